@@ -1,0 +1,69 @@
+#pragma once
+// Per-user settings store that stands where the Windows registry stands for the products.
+//
+// A key path such as "SOFTWARE\Qorvane\Tobrace" is a chain of folders below the store's root
+// (segments compared without regard to ASCII case, like registry keys); each key folder holds
+// one file, "values.json", mapping value names (also case-blind) to UTF-8 texts. Writes are
+// atomic (temporary file, fsync, rename) and serialised between processes by a lock file, so
+// the plug-in and the standalone program of one product can write the same key.
+//
+// The user root is $XDG_CONFIG_HOME/qorvane-settings (default ~/.config/qorvane-settings).
+// The machine-wide root is read-only: $QORVANE_SYSTEM_SETTINGS_DIR, else
+// /etc/xdg/qorvane-settings.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Hive { CurrentUser, LocalMachine };
+
+class SettingsStore {
+public:
+    // Longest key path, in UTF-16 units (the registry's limit).
+    static constexpr std::size_t kMaxKeyPathUnits = 259;
+    // Longest name of one key in the path, in bytes (a file name on Linux).
+    static constexpr std::size_t kMaxKeyNameBytes = 255;
+    // Longest value name, in UTF-16 units.
+    static constexpr std::size_t kMaxValueNameUnits = 16382;
+    // Largest value text we store, in bytes (without a terminating zero).
+    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+
+    SettingsStore(std::string userRoot, std::string machineRoot);
+
+    // The store the environment points at (read every call, so tests can move it).
+    static SettingsStore fromEnvironment();
+
+    const std::string& userRoot() const { return userRoot_; }
+    const std::string& machineRoot() const { return machineRoot_; }
+
+    // Reads a value. False when the key or value is missing, the key path or name is not
+    // acceptable, or the text is longer than maxBytes.
+    bool readString(Hive hive, std::string_view keyPath, std::string_view valueName,
+                    std::string& out, std::size_t maxBytes = kMaxValueBytes) const;
+
+    // Writes a value under the user hive, creating the key (and its parents) when missing.
+    // False when the key path, name or text is not acceptable or the file cannot be written.
+    bool writeString(std::string_view keyPath, std::string_view valueName, std::string_view text);
+
+    // Removes a value; true when it is gone afterwards.
+    bool deleteValue(std::string_view keyPath, std::string_view valueName);
+
+    // Creates the key under the user hive when it is missing.
+    bool createKey(std::string_view keyPath);
+    bool keyExists(Hive hive, std::string_view keyPath) const;
+
+    // The folder of a key below root, or empty when the key path is not acceptable
+    // (too long, empty or "." / ".." segments, "/" inside a segment, invalid UTF-8).
+    static std::string keyFolder(const std::string& root, std::string_view keyPath);
+
+private:
+    std::string userRoot_;
+    std::string machineRoot_;
+};
+
+// Number of UTF-16 units the UTF-8 text needs, or -1 when it is not valid UTF-8.
+long utf16Length(std::string_view utf8);
+
+}  // namespace platform
