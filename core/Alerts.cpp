@@ -1,0 +1,53 @@
+#include "core/Alerts.h"
+
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+bool gAlertShowing = false;
+}
+
+bool alertShowing() { return gAlertShowing; }
+
+Alerts& Alerts::instance() {
+    static Alerts alerts;
+    return alerts;
+}
+
+void Alerts::add(const char* caption, const char* text) {
+    AlertMessage message{caption ? caption : "", text ? text : ""};
+    std::lock_guard guard(*this);
+    messages.push_back(std::move(message));
+    count_.store(messages.size());
+}
+
+void Alerts::showPending() {
+    if (count_.load() == 0) return;
+    if (gAlertShowing) return;  // called from inside a box's own loop: leave the queue alone
+    std::vector<AlertMessage> batch;
+    {
+        std::lock_guard guard(*this);
+        batch = messages;
+    }
+    for (const AlertMessage& m : batch) {
+        gAlertShowing = true;
+        platform::messageBoxHost().showWarning(m.caption, m.text);
+        gAlertShowing = false;
+    }
+    std::lock_guard guard(*this);
+    messages.erase(messages.begin(),
+                   messages.begin() + static_cast<std::ptrdiff_t>(std::min(batch.size(), messages.size())));
+    count_.store(messages.size());
+}
+
+void Alerts::showWarningBox(const char* caption, const char* text) {
+    platform::messageBoxHost().showWarning(caption ? caption : "", text ? text : "");
+}
+
+void Alerts::clear() {
+    std::lock_guard guard(*this);
+    messages.clear();
+    count_.store(0);
+}

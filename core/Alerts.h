@@ -1,0 +1,42 @@
+#pragma once
+// The process-wide queue of messages for the user. Any thread adds (caption, text) pairs; the
+// GUI thread shows them one at a time as warning boxes from the editor's idle.
+
+#include "core/PlugBaseMutex.h"
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct AlertMessage {
+    std::string caption;
+    std::string text;
+};
+
+class Alerts : public PlugBaseMutex {
+public:
+    static Alerts& instance();
+
+    // Queues a copy of both texts. Any thread; null texts are taken as empty.
+    void add(const char* caption, const char* text);
+    // GUI thread: shows every message that was queued when the call began, in arrival order, and
+    // removes them. Returns at once when a box of an earlier call is still on screen.
+    void showPending();
+    // Shows one box at once.
+    static void showWarningBox(const char* caption, const char* text);
+
+    std::size_t pendingCount() const { return count_.load(); }
+    // Drops every queued message (tests and shutdown).
+    void clear();
+
+private:
+    Alerts() = default;
+
+    std::vector<AlertMessage> messages;
+    // Mirrors messages.size() so the first emptiness test needs no lock and sees no torn state.
+    std::atomic<std::size_t> count_{0};
+};
+
+// True while a box of showPending is on screen (touched by the GUI thread only).
+bool alertShowing();

@@ -1,0 +1,48 @@
+#pragma once
+// Warning boxes. The program sets the host that shows them; until then they go to standard
+// error. Tests install a scripted host.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class MessageBoxHost {
+public:
+    virtual ~MessageBoxHost() = default;
+    // Shows a warning box and returns when the user has closed it.
+    virtual void showWarning(const std::string& caption, const std::string& text) = 0;
+};
+
+// Writes "caption: text" to standard error.
+class StderrMessageBox final : public MessageBoxHost {
+public:
+    void showWarning(const std::string& caption, const std::string& text) override;
+};
+
+// Records every box; while a box is "up" it runs the optional script, standing in for whatever
+// the user's desktop does meanwhile (timers firing, other threads adding messages).
+class ScriptedMessageBox final : public MessageBoxHost {
+public:
+    struct Shown {
+        std::string caption;
+        std::string text;
+    };
+    std::function<void(const Shown&)> whileShown;
+
+    void showWarning(const std::string& caption, const std::string& text) override;
+    std::vector<Shown> shown() const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<Shown> shown_;
+};
+
+// The process's message-box host (standard error unless one was installed).
+MessageBoxHost& messageBoxHost();
+// Installs a host (nullptr restores standard error). The host must outlive its use.
+void setMessageBoxHost(MessageBoxHost* host);
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#pragma once
+// Periodic timers delivered on a known thread. Two kinds now: the program's own loop, which
+// waits on file descriptors and timers on the thread that runs it, and a private timer thread
+// for a plug-in while the host offers no loop of its own.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class RunLoop {
+public:
+    using TimerId = std::uint64_t;  // 0 is never a timer
+    using Callback = std::function<void()>;
+
+    virtual ~RunLoop() = default;
+    // Calls callback every periodMs (at least 1) on the loop's thread, starting one period from
+    // now. Late timers fire once, not once per missed period.
+    virtual TimerId addTimer(std::uint32_t periodMs, Callback callback) = 0;
+    // After this returns the callback is not called again (unless removeTimer runs inside that
+    // very callback, which then finishes normally).
+    virtual void removeTimer(TimerId id) = 0;
+};
+
+// Timer bookkeeping shared by the loops: due times in tickCountMs() milliseconds.
+class TimerSet {
+public:
+    RunLoop::TimerId add(std::uint32_t periodMs, RunLoop::Callback callback);
+    bool remove(RunLoop::TimerId id);
+    // Milliseconds until the next timer is due (0 when one is due), or -1 when there is none.
+    std::int64_t msUntilNext() const;
+    // Calls every timer that is due, once. A timer removed or added by a callback is honoured.
+    // `running` (if given) is set to the id being called, under `lock`.
+    void runDue(std::mutex& lock, RunLoop::TimerId* running);
+    bool empty() const { return timers_.empty(); }
+
+private:
+    struct Timer {
+        std::uint32_t periodMs;
+        std::uint64_t dueMs;
+        RunLoop::Callback callback;
+    };
+    std::map<RunLoop::TimerId, Timer> timers_;
+    RunLoop::TimerId nextId_ = 1;
+};
+
+// The program's own loop. Only the thread that runs it may call runOnce/run; addTimer,
+// removeTimer and quit may be called from any thread.
+class EventLoop final : public RunLoop {
+public:
+    EventLoop();
+    ~EventLoop() override;
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
+    void removeTimer(TimerId id) override;
+
+    // Calls onReadable on the loop's thread whenever fd has data (the X connection, a pipe).
+    void watchFd(int fd, Callback onReadable);
+    void unwatchFd(int fd);
+
+    // Waits up to maxWaitMs (-1: until something happens) for a descriptor or a due timer,
+    // then runs what is ready. Answers false once quit() was called.
+    bool runOnce(int maxWaitMs);
+    // Runs until quit().
+    void run();
+    void quit();
+
+private:
+    void wake();
+
+    std::mutex lock_;
+    TimerSet timers_;
+    std::map<int, Callback> fds_;
+    int wakeFd_ = -1;
+    bool quit_ = false;
+};
+
+// A private thread that runs timers. removeTimer waits for a running callback of that timer.
+class TimerThread final : public RunLoop {
+public:
+    TimerThread();
+    ~TimerThread() override;
+    TimerThread(const TimerThread&) = delete;
+    TimerThread& operator=(const TimerThread&) = delete;
+
+    TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
+    void removeTimer(TimerId id) override;
+    bool onTimerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+private:
+    void loop();
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    TimerSet timers_;
+    TimerId running_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace platform

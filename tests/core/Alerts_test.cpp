@@ -1,0 +1,137 @@
+#include "core/Alerts.h"
+#include "core/AtomicFlag.h"
+#include "core/PlugBaseMutex.h"
+#include "core/PlugBaseThread.h"
+
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class AlertsTest : public ::testing::Test {
+protected:
+    platform::ScriptedMessageBox boxes;
+    void SetUp() override {
+        Alerts::instance().clear();
+        platform::setMessageBoxHost(&boxes);
+    }
+    void TearDown() override {
+        platform::setMessageBoxHost(nullptr);
+        Alerts::instance().clear();
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes.shown()) out.push_back(b.text);
+        return out;
+    }
+};
+
+TEST_F(AlertsTest, MessagesFromAWorkerAreShownInArrivalOrderAtTheNextPass) {
+    std::thread worker([] {
+        Alerts::instance().add("Tobrace", "Error: one");
+        Alerts::instance().add("Tobrace", "Error: two");
+        Alerts::instance().add("Tobrace", "Error: three");
+    });
+    worker.join();
+    Alerts::instance().showPending();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Error: one", "Error: two", "Error: three"}));
+    EXPECT_EQ(boxes.shown()[0].caption, "Tobrace");
+    EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
+    Alerts::instance().showPending();
+    EXPECT_EQ(boxes.shown().size(), 3u);
+}
+
+TEST_F(AlertsTest, ACallWhileABoxIsUpReturnsAndLaterMessagesWaitTheirTurn) {
+    int nested = 0;
+    boxes.whileShown = [&](const platform::ScriptedMessageBox::Shown& box) {
+        EXPECT_TRUE(alertShowing());
+        if (box.text == "first") {
+            Alerts::instance().add("Tobrace", "added while up");
+            Alerts::instance().showPending();  // the 10 ms timer firing inside the box
+            ++nested;
+        }
+    };
+    Alerts::instance().add("Tobrace", "first");
+    Alerts::instance().add("Tobrace", "second");
+    Alerts::instance().showPending();
+    EXPECT_EQ(nested, 1);
+    EXPECT_FALSE(alertShowing());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(Alerts::instance().pendingCount(), 1u);
+    Alerts::instance().showPending();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second", "added while up"}));
+}
+
+TEST_F(AlertsTest, ManyThreadsAddWhileTheGuiThreadShows) {
+    constexpr int kThreads = 4, kEach = 100;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([] {
+            for (int i = 0; i < kEach; ++i) Alerts::instance().add("T", "m");
+        });
+    for (int i = 0; i < 50; ++i) Alerts::instance().showPending();
+    for (auto& w : workers) w.join();
+    Alerts::instance().showPending();
+    EXPECT_EQ(boxes.shown().size(), static_cast<std::size_t>(kThreads * kEach));
+}
+
+TEST(AtomicFlag, TestAndSetAndClearAnswerThePreviousValue) {
+    AtomicFlag flag;
+    EXPECT_EQ(flag.testAndSet(), 0);
+    EXPECT_EQ(flag.testAndSet(), 1);
+    EXPECT_TRUE(flag.isSet());
+    EXPECT_EQ(flag.testAndClear(), 1);
+    EXPECT_EQ(flag.testAndClear(), 0);
+    EXPECT_FALSE(flag.isSet());
+}
+
+TEST(AtomicFlag, OnlyOneOfManyThreadsWinsTheFlag) {
+    AtomicFlag flag;
+    std::atomic<int> winners{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            if (flag.testAndSet() == 0) ++winners;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(winners.load(), 1);
+}
+
+TEST(PlugBaseMutex, IsRecursive) {
+    PlugBaseMutex m;
+    m.enter();
+    EXPECT_TRUE(m.tryEnter());
+    m.leave();
+    m.leave();
+    std::thread other([&] {
+        EXPECT_TRUE(m.tryEnter());
+        m.leave();
+    });
+    other.join();
+}
+
+class CountingThread : public PlugBaseThread {
+public:
+    std::atomic<int> steps{0};
+    ~CountingThread() override { stop(); }
+    void step() override { ++steps; }
+};
+
+TEST(PlugBaseThread, StepsUntilStoppedAndStopsPromptlyDuringALongInterval) {
+    CountingThread t;
+    t.setInterval(60000);  // a stop must not wait out the interval
+    ASSERT_TRUE(t.start());
+    EXPECT_FALSE(t.start());
+    while (t.steps.load() == 0) std::this_thread::yield();
+    t.stop();
+    EXPECT_FALSE(t.running());
+    EXPECT_EQ(t.steps.load(), 1);
+    t.stop();  // harmless when nothing runs
+}
+
+}  // namespace
