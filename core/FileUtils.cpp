@@ -1,0 +1,298 @@
+#include "core/FileUtils.h"
+
+#include "core/Alerts.h"
+#include "platform/KnownFolders.h"
+#include "platform/Resources.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::mutex gVendorLock;
+std::string gVendorName = "ZelkAudio";
+
+constexpr std::size_t kMaxModeChars = 63;
+
+}  // namespace
+
+void setVendorNameText(const char* vendor) {
+    std::lock_guard guard(gVendorLock);
+    gVendorName = vendor ? vendor : "";
+}
+
+std::string vendorNameText() {
+    std::lock_guard guard(gVendorLock);
+    return gVendorName;
+}
+
+std::string nativePath(const char* path) {
+    if (!path || !*path) return {};
+    const std::size_t len = std::strlen(path);
+    if (len > platform::kMaxPathBytes) return {};
+    return platform::toNativePath(std::string_view(path, len));
+}
+
+FILE* fopenUtf8(const char* path, const char* mode) {
+    if (!mode || std::strlen(mode) > kMaxModeChars) return nullptr;
+    const std::string native = nativePath(path);
+    if (native.empty()) return nullptr;
+    return std::fopen(native.c_str(), mode);
+}
+
+FILE* fopenWithAlert(const char* path, const char* mode) {
+    FILE* f = fopenUtf8(path, mode);
+    if (f) return f;
+    const bool writing = mode && std::strchr(mode, 'w');
+    const std::string caption = vendorNameText() + " : File Access Error";
+    std::string text = std::string("Failed to ") + (writing ? "write to" : "read from") + " file " +
+                       (path ? path : "") +
+                       "\nThis is often due to permissions settings\nYour data has not been " +
+                       (writing ? "saved" : "loaded");
+    Alerts::instance().add(caption.c_str(), text.c_str());
+    return nullptr;
+}
+
+void openIfstreamUtf8(std::ifstream& stream, const char* path) {
+    const std::string native = nativePath(path);
+    if (native.empty()) {
+        stream.setstate(std::ios::failbit);
+        return;
+    }
+    stream.open(native, std::ios::in | std::ios::binary);
+}
+
+void openOfstreamUtf8(std::ofstream& stream, const char* path) {
+    const std::string native = nativePath(path);
+    if (native.empty()) {
+        stream.setstate(std::ios::failbit);
+        return;
+    }
+    stream.open(native, std::ios::out | std::ios::binary | std::ios::trunc);
+}
+
+const std::string& getDocumentsFolder() {
+    static const std::string folder = platform::documentsFolder();
+    return folder;
+}
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+void copyTree(const std::string& destination, const std::string& source, int depth) {
+    if (depth > 64) return;  // deeper than any real folder tree; stops runaway recursion
+    DIR* dir = ::opendir(source.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string from = source + name;
+        const std::string to = destination + name;
+        struct stat st {};
+        // lstat: a link is neither followed nor copied, so a link to a parent cannot loop and
+        // a link out of the tree cannot drag foreign files along.
+        if (::lstat(from.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (to.size() + 1 > platform::kMaxPathBytes) continue;
+            if (::mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) continue;
+            copyTree(to + "/", from + "/", depth + 1);
+        } else if (S_ISREG(st.st_mode)) {
+            FILE* in = fopenWithAlert(from.c_str(), "rb");
+            if (!in) continue;
+            FILE* out = fopenWithAlert(to.c_str(), "wb");
+            if (!out) {
+                std::fclose(in);
+                continue;
+            }
+            char buffer[16384];
+            std::size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+            std::fclose(in);
+            std::fclose(out);
+        }
+    }
+}
+
+}  // namespace
+
+void copyFolderRecursive(const char* destination, const char* source) {
+    const std::string to = nativePath(destination);
+    const std::string from = nativePath(source);
+    if (to.empty() || from.empty()) return;
+    copyTree(withSlash(to), withSlash(from), 0);
+}
+
+bool loadResourceCopy(const char* name, const char* type, char** data, std::size_t* size) {
+    if (data) *data = nullptr;
+    if (size) *size = 0;
+    const platform::ResourceView r = platform::findModuleResource(name, type);
+    if (!r.found) return true;
+    if (!data || !size) return false;
+    char* copy = new char[r.size + 1];
+    if (r.size) std::memcpy(copy, r.data, r.size);
+    copy[r.size] = 0;
+    *data = copy;
+    *size = r.size;
+    return false;
+}
+
+double parseTypedNumber(const char* text) {
+    if (!text) return 0.0;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const auto isLetter = [&](char c) { return lower(c) >= 'a' && lower(c) <= 'z'; };
+    if (isLetter(text[0]) && lower(text[0]) == 'p' && lower(text[1]) == 'h' && lower(text[2]) == 'i')
+        return (1.0 + std::sqrt(5.0)) / 2.0;
+
+    std::string s(text, strnlen(text, 31));
+    double scale = 1.0;
+    if (const std::size_t k = s.find('k'); k != std::string::npos) {
+        s[k] = '.';
+        scale = 1000.0;
+    }
+    if (const std::size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+
+    // strtod's leading-number rules, without its locale: blanks, sign, digits, one point, exponent.
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    double value = 0.0;
+    const auto result = std::from_chars(s.data() + i, s.data() + s.size(), value);
+    if (result.ec != std::errc()) {
+        // from_chars wants a digit first; ".5" is still a number.
+        if (i < s.size() && s[i] == '.') {
+            const std::string withZero = "0" + s.substr(i);
+            if (std::from_chars(withZero.data(), withZero.data() + withZero.size(), value).ec != std::errc())
+                return 0.0;
+        } else {
+            return 0.0;
+        }
+    }
+    return (negative ? -value : value) * scale;
+}
+
+void toUpperInPlace(char* text) {
+    if (!text) return;
+    for (; *text; ++text)
+        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
+
+namespace {
+
+// Decodes one UTF-8 code point; answers the bytes used, 0 on invalid input.
+std::size_t decodeUtf8(const unsigned char* p, std::uint32_t& cp) {
+    const unsigned char c = p[0];
+    std::size_t n;
+    if (c < 0x80) { cp = c; return 1; }
+    if ((c & 0xE0) == 0xC0) { n = 2; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { n = 3; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { n = 4; cp = c & 0x07; }
+    else return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;  // also stops at the terminating zero
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    static const std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+// Decodes one UTF-16 code point; answers the units used, 0 on an unpaired surrogate.
+std::size_t decodeUtf16(const char16_t* p, std::uint32_t& cp) {
+    const std::uint32_t u = p[0];
+    if (u < 0xD800 || u > 0xDFFF) { cp = u; return 1; }
+    if (u > 0xDBFF) return 0;
+    const std::uint32_t low = p[1];
+    if (low < 0xDC00 || low > 0xDFFF) return 0;
+    cp = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+    return 2;
+}
+
+std::size_t utf8Bytes(std::uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+}  // namespace
+
+std::size_t utf8ToWideLength(const char* utf8) {
+    if (!utf8) return 0;
+    std::size_t units = 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        std::uint32_t cp;
+        const std::size_t n = decodeUtf8(p, cp);
+        if (!n) return 0;
+        units += cp >= 0x10000 ? 2 : 1;
+        p += n;
+    }
+    return units;
+}
+
+bool utf8ToWide(const char* utf8, char16_t* out, std::size_t outUnits) {
+    const std::size_t need = utf8ToWideLength(utf8);
+    if (!need || !out || outUnits < need) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        std::uint32_t cp;
+        p += decodeUtf8(p, cp);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(cp);
+        }
+    }
+    *out = 0;
+    return true;
+}
+
+std::size_t wideToUtf8Length(const char16_t* wide) {
+    if (!wide) return 0;
+    std::size_t bytes = 1;
+    while (*wide) {
+        std::uint32_t cp;
+        const std::size_t n = decodeUtf16(wide, cp);
+        if (!n) return 0;
+        bytes += utf8Bytes(cp);
+        wide += n;
+    }
+    return bytes;
+}
+
+bool wideToUtf8(const char16_t* wide, char* out, std::size_t outBytes) {
+    const std::size_t need = wideToUtf8Length(wide);
+    if (!need || !out || outBytes < need) return false;
+    while (*wide) {
+        std::uint32_t cp;
+        wide += decodeUtf16(wide, cp);
+        const std::size_t n = utf8Bytes(cp);
+        if (n == 1) {
+            *out++ = static_cast<char>(cp);
+        } else {
+            static const unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+            for (std::size_t k = n; k-- > 1;) {
+                out[k] = static_cast<char>(0x80 | (cp & 0x3F));
+                cp >>= 6;
+            }
+            out[0] = static_cast<char>(kLead[n] | cp);
+            out += n;
+        }
+    }
+    *out = 0;
+    return true;
+}
