@@ -32,7 +32,8 @@ TEST(ParseTypedNumber, TypedFormsWithAnyLocale) {
         {"0,25k", 250.0},  // both become points; the number ends at the second
     };
     for (const char* locale : {"C", "de_DE.UTF-8"}) {
-        std::setlocale(LC_NUMERIC, locale);  // German may be missing; the C run still counts
+        // scripts/deps.sh generates the German locale, whose decimal separator is ",".
+        ASSERT_NE(std::setlocale(LC_NUMERIC, locale), nullptr) << locale;
         for (const Case& c : cases) EXPECT_DOUBLE_EQ(parseTypedNumber(c.text), c.expected) << c.text;
         for (const char* phi : {"PHI", "phi", "Phix"})
             EXPECT_NEAR(parseTypedNumber(phi), 1.6180339887, 1e-9) << phi;
