@@ -1,14 +1,14 @@
 #include "core/GlobalPreferences.h"
 
-#include "platform/KnownFolders.h"
-#include "platform/SettingsStore.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/KnownFolders.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ bool valueNameAcceptable(const char* name) {
     return units >= 0 && units <= kMaxValueNameUnits;
 }
 
-double numberOf(const cJSON* item) { return cJSON_IsNumber(item) ? item->valuedouble : 0.0; }
+double numberOf(const cJSON* item) {
+    return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
+}
 
 // Reads a regular file whole. False when it cannot be opened or read; a FIFO or device is
 // refused rather than waited on.
@@ -69,7 +71,9 @@ const cJSON* PreferenceSetting::values() const {
     return cJSON_IsArray(v) ? v : nullptr;
 }
 
-const char* PreferenceSetting::name() const { return entry_ ? entry_->string : nullptr; }
+const char* PreferenceSetting::name() const {
+    return entry_ ? entry_->string : nullptr;
+}
 
 std::int32_t PreferenceSetting::page() const {
     const cJSON* p = member("page");
@@ -91,7 +95,9 @@ const char* PreferenceSetting::unit() const {
     return cJSON_GetStringValue(member("unit"));
 }
 
-const char* PreferenceSetting::tooltip() const { return cJSON_GetStringValue(member("tooltip")); }
+const char* PreferenceSetting::tooltip() const {
+    return cJSON_GetStringValue(member("tooltip"));
+}
 
 std::int32_t PreferenceSetting::precision() const {
     const cJSON* p = member("precision");
@@ -139,7 +145,9 @@ double PreferenceSetting::maximum() const {
     return numberOf(last);
 }
 
-const cJSON* PreferenceSetting::defaultItem() const { return member("value"); }
+const cJSON* PreferenceSetting::defaultItem() const {
+    return member("value");
+}
 
 double PreferenceSetting::defaultValue() const {
     const cJSON* d = defaultItem();
@@ -243,7 +251,8 @@ void GlobalPreferences::initValues(std::string_view schemaText) {
                 default:
                     break;
             }
-            if (copy && !cJSON_AddItemToObject(values.get(), entry->string, copy)) cJSON_Delete(copy);
+            if (copy && !cJSON_AddItemToObject(values.get(), entry->string, copy))
+                cJSON_Delete(copy);
         }
         userValues_ = std::move(values);
         text = printJson(userValues_.get(), false);
@@ -316,7 +325,8 @@ void GlobalPreferences::setItem(const char* name, JsonPtr item) {
         if (cJSON* old = cJSON_GetObjectItem(userValues_.get(), name)) {
             // Keep the stored spelling of the name; the old item (and its name) goes away.
             const std::string stored(old->string);
-            placed = cJSON_ReplaceItemInObjectCaseSensitive(userValues_.get(), stored.c_str(), fresh);
+            placed =
+                cJSON_ReplaceItemInObjectCaseSensitive(userValues_.get(), stored.c_str(), fresh);
         } else {
             placed = cJSON_AddItemToObject(userValues_.get(), name, fresh);
         }
@@ -360,7 +370,9 @@ std::int32_t GlobalPreferences::countSettingsOnPage(std::int32_t page) const {
     return count;
 }
 
-std::int32_t GlobalPreferences::getNumValues(std::int32_t n) const { return setting(n).numValues(); }
+std::int32_t GlobalPreferences::getNumValues(std::int32_t n) const {
+    return setting(n).numValues();
+}
 
 const char* GlobalPreferences::getValueText(std::int32_t n, std::int32_t m) const {
     return setting(n).valueText(m);
@@ -381,8 +393,8 @@ bool GlobalPreferences::readRegistryStringAt(const char* keyPath, const char* na
         return false;
     std::string text;
     // The UTF-8 form is never shorter than the UTF-16 one, so size - 1 bytes bound both.
-    if (!platform::SettingsStore::fromEnvironment().readString(platform::Hive::CurrentUser,
-                                                               keyPath, name, text, size - 1))
+    if (!platform::SettingsStore::fromEnvironment().readString(platform::Hive::CurrentUser, keyPath,
+                                                               name, text, size - 1))
         return false;
     const long units = platform::utf16Length(text);
     if (units < 0 || static_cast<std::size_t>(units) + 1 > size || text.size() + 1 > size)

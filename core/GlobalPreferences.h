@@ -9,8 +9,6 @@
 // pointers into the tree. The schema is parsed once and never changed afterwards; texts taken
 // from it (names, control types, units, choices) stay valid for the life of the store.
 
-#include "core/JsonText.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -18,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/JsonText.h"
 
 // One setting of the schema, read with the defaults that hold when a member is absent. A setting
 // that does not exist answers the "absent" values (no name, page 0, data type -1, ...). Member
@@ -47,8 +47,8 @@ public:
     // The default as a number; for a text setting its position among "values" (exact
     // comparison, 0 when it is none of them).
     double defaultValue() const;
-    const cJSON* defaultItem() const;  // the "value" member, or null
-    std::int32_t numValues() const;    // size of "values"
+    const cJSON* defaultItem() const;             // the "value" member, or null
+    std::int32_t numValues() const;               // size of "values"
     const char* valueText(std::int32_t m) const;  // entry m of "values" when it is a text
 
 private:

@@ -1,11 +1,11 @@
 #include "core/QorGlobalPreferences.h"
 
-#include "platform/SettingsStore.h"
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/SettingsStore.h"
 
 namespace {
 
@@ -68,10 +68,11 @@ void QorGlobalPreferences::setModuleKeyPath(const char* keyPath) {
 }
 
 std::int32_t QorGlobalPreferences::getNumValues(std::int32_t n) const {
-    return getSettingDatatype(n) == PreferenceSetting::kText ? GlobalPreferences::getNumValues(n) : 0;
+    return getSettingDatatype(n) == PreferenceSetting::kText ? GlobalPreferences::getNumValues(n)
+                                                             : 0;
 }
 
 const char* QorGlobalPreferences::getValueText(std::int32_t n, std::int32_t m) const {
     return getSettingDatatype(n) == PreferenceSetting::kText ? GlobalPreferences::getValueText(n, m)
-                                                              : nullptr;
+                                                             : nullptr;
 }

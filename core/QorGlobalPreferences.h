@@ -3,9 +3,9 @@
 // two products can live side by side in one test program; a module (plug-in or program) names
 // its product's key once, and code that does not know the product asks for that module's store.
 
-#include "core/GlobalPreferences.h"
-
 #include <cstdint>
+
+#include "core/GlobalPreferences.h"
 
 class QorGlobalPreferences : public GlobalPreferences {
 public:

@@ -1,9 +1,4 @@
 #include "core/GlobalPreferences.h"
-#include "core/QorGlobalPreferences.h"
-
-#include "platform/Resources.h"
-#include "platform/SettingsStore.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +9,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/QorGlobalPreferences.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
 
 const platform::ResourceTable& tobraceResources();
 const platform::ResourceTable& parluneResources();
@@ -41,20 +41,56 @@ struct Product {
 
 std::vector<Product> products() {
     return {
-        {"rack", QorGlobalPreferences::kTobraceKeyPath, defaultsOf(tobraceResources()),
-         {"Sysex In", "Sysex Out", "Sysex Throttle", "Use Handshake", "Vexa MIDI Mapping",
-          "Part Param CC Chan", "Layer Param CC Chan", "Chan Data", "Kbd Chan Follows Part",
-          "Send Sys Params On Load", "Send Perf On Load", "Send Sound On Load",
-          "Sync Editor Dumps", "Show Keyboard", "Slider Tooltips", "Auto Select Focus Param",
-          "Auto Select Mod Page", "Param Linking", "MouseWheel Sensitivity", "Hide Mouse",
-          "ProTools Opt/Shift", "VST Gestures", "Save Links"},
+        {"rack",
+         QorGlobalPreferences::kTobraceKeyPath,
+         defaultsOf(tobraceResources()),
+         {"Sysex In",
+          "Sysex Out",
+          "Sysex Throttle",
+          "Use Handshake",
+          "Vexa MIDI Mapping",
+          "Part Param CC Chan",
+          "Layer Param CC Chan",
+          "Chan Data",
+          "Kbd Chan Follows Part",
+          "Send Sys Params On Load",
+          "Send Perf On Load",
+          "Send Sound On Load",
+          "Sync Editor Dumps",
+          "Show Keyboard",
+          "Slider Tooltips",
+          "Auto Select Focus Param",
+          "Auto Select Mod Page",
+          "Param Linking",
+          "MouseWheel Sensitivity",
+          "Hide Mouse",
+          "ProTools Opt/Shift",
+          "VST Gestures",
+          "Save Links"},
          {9, 4, 5, 4, 1}},
-        {"keyboard", QorGlobalPreferences::kParluneKeyPath, defaultsOf(parluneResources()),
-         {"Model", "Sysex In", "Sysex Out", "Sysex Throttle", "Use Handshake",
-          "Layer Param CC Chan", "Chan Data", "Send Sys Params On Load", "Send Kit On Load",
-          "Send Sound On Load", "Sync Editor Dumps", "Show Keyboard", "Slider Tooltips",
-          "Auto Select Focus Param", "Auto Select Mod Page", "Param Linking",
-          "MouseWheel Sensitivity", "Hide Mouse", "ProTools Opt/Shift", "VST Gestures",
+        {"keyboard",
+         QorGlobalPreferences::kParluneKeyPath,
+         defaultsOf(parluneResources()),
+         {"Model",
+          "Sysex In",
+          "Sysex Out",
+          "Sysex Throttle",
+          "Use Handshake",
+          "Layer Param CC Chan",
+          "Chan Data",
+          "Send Sys Params On Load",
+          "Send Kit On Load",
+          "Send Sound On Load",
+          "Sync Editor Dumps",
+          "Show Keyboard",
+          "Slider Tooltips",
+          "Auto Select Focus Param",
+          "Auto Select Mod Page",
+          "Param Linking",
+          "MouseWheel Sensitivity",
+          "Hide Mouse",
+          "ProTools Opt/Shift",
+          "VST Gestures",
           "Save Links"},
          {7, 4, 5, 4, 1}},
     };
@@ -74,6 +110,43 @@ int positionOf(const GlobalPreferences& prefs, const char* name) {
     for (int n = 0; n < prefs.getNumSettings(); ++n)
         if (std::strcmp(prefs.getSettingName(n), name) == 0) return n;
     return -1;
+}
+
+struct SettingFacts {
+    const char* name;
+    int page, datatype;
+    const char* controlType;
+    const char* unit;
+    double minimum, maximum, defaultValue;
+    int precision, law;
+    double dragScale, increment, fineIncrement;
+    int numValues;  // of the base store
+};
+
+void expectStr(const char* actual, const char* expected) {
+    if (expected)
+        EXPECT_STREQ(actual, expected);
+    else
+        EXPECT_EQ(actual, nullptr);
+}
+
+void expectFacts(const GlobalPreferences& prefs, int n, const SettingFacts& f) {
+    SCOPED_TRACE(f.name ? f.name : "absent at " + std::to_string(n));
+    expectStr(prefs.getSettingName(n), f.name);
+    EXPECT_EQ(prefs.getSettingPage(n), f.page);
+    EXPECT_EQ(prefs.getSettingDatatype(n), f.datatype);
+    expectStr(prefs.getSettingControlType(n), f.controlType);
+    expectStr(prefs.getSettingUnit(n), f.unit);
+    EXPECT_DOUBLE_EQ(prefs.getSettingMinimum(n), f.minimum);
+    EXPECT_DOUBLE_EQ(prefs.getSettingMaximum(n), f.maximum);
+    EXPECT_DOUBLE_EQ(prefs.getSettingDefault(n), f.defaultValue);
+    EXPECT_EQ(prefs.getSettingPrecision(n), f.precision);
+    EXPECT_EQ(prefs.getSettingLaw(n), f.law);
+    EXPECT_DOUBLE_EQ(prefs.getSettingDragScale(n), f.dragScale);
+    EXPECT_DOUBLE_EQ(prefs.getSettingIncrement(n), f.increment);
+    EXPECT_DOUBLE_EQ(prefs.getSettingFineIncrement(n), f.fineIncrement);
+    EXPECT_EQ(prefs.GlobalPreferences::getNumValues(n), f.numValues);
+    EXPECT_EQ(prefs.GlobalPreferences::getValueText(n, f.numValues), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,7 +231,8 @@ TEST(GlobalPreferences, NamesMatchWithoutRegardToCase) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(cJSON_GetArraySize(stored.get()), 23);
     EXPECT_EQ(cJSON_GetObjectItemCaseSensitive(stored.get(), "Sysex Throttle")->valueint, 7);
-    EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(stored.get(), "Use Handshake")->valuestring, "On");
+    EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(stored.get(), "Use Handshake")->valuestring,
+                 "On");
 }
 
 TEST(GlobalPreferences, SchemaQueriesOverBothProducts) {
@@ -174,7 +248,8 @@ TEST(GlobalPreferences, SchemaQueriesOverBothProducts) {
             EXPECT_STREQ(prefs.getSettingName(n), p.names[n]);
             EXPECT_NE(prefs.setting(n).tooltip(), nullptr);
             // Every text default is one of its choices, at the position the default answers.
-            if (prefs.getSettingDatatype(n) == PreferenceSetting::kText && prefs.getNumValues(n) > 0) {
+            if (prefs.getSettingDatatype(n) == PreferenceSetting::kText &&
+                prefs.getNumValues(n) > 0) {
                 const int d = static_cast<int>(prefs.getSettingDefault(n));
                 EXPECT_EQ(prefs.getString(p.names[n]), prefs.getValueText(n, d));
                 EXPECT_EQ(prefs.getSettingMaximum(n), prefs.getNumValues(n) - 1);
@@ -191,46 +266,17 @@ TEST(GlobalPreferences, SchemaQueriesOverBothProducts) {
                      "Swap the funtion of the Alt/Option and Shift keys.");
         EXPECT_STREQ(prefs.setting(positionOf(prefs, "Save Links")).tooltip(), "");
 
-        const int throttle = positionOf(prefs, "Sysex Throttle");
-        EXPECT_EQ(prefs.getSettingDatatype(throttle), 0);
-        EXPECT_EQ(prefs.getSettingPage(throttle), 0);
-        EXPECT_STREQ(prefs.getSettingControlType(throttle), "textvalue");
-        EXPECT_STREQ(prefs.getSettingUnit(throttle), "ms");
-        EXPECT_EQ(prefs.getSettingMinimum(throttle), 1);
-        EXPECT_EQ(prefs.getSettingMaximum(throttle), 5000);
-        EXPECT_EQ(prefs.getSettingDefault(throttle), 100);
-        EXPECT_DOUBLE_EQ(prefs.getSettingDragScale(throttle), 0.1);
-        EXPECT_EQ(prefs.getSettingPrecision(throttle), 0);
-        EXPECT_EQ(prefs.getSettingLaw(throttle), 4);
-        EXPECT_DOUBLE_EQ(prefs.getSettingIncrement(throttle), 1.0);
-        EXPECT_DOUBLE_EQ(prefs.getSettingFineIncrement(throttle), 0.1);
-
-        // The port menus have no list of choices.
-        const int sysexIn = positionOf(prefs, "Sysex In");
-        EXPECT_STREQ(prefs.getSettingControlType(sysexIn), "midiportmenu");
-        EXPECT_EQ(prefs.getNumValues(sysexIn), 0);
-        EXPECT_EQ(prefs.getSettingMaximum(sysexIn), 0);
-        EXPECT_EQ(prefs.getSettingDefault(sysexIn), 0);
-        EXPECT_EQ(prefs.getSettingUnit(sysexIn), nullptr);
+        // Sysex Throttle; a port menu (no list of choices); positions outside the schema.
+        const SettingFacts throttle{
+            "Sysex Throttle", 0, 0, "textvalue", "ms", 1, 5000, 100, 0, 4, 0.1, 1.0, 0.1, 2};
+        const SettingFacts port{"Sysex In", 0,   2, "midiportmenu", nullptr, 0, 0, 0, 0, 4, 1.0,
+                                1.0,        1.0, 0};
+        const SettingFacts absent{nullptr, 0, -1, nullptr, nullptr, 0,   0,
+                                  0,       0, 4,  1.0,     1.0,     0.1, 0};
+        expectFacts(prefs, positionOf(prefs, "Sysex Throttle"), throttle);
+        expectFacts(prefs, positionOf(prefs, "Sysex In"), port);
         EXPECT_EQ(prefs.getString("Sysex In"), "HOST");
-
-        // Positions outside the schema answer the fixed defaults.
-        for (int n : {-1, prefs.getNumSettings(), 100000}) {
-            SCOPED_TRACE(n);
-            EXPECT_EQ(prefs.getSettingName(n), nullptr);
-            EXPECT_EQ(prefs.getSettingPage(n), 0);
-            EXPECT_EQ(prefs.getSettingDatatype(n), -1);
-            EXPECT_EQ(prefs.getSettingControlType(n), nullptr);
-            EXPECT_EQ(prefs.getSettingUnit(n), nullptr);
-            EXPECT_EQ(prefs.getSettingMinimum(n), 0);
-            EXPECT_EQ(prefs.getSettingMaximum(n), 0);
-            EXPECT_EQ(prefs.getSettingDefault(n), 0);
-            EXPECT_EQ(prefs.getSettingPrecision(n), 0);
-            EXPECT_EQ(prefs.getSettingLaw(n), 4);
-            EXPECT_DOUBLE_EQ(prefs.getSettingDragScale(n), 1.0);
-            EXPECT_EQ(prefs.getNumValues(n), 0);
-            EXPECT_EQ(prefs.getValueText(n, 0), nullptr);
-        }
+        for (int n : {-1, prefs.getNumSettings(), 100000}) expectFacts(prefs, n, absent);
     }
     testsupport::IsolatedHome other;
     QorGlobalPreferences keyboard(QorGlobalPreferences::kParluneKeyPath);
@@ -244,7 +290,7 @@ TEST(GlobalPreferences, SchemaQueriesOverBothProducts) {
 TEST(GlobalPreferences, WithoutSchemaEveryQueryAnswersAbsent) {
     testsupport::IsolatedHome home;
     GlobalPreferences prefs(kTestKey, 0x8000);
-    prefs.initValues({});                   // no text
+    prefs.initValues({});  // no text
     prefs.initValues("[\"not\", \"an object\"]");
     prefs.initValues("{\"cut short\": ");
     EXPECT_EQ(prefs.getNumSettings(), 0);
@@ -290,39 +336,20 @@ TEST(GlobalPreferences, MemberDefaultsAndStoredDefaultsFollowTheDatatype) {
     GlobalPreferences prefs(kTestKey, 0x8000);
     prefs.initValues(schema);
 
-    struct Case {
-        const char* name;
-        int precision, law;
-        double fineIncrement, minimum, maximum, defaultValue;
-        const char* unit;
+    const SettingFacts cases[] = {
+        {"Real", 2, 1, nullptr, "dB", 0.25, 2.5, 0.5, 1, 0, 1.0, 1.0, 0.1, 2},
+        {"Arr", 0, 3, nullptr, "x", 0, 0, 0, 0, 4, 1.0, 1.0, 0.1, 0},
+        {"Int", 0, 0, nullptr, nullptr, -3, 9, 2, 0, 4, 1.0, 1.0, 0.1, 2},
+        {"Text", 0, 2, nullptr, nullptr, 0, 1, 1, 0, 4, 1.0, 1.0, 1.0, 2},
+        {"Explicit", 0, 1, nullptr, nullptr, 0, 10, 1, 3, 2, 2.0, 5.0, 0.5, 2},
     };
-    const Case cases[] = {
-        {"Real", 1, 0, 0.1, 0.25, 2.5, 0.5, "dB"},
-        {"Arr", 0, 4, 0.1, 0, 0, 0, "x"},
-        {"Int", 0, 4, 0.1, -3, 9, 2, nullptr},
-        {"Text", 0, 4, 1.0, 0, 1, 1, nullptr},
-        {"Explicit", 3, 2, 0.5, 0, 10, 1, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int n = positionOf(prefs, c.name);
-        EXPECT_EQ(prefs.getSettingPrecision(n), c.precision);
-        EXPECT_EQ(prefs.getSettingLaw(n), c.law);
-        EXPECT_DOUBLE_EQ(prefs.getSettingFineIncrement(n), c.fineIncrement);
-        EXPECT_DOUBLE_EQ(prefs.getSettingMinimum(n), c.minimum);
-        EXPECT_DOUBLE_EQ(prefs.getSettingMaximum(n), c.maximum);
-        EXPECT_DOUBLE_EQ(prefs.getSettingDefault(n), c.defaultValue);
-        if (c.unit) EXPECT_STREQ(prefs.getSettingUnit(n), c.unit);
-        else EXPECT_EQ(prefs.getSettingUnit(n), nullptr);
-    }
-    EXPECT_EQ(prefs.getSettingPage(positionOf(prefs, "Real")), 2);
-    EXPECT_DOUBLE_EQ(prefs.getSettingIncrement(positionOf(prefs, "Explicit")), 5.0);
-    EXPECT_DOUBLE_EQ(prefs.getSettingDragScale(positionOf(prefs, "Explicit")), 2.0);
+    for (const SettingFacts& f : cases) expectFacts(prefs, positionOf(prefs, f.name), f);
 
     // Defaults are stored by datatype; settings without datatype or default are left out, and
     // so is a text setting whose default is no text.
-    EXPECT_EQ(storedGlobals(kTestKey),
-              "{\"Real\":0.5000000000,\"Arr\":[1,\"two\"],\"Int\":2,\"Text\":\"b\",\"Explicit\":1}");
+    EXPECT_EQ(
+        storedGlobals(kTestKey),
+        "{\"Real\":0.5000000000,\"Arr\":[1,\"two\"],\"Int\":2,\"Text\":\"b\",\"Explicit\":1}");
 }
 
 TEST(GlobalPreferences, OverlongOrBrokenGlobalsAreReplacedByDefaults) {
@@ -428,8 +455,11 @@ TEST(GlobalPreferences, RegistryStringLimits) {
         const char* text;  // 4 bytes or more of UTF-8
         std::size_t fits;  // smallest buffer that takes it with its zero
     };
-    for (const Fit& f : {Fit{"abc", 4}, Fit{"\xE2\x82\xAC" "uro", 7}, Fit{"\xF0\x9F\x98\x80", 5},
-                         Fit{"", 1}}) {
+    for (const Fit& f : {Fit{"abc", 4},
+                         Fit{"\xE2\x82\xAC"
+                             "uro",
+                             7},
+                         Fit{"\xF0\x9F\x98\x80", 5}, Fit{"", 1}}) {
         SCOPED_TRACE(f.text);
         prefs.writeRegistryString("Value", f.text);
         char buffer[16];
@@ -454,8 +484,8 @@ TEST(GlobalPreferences, RegistryStringLimits) {
     // Key paths up to 259 UTF-16 units (here 509 bytes of UTF-8), names up to 16382 units.
     std::string segment;
     for (int i = 0; i < 50; ++i) segment += "\xC3\xA9";  // "é": 2 bytes, 1 unit
-    const std::string key259 = segment + "\\" + segment + "\\" + segment + "\\" + segment + "\\" +
-                               segment + "\\abcd";
+    const std::string key259 =
+        segment + "\\" + segment + "\\" + segment + "\\" + segment + "\\" + segment + "\\abcd";
     const std::string key260 = key259 + "e";
     const std::string other259 = key259.substr(0, key259.size() - 1) + "e";
     const std::string name16382(16382, 'n');
@@ -466,9 +496,9 @@ TEST(GlobalPreferences, RegistryStringLimits) {
         const std::string& name;
         bool accepted;
     };
-    for (const Limit& l : {Limit{"key 259", key259, name16382, true},
-                           Limit{"key 260", key260, name16382, false},
-                           Limit{"name 16383", other259, name16383, false}}) {
+    for (const Limit& l :
+         {Limit{"key 259", key259, name16382, true}, Limit{"key 260", key260, name16382, false},
+          Limit{"name 16383", other259, name16383, false}}) {
         SCOPED_TRACE(l.label);
         GlobalPreferences::writeRegistryStringAt(l.key.c_str(), l.name.c_str(), "v");
         EXPECT_EQ(GlobalPreferences::readRegistryStringAt(l.key.c_str(), l.name.c_str(), buffer,
@@ -497,7 +527,8 @@ TEST(GlobalPreferences, ReadsFilesOfTheDataFolder) {
     EXPECT_EQ(data, (std::vector<std::uint8_t>{0xF0, 0x0F, 0x09, 0xF7}));
     EXPECT_EQ(prefs.readInstallFile("DefaultSound.syx", "Qorvane", "Tobrace", path, data), 4u);
 
-    for (const char* name : {"Missing.syx", "Empty.syx", ".", static_cast<const char*>(nullptr), ""}) {
+    for (const char* name :
+         {"Missing.syx", "Empty.syx", ".", static_cast<const char*>(nullptr), ""}) {
         SCOPED_TRACE(name ? name : "null");
         EXPECT_EQ(prefs.readDataFolderFile(name, "Qorvane", "Tobrace", path, data), 0u);
     }
@@ -511,7 +542,8 @@ TEST(QorGlobalPreferences, OneStorePerProductKeyForTheProcess) {
     // Before the module names its product, its store is bound to no key.
     EXPECT_EQ(QorGlobalPreferences::instance().keyPath(), "");
 
-    QorGlobalPreferences& rack = QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+    QorGlobalPreferences& rack =
+        QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
     QorGlobalPreferences& keyboard =
         QorGlobalPreferences::instance(QorGlobalPreferences::kParluneKeyPath);
     EXPECT_NE(&rack, &keyboard);
@@ -528,7 +560,8 @@ TEST(QorGlobalPreferences, OneStorePerProductKeyForTheProcess) {
     std::atomic<QorGlobalPreferences*> seen[4] = {};
     std::vector<std::thread> threads;
     for (auto& s : seen)
-        threads.emplace_back([&s] { s = &QorGlobalPreferences::instance("SOFTWARE\\Qorvane\\Other"); });
+        threads.emplace_back(
+            [&s] { s = &QorGlobalPreferences::instance("SOFTWARE\\Qorvane\\Other"); });
     for (auto& t : threads) t.join();
     for (auto& s : seen) EXPECT_EQ(s.load(), seen[0].load());
 }

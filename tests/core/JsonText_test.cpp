@@ -18,12 +18,12 @@ TEST(JsonText, NumbersPrintInTheProductsFormat) {
         {-5.0, "-5"},
         {2147483647.0, "2147483647"},
         {-2147483648.0, "-2147483648"},
-        {2147483648.0, "2147483648"},     // integral beyond 32 bits: "%.0f"
+        {2147483648.0, "2147483648"},  // integral beyond 32 bits: "%.0f"
         {-3.0e10, "-30000000000"},
-        {0.5, "0.5000000000"},            // "%.10f"
+        {0.5, "0.5000000000"},  // "%.10f"
         {-123.25, "-123.2500000000"},
-        {1.0e-7, "1.000000e-07"},         // tiny: "%e"
-        {1234567890.5, "1.234568e+09"},   // huge and not integral: "%e"
+        {1.0e-7, "1.000000e-07"},        // tiny: "%e"
+        {1234567890.5, "1.234568e+09"},  // huge and not integral: "%e"
         {std::numeric_limits<double>::quiet_NaN(), "null"},
         {std::numeric_limits<double>::infinity(), "null"},
     };
@@ -35,7 +35,8 @@ TEST(JsonText, PrintsCompactOrFormattedAndParsesByLength) {
     const std::string text = "{\"a\":1,\"b\":[0.25,\"x\",{\"c\":1e-9}]}garbage";
     JsonPtr json = parseJson(std::string_view(text).substr(0, text.find("garbage")));
     ASSERT_TRUE(json);
-    EXPECT_EQ(printJson(json.get(), false), "{\"a\":1,\"b\":[0.2500000000,\"x\",{\"c\":1.000000e-09}]}");
+    EXPECT_EQ(printJson(json.get(), false),
+              "{\"a\":1,\"b\":[0.2500000000,\"x\",{\"c\":1.000000e-09}]}");
     EXPECT_NE(printJson(json.get(), true).find("\n"), std::string::npos);
     // The tree itself keeps its numbers.
     EXPECT_TRUE(cJSON_IsNumber(cJSON_GetObjectItem(json.get(), "a")));

@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes as a settings schema and a "globals" text (split at the first zero byte)
 // and runs every query and setter of the settings store over them.
-#include "core/GlobalPreferences.h"
-#include "core/JsonText.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "core/GlobalPreferences.h"
+#include "core/JsonText.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)prefs.findValueItem(name);
     }
     check(prefs.countSettingsOnPage(0) + prefs.countSettingsOnPage(1) +
-              prefs.countSettingsOnPage(2) == onPages);
+              prefs.countSettingsOnPage(2) ==
+          onPages);
 
     if (count > 0) {
         const char* name = prefs.getSettingName(count - 1);
