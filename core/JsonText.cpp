@@ -3,108 +3,67 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+JsonPtr parseJson(std::string_view text) {
+    if (!text.data()) return nullptr;
+    return JsonPtr(cJSON_ParseWithLength(text.data(), text.size()));
+}
 
 std::string formatJsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
-    char buf[400];
-    std::to_chars_result r;
+    char buffer[400];  // "%.0f" of the largest double has 309 digits
+    std::to_chars_result r{};
     const double magnitude = std::fabs(value);
-    if (value == std::floor(value)) {
-        if (value >= -2147483648.0 && value <= 2147483647.0) {
-            r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
-        } else {
-            r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
-        }
-    } else if (magnitude < 0.000001 || magnitude > 1e9) {
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 6);
+    if (value == std::trunc(value)) {
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max())
+            r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int32_t>(value));
+        else
+            r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+    } else if (magnitude < 1.0e-6 || magnitude > 1.0e9) {
+        r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
     } else {
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 10);
+        r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 10);
     }
     if (r.ec != std::errc()) return "null";
-    return std::string(buf, r.ptr);
+    return std::string(buffer, r.ptr);
 }
 
 namespace {
 
-void printString(std::string& out, const char* s) {
-    out += '"';
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s ? s : ""); *p; ++p) {
-        switch (*p) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (*p < 0x20) {
-                    char esc[8];
-                    std::snprintf(esc, sizeof esc, "\\u%04x", *p);
-                    out += esc;
-                } else {
-                    out += static_cast<char>(*p);
-                }
+// Turns every number of a (copied) tree into raw text in our own format, so cJSON prints it as
+// it stands instead of with its own "%g" forms.
+bool formatNumbers(cJSON* item) {
+    for (; item; item = item->next) {
+        if (cJSON_IsNumber(item)) {
+            const std::string text = formatJsonNumber(item->valuedouble);
+            char* raw = static_cast<char*>(cJSON_malloc(text.size() + 1));
+            if (!raw) return false;
+            std::memcpy(raw, text.c_str(), text.size() + 1);
+            item->type = cJSON_Raw;
+            item->valuestring = raw;
+        } else if (item->child && !formatNumbers(item->child)) {
+            return false;
         }
     }
-    out += '"';
-}
-
-bool printValue(std::string& out, const cJSON* item, bool formatted, int depth) {
-    if (depth > 512) return false;  // far deeper than any document the products write
-    const auto indent = [&](int n) {
-        if (formatted) out.append(static_cast<std::size_t>(n), '\t');
-    };
-    switch (item->type & 0xFF) {
-        case cJSON_NULL: out += "null"; return true;
-        case cJSON_False: out += "false"; return true;
-        case cJSON_True: out += "true"; return true;
-        case cJSON_Number: out += formatJsonNumber(item->valuedouble); return true;
-        case cJSON_String: printString(out, item->valuestring); return true;
-        case cJSON_Raw:
-            if (!item->valuestring) return false;
-            out += item->valuestring;
-            return true;
-        case cJSON_Array: {
-            out += '[';
-            for (const cJSON* c = item->child; c; c = c->next) {
-                if (!printValue(out, c, formatted, depth + 1)) return false;
-                if (c->next) out += formatted ? ", " : ",";
-            }
-            out += ']';
-            return true;
-        }
-        case cJSON_Object: {
-            out += '{';
-            if (formatted) out += '\n';
-            for (const cJSON* c = item->child; c; c = c->next) {
-                indent(depth + 1);
-                printString(out, c->string);
-                out += formatted ? ":\t" : ":";
-                if (!printValue(out, c, formatted, depth + 1)) return false;
-                if (c->next) out += ',';
-                if (formatted) out += '\n';
-            }
-            indent(depth);
-            out += '}';
-            return true;
-        }
-        default: return false;
-    }
+    return true;
 }
 
 }  // namespace
 
-std::string printJson(const cJSON* json, bool formatted) {
-    std::string out;
-    if (!json || !printValue(out, json, formatted, 0)) return {};
-    return out;
-}
-
-JsonPtr parseJson(const char* text, std::size_t size) {
-    if (!text) return nullptr;
-    const std::size_t len = strnlen(text, size);
-    return JsonPtr(cJSON_ParseWithLength(text, len));
+std::string printJson(const cJSON* item, bool formatted) {
+    if (!item) return {};
+    JsonPtr copy(cJSON_Duplicate(item, true));
+    if (!copy) return {};
+    // The copy is a single item: its siblings in the source stay out of the walk.
+    copy->next = copy->prev = nullptr;
+    if (!formatNumbers(copy.get())) return {};
+    char* printed = formatted ? cJSON_Print(copy.get()) : cJSON_PrintUnformatted(copy.get());
+    if (!printed) return {};
+    std::string text(printed);
+    cJSON_free(printed);
+    return text;
 }
 
 const cJSON* jsonMember(const cJSON* object, const char* name) {

@@ -1,28 +1,31 @@
 #pragma once
-// Printing and reading JSON trees (cJSON) the way the products' files and state chunks want:
-// numbers by the products' own rule, independent of the process locale.
+// cJSON trees owned by value, parsed from pointer + length, and printed with the number format
+// every JSON text of the products uses: "%d" for integral numbers in the 32-bit range, "%.0f" for
+// integral numbers beyond it, "%e" for magnitudes below 0.000001 or above 1e9, "%.10f" otherwise
+// (always with a "." whatever the process locale).
 
 #include <cjson/cJSON.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct JsonDeleter {
-    void operator()(cJSON* json) const { cJSON_Delete(json); }
+    void operator()(cJSON* item) const { cJSON_Delete(item); }
 };
 using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 
-// A number as the products write it: "%d" when integral within the 32-bit range, "%.0f" when
-// integral beyond it, "%e" when its magnitude is below 0.000001 or above 1e9, else "%.10f".
-// Not-a-number and infinities are written as null.
+// Parses one JSON value from the first text.size() bytes and never reads past them; what follows
+// the value (a terminating zero, say) is ignored. Null when no value can be read or text.data()
+// is null.
+JsonPtr parseJson(std::string_view text);
+
+// One number as it is written into a JSON text ("null" for values JSON cannot hold).
 std::string formatJsonNumber(double value);
 
-// Prints a tree: formatted (tab-indented, as the state document) or compact. Empty on failure.
-std::string printJson(const cJSON* json, bool formatted);
-
-// Parses exactly `size` bytes (a terminating zero inside ends the text); null when it is no JSON.
-JsonPtr parseJson(const char* text, std::size_t size);
+// The item printed whole, compact or formatted; empty when it cannot be printed.
+std::string printJson(const cJSON* item, bool formatted);
 
 // Member lookup without regard to case; null when missing or of another type.
 const cJSON* jsonMember(const cJSON* object, const char* name);

@@ -54,7 +54,7 @@ TEST(JsonPrint, FormattedAndCompactFormsReadBackTheSame) {
     const std::string formatted = printJson(tree.get(), true);
     EXPECT_EQ(formatted.substr(0, 33), "{\n\t\"kSysFineTune\":\t0.5000000000,\n");
     for (const std::string& text : {compact, formatted}) {
-        JsonPtr back = parseJson(text.data(), text.size());
+        JsonPtr back = parseJson(text);
         ASSERT_TRUE(back);
         EXPECT_TRUE(cJSON_Compare(back.get(), tree.get(), true));
     }
@@ -62,15 +62,15 @@ TEST(JsonPrint, FormattedAndCompactFormsReadBackTheSame) {
 
 TEST(JsonParse, StopsAtTheGivenLengthAndTypedLookupsRejectOtherTypes) {
     const char text[] = {'{', '"', 'a', '"', ':', '1', '}'};  // no terminating zero
-    EXPECT_FALSE(parseJson(text, 6));  // the closing brace lies beyond the given length
-    JsonPtr ok = parseJson(text, sizeof text);
+    EXPECT_FALSE(parseJson(std::string_view(text, 6)));  // the closing brace lies beyond the given length
+    JsonPtr ok = parseJson(std::string_view(text, sizeof text));
     ASSERT_TRUE(ok);
     EXPECT_NE(jsonNumberMember(ok.get(), "A"), nullptr);
     EXPECT_EQ(jsonStringMember(ok.get(), "a"), nullptr);
     EXPECT_EQ(jsonArrayMember(ok.get(), "a"), nullptr);
     EXPECT_EQ(jsonMember(nullptr, "a"), nullptr);
     const char withZero[] = "{\"b\":2}\0garbage";
-    EXPECT_TRUE(parseJson(withZero, sizeof withZero));
+    EXPECT_TRUE(parseJson(std::string_view(withZero, sizeof withZero)));
 }
 
 TEST(ZipEnvelope, WrapsWithMagicAndInflatesToTheSameBytesWithAZero) {
