@@ -28,10 +28,7 @@ public:
 
     // The plug-in object tells its editor that parameter or control `index` now has `value`
     // (normalised for parameters). May be called from any thread; the base ignores it.
-    virtual void setParameter(VstInt32 index, float value) {
-        (void)index;
-        (void)value;
-    }
+    virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
 
     AudioEffect* getEffect() const { return effect; }
 

@@ -74,8 +74,8 @@ enum AEffectOpcodes : VstInt32 {
 enum AudioMasterOpcodes : VstInt32 {
     audioMasterAutomate = 0,  // index: parameter, opt: normalised value
     audioMasterVersion = 1,
-    audioMasterWantMidi = 6,  // value: 1 = wants MIDI events
-    audioMasterGetTime = 7,   // answers a VstTimeInfo pointer, or 0
+    audioMasterWantMidi = 6,       // value: 1 = wants MIDI events
+    audioMasterGetTime = 7,        // answers a VstTimeInfo pointer, or 0
     audioMasterProcessEvents = 8,  // ptr: VstEvents
     audioMasterIOChanged = 13,
     audioMasterSizeWindow = 15,  // index: width, value: height

@@ -38,8 +38,7 @@ void processDoubleReplacingEntry(AEffect* effect, double** inputs, double** outp
 
 // ---- AudioEffect ---------------------------------------------------------------------------
 
-AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
-                         VstInt32 numParams)
+AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
     : audioMaster(audioMaster), numPrograms(numPrograms), numParams(numParams) {
     cEffect.dispatcher = dispatchEntry;
     cEffect.setParameter = setParameterEntry;
@@ -84,32 +83,15 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     }
 }
 
-void AudioEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    (void)inputs;
-    (void)outputs;
-    (void)sampleFrames;
-}
+void AudioEffect::process(float**, float**, VstInt32) {}
 
-void AudioEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    (void)inputs;
-    (void)outputs;
-    (void)sampleFrames;
-}
+void AudioEffect::processReplacing(float**, float**, VstInt32) {}
 
-void AudioEffect::processDoubleReplacing(double** inputs, double** outputs,
-                                         VstInt32 sampleFrames) {
-    (void)inputs;
-    (void)outputs;
-    (void)sampleFrames;
-}
+void AudioEffect::processDoubleReplacing(double**, double**, VstInt32) {}
 
-void AudioEffect::setParameter(VstInt32 index, float value) {
-    (void)index;
-    (void)value;
-}
+void AudioEffect::setParameter(VstInt32, float) {}
 
-float AudioEffect::getParameter(VstInt32 index) {
-    (void)index;
+float AudioEffect::getParameter(VstInt32) {
     return 0.0f;
 }
 
@@ -118,24 +100,23 @@ void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
     callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 
-void AudioEffect::getParameterLabel(VstInt32 index, char* text, std::size_t size) {
-    (void)index;
+void AudioEffect::getParameterLabel(VstInt32, char* text, std::size_t size) {
     vstCopyText(text, size, "");
 }
 
-void AudioEffect::getParameterDisplay(VstInt32 index, char* text, std::size_t size) {
-    (void)index;
+void AudioEffect::getParameterDisplay(VstInt32, char* text, std::size_t size) {
     vstCopyText(text, size, "");
 }
 
-void AudioEffect::getParameterName(VstInt32 index, char* text, std::size_t size) {
-    (void)index;
+void AudioEffect::getParameterName(VstInt32, char* text, std::size_t size) {
     vstCopyText(text, size, "");
 }
 
-void AudioEffect::setProgramName(const char* name) { (void)name; }
+void AudioEffect::setProgramName(const char*) {}
 
-void AudioEffect::getProgramName(char* name, std::size_t size) { vstCopyText(name, size, ""); }
+void AudioEffect::getProgramName(char* name, std::size_t size) {
+    vstCopyText(name, size, "");
+}
 
 VstInt32 AudioEffect::getChunk(void** data, bool isPreset) {
     (void)isPreset;
@@ -143,10 +124,7 @@ VstInt32 AudioEffect::getChunk(void** data, bool isPreset) {
     return 0;
 }
 
-VstInt32 AudioEffect::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
-    (void)data;
-    (void)byteSize;
-    (void)isPreset;
+VstInt32 AudioEffect::setChunk(void*, VstInt32, bool) {
     return 0;
 }
 
@@ -180,64 +158,45 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
 }
 
-VstInt32 AudioEffectX::processEvents(VstEvents* events) {
-    (void)events;
+VstInt32 AudioEffectX::processEvents(VstEvents*) {
     return 0;
 }
 
-bool AudioEffectX::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text,
-                                         std::size_t size) {
-    (void)category;
-    (void)index;
-    (void)text;
-    (void)size;
+bool AudioEffectX::getProgramNameIndexed(VstInt32, VstInt32, char*, std::size_t) {
     return false;
 }
 
-bool AudioEffectX::getInputProperties(VstInt32 index, VstPinProperties* properties) {
-    (void)index;
-    (void)properties;
+bool AudioEffectX::getInputProperties(VstInt32, VstPinProperties*) {
     return false;
 }
 
-bool AudioEffectX::getOutputProperties(VstInt32 index, VstPinProperties* properties) {
-    (void)index;
-    (void)properties;
+bool AudioEffectX::getOutputProperties(VstInt32, VstPinProperties*) {
     return false;
 }
 
-bool AudioEffectX::getEffectName(char* text, std::size_t size) {
-    (void)text;
-    (void)size;
+bool AudioEffectX::getEffectName(char*, std::size_t) {
     return false;
 }
 
-bool AudioEffectX::getVendorString(char* text, std::size_t size) {
-    (void)text;
-    (void)size;
+bool AudioEffectX::getVendorString(char*, std::size_t) {
     return false;
 }
 
-bool AudioEffectX::getProductString(char* text, std::size_t size) {
-    (void)text;
-    (void)size;
+bool AudioEffectX::getProductString(char*, std::size_t) {
     return false;
 }
 
-VstIntPtr AudioEffectX::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-    (void)index;
-    (void)value;
-    (void)ptr;
-    (void)opt;
+VstIntPtr AudioEffectX::vendorSpecific(VstInt32, VstIntPtr, void*, float) {
     return 0;
 }
 
-VstInt32 AudioEffectX::canDo(const char* text) {
-    (void)text;
+VstInt32 AudioEffectX::canDo(const char*) {
     return 0;
 }
 
-void AudioEffectX::wantEvents(VstInt32 filter) { callHost(audioMasterWantMidi, 0, filter); }
+void AudioEffectX::wantEvents(VstInt32 filter) {
+    callHost(audioMasterWantMidi, 0, filter);
+}
 
 VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter) {
     return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
@@ -247,7 +206,9 @@ bool AudioEffectX::sendVstEventsToHost(VstEvents* events) {
     return callHost(audioMasterProcessEvents, 0, 0, events) == 1;
 }
 
-bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
+bool AudioEffectX::ioChanged() {
+    return callHost(audioMasterIOChanged) != 0;
+}
 
 bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height) {
     return callHost(audioMasterSizeWindow, width, height) != 0;
@@ -275,8 +236,7 @@ bool AudioEffectX::getHostProductString(char* text, std::size_t size) {
     return askHostText(audioMasterGetProductString, text, size);
 }
 
-VstIntPtr AudioEffectX::hostVendorSpecific(VstInt32 index, VstIntPtr value, void* ptr,
-                                           float opt) {
+VstIntPtr AudioEffectX::hostVendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     return callHost(audioMasterVendorSpecific, index, value, ptr, opt);
 }
 
@@ -284,4 +244,6 @@ bool AudioEffectX::beginEdit(VstInt32 index) {
     return callHost(audioMasterBeginEdit, index) != 0;
 }
 
-bool AudioEffectX::endEdit(VstInt32 index) { return callHost(audioMasterEndEdit, index) != 0; }
+bool AudioEffectX::endEdit(VstInt32 index) {
+    return callHost(audioMasterEndEdit, index) != 0;
+}

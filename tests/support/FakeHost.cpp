@@ -97,13 +97,12 @@ FakeHost::~FakeHost() {
 
 VstIntPtr FakeHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                              void* ptr, float opt) {
-    FakeHost* host = effect && effect->user ? static_cast<FakeHost*>(effect->user)
-                                            : newestHost.load();
+    FakeHost* host =
+        effect && effect->user ? static_cast<FakeHost*>(effect->user) : newestHost.load();
     return host ? host->answer(opcode, index, value, ptr, opt) : 0;
 }
 
-VstIntPtr FakeHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                           float opt) {
+VstIntPtr FakeHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     HostCall call{opcode, index, value, opt, {}};
     if (opcode == audioMasterProcessEvents && ptr) {
         const auto* list = static_cast<const VstEvents*>(ptr);

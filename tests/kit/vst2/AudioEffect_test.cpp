@@ -9,8 +9,8 @@
 
 #include "support/FakeHost.h"
 
-using testsupport::FakeHost;
 using ::testing::ElementsAre;
+using testsupport::FakeHost;
 
 namespace {
 
@@ -25,7 +25,8 @@ struct Counters {
 
 class CountingEditor : public AEffEditor {
 public:
-    CountingEditor(AudioEffect* effect, Counters& counters) : AEffEditor(effect), counters(counters) {}
+    CountingEditor(AudioEffect* effect, Counters& counters)
+        : AEffEditor(effect), counters(counters) {}
     ~CountingEditor() override { ++counters.editorsDestroyed; }
     bool getRect(ERect** out) override {
         *out = &rect;
@@ -284,8 +285,7 @@ TEST(AudioEffect, EventsSentToTheHostAreSeenWhole) {
     EXPECT_EQ(calls[0].events[0].deltaFrames, 7);
     EXPECT_EQ(calls[0].events[0].bytes, (std::vector<unsigned char>{0x90, 60, 100, 0}));
     EXPECT_EQ(calls[0].events[0].reserved1, 2);
-    EXPECT_EQ(calls[0].events[1].bytes,
-              (std::vector<unsigned char>{0xF0, 0x0F, 0x09, 0x01, 0xF7}));
+    EXPECT_EQ(calls[0].events[1].bytes, (std::vector<unsigned char>{0xF0, 0x0F, 0x09, 0x01, 0xF7}));
     EXPECT_EQ(calls[0].events[1].reserved1, -1);
     EXPECT_EQ(calls[0].events[2].type, kVstMidiType);
 }
