@@ -1,0 +1,214 @@
+#pragma once
+// The framework's plug-in object: the parameter table and its value curves, programs, A/B
+// snapshots, the edit gestures and undo history, display texts, host notifications, the host's
+// process level and the pin queries. Products derive from it (through the JSON state layer)
+// and supply the table, the process bodies and the hooks below.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ParamInfo.h"
+#include "kit/vst2/AudioEffect.h"
+
+// A program or an A/B snapshot.
+struct ProgramRecord {
+    char name[64] = "-";        // at most 63 characters
+    std::vector<float> values;  // normalised values indexed by parameter id
+
+    ProgramRecord() = default;
+    // `numValues` values (never fewer than numParams): each device parameter at its normalised
+    // default computed from `table` (and written back into the table's `normalized`), the
+    // product's extra per-program values at 0.
+    ProgramRecord(ParamInfo* table, std::int32_t numParams, std::int32_t numValues);
+};
+
+// A channel name the host layer shows; `altName` is the mid/side name.
+struct ChannelName {
+    std::int32_t channel;
+    std::string name;
+    std::string altName;
+};
+
+// One step of the undo history: a parameter index (or a marker index below 0) and the
+// normalised value to go back to.
+struct UndoEntry {
+    std::int32_t index;
+    float value;
+};
+
+class PlugBase : public AudioEffectX {
+public:
+    // `paramTable` is the product's table of numParams entries; it must outlive the object, and
+    // its `normalized` fields receive the normalised defaults. `numProgramValues` is the length
+    // of every program's value array (device parameters plus the product's extra values).
+    PlugBase(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams,
+             VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues);
+    ~PlugBase() override;
+
+    // ---- Kit operations ----------------------------------------------------------------------
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                         float opt) override;
+    void resume() override;
+    void setSampleRate(float rate) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(const char* name) override;
+    void getProgramName(char* name, std::size_t size) override;
+    void getParameterLabel(VstInt32 index, char* text, std::size_t size) override;
+    void getParameterDisplay(VstInt32 index, char* text, std::size_t size) override;
+    void getParameterName(VstInt32 index, char* text, std::size_t size) override;
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text,
+                               std::size_t size) override;
+    bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getEffectName(char* text, std::size_t size) override;
+    bool getVendorString(char* text, std::size_t size) override;
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    VstInt32 getPlugCategory() override;
+
+    // ---- Parameters ----------------------------------------------------------------------------
+    // Queries answer fixed defaults for an index outside the table (see each).
+    virtual float getParameterDefault(VstInt32 index);  // normalised default; 0
+    virtual void setProgramNameIndexed(const char* name, VstInt32 index);
+    virtual float plainToNormalized(VstInt32 index, float plain);       // 0
+    virtual float normalizedToPlain(VstInt32 index, float normalized);  // 0
+    virtual float getParameterNormalized(VstInt32 index);               // 0
+    virtual float getParameterPlain(VstInt32 index);                    // 0
+    // The current value as text; nothing is written for a bad index.
+    virtual void getParameterDisplayText(VstInt32 index, char* text, std::size_t size, VstInt32 arg,
+                                         VstInt32 precision);
+    // `normalized` of parameter `index` as text with its unit; a negative precision picks the
+    // unit's default. `arg` is for the products' overrides.
+    virtual void formatParameterValue(VstInt32 index, float normalized, char* text,
+                                      std::size_t size, VstInt32 arg, VstInt32 precision);
+    virtual VstInt32 getParameterKind(VstInt32 index);          // -1
+    virtual float getParameterMin(VstInt32 index);              // 0
+    virtual float getParameterMax(VstInt32 index);              // 1
+    virtual VstInt32 getParameterNumSteps(VstInt32 index);      // 0
+    virtual VstInt32 getParameterStepMultiple(VstInt32 index);  // 1
+    // For the integer kinds: between this class's normalised values (d + 1 steps) and a plain
+    // linear 0..1 scale as hosts expect it; other parameters: the value unchanged.
+    virtual float convertIntegerRange(VstInt32 index, float value, bool toLinear);
+    virtual VstInt32 getParameterGroup(VstInt32 index);  // 0
+    // The product's default-state file, or null.
+    virtual const char* getDefaultStatePath();
+
+    // ---- Programs and A/B snapshots ------------------------------------------------------------
+    virtual void recallABSlot(VstInt32 slot);
+    virtual void storeABSlot(VstInt32 slot);
+    virtual VstInt32 getCurrentABSlot();
+    virtual void setCurrentProgramIndex(VstInt32 index);
+    virtual void setABParameterIndex(VstInt32 index);
+    virtual void selectABSlotAutomated(VstInt32 slot);
+
+    // The product's model tick, called every 10 ms on the GUI thread.
+    virtual void onTimerTick();
+
+    // ---- Edits and undo ------------------------------------------------------------------------
+    virtual void setParameterPlain(VstInt32 index, float plain, bool skipUndo);
+    virtual void setParameterPlainAsUndoGroup(VstInt32 index, float plain, bool skipUndo);
+    // One complete edit: gesture, automated change, end of gesture. Without skipUndo the
+    // object's own beginEdit/endEdit record it for undo; with it only the host hears of it.
+    virtual void setParameterWithEdit(VstInt32 index, float normalized, bool skipUndo);
+    virtual void setParameterAsUndoGroup(VstInt32 index, float normalized, bool skipUndo);
+    virtual void beginUndoGroup();
+    virtual void endUndoGroup();
+    virtual void undo();
+    virtual void redo();
+    virtual bool canUndo();
+    virtual bool canRedo();
+    virtual void clearUndoHistory();
+
+    // ---- Host layer ----------------------------------------------------------------------------
+    virtual float getGainReduction(VstInt32 channel);  // -1: no value
+    virtual bool supportsAnyChannelCount();
+    virtual void setChannelNames(const std::vector<ChannelName>& names);
+    virtual void onOfflineChanged(bool isOffline);
+    // Asks the host's process level (offline = 4), follows it and answers it.
+    virtual VstInt32 updateProcessLevel();
+    // The host's name for the channel this instance sits on.
+    virtual void setChannelContext(const char* channelName);
+    virtual VstInt32 getNumUnitNames();
+    // Name of unit i + 1 ("" outside the list).
+    virtual const char* getUnitName(VstInt32 i);
+    virtual void setFlag1(bool state);
+    virtual void setFlag2(bool state);
+    // Called after every change of state; `firstChange` is true except after a sample-rate
+    // change and for repeated changes of one parameter since the last resume.
+    virtual void onStateChanged(bool firstChange);
+    virtual void undoRedo(bool redo);
+    virtual void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
+                                   double mix) = 0;
+    virtual void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) = 0;
+
+    // Sets a parameter from a raw integer the device sent: sign-extended from `width` bytes
+    // (1 or 2; anything else = 32 bits) when the parameter's range goes below 0.
+    void setParameterFromRawValue(VstInt32 index, VstInt32 raw, VstInt32 width);
+
+    VstInt32 getNumParams() const { return numParams; }
+    VstInt32 getNumPrograms() const { return numPrograms; }
+    const std::vector<ChannelName>& getChannelNames() const { return channelNames; }
+    bool isOffline() const { return offline; }
+    // Whether parameter `index` changed since the last resume.
+    bool isParamChanged(VstInt32 index) const;
+
+protected:
+    bool validParam(VstInt32 index) const { return index >= 0 && index < numParams; }
+    // The current program and A/B snapshot, or null when the number is outside the lists.
+    ProgramRecord* currentProgramRecord();
+    ProgramRecord* currentABRecord();
+    // A record of the product's size holding the defaults (programs, snapshots, references).
+    ProgramRecord makeProgramRecord();
+    // Gives the object `count` A/B snapshots, each at the defaults; snapshot 0 becomes current.
+    void allocateABSlots(VstInt32 count);
+    // Marks parameter `index` changed; true when it was not marked since the last resume.
+    bool markParamChanged(VstInt32 index);
+    void clearChangedParams();
+    // Host notifications; the gestures stay silent while gesturesOff.
+    void hostBeginEdit(VstInt32 index);
+    void hostEndEdit(VstInt32 index);
+    void hostAutomate(VstInt32 index, float value);
+    // values[index] = the value its plain form stands for (the value a host would get back).
+    void quantiseStoredValues(ProgramRecord& record);
+    float quantised(VstInt32 index, float normalized);
+    // Sets one parameter as recalled programs and undo do: with notifyHost as a complete host
+    // gesture (begin edit, automate, end edit), otherwise silently.
+    void applyParameterValue(VstInt32 index, float normalized, bool notifyHost);
+
+    std::vector<ProgramRecord> programs;
+    std::unique_ptr<ParamInfo[]> params;  // numParams entries: current plain and normalised
+    std::vector<ProgramRecord> abSlots;
+    VstInt32 currentABSlot = 0;
+    VstInt32 numABSlots = 0;
+    ParamInfo* paramTable;  // the product's table, not owned
+    VstInt32 numProgramValues;
+    bool applyingProgram = false;
+    VstInt32 abParamIndex = -1;  // parameter that selects the A/B snapshot; -1 = none
+    bool notifyHostOnRecall = true;
+    bool undoing = false;
+    VstInt32 processedFrames = 0;  // running sum of processed frames (wraps)
+    std::vector<UndoEntry> undoStack;
+    std::vector<UndoEntry> redoStack;
+    std::vector<ChannelName> channelNames;
+    bool offline = false;
+    std::vector<std::string> unitNames;
+    bool gesturesOff = false;
+    bool hostFlag1 = false;
+    bool hostFlag2 = false;
+
+private:
+    void addProcessedFrames(VstInt32 frames);
+
+    // One bit per parameter; set from any thread (GUI, host, workers), hence atomic words.
+    std::vector<std::atomic<std::uint64_t>> changedParams;
+};

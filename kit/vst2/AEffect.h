@@ -1,0 +1,246 @@
+#pragma once
+// The VST 2-style contract between a plug-in object and its host: the plug-in record the host
+// holds, the operation codes in both directions and the records they carry. Both hosts of this
+// project are our own, so only the numbers and fields the plug-in side and our hosts use are
+// here; nothing is laid out for binary compatibility with other programs, except where a record
+// size is part of the contract (event records, time record, file-type record).
+
+#include <cstddef>
+#include <cstdint>
+
+using VstInt16 = std::int16_t;
+using VstInt32 = std::int32_t;
+using VstIntPtr = std::intptr_t;
+
+struct AEffect;
+
+// The host's side of the contract: (plug-in record, opcode, index, value, pointer, option).
+using audioMasterCallback = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                          VstIntPtr value, void* ptr, float opt);
+
+// Entry points a host calls on the plug-in record.
+using AEffectDispatcherProc = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                            VstIntPtr value, void* ptr, float opt);
+using AEffectSetParameterProc = void (*)(AEffect* effect, VstInt32 index, float value);
+using AEffectGetParameterProc = float (*)(AEffect* effect, VstInt32 index);
+using AEffectProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs,
+                                    VstInt32 sampleFrames);
+using AEffectProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs,
+                                          VstInt32 sampleFrames);
+
+// Bits of AEffect::flags.
+enum VstAEffectFlags : VstInt32 {
+    effFlagsHasEditor = 1 << 0,
+    effFlagsCanMono = 1 << 3,  // accepts a single channel
+    effFlagsCanReplacing = 1 << 4,
+    effFlagsProgramChunks = 1 << 5,  // state travels as one opaque chunk
+    effFlagsIsSynth = 1 << 8,
+    effFlagsCanDoubleReplacing = 1 << 12,
+};
+
+// The plug-in record: what a host reads and calls. `object` points back to the C++ plug-in
+// object; `user` belongs to the host (the VST 3 wrapper keeps itself there).
+struct AEffect {
+    AEffectDispatcherProc dispatcher = nullptr;
+    AEffectSetParameterProc setParameter = nullptr;
+    AEffectGetParameterProc getParameter = nullptr;
+    AEffectProcessProc processReplacing = nullptr;
+    AEffectProcessDoubleProc processDoubleReplacing = nullptr;
+    VstInt32 numPrograms = 0;
+    VstInt32 numParams = 0;
+    VstInt32 numInputs = 0;
+    VstInt32 numOutputs = 0;
+    VstInt32 flags = 0;
+    VstInt32 initialDelay = 0;  // in sample frames
+    VstInt32 uniqueID = 0;      // four-character code
+    VstInt32 version = 1;
+    void* object = nullptr;
+    void* user = nullptr;
+};
+
+// Requests a host sends to the plug-in through AEffect::dispatcher.
+enum AEffectOpcodes : VstInt32 {
+    effOpen = 0,
+    effClose = 1,  // also deletes the plug-in object
+    effEditGetRect = 13,
+    effEditOpen = 14,
+    effEditIdle = 19,
+    effGetChunk = 23,
+    effSetChunk = 24,
+    effProcessEvents = 25,
+};
+
+// Requests the plug-in sends to its host through the audioMasterCallback.
+enum AudioMasterOpcodes : VstInt32 {
+    audioMasterAutomate = 0,  // index: parameter, opt: normalised value
+    audioMasterVersion = 1,
+    audioMasterWantMidi = 6,       // value: 1 = wants MIDI events
+    audioMasterGetTime = 7,        // answers a VstTimeInfo pointer, or 0
+    audioMasterProcessEvents = 8,  // ptr: VstEvents
+    audioMasterIOChanged = 13,
+    audioMasterSizeWindow = 15,  // index: width, value: height
+    audioMasterGetCurrentProcessLevel = 23,
+    audioMasterGetVendorString = 32,   // ptr: text buffer of `value` bytes
+    audioMasterGetProductString = 33,  // ptr: text buffer of `value` bytes
+    audioMasterVendorSpecific = 35,
+    audioMasterBeginEdit = 43,  // index: parameter
+    audioMasterEndEdit = 44,    // index: parameter
+};
+
+// Answers of audioMasterGetCurrentProcessLevel.
+enum VstProcessLevels : VstInt32 {
+    kVstProcessLevelUnknown = 0,
+    kVstProcessLevelRealtime = 2,
+    kVstProcessLevelOffline = 4,
+};
+
+enum VstPlugCategory : VstInt32 {
+    kPlugCategUnknown = 0,
+    kPlugCategEffect = 1,
+    kPlugCategSynth = 2,
+};
+
+// Four-character codes as the contract carries them ('prch' = 0x70726368).
+constexpr VstInt32 fourCharCode(char a, char b, char c, char d) {
+    return static_cast<VstInt32>((static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 24) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 16) |
+                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 8) |
+                                 static_cast<std::uint32_t>(static_cast<unsigned char>(d)));
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+enum VstEventTypes : VstInt32 {
+    kVstMidiType = 1,
+    kVstSysExType = 6,
+};
+
+// Common head of every event record; `byteSize` is the size of the whole record.
+struct VstEvent {
+    VstInt32 type;
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;  // offset in the current block, in sample frames
+    VstInt32 flags;
+    char data[16];
+};
+
+// A block of events: `numEvents` pointers follow in `events` (the block is allocated with room
+// for as many as it holds).
+struct VstEvents {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[2];
+};
+
+struct VstMidiEvent {
+    VstInt32 type;  // kVstMidiType
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;
+    VstInt32 flags;
+    VstInt32 noteLength;  // sample frames, 0 when unknown
+    VstInt32 noteOffset;
+    char midiData[4];  // status and up to two data bytes; the fourth is 0
+    char detune;       // cents, -64..63
+    char noteOffVelocity;
+    char reserved1;  // between the plug-in and the standalone host: the MIDI port index
+    char reserved2;
+};
+
+struct VstMidiSysexEvent {
+    VstInt32 type;  // kVstSysExType
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;
+    VstInt32 flags;
+    VstInt32 dumpBytes;  // bytes at sysexDump
+    VstIntPtr resvd1;    // between the plug-in and the standalone host: the MIDI port index
+    char* sysexDump;
+    VstIntPtr resvd2;
+};
+
+static_assert(sizeof(VstEvent) == 32);
+static_assert(sizeof(VstMidiEvent) == 32);
+static_assert(sizeof(void*) != 8 || sizeof(VstMidiSysexEvent) == 48);
+
+// ---- Pins, rectangles, files, time -------------------------------------------------------
+
+enum VstPinPropertiesFlags : VstInt32 {
+    kVstPinIsActive = 1 << 0,
+    kVstPinIsStereo = 1 << 1,
+    kVstPinUseSpeaker = 1 << 2,
+};
+
+// Speaker arrangement numbers of VstPinProperties::arrangementType.
+enum VstSpeakerArrangementType : VstInt32 {
+    kSpeakerArrMono = 0,
+    kSpeakerArrStereo = 1,
+    kSpeakerArr30Music = 7,
+    kSpeakerArr40Music = 11,
+};
+
+struct VstPinProperties {
+    char label[64];
+    VstInt32 flags;
+    VstInt32 arrangementType;
+    char shortLabel[8];
+};
+
+// An editor rectangle in pixels at zoom 1.
+struct ERect {
+    VstInt16 top;
+    VstInt16 left;
+    VstInt16 bottom;
+    VstInt16 right;
+};
+
+struct VstFileType {
+    char name[128];
+    char macType[8];
+    char dosType[8];
+    char unixType[8];
+    char mimeType1[128];
+    char mimeType2[128];
+};
+static_assert(sizeof(VstFileType) == 408);
+
+// Bits of VstTimeInfo::flags.
+enum VstTimeInfoFlags : VstInt32 {
+    kVstTransportChanged = 1,
+    kVstTransportPlaying = 1 << 1,
+    kVstTransportCycleActive = 1 << 2,
+    kVstTransportRecording = 1 << 3,
+    kVstNanosValid = 1 << 8,
+    kVstPpqPosValid = 1 << 9,
+    kVstTempoValid = 1 << 10,
+    kVstBarsValid = 1 << 11,
+    kVstCyclePosValid = 1 << 12,
+    kVstTimeSigValid = 1 << 13,
+    kVstClockValid = 1 << 15,
+};
+
+struct VstTimeInfo {
+    double samplePos;  // sample frames since the song start
+    double sampleRate;
+    double nanoSeconds;  // system time
+    double ppqPos;       // quarter notes since the song start
+    double tempo;        // beats per minute
+    double barStartPos;  // quarter notes
+    double cycleStartPos;
+    double cycleEndPos;
+    VstInt32 timeSigNumerator;
+    VstInt32 timeSigDenominator;
+    VstInt32 smpteOffset;
+    VstInt32 smpteFrameRate;
+    VstInt32 samplesToNextClock;
+    VstInt32 flags;
+};
+static_assert(sizeof(VstTimeInfo) == 88);
+
+// Copies a zero-terminated text into a buffer of `size` bytes, cutting it to fit and always
+// terminating it (nothing is written when size is 0). A null source copies as "".
+inline void vstCopyText(char* dst, std::size_t size, const char* src) {
+    if (!dst || size == 0) return;
+    std::size_t i = 0;
+    if (src)
+        for (; i + 1 < size && src[i]; ++i) dst[i] = src[i];
+    dst[i] = '\0';
+}
