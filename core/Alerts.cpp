@@ -1,5 +1,6 @@
 #include "core/Alerts.h"
 
+#include "core/PlugInstanceList.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -25,7 +26,10 @@ void Alerts::add(const char* caption, const char* text) {
 
 void Alerts::showPending() {
     if (count_.load() == 0) return;
-    if (gAlertShowing) return;  // called from inside a box's own loop: leave the queue alone
+    if (gAlertShowing) return;
+    // Inside an instance-timer pass the pass shows the boxes itself once it has left every
+    // instance (see runInstanceTimerPass).
+    if (inInstanceTimerPass()) return;  // called from inside a box's own loop: leave the queue alone
     std::vector<AlertMessage> batch;
     {
         std::lock_guard guard(*this);

@@ -1,0 +1,175 @@
+#include "core/PlugInstanceList.h"
+
+#include "core/Alerts.h"
+#include "core/PlugBase.h"
+#include "kit/vst2/AEffEditor.h"
+#include "platform/RunLoop.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kTimerPeriodMs = 10;
+
+struct InstanceList {
+    // Guards every member. Never held while an instance is called.
+    std::mutex lock;
+    std::condition_variable callFinished;
+    std::vector<PlugBase*> instances;
+    PlugBase* calling = nullptr;  // the instance a pass is calling right now
+    std::thread::id passThread;
+
+    platform::RunLoop* loop = nullptr;  // null: the private timer thread
+    bool editorIdle = false;
+    platform::RunLoop::TimerId timerId = 0;
+    platform::RunLoop* timerLoop = nullptr;  // the loop timerId belongs to
+    std::unique_ptr<platform::TimerThread> privateThread;
+};
+
+InstanceList& list() {
+    static InstanceList* instance = new InstanceList;  // lives until the process exits
+    return *instance;
+}
+
+thread_local int tPassDepth = 0;
+
+bool isRegistered(InstanceList& l, PlugBase* plug) {
+    return std::find(l.instances.begin(), l.instances.end(), plug) != l.instances.end();
+}
+
+// Calls fn(plug) unless the instance was unregistered meanwhile; marks the call so that an
+// unregistration from another thread waits for it.
+template <class Fn>
+bool callIfRegistered(InstanceList& l, PlugBase* plug, Fn fn) {
+    {
+        std::lock_guard guard(l.lock);
+        if (!isRegistered(l, plug)) return false;
+        l.calling = plug;
+        l.passThread = std::this_thread::get_id();
+    }
+    fn(plug);
+    {
+        std::lock_guard guard(l.lock);
+        l.calling = nullptr;
+    }
+    l.callFinished.notify_all();
+    return true;
+}
+
+}  // namespace
+
+bool inInstanceTimerPass() { return tPassDepth > 0; }
+
+void runInstanceTimerPass(bool editorIdle) {
+    InstanceList& l = list();
+    // A pass that fires inside a callback of this thread's pass (a modal loop) does nothing:
+    // the outer pass is still using its instance.
+    if (tPassDepth > 0) return;
+    std::vector<PlugBase*> snapshot;
+    {
+        std::lock_guard guard(l.lock);
+        snapshot = l.instances;
+    }
+    if (snapshot.empty()) return;
+    ++tPassDepth;
+    for (PlugBase* plug : snapshot) {
+        // Instances registered during the pass wait for the next one; removed ones are skipped.
+        callIfRegistered(l, plug, [](PlugBase* p) { p->onTimerTick(); });
+        if (editorIdle) {
+            callIfRegistered(l, plug, [](PlugBase* p) {
+                if (AEffEditor* editor = p->getEditor()) editor->idle();
+            });
+        }
+    }
+    --tPassDepth;
+    // Boxes are shown once no instance is being called, so whatever the user's desktop does
+    // while a box is up cannot pull an instance away under a running call.
+    if (editorIdle) Alerts::instance().showPending();
+}
+
+namespace {
+
+void startLocked(InstanceList& l) {
+    if (l.timerId != 0 || l.instances.empty()) return;
+    platform::RunLoop* loop = l.loop;
+    if (!loop) {
+        if (!l.privateThread) l.privateThread = std::make_unique<platform::TimerThread>();
+        loop = l.privateThread.get();
+    }
+    const bool idle = l.loop ? l.editorIdle : false;
+    l.timerLoop = loop;
+    l.timerId = loop->addTimer(kTimerPeriodMs, [idle] { runInstanceTimerPass(idle); });
+}
+
+// Stops the timer; the lock is released while a timer thread finishes a running pass.
+void stopLocked(InstanceList& l, std::unique_lock<std::mutex>& guard) {
+    if (l.timerId == 0) return;
+    const auto id = l.timerId;
+    platform::RunLoop* loop = l.timerLoop;
+    l.timerId = 0;
+    l.timerLoop = nullptr;
+    guard.unlock();
+    loop->removeTimer(id);
+    guard.lock();
+}
+
+}  // namespace
+
+void startInstanceTimer() {
+    InstanceList& l = list();
+    std::lock_guard guard(l.lock);
+    startLocked(l);
+}
+
+void stopInstanceTimer() {
+    InstanceList& l = list();
+    std::unique_lock guard(l.lock);
+    stopLocked(l, guard);
+}
+
+bool instanceTimerRunning() {
+    InstanceList& l = list();
+    std::lock_guard guard(l.lock);
+    return l.timerId != 0;
+}
+
+void registerInstance(PlugBase* plug) {
+    if (!plug) return;
+    InstanceList& l = list();
+    std::unique_lock guard(l.lock);
+    stopLocked(l, guard);
+    l.instances.push_back(plug);
+    startLocked(l);
+}
+
+void unregisterInstance(PlugBase* plug) {
+    InstanceList& l = list();
+    std::unique_lock guard(l.lock);
+    stopLocked(l, guard);
+    l.instances.erase(std::remove(l.instances.begin(), l.instances.end(), plug), l.instances.end());
+    // A pass on another thread may be inside this very instance: wait until it has left.
+    if (l.passThread != std::this_thread::get_id())
+        l.callFinished.wait(guard, [&] { return l.calling != plug; });
+    startLocked(l);
+}
+
+void setInstanceTimerLoop(platform::RunLoop* loop, bool editorIdle) {
+    InstanceList& l = list();
+    std::unique_lock guard(l.lock);
+    const bool wasRunning = l.timerId != 0;
+    stopLocked(l, guard);
+    l.loop = loop;
+    l.editorIdle = loop ? editorIdle : false;
+    if (wasRunning) startLocked(l);
+}
+
+std::size_t instanceCount() {
+    InstanceList& l = list();
+    std::lock_guard guard(l.lock);
+    return l.instances.size();
+}

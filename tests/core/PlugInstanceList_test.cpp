@@ -1,0 +1,190 @@
+#include "core/Alerts.h"
+#include "core/PlugBase.h"
+#include "core/PlugInstanceList.h"
+
+#include "kit/vst2/AEffEditor.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
+#include "support/FakeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+ParamInfo gTable[1] = {{"Level", "", 0.f, 0.f, 1.f, 0, 0.f, 0}};
+
+// What the timer did, across instances, in order.
+struct Log {
+    std::mutex lock;
+    std::vector<std::string> events;
+    void add(const std::string& e) {
+        std::lock_guard g(lock);
+        events.push_back(e);
+    }
+    std::vector<std::string> take() {
+        std::lock_guard g(lock);
+        return std::exchange(events, {});
+    }
+};
+
+class LoggingEditor : public AEffEditor {
+public:
+    LoggingEditor(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    void idle() override { log_.add(name_ + ".idle"); }
+
+private:
+    std::string name_;
+    Log& log_;
+};
+
+class TestPlug : public PlugBase {
+public:
+    TestPlug(std::string name, Log& log, bool withEditor)
+        : PlugBase(testsupport::FakeHost::callback, 1, 1, fourCharCode('T', 'e', 'S', 't'), gTable, 1), name_(std::move(name)), log_(log) {
+        if (withEditor) setEditor(new LoggingEditor(name_, log));
+        registerInstance(this);
+    }
+    ~TestPlug() override { unregisterInstance(this); }
+    void onTimerTick() override {
+        log_.add(name_ + ".tick");
+        if (onTick) onTick();
+    }
+    std::function<void()> onTick;
+    void processBody(float**, float**, VstInt32, float) override {}
+    void processDoubleBody(double**, double**, VstInt32, double) override {}
+
+private:
+    std::string name_;
+    Log& log_;
+};
+
+class InstanceTimerTest : public ::testing::Test {
+protected:
+    testsupport::FakeHost host;
+    platform::TestClock clock{0};
+    platform::EventLoop loop;
+    Log log;
+    void SetUp() override {
+        platform::setClockForTesting(&clock);
+        setInstanceTimerLoop(&loop, true);
+    }
+    void TearDown() override {
+        setInstanceTimerLoop(nullptr, false);
+        platform::setClockForTesting(nullptr);
+    }
+    void tick() {
+        clock.advance(10);
+        loop.runOnce(0);
+    }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(InstanceTimerTest, EachTickRunsModelTickThenEditorIdleInRegistrationOrder) {
+    TestPlug a("A", log, true);
+    TestPlug b("B", log, true);
+    TestPlug c("C", log, false);  // no editor: tick only
+    clock.advance(9);
+    loop.runOnce(0);
+    EXPECT_TRUE(log.take().empty());
+    tick();
+    EXPECT_EQ(log.take(), (Events{"A.tick", "A.idle", "B.tick", "B.idle", "C.tick"}));
+    tick();
+    EXPECT_EQ(log.take().size(), 5u);
+}
+
+TEST_F(InstanceTimerTest, TimerRunsOnlyWhileInstancesLive) {
+    EXPECT_FALSE(instanceTimerRunning());
+    {
+        TestPlug a("A", log, false);
+        EXPECT_TRUE(instanceTimerRunning());
+    }
+    EXPECT_FALSE(instanceTimerRunning());
+    tick();
+    EXPECT_TRUE(log.take().empty());
+    TestPlug again("B", log, false);
+    EXPECT_TRUE(instanceTimerRunning());
+    tick();
+    EXPECT_EQ(log.take(), (Events{"B.tick"}));
+}
+
+TEST_F(InstanceTimerTest, RemovalDuringAPassSkipsNobodyAndCallsNobodyTwice) {
+    auto a = std::make_unique<TestPlug>("A", log, true);
+    auto b = std::make_unique<TestPlug>("B", log, true);
+    auto c = std::make_unique<TestPlug>("C", log, true);
+    // A's tick destroys B (an earlier-registered removal shifts the list) and itself goes on.
+    a->onTick = [&] { b.reset(); };
+    tick();
+    EXPECT_EQ(log.take(), (Events{"A.tick", "A.idle", "C.tick", "C.idle"}));
+    // C's tick destroys A, which already ran this pass; C must still get its idle.
+    a->onTick = nullptr;
+    c->onTick = [&] { a.reset(); };
+    tick();
+    EXPECT_EQ(log.take(), (Events{"A.tick", "A.idle", "C.tick", "C.idle"}));
+    tick();
+    EXPECT_EQ(log.take(), (Events{"C.tick", "C.idle"}));
+}
+
+TEST_F(InstanceTimerTest, AnInstanceThatRemovesItselfGetsNoIdle) {
+    auto a = std::make_unique<TestPlug>("A", log, true);
+    TestPlug b("B", log, true);
+    a->onTick = [&] { unregisterInstance(a.get()); };
+    tick();
+    EXPECT_EQ(log.take(), (Events{"A.tick", "B.tick", "B.idle"}));
+}
+
+TEST_F(InstanceTimerTest, AlertsRaisedInsideThePassAreShownAfterEveryInstanceWasCalled) {
+    platform::ScriptedMessageBox boxes;
+    platform::setMessageBoxHost(&boxes);
+    Alerts::instance().clear();
+    TestPlug a("A", log, true);
+    TestPlug b("B", log, true);
+    a.onTick = [&] {
+        Alerts::instance().add("Tobrace", "Error: from A");
+        Alerts::instance().showPending();  // what an editor idle does: deferred inside a pass
+    };
+    boxes.whileShown = [&](const platform::ScriptedMessageBox::Shown&) {
+        log.add("box");
+        runInstanceTimerPass(true);  // a timer firing while the box is up
+    };
+    tick();
+    EXPECT_EQ(log.take(),
+              (Events{"A.tick", "A.idle", "B.tick", "B.idle", "box", "A.tick", "A.idle", "B.tick", "B.idle"}));
+    platform::setMessageBoxHost(nullptr);
+    Alerts::instance().clear();
+}
+
+TEST(InstanceTimerThread, PrivateTimerThreadRunsTicksOnlyAndUnregisterWaitsForARunningCall) {
+    testsupport::FakeHost host;
+    Log log;
+    setInstanceTimerLoop(nullptr, false);
+    std::atomic<bool> inTick{false}, release{false};
+    auto a = std::make_unique<TestPlug>("A", log, true);
+    a->onTick = [&] {
+        inTick = true;
+        while (!release) std::this_thread::yield();
+    };
+    while (!inTick) std::this_thread::yield();
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        a.reset();
+        destroyed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(destroyed.load());  // still inside A's tick on the timer thread
+    release = true;
+    destroyer.join();
+    EXPECT_TRUE(destroyed.load());
+    for (const std::string& e : log.take()) EXPECT_EQ(e, "A.tick");  // never editor idle
+    EXPECT_FALSE(instanceTimerRunning());
+}
+
+}  // namespace
