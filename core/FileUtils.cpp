@@ -177,7 +177,8 @@ double parseTypedNumber(const char* text) {
     if (result.ec != std::errc()) {
         // from_chars wants a digit first; ".5" is still a number.
         if (i < s.size() && s[i] == '.') {
-            const std::string withZero = "0" + s.substr(i);
+            std::string withZero(1, '0');
+            withZero.append(s, i, std::string::npos);
             if (std::from_chars(withZero.data(), withZero.data() + withZero.size(), value).ec != std::errc())
                 return 0.0;
         } else {

@@ -50,7 +50,7 @@ bool VstEventList::ensureCapacity(VstInt32 n) {
         auto* events = reinterpret_cast<VstEvents*>(block.get());
         events->numEvents = count_;
         events->reserved = 0;
-        for (VstInt32 i = 0; i < newCapacity; ++i) events->events[i] = record(i);
+        for (VstInt32 i = 0; i < newCapacity; ++i) vstEventSlot(events, i) = record(i);
         block_ = std::move(block);
         capacity_ = newCapacity;
         return true;

@@ -132,6 +132,16 @@ struct VstEvents {
     VstEvent* events[2];
 };
 
+// Slot i of a block that holds more than the two declared slots (the block is allocated with
+// room for all of its events).
+inline VstEvent*& vstEventSlot(VstEvents* events, VstInt32 i) {
+    auto* slots = reinterpret_cast<VstEvent**>(reinterpret_cast<char*>(events) + offsetof(VstEvents, events));
+    return slots[i];
+}
+inline VstEvent* vstEventAt(const VstEvents* events, VstInt32 i) {
+    return vstEventSlot(const_cast<VstEvents*>(events), i);
+}
+
 struct VstMidiEvent {
     VstInt32 type;  // kVstMidiType
     VstInt32 byteSize;

@@ -43,7 +43,7 @@ TEST(VstEventList, GrowsInStepsOf32AndHandsEventsOutInOrder) {
     VstEvents* block = list.getEvents();
     ASSERT_EQ(block->numEvents, 33);
     for (int i = 0; i < 33; ++i) {
-        const auto* e = reinterpret_cast<const VstMidiEvent*>(block->events[i]);
+        const auto* e = reinterpret_cast<const VstMidiEvent*>(vstEventAt(block, i));
         EXPECT_EQ(e->type, kVstMidiType);
         EXPECT_EQ(e->midiData[1], i);
         EXPECT_EQ(e->deltaFrames, i);
@@ -60,7 +60,7 @@ TEST(VstEventList, SysexIsCopiedWholeAndItsBufferReusedAfterClear) {
     bytes.back() = static_cast<char>(0xF7);
     VstMidiSysexEvent e = sysex(bytes);
     list.addEvent(asEvent(&e));
-    auto* copied = reinterpret_cast<VstMidiSysexEvent*>(list.getEvents()->events[0]);
+    auto* copied = reinterpret_cast<VstMidiSysexEvent*>(vstEventAt(list.getEvents(), 0));
     ASSERT_EQ(copied->dumpBytes, 100);
     EXPECT_NE(copied->sysexDump, bytes.data());
     EXPECT_EQ(std::vector<char>(copied->sysexDump, copied->sysexDump + 100), bytes);
@@ -70,7 +70,7 @@ TEST(VstEventList, SysexIsCopiedWholeAndItsBufferReusedAfterClear) {
 
     list.clear();
     list.addEvent(asEvent(&e));
-    copied = reinterpret_cast<VstMidiSysexEvent*>(list.getEvents()->events[0]);
+    copied = reinterpret_cast<VstMidiSysexEvent*>(vstEventAt(list.getEvents(), 0));
     EXPECT_EQ(copied->sysexDump, firstBuffer);  // the 128-byte buffer came back from the pool
     EXPECT_EQ(copied->sysexDump[5], 55);
 
@@ -79,7 +79,7 @@ TEST(VstEventList, SysexIsCopiedWholeAndItsBufferReusedAfterClear) {
     VstMidiSysexEvent b = sysex(big);
     list.clear();
     list.addEvent(asEvent(&b));
-    copied = reinterpret_cast<VstMidiSysexEvent*>(list.getEvents()->events[0]);
+    copied = reinterpret_cast<VstMidiSysexEvent*>(vstEventAt(list.getEvents(), 0));
     ASSERT_EQ(copied->dumpBytes, 5000);
     EXPECT_EQ(copied->sysexDump[4999], 0x11);
 }
@@ -113,13 +113,13 @@ TEST(VstEventList, OwnKindsAreCopiedWithTheirPayloads) {
         list.addEvent(asEvent(e));
     VstEvents* block = list.getEvents();
     ASSERT_EQ(block->numEvents, 3);
-    const auto* v = reinterpret_cast<const VstValueEvent*>(block->events[0]);
+    const auto* v = reinterpret_cast<const VstValueEvent*>(vstEventAt(block, 0));
     EXPECT_EQ(v->values[2], 3);
     EXPECT_EQ(v->byte, 'x');
-    const auto* d = reinterpret_cast<const VstDataEvent*>(block->events[1]);
+    const auto* d = reinterpret_cast<const VstDataEvent*>(vstEventAt(block, 1));
     EXPECT_EQ(std::string(d->data, 3), "abc");
     EXPECT_NE(d->data, bytes.data());
-    const auto* p = reinterpret_cast<const VstPairEvent*>(block->events[2]);
+    const auto* p = reinterpret_cast<const VstPairEvent*>(vstEventAt(block, 2));
     EXPECT_EQ(p->shorts[0], -1);
     EXPECT_EQ(p->values[3], 40);
 }

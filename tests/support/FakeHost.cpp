@@ -107,7 +107,7 @@ VstIntPtr FakeHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
     if (opcode == audioMasterProcessEvents && ptr) {
         const auto* list = static_cast<const VstEvents*>(ptr);
         for (VstInt32 e = 0; e < list->numEvents; ++e)
-            if (const VstEvent* event = list->events[e]) call.events.push_back(copyEvent(*event));
+            if (const VstEvent* event = vstEventAt(list, e)) call.events.push_back(copyEvent(*event));
     }
     {
         std::lock_guard guard(lock_);
