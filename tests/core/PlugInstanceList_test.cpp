@@ -47,8 +47,9 @@ private:
 
 class TestPlug : public PlugBase {
 public:
-    TestPlug(std::string name, Log& log, bool withEditor)
+    TestPlug(std::string name, Log& log, bool withEditor, std::function<void()> tick = nullptr)
         : PlugBase(testsupport::FakeHost::callback, 1, 1, fourCharCode('T', 'e', 'S', 't'), gTable, 1), name_(std::move(name)), log_(log) {
+        onTick = std::move(tick);
         if (withEditor) setEditor(new LoggingEditor(name_, log));
         registerInstance(this);
     }
@@ -57,6 +58,7 @@ public:
         log_.add(name_ + ".tick");
         if (onTick) onTick();
     }
+    // Set before registration when a timer thread may already be running.
     std::function<void()> onTick;
     void processBody(float**, float**, VstInt32, float) override {}
     void processDoubleBody(double**, double**, VstInt32, double) override {}
@@ -167,11 +169,10 @@ TEST(InstanceTimerThread, PrivateTimerThreadRunsTicksOnlyAndUnregisterWaitsForAR
     Log log;
     setInstanceTimerLoop(nullptr, false);
     std::atomic<bool> inTick{false}, release{false};
-    auto a = std::make_unique<TestPlug>("A", log, true);
-    a->onTick = [&] {
+    auto a = std::make_unique<TestPlug>("A", log, true, [&] {
         inTick = true;
         while (!release) std::this_thread::yield();
-    };
+    });
     while (!inTick) std::this_thread::yield();
     std::atomic<bool> destroyed{false};
     std::thread destroyer([&] {
