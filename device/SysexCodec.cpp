@@ -6,17 +6,14 @@ constexpr std::uint8_t low7(int value) {
     return static_cast<std::uint8_t>(value & 0x7F);
 }
 
-// Appends one packed word and returns the sum of its five bytes.
-unsigned appendWordSummed(SysexBytes& destination, std::uint32_t word) {
-    unsigned sum = 0;
-    for (int shift = 0; shift < 28; shift += 7) {
-        const auto byte = static_cast<std::uint8_t>((word >> shift) & 0x7F);
-        destination.push_back(byte);
-        sum += byte;
-    }
-    const auto top = static_cast<std::uint8_t>(word >> 28);
-    destination.push_back(top);
-    return sum + top;
+// Writes one packed word into five bytes and returns their sum.
+unsigned writeWordSummed(std::uint8_t* out, std::uint32_t word) {
+    out[0] = static_cast<std::uint8_t>(word & 0x7F);
+    out[1] = static_cast<std::uint8_t>((word >> 7) & 0x7F);
+    out[2] = static_cast<std::uint8_t>((word >> 14) & 0x7F);
+    out[3] = static_cast<std::uint8_t>((word >> 21) & 0x7F);
+    out[4] = static_cast<std::uint8_t>(word >> 28);
+    return unsigned{out[0]} + out[1] + out[2] + out[3] + out[4];
 }
 
 std::uint32_t bigEndianWord(const std::uint8_t* bytes) {
@@ -63,7 +60,8 @@ void appendSysexHeader(SysexBytes& destination, SysexHeader header) {
 }
 
 void appendPackedWord(SysexBytes& destination, std::uint32_t word) {
-    appendWordSummed(destination, word);
+    destination.resize(destination.size() + kPackedWordSize);
+    writeWordSummed(destination.data() + destination.size() - kPackedWordSize, word);
 }
 
 std::uint32_t unpackWord(const std::uint8_t* packed) {
@@ -75,14 +73,18 @@ std::uint32_t unpackWord(const std::uint8_t* packed) {
 std::uint16_t packSysexData(SysexBytes& destination, const std::uint8_t* source,
                             std::size_t count) {
     if (source == nullptr || count == 0) return 0;
-    destination.reserve(destination.size() + (count + 3) / 4 * kPackedWordSize);
+    const std::size_t words = (count + 3) / 4;
+    const std::size_t start = destination.size();
+    destination.resize(start + words * kPackedWordSize);
+    std::uint8_t* out = destination.data() + start;
     unsigned sum = 0;
     std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) sum += appendWordSummed(destination, bigEndianWord(source + i));
+    for (; i + 4 <= count; i += 4, out += kPackedWordSize)
+        sum += writeWordSummed(out, bigEndianWord(source + i));
     if (i < count) {
         std::uint8_t tail[4] = {0, 0, 0, 0};
         for (std::size_t k = 0; i + k < count; ++k) tail[k] = source[i + k];
-        sum += appendWordSummed(destination, bigEndianWord(tail));
+        sum += writeWordSummed(out, bigEndianWord(tail));
     }
     return static_cast<std::uint16_t>(sum & kSysexChecksumMask);
 }
@@ -182,15 +184,17 @@ UnpackResult unpackSysexData(const std::uint8_t* packed, std::size_t available,
     if (packed == nullptr || words > available / kPackedWordSize) return {};
     const std::size_t consumed = words * kPackedWordSize;
     if (!allSevenBit(packed, consumed)) return {};
-    body.reserve(words * 4);
+    body.resize(words * 4);
     unsigned sum = 0;
     for (std::size_t w = 0; w < words; ++w) {
         const std::uint8_t* p = packed + w * kPackedWordSize;
-        for (std::size_t k = 0; k < kPackedWordSize; ++k) sum += p[k];
+        sum += unsigned{p[0]} + p[1] + p[2] + p[3] + p[4];
         const std::uint32_t word = unpackWord(p);
-        body.insert(body.end(),
-                    {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
-                     static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+        std::uint8_t* out = body.data() + w * 4;
+        out[0] = static_cast<std::uint8_t>(word >> 24);
+        out[1] = static_cast<std::uint8_t>(word >> 16);
+        out[2] = static_cast<std::uint8_t>(word >> 8);
+        out[3] = static_cast<std::uint8_t>(word);
     }
     body.resize(bodyLength);
     return {true, consumed, static_cast<std::uint16_t>(sum & kSysexChecksumMask)};
