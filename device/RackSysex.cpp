@@ -35,17 +35,29 @@ std::int32_t performanceIdOfSoundFX(std::int32_t id) {
     return -1;
 }
 
-// Appends a value message for the map entry of `key`, at `address`, with the value of instance
-// `instance`; false when the value depends on the insert-effect tables.
+// Appends a value message for the map entry of `key`, with the value of instance `instance`, at
+// the entry's offset plus `shift`; false when the value depends on the insert-effect tables.
 bool appendFieldMessage(SysexBytes& out, SysexHeader header, const SysexTarget& target,
-                        const DumpRecordMap& map, std::int32_t key, std::int32_t address,
-                        const DumpValueSource& source, int instance = 0) {
+                        const DumpRecordMap& map, std::int32_t key, const DumpValueSource& source,
+                        int instance = 0, std::size_t shift = 0) {
     const DumpMapEntry* entry = map.find(key);
     if (entry == nullptr) return false;
     const auto value = dumpFieldValue(map, *entry, source, instance);
     if (!value) return false;
-    appendParameterMessage(out, header, target, address, entry->field.width, *value);
+    appendParameterMessage(out, header, target,
+                           entry->field.offset + static_cast<std::int32_t>(shift),
+                           entry->field.width, *value);
     return true;
+}
+
+// A parameter of one of the part or drum-key records that follow one another inside "PRF1".
+bool appendRepeatedFieldMessage(SysexBytes& out, SysexHeader header, const SysexTarget& target,
+                                const DumpRecordMap& map, std::int32_t firstId, int stride,
+                                std::size_t recordSize, std::size_t firstRecord, std::int32_t id,
+                                const DumpValueSource& source) {
+    const int n = (id - firstId) / stride;
+    return appendFieldMessage(out, header, target, map, firstId + (id - firstId) % stride, source,
+                              n, recordSize * static_cast<std::size_t>(n) + firstRecord);
 }
 
 bool appendNameMessage(SysexBytes& out, SysexHeader header, const SysexTarget& target,
@@ -72,53 +84,34 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
                           chunk.size());
         return true;
     }
-    if (id >= kPart1MIDIChan && id <= kPart16Enable) {
-        const int part = (id - kPart1MIDIChan) / kPartStride;
-        const std::int32_t key = kPart1MIDIChan + (id - kPart1MIDIChan) % kPartStride;
-        const auto field = partParamMap.field(key);
-        return field && appendFieldMessage(out, header, performance, partParamMap, key,
-                                           field->offset +
-                                               static_cast<std::int32_t>(kPartRecordSize) * part +
-                                               static_cast<std::int32_t>(kPartRecordOffset),
-                                           source, part);
-    }
-    if (id >= kDrumKey1Bank && id <= kDrumKey64FXBus) {
-        const int k = (id - kDrumKey1Bank) / kDrumKeyStride;
-        const std::int32_t key = kDrumKey1Bank + (id - kDrumKey1Bank) % kDrumKeyStride;
-        const auto field = drumKeyParamMap.field(key);
-        return field && appendFieldMessage(out, header, performance, drumKeyParamMap, key,
-                                           field->offset +
-                                               static_cast<std::int32_t>(kDrumKeyRecordSize) * k +
-                                               static_cast<std::int32_t>(kDrumKeyRecordOffset),
-                                           source, k);
-    }
-    if (id == kFXInsertCtrlPart) {
-        return appendFieldMessage(out, header, performance, performanceCommonParamMap, id,
-                                  performanceCommonParamMap.field(id)->offset, source);
-    }
-    if (id >= kFXModSource && id <= kFXReverbDef) {
-        return appendFieldMessage(out, header, performance, performanceFXParamMap, id,
-                                  performanceFXParamMap.field(id)->offset, source);
-    }
+    if (id >= kPart1MIDIChan && id <= kPart16Enable)
+        return appendRepeatedFieldMessage(out, header, performance, partParamMap, kPart1MIDIChan,
+                                          kPartStride, kPartRecordSize, kPartRecordOffset, id,
+                                          source);
+    if (id >= kDrumKey1Bank && id <= kDrumKey64FXBus)
+        return appendRepeatedFieldMessage(out, header, performance, drumKeyParamMap, kDrumKey1Bank,
+                                          kDrumKeyStride, kDrumKeyRecordSize, kDrumKeyRecordOffset,
+                                          id, source);
+    if (id == kFXInsertCtrlPart)
+        return appendFieldMessage(out, header, performance, performanceCommonParamMap, id, source);
+    if (id >= kFXModSource && id <= kFXReverbDef)
+        return appendFieldMessage(out, header, performance, performanceFXParamMap, id, source);
     if (id >= kSoundPitchTable && id <= kSoundFinderCat) {
         const SysexTarget target = {soundObject, prog, bnk, 1, 0, 0};
-        return appendFieldMessage(out, header, target, soundCommonParamMap, id,
-                                  soundCommonParamMap.field(id)->offset, source);
+        return appendFieldMessage(out, header, target, soundCommonParamMap, id, source);
     }
     if (id >= kLayer1UseLayer && id <= kLayer16LFOTimebase) {
         const int layer = (id - kLayer1UseLayer) / kLayerStride;
         if (layer >= numLayers) return false;
         const std::int32_t key = kLayer1UseLayer + (id - kLayer1UseLayer) % kLayerStride;
         const SysexTarget target = {soundObject, prog, bnk, 2, byte7(layer), byte7(layer >> 7)};
-        return appendFieldMessage(out, header, target, layerParamMap, key,
-                                  layerParamMap.field(key)->offset, source, layer);
+        return appendFieldMessage(out, header, target, layerParamMap, key, source, layer);
     }
     if (id == kSFXProgFXBus) {
-        const SysexTarget target = {
-            soundObject, prog, bnk, static_cast<std::uint8_t>(kind == kObjectPerformance ? 0 : 1),
-            0,           0};
-        return appendFieldMessage(out, header, target, soundCommonParamMap, id,
-                                  soundCommonParamMap.field(id)->offset, source);
+        // A sound-common field, but sent to the insert effect when that is addressed.
+        const std::uint8_t section = kind == kObjectPerformance ? 0 : 1;
+        const SysexTarget target = {soundObject, prog, bnk, section, 0, 0};
+        return appendFieldMessage(out, header, target, soundCommonParamMap, id, source);
     }
     if (id >= kSFXModSource && id <= kSFXInsertFXParam32) {
         if (kind != kObjectPerformance) return false;
