@@ -1,12 +1,12 @@
 #include "device/RackDumpMaps.h"
 
-#include "device/RackDumpIds.h"
+#include "device/RackParamIds.h"
+#include "device/RackParams.h"
 
 namespace tobrace {
 
 namespace {
 
-using namespace dumpids;
 using C = DumpConversion;
 
 constexpr DumpMapEntry kSystemEntries[] = {
@@ -352,17 +352,17 @@ constexpr DumpMapEntry kLayerEntries[] = {
 };
 
 std::int32_t partInstanceId(std::int32_t key, int part) {
-    return key + kPartStride * part;
+    return key + kPartParams.stride * part;
 }
 std::int32_t drumKeyInstanceId(std::int32_t key, int k) {
-    return key + kDrumKeyStride * k;
+    return key + kDrumKeyParams.stride * k;
 }
 
 }  // namespace
 
 std::int32_t layerInstanceId(std::int32_t key, int layer) {
     if (key == kLayer1Name || key == kLayer1Waveform) return key + layer;
-    return key + kLayerStride * layer;
+    return key + kLayerParams.stride * layer;
 }
 
 constinit const DumpRecordMap systemParamMap{kSystemEntries};

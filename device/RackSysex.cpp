@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "device/RackDumpIds.h"
+#include "device/RackParamIds.h"
+#include "device/RackParams.h"
 #include "device/RackDumpMaps.h"
 
 namespace tobrace {
 
 namespace {
 
-using namespace dumpids;
 
 using SystemChunk = std::array<std::uint8_t, kSystemChunkLength>;
 
@@ -84,13 +84,13 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
                           chunk.size());
         return true;
     }
-    if (id >= kPart1MIDIChan && id <= kPart16Enable)
+    if (kPartParams.contains(id))
         return appendRepeatedFieldMessage(out, header, performance, partParamMap, kPart1MIDIChan,
-                                          kPartStride, kPartRecordSize, kPartRecordOffset, id,
+                                          kPartParams.stride, kPartRecordSize, kPartRecordOffset, id,
                                           source);
-    if (id >= kDrumKey1Bank && id <= kDrumKey64FXBus)
+    if (kDrumKeyParams.contains(id))
         return appendRepeatedFieldMessage(out, header, performance, drumKeyParamMap, kDrumKey1Bank,
-                                          kDrumKeyStride, kDrumKeyRecordSize, kDrumKeyRecordOffset,
+                                          kDrumKeyParams.stride, kDrumKeyRecordSize, kDrumKeyRecordOffset,
                                           id, source);
     if (id == kFXInsertCtrlPart)
         return appendFieldMessage(out, header, performance, performanceCommonParamMap, id, source);
@@ -100,10 +100,10 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
         const SysexTarget target = {soundObject, prog, bnk, 1, 0, 0};
         return appendFieldMessage(out, header, target, soundCommonParamMap, id, source);
     }
-    if (id >= kLayer1UseLayer && id <= kLayer16LFOTimebase) {
-        const int layer = (id - kLayer1UseLayer) / kLayerStride;
+    if (kLayerParams.contains(id)) {
+        const int layer = (id - kLayer1UseLayer) / kLayerParams.stride;
         if (layer >= numLayers) return false;
-        const std::int32_t key = kLayer1UseLayer + (id - kLayer1UseLayer) % kLayerStride;
+        const std::int32_t key = kLayer1UseLayer + (id - kLayer1UseLayer) % kLayerParams.stride;
         const SysexTarget target = {soundObject, prog, bnk, 2, byte7(layer), byte7(layer >> 7)};
         return appendFieldMessage(out, header, target, layerParamMap, key, source, layer);
     }

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "DumpTestModel.h"
-#include "device/RackDumpIds.h"
+#include "device/RackParamIds.h"
+#include "device/RackParams.h"
 #include "device/RackDumpMaps.h"
 
 namespace {
 
 using namespace tobrace;
-using namespace tobrace::dumpids;
+using namespace tobrace;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr SysexHeader kDevice5{0, 5};
@@ -180,9 +181,9 @@ TEST(RackRecordMaps, FieldsFitTheirRecordsAndShareBytesOnlyAsFlags) {
     }
     EXPECT_EQ(layerInstanceId(kLayer1Name, 15), kLayer16Name);
     EXPECT_EQ(layerInstanceId(kLayer1Waveform, 15), kLayer16Waveform);
-    EXPECT_EQ(layerInstanceId(kLayer1UseLayer + 111, 15), kLayer16LFOTimebase);
-    EXPECT_EQ(partParamMap.idOf(kPart1MIDIChan + 49, 15), kPart16Enable);
-    EXPECT_EQ(drumKeyParamMap.idOf(kDrumKey1Bank + 5, 63), kDrumKey64FXBus);
+    EXPECT_EQ(layerInstanceId(kLayer1UseLayer + 111, 15), kLayerParams.idOf(15, 111));
+    EXPECT_EQ(partParamMap.idOf(kPart1MIDIChan + 49, 15), kPartParams.idOf(15, 49));
+    EXPECT_EQ(drumKeyParamMap.idOf(kDrumKey1Bank + 5, 63), kDrumKeyParams.idOf(63, 5));
 }
 
 TEST(RackRecordMaps, PreservedBytesStartAtZero) {
@@ -207,8 +208,8 @@ Bytes message(const DumpTestModel& model, int kind, int bank, int program, std::
 TEST(RackParameterMessages, PartParameterGoldenBytes) {
     DumpTestModel model;
     // Part 3's pitch-bend up range 15: 14 - 15 wrapped to FF, at 25 + 2 * 42 + 44.
-    model.plain[kPart1MIDIChan + 2 * kPartStride + 35] = 15;
-    EXPECT_EQ(message(model, kObjectPerformance, 127, 127, kPart1MIDIChan + 2 * kPartStride + 35),
+    model.plain[kPart1MIDIChan + 2 * kPartParams.stride + 35] = 15;
+    EXPECT_EQ(message(model, kObjectPerformance, 127, 127, kPart1MIDIChan + 2 * kPartParams.stride + 35),
               (Bytes{0xF0, 0x0F, 0x09, 0x00, 0x05, 0x05, 0x02, 0x7F, 0x7F, 0x00,
                      0x00, 0x00, 0x19, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x78, 0x0F, 0xF7}));
@@ -227,7 +228,7 @@ TEST(RackParameterMessages, PartParameterGoldenBytes) {
 TEST(RackParameterMessages, LayerParameterGoldenBytes) {
     DumpTestModel model;
     model.plain[kSoundNumLayers] = 3;
-    const std::int32_t keyTrack3 = kLayer1UseLayer + 2 * kLayerStride + 21;
+    const std::int32_t keyTrack3 = kLayer1UseLayer + 2 * kLayerParams.stride + 21;
     model.plain[keyTrack3] = 15;  // 15 - 16 goes out as the byte FF
     EXPECT_EQ(message(model, kObjectSound, 2, 10, keyTrack3),
               (Bytes{0xF0, 0x0F, 0x09, 0x00, 0x05, 0x05, 0x01, 0x0A, 0x02, 0x02,
@@ -235,10 +236,10 @@ TEST(RackParameterMessages, LayerParameterGoldenBytes) {
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x78, 0x0F, 0xF7}));
 
     // Layer 2's pitch-bend and sustain enables share byte 101; with kind 2 the object is 2.
-    model.plain[kLayer1UseLayer + kLayerStride + 54] = 1;
-    model.plain[kLayer1UseLayer + kLayerStride + 55] = 1;
+    model.plain[kLayer1UseLayer + kLayerParams.stride + 54] = 1;
+    model.plain[kLayer1UseLayer + kLayerParams.stride + 55] = 1;
     const Bytes both =
-        message(model, kObjectPerformance, 0, 0, kLayer1UseLayer + kLayerStride + 54);
+        message(model, kObjectPerformance, 0, 0, kLayer1UseLayer + kLayerParams.stride + 54);
     EXPECT_EQ(Bytes(both.begin() + 6, both.begin() + 12), (Bytes{2, 0, 0, 2, 1, 0}));
     EXPECT_EQ(unpackWord(both.data() + 12), 101u);
     EXPECT_EQ(unpackWord(both.data() + 22), 3u << 24);
@@ -260,7 +261,7 @@ TEST(RackParameterMessages, DrumKeyGoldenBytes) {
                      0x00, 0x00, 0x7F, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
                      0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x0F, 0xF7}));
     // Key 64's FX bus at 5 + 378 + 1014.
-    const Bytes last = message(model, kObjectPerformance, 1, 0, kDrumKey64FXBus);
+    const Bytes last = message(model, kObjectPerformance, 1, 0, kDrumKeyParams.idOf(63, 5));
     EXPECT_EQ(unpackWord(last.data() + 12), 5u + 378 + 1014);
 }
 
