@@ -49,8 +49,8 @@ int StripFont::drawChar(CDIB* target, int x, int y, unsigned char character,
     const int pad = fixedWidth_ ? (cellWidth_ - glyphW) / 2 : 0;
     // Glyph columns [first, end) land on target columns x + pad + column.
     const long long left = (long long)x + pad;
-    const int first = int(std::max(0LL, -left));
-    const int end = int(std::min<long long>(glyphW, target->getWidth() - left));
+    const int first = int(std::clamp(-left, 0LL, (long long)glyphW));
+    const int end = int(std::clamp(target->getWidth() - left, 0LL, (long long)glyphW));
     if (first >= end) return advance;
     const float strength = std::clamp(opacity, 0.0f, 1.0f) / 255.0f;
     const int colourAt[3] = {int(colour & 0xFF), int((colour >> 8) & 0xFF),
