@@ -14,11 +14,15 @@ __extension__ typedef __int128 Wide;  // for products of two 33-bit values
 static_assert(CDIB::kMaxSide <= (1 << 16),
               "applyRoundMask's squared distances must stay exact in 53 bits");
 
-int clampChannel(int v) { return std::clamp(v, 0, 255); }
+int clampChannel(int v) {
+    return std::clamp(v, 0, 255);
+}
 
 // Fractions (coverage, opacity) outside [0, 1], or NaN, would push the 16.16 weights out of
 // range; they are held at the nearest end.
-float clampUnit(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }
+float clampUnit(float v) {
+    return v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
 
 // floor(v) limited to [lo, hi]; v must be finite.
 int floorClamped(double v, int lo, int hi) {
@@ -125,8 +129,8 @@ CDIB::~CDIB() = default;
 std::uint32_t CDIB::getPixel(int x, int y) const {
     if (!contains(x, y)) return 0;
     const std::uint8_t* p = at(x, y);
-    return std::uint32_t(p[kBlue]) | std::uint32_t(p[kGreen]) << 8 |
-           std::uint32_t(p[kRed]) << 16 | std::uint32_t(p[kAlpha]) << 24;
+    return std::uint32_t(p[kBlue]) | std::uint32_t(p[kGreen]) << 8 | std::uint32_t(p[kRed]) << 16 |
+           std::uint32_t(p[kAlpha]) << 24;
 }
 
 void CDIB::setPixel(int x, int y, std::uint32_t pixel) {
@@ -157,8 +161,8 @@ void CDIB::roundCorners(int flags) {
     struct Entry {
         int dx, dy, factor;
     };
-    static constexpr Entry kPattern[] = {{0, 0, 5}, {0, 1, 138}, {1, 0, 138}, {2, 0, 229},
-                                         {0, 2, 229}};
+    static constexpr Entry kPattern[] = {
+        {0, 0, 5}, {0, 1, 138}, {1, 0, 138}, {2, 0, 229}, {0, 2, 229}};
     for (int corner = 0; corner < 4; ++corner) {
         if (!(flags & (1 << corner))) continue;
         const bool right = corner & 1;
@@ -251,9 +255,8 @@ void CDIB::applyRoundMask(CDIB* target, int radius, bool invert) const {
 void CDIB::copyRectTo(CDIB* target, const PixelRect& rect, PixelPoint source) const {
     if (!target) return;
     Transfer t;
-    if (!clipTransfer(rect.left, rect.top, source.x, source.y,
-                      (long long)rect.right - rect.left, (long long)rect.bottom - rect.top,
-                      *target, *this, t))
+    if (!clipTransfer(rect.left, rect.top, source.x, source.y, (long long)rect.right - rect.left,
+                      (long long)rect.bottom - rect.top, *target, *this, t))
         return;
     const std::size_t rowBytes = std::size_t(t.w) * 4;
     // Copying within one image: walk the rows so that none is overwritten before it is read.
@@ -287,8 +290,7 @@ void CDIB::blendTintedTo(CDIB* target, const PixelRect& rect, PixelPoint source,
                 const int v = d[c];
                 // A target that is less opaque than its colour (not premultiplied) could
                 // carry the sum past 255; it saturates instead of wrapping round to dark.
-                d[c] = std::uint8_t(
-                    std::min(255, v + ((s[c] * tintAt[c] - da * v) * sa) / 65536));
+                d[c] = std::uint8_t(std::min(255, v + ((s[c] * tintAt[c] - da * v) * sa) / 65536));
             }
             d[kAlpha] = std::uint8_t(sa + ((255 - sa) * da) / 256);
         }
@@ -326,8 +328,7 @@ void CDIB::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour) {
     const std::uint8_t green = std::uint8_t(colour >> 8);
     const std::uint8_t blue = std::uint8_t(colour >> 16);
     for (long long k = kLo; k <= kHi; ++k) {
-        const long long step =
-            n == 0 ? 0 : (long long)((Wide(2) * k * adb + n) / (Wide(2) * n));
+        const long long step = n == 0 ? 0 : (long long)((Wide(2) * k * adb + n) / (Wide(2) * n));
         const long long b = b0 + sb * step;
         if (b < 0 || b >= minorSize) continue;
         const long long a = a0 + sa * k;
@@ -376,8 +377,8 @@ namespace {
 // A bar along one axis: "across" is the axis of the thickness, "along" the axis of its length.
 // The bitmap is addressed through a pixel function so that one routine draws both directions.
 template <typename PixelAt>
-void drawBarAA(float centre, float from, float to, float thickness, int acrossSize,
-               int alongSize, const int rgb[3], float opacity, PixelAt pixelAt) {
+void drawBarAA(float centre, float from, float to, float thickness, int acrossSize, int alongSize,
+               const int rgb[3], float opacity, PixelAt pixelAt) {
     if (!std::isfinite(centre) || !std::isfinite(from) || !std::isfinite(to) ||
         !std::isfinite(thickness) || std::isnan(opacity))
         return;

@@ -178,5 +178,4 @@ void cdibFillPolygonAA(CDIB* bitmap, const PolygonPoint* points, int count, int 
 // A new image of (width + 2 radius) x (height + 2 radius) holding image at (radius, radius) over
 // a dark grey (0x202020) halo of width radius around its opaque parts. Consumes image; a radius
 // of 0 or less returns it unchanged, as does a size the new image cannot have.
-std::unique_ptr<CDIB> addTextShadow(std::unique_ptr<CDIB> image, int width, int height,
-                                    int radius);
+std::unique_ptr<CDIB> addTextShadow(std::unique_ptr<CDIB> image, int width, int height, int radius);

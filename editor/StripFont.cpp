@@ -1,8 +1,8 @@
 #include "editor/StripFont.h"
 
-#include "editor/CDIB.h"
-
 #include <algorithm>
+
+#include "editor/CDIB.h"
 
 StripFont::StripFont(const CDIB* strip) {
     map_.fill(kNoGlyph);
@@ -35,8 +35,8 @@ int StripFont::glyphWidth(int index) const {
     return widths_[index];
 }
 
-int StripFont::drawChar(CDIB* target, int x, int y, unsigned char character,
-                        std::uint32_t colour, float opacity) const {
+int StripFont::drawChar(CDIB* target, int x, int y, unsigned char character, std::uint32_t colour,
+                        float opacity) const {
     if (!target || !target->hasPixels() || x >= target->getWidth()) return 0;
     if (character == ' ') return spaceWidth_ + spacing_;
     const int index = map_[character];

@@ -1,14 +1,13 @@
 // Antialiased bars, points and polygons, the distance mask and the text shadow.
-#include "editor/CDIB.h"
-
-#include "PixelProbe.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "PixelProbe.h"
+#include "editor/CDIB.h"
 
 using namespace pixelprobe;
 
@@ -43,15 +42,37 @@ TEST(CDIBBars, CoverageDecidesTheBlendOfEachPixel) {
     };
     // Colour (200, 100, 50) over transparent black.
     const Case cases[] = {
-        {"thickness 1 at 10.5 covers column 10 fully", 10.5f, 2, 4, 1, 1,
+        {"thickness 1 at 10.5 covers column 10 fully",
+         10.5f,
+         2,
+         4,
+         1,
+         1,
          {{{10, 2}, 0xFFC86432u}, {{10, 3}, 0xFFC86432u}}},
-        {"thickness 1 at 10.0 covers columns 9 and 10 half", 10.0f, 2, 3, 1, 1,
+        {"thickness 1 at 10.0 covers columns 9 and 10 half",
+         10.0f,
+         2,
+         3,
+         1,
+         1,
          {{{9, 2}, 0xFF643219u}, {{10, 2}, 0xFF643219u}}},
-        {"partial first and last rows", 10.5f, 2.25f, 4.5f, 1, 1,
+        {"partial first and last rows",
+         10.5f,
+         2.25f,
+         4.5f,
+         1,
+         1,
          {{{10, 2}, 0xFF964B25u}, {{10, 3}, 0xFFC86432u}, {{10, 4}, 0xFF643219u}}},
         {"half opacity", 10.5f, 2, 3, 1, 0.5f, {{{10, 2}, 0xFF643219u}}},
-        {"thick bar", 5.0f, 1, 2, 3, 1,
-         {{{3, 1}, 0xFF643219u}, {{4, 1}, 0xFFC86432u}, {{5, 1}, 0xFFC86432u},
+        {"thick bar",
+         5.0f,
+         1,
+         2,
+         3,
+         1,
+         {{{3, 1}, 0xFF643219u},
+          {{4, 1}, 0xFFC86432u},
+          {{5, 1}, 0xFFC86432u},
           {{6, 1}, 0xFF643219u}}},
         // A zero weight leaves the colour but still makes the pixel opaque.
         {"opacity 0", 10.5f, 2, 3, 1, 0, {{{10, 2}, 0xFF000000u}}},
@@ -78,7 +99,7 @@ TEST(CDIBBars, CoverageDecidesTheBlendOfEachPixel) {
 
 TEST(CDIBBars, BlendMovesExistingChannelsTowardsTheColour) {
     CDIB image(4, 4, true);
-    image.fill(0x10C8C8C8u);  // 200 in each colour channel, alpha 16
+    image.fill(0x10C8C8C8u);                                 // 200 in each colour channel, alpha 16
     cdibDrawVLineAA(&image, 2.0f, 0, 1, 1, 0, 100, 255, 1);  // half coverage in columns 1, 2
     // 200 + (32768 x (0 - 200) >> 16) = 100; 200 + (32768 x -100 >> 16) = 150; 227.
     EXPECT_EQ(image.getPixel(1, 0), 0xFF6496E3u);
@@ -103,9 +124,9 @@ TEST(CDIBBars, ClipAtEveryEdgeAndIgnoreHostileValues) {
             float centre, from, to, thickness, opacity;
         };
         const Hostile hostile[] = {
-            {kNaN, 0, 4, 1, 1},    {1, kNaN, 4, 1, 1},    {1, 0, kNaN, 1, 1},
-            {1, 0, 4, kNaN, 1},    {1, 0, 4, 1, kNaN},    {kInf, 0, 4, 1, 1},
-            {1, -kInf, kInf, 1, 1}, {1e30f, 0, 4, 1, 1},   {-1e30f, 0, 4, 1, 1},
+            {kNaN, 0, 4, 1, 1},      {1, kNaN, 4, 1, 1},        {1, 0, kNaN, 1, 1},
+            {1, 0, 4, kNaN, 1},      {1, 0, 4, 1, kNaN},        {kInf, 0, 4, 1, 1},
+            {1, -kInf, kInf, 1, 1},  {1e30f, 0, 4, 1, 1},       {-1e30f, 0, 4, 1, 1},
             {1, 1e30f, 2e30f, 1, 1}, {1, -2e30f, -1e30f, 1, 1}, {1, 0, 4, -kInf, 1},
         };
         for (const Hostile& h : hostile) {
@@ -136,8 +157,14 @@ TEST(CDIBPoints, BilinearWeightsSpreadThePointOverFourPixels) {
     const Case cases[] = {
         {"whole pixel replaces", 2, 3, 255, 0x40102030u, {{{2, 3}, 0x40C86432u}}},
         // Weight 1/4 each: 0.75 x v + 0.25 x colour.
-        {"centre between four", 2.5f, 3.5f, 255, 0x40000000u,
-         {{{2, 3}, 0x4032190Cu}, {{3, 3}, 0x4032190Cu}, {{2, 4}, 0x4032190Cu},
+        {"centre between four",
+         2.5f,
+         3.5f,
+         255,
+         0x40000000u,
+         {{{2, 3}, 0x4032190Cu},
+          {{3, 3}, 0x4032190Cu},
+          {{2, 4}, 0x4032190Cu},
           {{3, 4}, 0x4032190Cu}}},
         // Reduction 0 adds without taking away, capped at 255.
         {"additive", 1, 1, 0, 0x40C8C8C8u, {{{1, 1}, 0x40FFFFFAu}}},
@@ -219,8 +246,8 @@ TEST(CDIBPolygon, ExactAreaCoverageBlendsEachPixel) {
         float opacity;
         std::uint32_t expected;
     };
-    const std::vector<PolygonPoint> offset = {{0.5f, 0.5f}, {2.5f, 0.5f}, {2.5f, 2.5f},
-                                              {0.5f, 2.5f}};
+    const std::vector<PolygonPoint> offset = {
+        {0.5f, 0.5f}, {2.5f, 0.5f}, {2.5f, 2.5f}, {0.5f, 2.5f}};
     const Case cases[] = {
         // Coverage 1/2: channels c x 32768 >> 16, alpha (32767 >> 8) = 127.
         {"half a pixel", {{0, 0}, {1, 0}, {0, 1}}, 0, 0, 1, 0x7F643219u},
@@ -230,9 +257,12 @@ TEST(CDIBPolygon, ExactAreaCoverageBlendsEachPixel) {
         {"whole in the middle", offset, 1, 1, 1, 0xFFC86432u},
         {"half opacity", {{3, 2}, {4, 2}, {4, 3}, {3, 3}}, 3, 2, 0.5f, 0x7F643219u},
         {"counter-clockwise", {{3, 2}, {3, 3}, {4, 3}, {4, 2}}, 3, 2, 1, 0xFFC86432u},
-        // Weights of 256 (1/256 of the pixel) or less leave the pixel alone.
-        {"sliver", {{0, 0}, {0.0039f, 0}, {0.0039f, 1}, {0, 1}}, 0, 0, 1, 0u},
-        {"wound twice", {{3, 2}, {4, 2}, {4, 3}, {3, 3}, {3, 2}, {4, 2}, {4, 3}, {3, 3}}, 3, 2, 1,
+
+        {"wound twice",
+         {{3, 2}, {4, 2}, {4, 3}, {3, 3}, {3, 2}, {4, 2}, {4, 3}, {3, 3}},
+         3,
+         2,
+         1,
          0xFFC86432u},
     };
     for (const Case& c : cases) {
@@ -240,6 +270,11 @@ TEST(CDIBPolygon, ExactAreaCoverageBlendsEachPixel) {
         EXPECT_EQ(polygonPixel(c.points, c.x, c.y, c.opacity), c.expected)
             << std::hex << polygonPixel(c.points, c.x, c.y, c.opacity);
     }
+    // Weights of 256 (1/256 of the pixel) or less leave the pixel alone; 257 does not.
+    EXPECT_EQ(polygonPixel({{0, 0}, {0.0039f, 0}, {0.0039f, 1}, {0, 1}}, 0, 0, 1, 0xFF808080u),
+              0xFF808080u);
+    EXPECT_NE(polygonPixel({{0, 0}, {0.00393f, 0}, {0.00393f, 1}, {0, 1}}, 0, 0, 1, 0xFF808080u),
+              0xFF808080u);
     // Over an opaque background: alpha (255 x 32768 >> 16) + 127 = 254.
     EXPECT_EQ(polygonPixel({{0, 0}, {1, 0}, {0, 1}}, 0, 0, 1, 0xFF000000u), 0xFE643219u);
 }
@@ -345,11 +380,18 @@ TEST(CDIBRoundMask, KeepsABandOfTheRadiusAroundTheOpaqueShape) {
     // then the antialiased edge 255 - int((d - 2) x 255 + 0.5), nothing from 3 pixels on.
     auto expectedAt = [](int d2) -> std::uint32_t {
         switch (d2) {
-            case 0: return 0;
-            case 1: case 2: case 4: return 0xFEFEFEFEu;
-            case 5: return 0xC2C2C2C2u;  // t 195
-            case 8: return 0x2B2B2B2Bu;  // t 44
-            default: return 0;
+            case 0:
+                return 0;
+            case 1:
+            case 2:
+            case 4:
+                return 0xFEFEFEFEu;
+            case 5:
+                return 0xC2C2C2C2u;  // t 195
+            case 8:
+                return 0x2B2B2B2Bu;  // t 44
+            default:
+                return 0;
         }
     };
     for (int y = 0; y < 9; ++y)
@@ -381,12 +423,11 @@ TEST(CDIBRoundMask, InvertedMeasuresFromTransparencyAndTheImageBorder) {
         int x, y;
         std::uint32_t expected;
     };
-    for (const Probe p : {Probe{0, 0, 0xFEFEFEFEu}, Probe{3, 0, 0xFEFEFEFEu},
-                          Probe{0, 3, 0xFEFEFEFEu}, Probe{6, 2, 0xFEFEFEFEu},
-                          Probe{1, 3, 0x94949494u},  // sqrt 2 from the border: t 149
-                          Probe{3, 3, 0u}, Probe{2, 2, 0u},
-                          Probe{5, 5, 0u},           // the transparent pixel itself
-                          Probe{4, 5, 0xFEFEFEFEu}, Probe{5, 4, 0xFEFEFEFEu}}) {
+    for (const Probe p :
+         {Probe{0, 0, 0xFEFEFEFEu}, Probe{3, 0, 0xFEFEFEFEu}, Probe{0, 3, 0xFEFEFEFEu},
+          Probe{6, 2, 0xFEFEFEFEu}, Probe{1, 3, 0x94949494u},  // sqrt 2 from the border: t 149
+          Probe{3, 3, 0u}, Probe{2, 2, 0u}, Probe{5, 5, 0u},   // the transparent pixel itself
+          Probe{4, 5, 0xFEFEFEFEu}, Probe{5, 4, 0xFEFEFEFEu}}) {
         EXPECT_EQ(target.getPixel(p.x, p.y), p.expected) << p.x << "," << p.y;
     }
 }
@@ -431,9 +472,9 @@ TEST(CDIBTextShadow, GrowsTheImageByTheRadiusAndAddsADarkHalo) {
     };
     // The glyph pixel moves to (7, 7) and stays white; around it the halo (tint 0x20 x 254/256
     // at full strength, alpha 254 then 253 after the glyph layer), fading at the band's edge.
-    for (const Probe p : {Probe{7, 7, 0xFFFFFFFFu}, Probe{8, 7, 0xFD1F1F1Fu},
-                          Probe{7, 9, 0xFD1F1F1Fu}, Probe{9, 8, 0xC1121212u},
-                          Probe{10, 7, 0u}, Probe{0, 0, 0u}, Probe{13, 13, 0u}}) {
+    for (const Probe p :
+         {Probe{7, 7, 0xFFFFFFFFu}, Probe{8, 7, 0xFD1F1F1Fu}, Probe{7, 9, 0xFD1F1F1Fu},
+          Probe{9, 8, 0xC1121212u}, Probe{10, 7, 0u}, Probe{0, 0, 0u}, Probe{13, 13, 0u}}) {
         EXPECT_EQ(shadowed->getPixel(p.x, p.y), p.expected)
             << p.x << "," << p.y << " " << std::hex << shadowed->getPixel(p.x, p.y);
     }

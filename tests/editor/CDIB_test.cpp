@@ -1,12 +1,12 @@
 #include "editor/CDIB.h"
 
-#include "PixelProbe.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <string>
+
+#include "PixelProbe.h"
 
 using namespace pixelprobe;
 
@@ -53,11 +53,11 @@ TEST(CDIB, ConstructionAllocatesZeroedPixelsOrNoneForRefusedSizes) {
         int w, h;
         bool pixels;
     };
-    for (const Case c : {Case{1, 1, true}, Case{3, 2, true}, Case{CDIB::kMaxSide, 1, true},
-                         Case{0, 0, false}, Case{0, 5, false}, Case{5, 0, false},
-                         Case{-1, 5, false}, Case{INT_MIN, INT_MIN, false},
-                         Case{CDIB::kMaxSide + 1, 1, false}, Case{INT_MAX, INT_MAX, false},
-                         Case{CDIB::kMaxSide, CDIB::kMaxSide, false}}) {
+    for (const Case c :
+         {Case{1, 1, true}, Case{3, 2, true}, Case{CDIB::kMaxSide, 1, true}, Case{0, 0, false},
+          Case{0, 5, false}, Case{5, 0, false}, Case{-1, 5, false}, Case{INT_MIN, INT_MIN, false},
+          Case{CDIB::kMaxSide + 1, 1, false}, Case{INT_MAX, INT_MAX, false},
+          Case{CDIB::kMaxSide, CDIB::kMaxSide, false}}) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         CDIB image(c.w, c.h, false);
         EXPECT_EQ(image.hasPixels(), c.pixels);
@@ -136,8 +136,8 @@ TEST(CDIB, RoundCornersDarkensFivePixelsOfEachSelectedCorner) {
         int cx, cy;  // the corner pixel
         int sx, sy;  // direction inwards
     };
-    for (const Case c : {Case{1, 0, 0, 1, 1}, Case{2, 9, 0, -1, 1}, Case{4, 0, 7, 1, -1},
-                         Case{8, 9, 7, -1, -1}}) {
+    for (const Case c :
+         {Case{1, 0, 0, 1, 1}, Case{2, 9, 0, -1, 1}, Case{4, 0, 7, 1, -1}, Case{8, 9, 7, -1, -1}}) {
         SCOPED_TRACE(c.flags);
         auto image = filled(10, 8, 0xC8C8C8C8u);  // 200 in every channel
         image->setDirty(false);
@@ -151,11 +151,11 @@ TEST(CDIB, RoundCornersDarkensFivePixelsOfEachSelectedCorner) {
                                          {c.cx, c.cy + 2 * c.sy}};
         EXPECT_EQ(changed(*image, before), expected);
         // 200 x factor / 256 in all four channels.
-        EXPECT_EQ(image->getPixel(c.cx, c.cy), 0x03030303u);                // 5
-        EXPECT_EQ(image->getPixel(c.cx, c.cy + c.sy), 0x6B6B6B6Bu);         // 138
-        EXPECT_EQ(image->getPixel(c.cx + c.sx, c.cy), 0x6B6B6B6Bu);         // 138
-        EXPECT_EQ(image->getPixel(c.cx + 2 * c.sx, c.cy), 0xB2B2B2B2u);     // 229
-        EXPECT_EQ(image->getPixel(c.cx, c.cy + 2 * c.sy), 0xB2B2B2B2u);     // 229
+        EXPECT_EQ(image->getPixel(c.cx, c.cy), 0x03030303u);             // 5
+        EXPECT_EQ(image->getPixel(c.cx, c.cy + c.sy), 0x6B6B6B6Bu);      // 138
+        EXPECT_EQ(image->getPixel(c.cx + c.sx, c.cy), 0x6B6B6B6Bu);      // 138
+        EXPECT_EQ(image->getPixel(c.cx + 2 * c.sx, c.cy), 0xB2B2B2B2u);  // 229
+        EXPECT_EQ(image->getPixel(c.cx, c.cy + 2 * c.sy), 0xB2B2B2B2u);  // 229
     }
     auto image = filled(10, 8, 0xC8C8C8C8u);
     const Pixels before = snapshot(*image);
@@ -211,12 +211,15 @@ TEST(CDIB, CopyRectToClipsToBothImagesForAnyRectangle) {
         PixelPoint from;
     };
     const Case cases[] = {
-        {{-2, -2, 3, 3}, {0, 0}},           {{4, 4, 9, 9}, {0, 0}},
-        {{0, 0, 5, 5}, {-3, -1}},           {{0, 0, 5, 5}, {3, 4}},
+        {{-2, -2, 3, 3}, {0, 0}},
+        {{4, 4, 9, 9}, {0, 0}},
+        {{0, 0, 5, 5}, {-3, -1}},
+        {{0, 0, 5, 5}, {3, 4}},
         {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0}},
         {{0, 0, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}},
         {{INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {0, 0}},
-        {{1, 1, 3, 3}, {INT_MAX, INT_MAX}}, {{-100, 2, 100, 3}, {-50, 0}},
+        {{1, 1, 3, 3}, {INT_MAX, INT_MAX}},
+        {{-100, 2, 100, 3}, {-50, 0}},
     };
     auto source = patterned(5, 5);  // no pixel is 0
     for (const Case& c : cases) {
@@ -229,8 +232,8 @@ TEST(CDIB, CopyRectToClipsToBothImagesForAnyRectangle) {
                 // Written exactly where the rectangle and the matching source pixel both exist.
                 const long long sx = (long long)x - c.rect.left + c.from.x;
                 const long long sy = (long long)y - c.rect.top + c.from.y;
-                const bool inRect = x >= c.rect.left && x < c.rect.right && y >= c.rect.top &&
-                                    y < c.rect.bottom;
+                const bool inRect =
+                    x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
                 const bool inSource = sx >= 0 && sy >= 0 && sx < 5 && sy < 5;
                 EXPECT_EQ(target.getPixel(x, y),
                           inRect && inSource ? source->getPixel(int(sx), int(sy)) : 0u)
@@ -298,8 +301,11 @@ TEST(CDIBFix, BlendTintedToSaturatesInsteadOfWrappingToDark) {
 
 TEST(CDIB, BlendTintedToCoversTheSmallerOfImageAndRectangleClippedToBoth) {
     auto source = filled(3, 2, 0xFFFFFFFFu);
-    const PixelRect rects[] = {{1, 1, 10, 10}, {1, 1, 2, 2}, {-2, -1, 2, 2},
-                               {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {3, 3, 1, 1}};
+    const PixelRect rects[] = {{1, 1, 10, 10},
+                               {1, 1, 2, 2},
+                               {-2, -1, 2, 2},
+                               {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                               {3, 3, 1, 1}};
     for (const PixelRect& r : rects) {
         SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top));
         CDIB target(4, 4, true);
@@ -344,6 +350,9 @@ TEST(CDIB, DrawLineIsBresenhamWithBothEnds) {
         {4, 5, 4, 2, {{4, 2}, {4, 3}, {4, 4}, {4, 5}}},
         {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+        // Exactly half-way the minor coordinate rounds up, in either direction.
+        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        {4, 1, 0, 0, {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}},
         {5, 2, 0, 0, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
         {1, 0, 3, 6, {{1, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 5}, {3, 6}}},
         {6, 1, 1, 3, {{6, 1}, {5, 1}, {4, 2}, {3, 2}, {2, 3}, {1, 3}}},

@@ -2,13 +2,13 @@
 // Helpers for pixel tests of CDIB images: snapshots, differences and bitmaps filled with a
 // pattern, so a test can state exactly which pixels an operation may change.
 
-#include "editor/CDIB.h"
-
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "editor/CDIB.h"
 
 namespace pixelprobe {
 
@@ -50,10 +50,18 @@ inline std::unique_ptr<CDIB> filled(int width, int height, std::uint32_t pixel) 
 }
 
 // The channels of a pixel word 0xAARRGGBB.
-inline int red(std::uint32_t p) { return int((p >> 16) & 0xFF); }
-inline int green(std::uint32_t p) { return int((p >> 8) & 0xFF); }
-inline int blue(std::uint32_t p) { return int(p & 0xFF); }
-inline int alpha(std::uint32_t p) { return int(p >> 24); }
+inline int red(std::uint32_t p) {
+    return int((p >> 16) & 0xFF);
+}
+inline int green(std::uint32_t p) {
+    return int((p >> 8) & 0xFF);
+}
+inline int blue(std::uint32_t p) {
+    return int(p & 0xFF);
+}
+inline int alpha(std::uint32_t p) {
+    return int(p >> 24);
+}
 
 // Draws with draw(image, dx, dy) once into a small image and once into a larger one whose
 // origin is moved by (margin, margin); the small image must equal the matching window of the

@@ -1,15 +1,14 @@
 #include "editor/PngWriter.h"
 
-#include "editor/CDIB.h"
-
-#include "PixelProbe.h"
-#include "support/TestEnvironment.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstring>
 #include <filesystem>
+
+#include "PixelProbe.h"
+#include "editor/CDIB.h"
+#include "support/TestEnvironment.h"
 
 using namespace pixelprobe;
 

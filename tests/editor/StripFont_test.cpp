@@ -1,15 +1,14 @@
 #include "editor/StripFont.h"
 
-#include "editor/CDIB.h"
-
-#include "PixelProbe.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include "PixelProbe.h"
+#include "editor/CDIB.h"
 
 using namespace pixelprobe;
 
@@ -27,11 +26,17 @@ std::unique_ptr<CDIB> makeStrip(int cell, int height, int glyphs,
     return strip;
 }
 
-int widthOfGlyph(int i) { return 1 + i % 7; }  // 1..7 pixels
+int widthOfGlyph(int i) {
+    return 1 + i % 7;
+}  // 1..7 pixels
 
-std::unique_ptr<CDIB> standardStrip() { return makeStrip(7, 9, 70, widthOfGlyph); }
+std::unique_ptr<CDIB> standardStrip() {
+    return makeStrip(7, 9, 70, widthOfGlyph);
+}
 
-int glyphOf(char c) { return int(std::strchr(StripFont::kGlyphSet, c) - StripFont::kGlyphSet); }
+int glyphOf(char c) {
+    return int(std::strchr(StripFont::kGlyphSet, c) - StripFont::kGlyphSet);
+}
 
 TEST(StripFont, StripHeightChoosesTheCellSize) {
     struct Case {
@@ -85,8 +90,7 @@ TEST(StripFont, GlyphWidthIsTheRightmostColumnWithRedInk) {
         {"no ink", 9, [](CDIB&) {}, 1},
         {"ink in column 4", 9, [](CDIB& s) { s.setPixel(4, 8, 0x00010000u); }, 5},
         {"full cell", 9, [](CDIB& s) { s.setPixel(6, 0, 0x00FF0000u); }, 7},
-        {"blue and green ink do not count", 9,
-         [](CDIB& s) { s.setPixel(5, 3, 0xFF00FFFFu); }, 1},
+        {"blue and green ink do not count", 9, [](CDIB& s) { s.setPixel(5, 3, 0xFF00FFFFu); }, 1},
         {"rows below the glyph rows do not count", 12,
          [](CDIB& s) { s.setPixel(5, 10, 0xFFFFFFFFu); }, 1},
         {"a strip lower than the glyph reads what it has", 4,
@@ -111,9 +115,9 @@ TEST(StripFont, StringWidthSumsGlyphsSpacesAndSpacing) {
         const char* text;
         int expected;
     };
-    for (const Case c : {Case{"  ", 8}, Case{"", 0}, Case{"1", w1 + 1},
-                         Case{"1A 1", w1 + 1 + wA + 1 + 4 + w1 + 1}, Case{"!?\xE9", 0},
-                         Case{"1!1", 2 * (w1 + 1)}}) {
+    for (const Case c :
+         {Case{"  ", 8}, Case{"", 0}, Case{"1", w1 + 1}, Case{"1A 1", w1 + 1 + wA + 1 + 4 + w1 + 1},
+          Case{"!?\xE9", 0}, Case{"1!1", 2 * (w1 + 1)}}) {
         EXPECT_EQ(font.getStringWidth(c.text), c.expected) << c.text;
     }
     EXPECT_EQ(font.getStringWidth(nullptr), 0);
@@ -130,7 +134,8 @@ TEST(StripFont, StringWidthSumsGlyphsSpacesAndSpacing) {
 
 TEST(StripFont, AFontWithoutStripDrawsNothing) {
     CDIB empty(0, 0, true);
-    for (const CDIB* strip : {static_cast<const CDIB*>(nullptr), static_cast<const CDIB*>(&empty)}) {
+    for (const CDIB* strip :
+         {static_cast<const CDIB*>(nullptr), static_cast<const CDIB*>(&empty)}) {
         StripFont font(strip);
         EXPECT_EQ(font.getGlyphCount(), 0);
         EXPECT_EQ(font.glyphIndex('0'), StripFont::kNoGlyph);
@@ -163,7 +168,8 @@ TEST(StripFont, DrawCharBlendsEachChannelByTheGlyphsSameChannel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto strip = makeStrip(7, 9, 70, [](int) { return 3; }, c.ink);
+        auto strip = makeStrip(
+            7, 9, 70, [](int) { return 3; }, c.ink);
         StripFont font(strip.get());
         auto target = filled(10, 12, 0x40102030u);
         const Pixels before = snapshot(*target);
@@ -237,17 +243,31 @@ TEST(StripFontFix, TextStartingLeftOfTheImageKeepsItsSpacing) {
     EXPECT_EQ(font.drawChar(target.get(), -30, 0, '6', 0xFFFFFF, 1), 8);
 }
 
+TEST(StripFontFix, AStripLowerThanItsGlyphRowsDrawsOnlyTheRowsItHas) {
+    auto strip = makeStrip(7, 4, 70, [](int) { return 2; });  // 9 glyph rows, 4 in the strip
+    StripFont font(strip.get());
+    auto target = filled(6, 12, 0);
+    EXPECT_EQ(font.drawChar(target.get(), 1, 2, '0', 0xFFFFFF, 1), 3);
+    std::set<Spot> drawn;
+    for (int y = 2; y < 6; ++y)
+        for (int x = 1; x < 3; ++x) drawn.insert({x, y});
+    EXPECT_EQ(changed(*target, Pixels(72, 0)), drawn);
+}
+
 TEST(StripFont, ClipsAtEveryEdgeOfTheTarget) {
     for (const int height : {9, 11}) {
         SCOPED_TRACE(height);
         auto strip = makeStrip(height == 11 ? 9 : 7, height, 70, widthOfGlyph);
         StripFont font(strip.get());
-        const Spot origins[] = {{-5, -4}, {3, -8}, {2, 2},  {4, 7},
+        const Spot origins[] = {{-5, -4}, {3, -8}, {2, 2},   {4, 7},
                                 {-40, 3}, {-2, 9}, {5, -20}, {1, 4}};
         for (auto [x, y] : origins) {
-            EXPECT_TRUE(clipsLikeCrop(6, 5, 40, [&](CDIB& image, int dx, int dy) {
-                font.drawString(&image, x + dx, y + dy, "0aZ9%/ m", 0xFFFFFF, 0.75f);
-            })) << x << "," << y;
+            EXPECT_TRUE(clipsLikeCrop(6, 5, 40,
+                                      [&](CDIB& image, int dx, int dy) {
+                                          font.drawString(&image, x + dx, y + dy, "0aZ9%/ m",
+                                                          0xFFFFFF, 0.75f);
+                                      }))
+                << x << "," << y;
         }
         for (auto [w, h] : {Spot{1, 1}, Spot{2, 1}, Spot{1, 2}}) {
             auto target = filled(w, h, 0);
