@@ -374,15 +374,21 @@ void cdibBlendPointAA(CDIB* bitmap, float x, float y, int red, int green, int bl
 
 namespace {
 
-// A bar along one axis: "across" is the axis of the thickness, "along" the axis of its length.
-// The bitmap is addressed through a pixel function so that one routine draws both directions.
-template <typename PixelAt>
-void drawBarAA(float centre, float from, float to, float thickness, int acrossSize, int alongSize,
-               const int rgb[3], float opacity, PixelAt pixelAt) {
+// A bar along one axis: "across" is the axis of the thickness, "along" the axis of its length
+// (x and y for a vertical bar, y and x for a horizontal one).
+void drawBarAA(CDIB* bitmap, bool vertical, float centre, float from, float to, float thickness,
+               int red, int green, int blue, float opacity) {
+    if (!bitmap || !bitmap->hasPixels()) return;
     if (!std::isfinite(centre) || !std::isfinite(from) || !std::isfinite(to) ||
         !std::isfinite(thickness) || std::isnan(opacity))
         return;
+    const int rgb[3] = {clampChannel(red), clampChannel(green), clampChannel(blue)};
     opacity = clampUnit(opacity);
+    const int acrossSize = vertical ? bitmap->getWidth() : bitmap->getHeight();
+    const int alongSize = vertical ? bitmap->getHeight() : bitmap->getWidth();
+    const std::size_t acrossStep = vertical ? 4 : std::size_t(bitmap->getStride());
+    const std::size_t alongStep = vertical ? std::size_t(bitmap->getStride()) : 4;
+    std::uint8_t* base = bitmap->getPixels();
     const float half = thickness / 2.0f;
     const float lo = centre - half;
     const float hi = centre + half;
@@ -395,33 +401,22 @@ void drawBarAA(float centre, float from, float to, float thickness, int acrossSi
         for (int across = firstAcross; across < endAcross; ++across) {
             const float cover = overlap(lo, hi, float(across), float(across) + 1.0f) * coverAlong;
             const int w = int(clampUnit(cover * opacity) * 65536.0f);
-            blendBarPixel(pixelAt(across, along), w, rgb);
+            blendBarPixel(base + across * acrossStep + along * alongStep, w, rgb);
         }
     }
+    bitmap->setDirty(true);
 }
 
 }  // namespace
 
 void cdibDrawVLineAA(CDIB* bitmap, float x, float yTop, float yBottom, float thickness, int red,
                      int green, int blue, float opacity) {
-    if (!bitmap || !bitmap->hasPixels()) return;
-    const int rgb[3] = {clampChannel(red), clampChannel(green), clampChannel(blue)};
-    std::uint8_t* base = bitmap->getPixels();
-    const int stride = bitmap->getStride();
-    drawBarAA(x, yTop, yBottom, thickness, bitmap->getWidth(), bitmap->getHeight(), rgb, opacity,
-              [&](int column, int row) { return base + std::size_t(row) * stride + column * 4; });
-    bitmap->setDirty(true);
+    drawBarAA(bitmap, true, x, yTop, yBottom, thickness, red, green, blue, opacity);
 }
 
 void cdibDrawHLineAA(CDIB* bitmap, float xLeft, float xRight, float y, float thickness, int red,
                      int green, int blue, float opacity) {
-    if (!bitmap || !bitmap->hasPixels()) return;
-    const int rgb[3] = {clampChannel(red), clampChannel(green), clampChannel(blue)};
-    std::uint8_t* base = bitmap->getPixels();
-    const int stride = bitmap->getStride();
-    drawBarAA(y, xLeft, xRight, thickness, bitmap->getHeight(), bitmap->getWidth(), rgb, opacity,
-              [&](int row, int column) { return base + std::size_t(row) * stride + column * 4; });
-    bitmap->setDirty(true);
+    drawBarAA(bitmap, false, y, xLeft, xRight, thickness, red, green, blue, opacity);
 }
 
 namespace {
