@@ -52,7 +52,8 @@ int StripFont::drawChar(CDIB* target, int x, int y, unsigned char character, std
     const int first = int(std::clamp(-left, 0LL, (long long)glyphW));
     const int end = int(std::clamp(target->getWidth() - left, 0LL, (long long)glyphW));
     if (first >= end) return advance;
-    const float strength = std::clamp(opacity, 0.0f, 1.0f) / 255.0f;
+    // NaN counts as 0, like any opacity below the range.
+    const float strength = (opacity > 0.0f ? std::min(opacity, 1.0f) : 0.0f) / 255.0f;
     const int colourAt[3] = {int(colour & 0xFF), int((colour >> 8) & 0xFF),
                              int((colour >> 16) & 0xFF)};  // by pixel byte offset
     const int rows = std::min(glyphRows_, strip_->getHeight());

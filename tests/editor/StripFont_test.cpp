@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -165,6 +166,7 @@ TEST(StripFont, DrawCharBlendsEachChannelByTheGlyphsSameChannel) {
         {"red ink moves red only", 0x00FF0000u, 0xC86432, 1, 0x40C82030u},
         {"no opacity", 0xFFFFFFFFu, 0xC86432, 0, 0x40102030u},
         {"opacity above 1 counts as 1", 0xFFFFFFFFu, 0xC86432, 9, 0x40C86432u},
+        {"opacity not a number", 0xFFFFFFFFu, 0xC86432, std::nanf(""), 0x40102030u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
