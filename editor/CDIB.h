@@ -152,8 +152,8 @@ private:
 // One antialiased point at (x, y), spread over the four pixels around it with bilinear weights
 // w: each colour channel v becomes min(255, (1 - w x reduction / 255) x v + w x channel), where
 // reduction (0-255) is that channel's own argument (0: purely additive). Alpha is untouched.
-// Ignored unless 0 <= x < width - 1 and 0 <= y < height; a y in the last row is drawn as if it
-// were at height - 2, so that a point on the bottom row still shows.
+// Ignored unless 0 <= x < width - 1 and 0 <= y < height; a y from height - 2 on is drawn as if
+// it were height - 2, so that a point in the bottom row still shows.
 void cdibBlendPointAA(CDIB* bitmap, float x, float y, int red, int green, int blue,
                       float redReduction, float greenReduction, float blueReduction);
 
