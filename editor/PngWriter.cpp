@@ -1,0 +1,70 @@
+#include "editor/PngWriter.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/CDIB.h"
+
+namespace {
+
+// Writes all of data to fd, retrying after interruptions.
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const CDIB& image) {
+    if (!image.hasPixels()) return {};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.getWidth());
+    png.height = png_uint_32(image.getHeight());
+    const std::uint8_t* pixels = image.getPixels();
+    std::vector<std::uint8_t> opaque;
+    if (image.getNoAlpha()) {
+        // libpng has no format with an ignored fourth byte: drop alpha first.
+        png.format = PNG_FORMAT_BGR;
+        const std::size_t count = std::size_t(image.getWidth()) * image.getHeight();
+        opaque.resize(count * 3);
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(&opaque[i * 3], pixels + i * 4, 3);
+        pixels = opaque.data();
+    } else {
+        png.format = PNG_FORMAT_BGRA;
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, nullptr)) return {};
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels, 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+bool writePng(const CDIB& image, const std::string& path) {
+    const std::vector<std::uint8_t> bytes = encodePng(image);
+    if (bytes.empty() || path.empty()) return false;
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // mkostemp makes the file private; a picture is an ordinary readable file.
+    bool ok =
+        ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
