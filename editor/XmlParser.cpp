@@ -891,8 +891,8 @@ bool XmlReader::decode(char* from, char* to, Mode mode, Decoded& out) {
         }
         const char* run = source.p;
         while (run < source.end && plain(*run)) ++run;
-        const auto n = static_cast<std::size_t>(run - source.p) + (run < source.end ? 1 : 0);
-        if (source.counted && (entityWork_ += n) > kMaxXmlEntityWork) {
+        const auto consumed = static_cast<std::size_t>(run - source.p) + (run < source.end ? 1 : 0);
+        if (source.counted && (entityWork_ += consumed) > kMaxXmlEntityWork) {
             release();
             return false;
         }
