@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <string_view>
 
 #include "core/ValueCurve.h"
 #include "device/RackParams.h"
