@@ -2,7 +2,6 @@
 // A small product on PlugBaseJSON for the undo and state tests: eight named parameters, a
 // control tag, an editor that records what it is told, and access to the protected state.
 
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -22,22 +21,13 @@ inline constexpr const char* kNames =
     "kSttLevel=0,kSttTranspose,kSttSwitch,kSttP3,kSttP4,kSttP5,kSttP6,kSttP7,kSttGUITag=3500";
 inline constexpr VstInt32 kExtraValues = 2;
 
-inline ParamInfo paramRow(const char* name, float value, float min, float max, std::int32_t kind) {
-    ParamInfo info{};
-    std::strncpy(info.name, name, sizeof info.name - 1);
-    info.value = value;
-    info.min = min;
-    info.max = max;
-    info.kind = kind;
-    return info;
-}
-
 inline std::vector<ParamInfo> productTable() {
-    std::vector<ParamInfo> table = {paramRow("Level", 0, 0, 1, kCurveLinear),
-                                    paramRow("Transpose", 0, -50, 49, kCurveInteger),
-                                    paramRow("Switch", 1, 0, 1, kCurveTwoState)};
+    // name, unit, default, min, max, kind, normalised (filled in), group
+    std::vector<ParamInfo> table = {{"Level", "", 0, 0, 1, kCurveLinear, 0, 0},
+                                    {"Transpose", "", 0, -50, 49, kCurveInteger, 0, 0},
+                                    {"Switch", "Off/On", 1, 0, 1, kCurveTwoState, 0, 0}};
     for (VstInt32 i = kP3; i < kNumTestParams; ++i)
-        table.push_back(paramRow("P", 0.5f, 0, 1, kCurveLinear));
+        table.push_back({"P", "", 0.5f, 0, 1, kCurveLinear, 0, 0});
     return table;
 }
 

@@ -18,16 +18,6 @@ void check(bool condition) {
 constexpr const char* kNames =
     "kFzLevel=0,kFzTranspose,kFzSwitch,kFzCutoff,kFzCoarse,kFzTag=3500,kFzOther";
 
-ParamInfo row(const char* name, float value, float min, float max, std::int32_t kind) {
-    ParamInfo info{};
-    std::strncpy(info.name, name, sizeof info.name - 1);
-    info.value = value;
-    info.min = min;
-    info.max = max;
-    info.kind = kind;
-    return info;
-}
-
 // The product: the kinds the products use (linear, integer, two-state), two programs, two
 // A/B snapshots and extra per-program values.
 class FuzzPlug : public PlugBaseJSON {
@@ -42,10 +32,13 @@ public:
     void processDoubleBody(double**, double**, VstInt32, double) override {}
 
 private:
+    // name, unit, default, min, max, kind, normalised (filled in), group
     static inline ParamInfo table[kParams] = {
-        row("Level", 0, 0, 1, kCurveLinear),     row("Transpose", 0, -50, 49, kCurveInteger),
-        row("Switch", 1, 0, 1, kCurveTwoState),  row("Cutoff", 1000, 20, 20000, kCurveLinear),
-        row("Coarse", 3, 0, 127, kCurveInteger),
+        {"Level", "", 0, 0, 1, kCurveLinear, 0, 0},
+        {"Transpose", "semitones", 0, -50, 49, kCurveInteger, 0, 0},
+        {"Switch", "Off/On", 1, 0, 1, kCurveTwoState, 0, 0},
+        {"Cutoff", "Hz", 1000, 20, 20000, kCurveLinear, 0, 0},
+        {"Coarse", "", 3, 0, 127, kCurveInteger, 0, 0},
     };
 };
 
