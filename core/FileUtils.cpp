@@ -233,7 +233,7 @@ std::size_t utf8ToWideLength(const char* utf8) {
     std::size_t units = 1;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     while (*p) {
-        std::uint32_t cp;
+        std::uint32_t cp = 0;
         const std::size_t n = decodeUtf8(p, cp);
         if (!n) return 0;
         units += cp >= 0x10000 ? 2 : 1;
@@ -247,7 +247,7 @@ bool utf8ToWide(const char* utf8, char16_t* out, std::size_t outUnits) {
     if (!need || !out || outUnits < need) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     while (*p) {
-        std::uint32_t cp;
+        std::uint32_t cp = 0;
         p += decodeUtf8(p, cp);
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -265,7 +265,7 @@ std::size_t wideToUtf8Length(const char16_t* wide) {
     if (!wide) return 0;
     std::size_t bytes = 1;
     while (*wide) {
-        std::uint32_t cp;
+        std::uint32_t cp = 0;
         const std::size_t n = decodeUtf16(wide, cp);
         if (!n) return 0;
         bytes += utf8Bytes(cp);
@@ -278,7 +278,7 @@ bool wideToUtf8(const char16_t* wide, char* out, std::size_t outBytes) {
     const std::size_t need = wideToUtf8Length(wide);
     if (!need || !out || outBytes < need) return false;
     while (*wide) {
-        std::uint32_t cp;
+        std::uint32_t cp = 0;
         wide += decodeUtf16(wide, cp);
         const std::size_t n = utf8Bytes(cp);
         if (n == 1) {
