@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,21 @@ struct ChannelName {
 };
 
 // One step of the undo history: a parameter index (or a marker index below 0) and the
-// normalised value to go back to.
+// normalised value to go back to. Markers carry the value 0.
 struct UndoEntry {
     std::int32_t index;
     float value;
+
+    static constexpr std::int32_t kGroupOpen = -1000;
+    static constexpr std::int32_t kGroupClose = -1001;
+    // Editor entries: whole-state snapshots the editor keeps (preset form, bank form).
+    static constexpr std::int32_t kEditorPresetState = -1002;
+    static constexpr std::int32_t kEditorBankState = -1003;
+    // Product markers around an applied dump; the product acts on them, the base does not.
+    static constexpr std::int32_t kDumpOpen = -1004;
+    static constexpr std::int32_t kDumpClose = -1005;
+
+    friend bool operator==(const UndoEntry&, const UndoEntry&) = default;
 };
 
 class PlugBase : public AudioEffectX {
@@ -161,6 +173,9 @@ public:
     bool isOffline() const { return offline; }
     // Whether parameter `index` changed since the last resume.
     bool isParamChanged(VstInt32 index) const;
+    // Copies of the undo and redo stacks (bottom first).
+    std::vector<UndoEntry> undoEntries() const;
+    std::vector<UndoEntry> redoEntries() const;
 
 protected:
     bool validParam(VstInt32 index) const { return index >= 0 && index < numParams; }
@@ -185,6 +200,25 @@ protected:
     // gesture (begin edit, automate, end edit), otherwise silently.
     void applyParameterValue(VstInt32 index, float normalized, bool notifyHost);
 
+    // ---- Undo history; every helper takes undoLock itself -------------------------------------
+    // The value an undo entry records for `index`: a parameter's current normalised value (the
+    // A/B selector: its current snapshot in normalised form), 0 for anything else. Products
+    // answer for their own tags.
+    virtual float currentUndoValue(VstInt32 index);
+    // Re-applies one entry taken off a stack by undo (redo false) or redo. The base applies
+    // parameters (as a complete host gesture) and hands editor entries to the editor; markers
+    // and unknown indices do nothing. Products act on their own entries here.
+    virtual void applyUndoEntry(const UndoEntry& entry, bool redo);
+    void pushUndoEntry(VstInt32 index, float value);
+    // Ends what an edit of `index` recorded: the nearest entry of `index` is dropped when it
+    // holds `current` (nothing changed); otherwise the redo stack is emptied, unless an undo
+    // or redo is running.
+    void finishUndoEntry(VstInt32 index, float current);
+    // Closes a bracket opened with `openIndex`: a bracket with nothing inside is removed,
+    // otherwise `closeIndex` is pushed.
+    void closeUndoBracket(VstInt32 openIndex, VstInt32 closeIndex);
+    void clearRedoStack();
+
     std::vector<ProgramRecord> programs;
     std::unique_ptr<ParamInfo[]> params;  // numParams entries: current plain and normalised
     std::vector<ProgramRecord> abSlots;
@@ -195,10 +229,18 @@ protected:
     bool applyingProgram = false;
     VstInt32 abParamIndex = -1;  // parameter that selects the A/B snapshot; -1 = none
     bool notifyHostOnRecall = true;
-    bool undoing = false;
+    // True while an undo or redo re-applies values; read by edits on other threads.
+    std::atomic<bool> undoing{false};
     VstInt32 processedFrames = 0;  // running sum of processed frames (wraps)
-    std::vector<UndoEntry> undoStack;
+    // The history is written by the GUI thread (edits, undo) and by the process thread (applied
+    // dumps) at once: undoLock guards both stacks and undoGroupDepth. It is never held while
+    // the host, the editor or a parameter is called.
+    mutable std::recursive_mutex undoLock;
+    std::vector<UndoEntry> undoStack;  // top = last element
     std::vector<UndoEntry> redoStack;
+    // Open undo groups; only the outermost pair of markers is recorded.
+    VstInt32 undoGroupDepth = 0;
+    std::uint32_t undoHistoryEpoch = 0;  // counts clearUndoHistory calls
     std::vector<ChannelName> channelNames;
     bool offline = false;
     std::vector<std::string> unitNames;

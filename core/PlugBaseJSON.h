@@ -1,0 +1,93 @@
+#pragma once
+// The plug-in object's whole state as a JSON text: hosts get and set it as the chunk (plain,
+// with its terminating zero, or in the "ZIP " envelope), the editor uses it for presets and its
+// undoable state loads. Parameter values are keyed by their registered identifier names, and
+// only values that differ from their defaults are written. Products add their own members
+// through the hooks below.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/JsonText.h"
+#include "core/PlugBase.h"
+
+class PlugBaseJSON : public PlugBase {
+public:
+    // One program unless told otherwise (both products keep one).
+    PlugBaseJSON(audioMasterCallback audioMaster, VstInt32 numParams, VstInt32 uniqueId,
+                 ParamInfo* paramTable, VstInt32 numProgramValues, VstInt32 numPrograms = 1);
+    ~PlugBaseJSON() override;
+
+    // ---- Kit operations ----------------------------------------------------------------------
+    // The state document (preset form: the current program; bank form: everything), printed
+    // formatted and, when compressionLevel > 0, wrapped in the envelope. *data points into
+    // memory the object keeps until the next getChunk, resume or its destruction; answers the
+    // size in bytes, 0 on failure.
+    VstInt32 getChunk(void** data, bool isPreset = false) override;
+    // Applies a chunk in either form. Data that is no state document (corrupt envelope, not
+    // JSON, not an object) changes nothing. Answers `size`, 0 for null data or a bad size.
+    VstInt32 setChunk(void* data, VstInt32 size, bool isPreset = false) override;
+    void resume() override;
+
+    // ---- State document ----------------------------------------------------------------------
+    virtual JsonPtr makeStateJson(bool isPreset);
+    // Parses and applies a state text (the text ends at `text.size()` or at its first zero
+    // byte, whichever comes first). Answers the applied tree, or null when the text is no
+    // state document; then nothing was applied.
+    virtual JsonPtr parseState(std::string_view text, bool isPreset);
+    virtual void applyStateJson(const cJSON* tree, bool isPreset);
+    // Add "parameters" to `object`.
+    virtual void writeProgramParameters(cJSON* object, VstInt32 program);
+    virtual void writeABParameters(cJSON* object, VstInt32 slot);
+    // Fill the record's values from the object's "parameters" (defaults for what it leaves
+    // out); `object` may be null.
+    virtual void readProgramParameters(const cJSON* object, VstInt32 program);
+    virtual void readABParameters(const cJSON* object, VstInt32 slot);
+    virtual void afterWriteProgram(cJSON* object, VstInt32 program);
+    virtual void afterWriteAB(cJSON* object, VstInt32 slot);
+    virtual void afterReadProgram(const cJSON* object, VstInt32 program);
+    virtual void afterReadAB(const cJSON* object, VstInt32 slot);
+    virtual void afterParse(const cJSON* tree);
+    // Every value read from a parameters object passes through here before it is stored.
+    virtual float filterLoadedValue(VstInt32 index, float value);
+
+    // ---- Clipboard and drag headers ----------------------------------------------------------
+    // {"plug": this instance's identity text, "brandname", "plugname", "progname"}.
+    virtual JsonPtr makeHeaderJson();
+    // True when `object`'s "plug" member names this instance (and no other, past or present).
+    virtual bool isOwnHeader(const cJSON* object);
+
+    // zlib level of the envelope (1-9); 0 or less writes plain text.
+    virtual void setCompressionLevel(VstInt32 level);
+
+    // Largest state text a chunk may inflate to. Real states are a few hundred kilobytes; an
+    // envelope that inflates beyond this is treated as corrupt.
+    static constexpr std::size_t kMaxStateBytes = 8u * 1024 * 1024;
+
+protected:
+    // The text identifying this instance in headers: its address and a number no other
+    // instance of the process gets (a later instance may reuse the address).
+    const std::string& instanceTag() const { return instanceTag_; }
+
+    // Writes member `member` for the values of `record` at positions first..first+count-1,
+    // which belong to the ids firstId..: "default" when they equal defaultProgram's bit for
+    // bit, else an object of the values that differ from their default by 1e-9 or more, keyed
+    // by the name registered for each id.
+    void writeValueBlock(cJSON* object, const char* member, const ProgramRecord& record,
+                         VstInt32 first, VstInt32 count, VstInt32 firstId);
+    // Reads such a member back: the block is first set to its defaults, then each member whose
+    // key names an id of the block and whose value is a number is stored (through
+    // filterLoadedValue). Keys of other ids or of no id, and values of other types, are skipped.
+    void readValueBlock(const cJSON* object, const char* member, ProgramRecord& record,
+                        VstInt32 first, VstInt32 count, VstInt32 firstId);
+
+    std::vector<std::uint8_t> chunkBuffer;  // the last chunk handed out
+    VstInt32 chunkSize = 0;
+    VstInt32 compressionLevel = 9;
+    ProgramRecord defaultProgram;  // the normalised defaults, reference for "differs"
+
+private:
+    std::string instanceTag_;
+};
