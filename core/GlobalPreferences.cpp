@@ -265,9 +265,33 @@ const cJSON* GlobalPreferences::schemaRoot() const {
     return schema_.get();
 }
 
+namespace {
+
+// Whether a stored value has the JSON type its setting's datatype asks for. A value of another
+// type (a hand-edited or foreign "globals") is treated as missing, so its default answers.
+bool fitsDatatype(const cJSON* item, std::int32_t datatype) {
+    switch (datatype) {
+        case PreferenceSetting::kInteger:
+        case PreferenceSetting::kReal: return cJSON_IsNumber(item);
+        case PreferenceSetting::kText: return cJSON_IsString(item);
+        case PreferenceSetting::kArray: return cJSON_IsArray(item);
+        default: return item != nullptr;
+    }
+}
+
+}  // namespace
+
+const cJSON* GlobalPreferences::userItemLocked(const char* name) const {
+    const cJSON* item = cJSON_GetObjectItem(userValues_.get(), name);
+    if (!item || !schema_) return item;
+    const cJSON* entry = cJSON_GetObjectItem(schema_.get(), name);
+    if (!entry) return item;
+    return fitsDatatype(item, PreferenceSetting(entry).datatype()) ? item : nullptr;
+}
+
 const cJSON* GlobalPreferences::findValueItemLocked(const char* name) const {
     if (!name || !userValues_) return nullptr;
-    if (const cJSON* item = cJSON_GetObjectItem(userValues_.get(), name)) return item;
+    if (const cJSON* item = userItemLocked(name)) return item;
     return schema_ ? PreferenceSetting(cJSON_GetObjectItem(schema_.get(), name)).defaultItem()
                    : nullptr;
 }
@@ -304,7 +328,7 @@ std::int32_t GlobalPreferences::getIntValue(const char* name) const {
     std::lock_guard lock(mutex_);
     if (!userValues_) return -1;
     if (!name) return 0;
-    if (const cJSON* item = cJSON_GetObjectItem(userValues_.get(), name)) return item->valueint;
+    if (const cJSON* item = userItemLocked(name); cJSON_IsNumber(item)) return item->valueint;
     if (!schema_) return 0;
     const cJSON* entry = cJSON_GetObjectItem(schema_.get(), name);
     if (!entry) return -2;

@@ -156,6 +156,8 @@ public:
 
 private:
     const cJSON* schemaRoot() const;
+    // The user's own item for a setting, unless its type does not fit the setting's datatype.
+    const cJSON* userItemLocked(const char* name) const;
     const cJSON* findValueItemLocked(const char* name) const;
     void setItem(const char* name, JsonPtr item);
     // Writes text as "globals" (called with saveMutex_ held, mutex_ released).

@@ -9,8 +9,10 @@
 #include <limits>
 #include <optional>
 
+#include "core/FileUtils.h"
 #include "core/ParamNameRegistry.h"
 #include "core/ZipEnvelope.h"
+#include "platform/KnownFolders.h"
 
 namespace {
 
@@ -307,4 +309,39 @@ bool PlugBaseJSON::isOwnHeader(const cJSON* object) {
 
 void PlugBaseJSON::setCompressionLevel(VstInt32 level) {
     compressionLevel = level;
+}
+
+// ---- The default-state file ------------------------------------------------------------------
+
+bool PlugBaseJSON::ensureDefaultFileFolder() {
+    const std::string path = nativePath(getDefaultStatePath());
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    return !platform::createFolderChain(path.substr(0, slash));
+}
+
+bool PlugBaseJSON::defaultStateFileExists() {
+    FILE* f = fopenUtf8(getDefaultStatePath(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+void PlugBaseJSON::writeDefaultStateFileIfMissing() {
+    if (defaultStateFileExists() || ensureDefaultFileFolder()) return;
+    void* data = nullptr;
+    const VstInt32 size = getChunk(&data, false);
+    if (size <= 0 || !data) return;
+    // Written beside the target and renamed over it, so a failed write leaves no half file.
+    const std::string path = nativePath(getDefaultStatePath());
+    const std::string temp = path + ".tmp";
+    FILE* f = fopenWithAlert(temp.c_str(), "wb");
+    if (!f) return;
+    const bool written = std::fwrite(data, 1, static_cast<std::size_t>(size), f) ==
+                         static_cast<std::size_t>(size);
+    if (std::fclose(f) == 0 && written) {
+        std::rename(temp.c_str(), path.c_str());
+    } else {
+        std::remove(temp.c_str());
+    }
 }

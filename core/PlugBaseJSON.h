@@ -31,6 +31,16 @@ public:
     VstInt32 setChunk(void* data, VstInt32 size, bool isPreset = false) override;
     void resume() override;
 
+    // ---- The default-state file (getDefaultStatePath) ------------------------------------------
+    // Creates the file's folder and its missing parents. False when the folder exists afterwards;
+    // true when the path has no folder part or the folder cannot be created.
+    bool ensureDefaultFileFolder();
+    // True when the default-state file can be opened for reading.
+    bool defaultStateFileExists();
+    // When there is no default-state file yet and its folder can be made, writes the whole state
+    // (bank form) into it.
+    void writeDefaultStateFileIfMissing();
+
     // ---- State document ----------------------------------------------------------------------
     virtual JsonPtr makeStateJson(bool isPreset);
     // Parses and applies a state text (the text ends at `text.size()` or at its first zero
