@@ -1,3 +1,8 @@
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
+// model; g++ warns about every one of them.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 #include "platform/MidiInputQueue.h"
 
 #include <new>
@@ -12,6 +17,7 @@ constexpr std::uint8_t kFirstRealTime = 0xF8;
 }  // namespace
 
 MidiInputQueue::MidiInputQueue(const MidiInputLimits& limits) : limits_(limits) {}
+MidiInputQueue::~MidiInputQueue() = default;
 
 void MidiInputQueue::push(const std::uint8_t* bytes, std::size_t count) noexcept {
     if (bytes == nullptr || count == 0) return;

@@ -24,6 +24,7 @@ struct MidiInputLimits {
 class MidiInputQueue {
 public:
     explicit MidiInputQueue(const MidiInputLimits& limits = {});
+    ~MidiInputQueue();  // out of line: the queue's code is compiled in one place only
     MidiInputQueue(const MidiInputQueue&) = delete;
     MidiInputQueue& operator=(const MidiInputQueue&) = delete;
 

@@ -1,3 +1,8 @@
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
+// model; g++ warns about every one of them.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 #include "support/JackMidiPeer.h"
 
 #include <jack/jack.h>
@@ -12,6 +17,15 @@
 #include <concurrentqueue.h>
 #include <mutex>
 #include <thread>
+
+#if defined(__SANITIZE_THREAD__)
+// libjack is not built with ThreadSanitizer. Its lock-free ring buffers (RtMidi's JACK output
+// uses one) synchronise through plain loads and barriers the tool cannot see, so it would take
+// the copies in and out of the ring for a race. Programs that link the peer run against JACK.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+    return "race:jack_ringbuffer_\n";
+}
+#endif
 
 namespace testsupport {
 
