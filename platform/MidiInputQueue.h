@@ -4,12 +4,12 @@
 // this class keeps is bounded: one SysEx message, the number of queued messages and their bytes.
 // Whatever does not fit is dropped and counted, never buffered without limit.
 
+#include <concurrentqueue.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include <concurrentqueue.h>
 
 namespace platform {
 

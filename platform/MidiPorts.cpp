@@ -95,17 +95,28 @@ RtMidi::Api rtMidiApi(MidiBackend backend) {
 
 MidiErrorType errorType(RtMidiError::Type type) {
     switch (type) {
-        case RtMidiError::WARNING: return MidiErrorType::Warning;
-        case RtMidiError::DEBUG_WARNING: return MidiErrorType::DebugWarning;
-        case RtMidiError::UNSPECIFIED: return MidiErrorType::Unspecified;
-        case RtMidiError::NO_DEVICES_FOUND: return MidiErrorType::NoDevicesFound;
-        case RtMidiError::INVALID_DEVICE: return MidiErrorType::InvalidDevice;
-        case RtMidiError::MEMORY_ERROR: return MidiErrorType::MemoryError;
-        case RtMidiError::INVALID_PARAMETER: return MidiErrorType::InvalidParameter;
-        case RtMidiError::INVALID_USE: return MidiErrorType::InvalidUse;
-        case RtMidiError::DRIVER_ERROR: return MidiErrorType::DriverError;
-        case RtMidiError::SYSTEM_ERROR: return MidiErrorType::SystemError;
-        case RtMidiError::THREAD_ERROR: return MidiErrorType::ThreadError;
+        case RtMidiError::WARNING:
+            return MidiErrorType::Warning;
+        case RtMidiError::DEBUG_WARNING:
+            return MidiErrorType::DebugWarning;
+        case RtMidiError::UNSPECIFIED:
+            return MidiErrorType::Unspecified;
+        case RtMidiError::NO_DEVICES_FOUND:
+            return MidiErrorType::NoDevicesFound;
+        case RtMidiError::INVALID_DEVICE:
+            return MidiErrorType::InvalidDevice;
+        case RtMidiError::MEMORY_ERROR:
+            return MidiErrorType::MemoryError;
+        case RtMidiError::INVALID_PARAMETER:
+            return MidiErrorType::InvalidParameter;
+        case RtMidiError::INVALID_USE:
+            return MidiErrorType::InvalidUse;
+        case RtMidiError::DRIVER_ERROR:
+            return MidiErrorType::DriverError;
+        case RtMidiError::SYSTEM_ERROR:
+            return MidiErrorType::SystemError;
+        case RtMidiError::THREAD_ERROR:
+            return MidiErrorType::ThreadError;
     }
     return MidiErrorType::Unspecified;
 }
@@ -181,7 +192,8 @@ private:
 template <class Rt, class Interface>
 class RtMidiPort : public Interface {
 public:
-    RtMidiPort(MidiBackend backend, std::unique_ptr<Rt> rt) : backend_(backend), rt_(std::move(rt)) {
+    RtMidiPort(MidiBackend backend, std::unique_ptr<Rt> rt)
+        : backend_(backend), rt_(std::move(rt)) {
         rt_->setErrorCallback(&onRtMidiError, &errors_);
     }
     ~RtMidiPort() override { shutDown(); }

@@ -1,10 +1,10 @@
 // Feeds arbitrary pieces of MIDI input, as a port backend would hand them over, and checks that
 // only well-framed messages within the size bound come out.
-#include "platform/MidiInputQueue.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/MidiInputQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -7,18 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/MidiTestBytes.h"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// F0, count - 2 data bytes that differ from their neighbours, F7.
-Bytes sysex(std::size_t count, std::uint8_t seed = 0) {
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((seed + i) & 0x7F);
-    bytes.front() = 0xF0;
-    bytes.back() = 0xF7;
-    return bytes;
-}
+using Bytes = testsupport::MidiBytes;
+using testsupport::testSysex;
 
 std::vector<Bytes> drain(platform::MidiInputQueue& queue) {
     std::vector<Bytes> messages;
@@ -37,13 +31,17 @@ struct FramingCase {
 TEST(MidiInputQueue, JoinsSysexPiecesAndDropsWhatCannotBeAWholeMessage) {
     const Bytes note{0x90, 0x3C, 0x64};
     const std::vector<FramingCase> cases = {
-        {"short messages pass whole", {note, {0xB0, 7, 100}, {0xC0, 5}},
-         {note, {0xB0, 7, 100}, {0xC0, 5}}, 0},
+        {"short messages pass whole",
+         {note, {0xB0, 7, 100}, {0xC0, 5}},
+         {note, {0xB0, 7, 100}, {0xC0, 5}},
+         0},
         {"a whole SysEx passes", {{0xF0, 1, 2, 0xF7}}, {{0xF0, 1, 2, 0xF7}}, 0},
         {"pieces are joined", {{0xF0, 1, 2}, {3, 4}, {5, 0xF7}}, {{0xF0, 1, 2, 3, 4, 5, 0xF7}}, 0},
         {"a lone F7 ends the pieces", {{0xF0, 1}, {0xF7}}, {{0xF0, 1, 0xF7}}, 0},
-        {"real-time bytes pass between pieces", {{0xF0, 1}, {0xF8}, {2, 0xF7}},
-         {{0xF8}, {0xF0, 1, 2, 0xF7}}, 0},
+        {"real-time bytes pass between pieces",
+         {{0xF0, 1}, {0xF8}, {2, 0xF7}},
+         {{0xF8}, {0xF0, 1, 2, 0xF7}},
+         0},
         {"a status byte abandons the SysEx", {{0xF0, 1}, note, {2, 0xF7}}, {note}, 2},
         {"a new F0 abandons the SysEx", {{0xF0, 1}, {0xF0, 2, 0xF7}}, {{0xF0, 2, 0xF7}}, 1},
         {"stray data is dropped", {{1, 2}, {0xF7}, {}}, {}, 2},
@@ -61,8 +59,8 @@ TEST(MidiInputQueue, ASysexLongerThanTheLimitIsDroppedWholeOrInPieces) {
     platform::MidiInputLimits limits;
     limits.maxMessageBytes = 64;
     platform::MidiInputQueue queue(limits);
-    const Bytes fits = sysex(64, 1);
-    const Bytes tooLong = sysex(65, 2);
+    const Bytes fits = testSysex(64, 1);
+    const Bytes tooLong = testSysex(65, 2);
     const Bytes note{0x90, 0x3C, 0x64};
 
     queue.push(tooLong.data(), tooLong.size());
@@ -83,7 +81,7 @@ TEST(MidiInputQueue, HoldsNoMoreThanItsMessageAndByteBudget) {
     limits.maxQueuedBytes = 10;
     platform::MidiInputQueue queue(limits);
     const Bytes note{0x90, 0x3C, 0x64};
-    const Bytes eight = sysex(8);
+    const Bytes eight = testSysex(8);
 
     queue.push(note.data(), note.size());
     queue.push(eight.data(), eight.size());  // 11 bytes with the note: over the byte budget
@@ -103,7 +101,7 @@ TEST(MidiInputQueue, RestartForgetsAHalfReceivedSysex) {
     queue.push(head.data(), head.size());
     queue.restart();
     queue.push(tail.data(), tail.size());  // the rest of the old connection's message: stray
-    const Bytes whole = sysex(6);
+    const Bytes whole = testSysex(6);
     queue.push(whole.data(), whole.size());
     EXPECT_EQ(drain(queue), (std::vector<Bytes>{whole}));
 }
@@ -114,7 +112,7 @@ TEST(MidiInputQueue, OneProducerAndOnePollerOnTwoThreadsKeepTheOrder) {
     std::thread producer([&] {
         for (int i = 0; i < kMessages; ++i) {
             if (i % 10 == 0) {
-                const Bytes message = sysex(40, static_cast<std::uint8_t>(i));
+                const Bytes message = testSysex(40, static_cast<std::uint8_t>(i));
                 queue.push(message.data(), 25);
                 queue.push(message.data() + 25, message.size() - 25);
             } else {
@@ -134,7 +132,7 @@ TEST(MidiInputQueue, OneProducerAndOnePollerOnTwoThreadsKeepTheOrder) {
     producer.join();
     ASSERT_EQ(queue.droppedMessages(), 0u);
     for (int i = 0; i < kMessages; ++i) {
-        const Bytes expected = i % 10 == 0 ? sysex(40, static_cast<std::uint8_t>(i))
+        const Bytes expected = i % 10 == 0 ? testSysex(40, static_cast<std::uint8_t>(i))
                                            : Bytes{0x90, static_cast<std::uint8_t>(i & 0x7F), 1};
         ASSERT_EQ(received[i], expected) << "message " << i;
     }

@@ -22,6 +22,7 @@ namespace {
 using platform::MidiErrorType;
 using testsupport::JackMidiPeer;
 using testsupport::MidiBytes;
+using testsupport::testSysex;
 using namespace std::chrono_literals;
 
 using Error = std::pair<MidiErrorType, std::string>;
@@ -53,14 +54,6 @@ private:
     std::mutex lock_;
     std::vector<Error> errors_;
 };
-
-MidiBytes sysex(std::size_t count, std::uint8_t seed = 0) {
-    MidiBytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>((seed + i) & 0x7F);
-    bytes.front() = 0xF0;
-    bytes.back() = 0xF7;
-    return bytes;
-}
 
 std::vector<std::string> portNames(platform::MidiPort& port) {
     std::vector<std::string> names;
@@ -139,8 +132,8 @@ TEST(MidiErrorReporter, DeliversInOrderReportsAWarningOnceAndSurvivesAThrowingCa
     reporter.deliver();
     EXPECT_EQ(log.take().size(), 1u);
 
-    reporter.setCallback([](MidiErrorType, const std::string&, void*) { throw std::runtime_error("x"); },
-                         nullptr);
+    reporter.setCallback(
+        [](MidiErrorType, const std::string&, void*) { throw std::runtime_error("x"); }, nullptr);
     reporter.raise(MidiErrorType::DriverError, "refused");
     EXPECT_NO_THROW(reporter.deliver());
 }
@@ -167,7 +160,8 @@ protected:
     void TearDown() override {
         if (!peer_) return;
         for (const auto& [type, text] : errors_.takeAllButListWarnings())
-            ADD_FAILURE() << "unexpected port-layer error " << static_cast<int>(type) << ": " << text;
+            ADD_FAILURE() << "unexpected port-layer error " << static_cast<int>(type) << ": "
+                          << text;
     }
 
     std::unique_ptr<platform::MidiIn> makeIn(const platform::MidiInputLimits& limits = {}) {
@@ -232,8 +226,11 @@ TEST_F(JackMidiPortsTest, MessagesSentReachThePeerWholeAndInOrder) {
     if (!deliveryIsTimely()) GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
     auto out = makeOut();
     ASSERT_TRUE(out && openByName(*out, peer_->inPort(), "Sysex Out"));
-    const std::vector<MidiBytes> messages = {
-        {0x90, 0x3C, 0x64}, sysex(6000, 1), {0xB0, 0x07, 0x7F}, sysex(16000, 2), {0xC0, 0x05}};
+    const std::vector<MidiBytes> messages = {{0x90, 0x3C, 0x64},
+                                             testSysex(6000, 1),
+                                             {0xB0, 0x07, 0x7F},
+                                             testSysex(16000, 2),
+                                             {0xC0, 0x05}};
     for (const auto& message : messages) EXPECT_TRUE(send(*out, message));
     EXPECT_EQ(peer_->waitForEvents(messages.size()), messages);
 }
@@ -242,11 +239,11 @@ TEST_F(JackMidiPortsTest, MessagesFromThePeerArriveAndSysexPiecesAreJoined) {
     if (!deliveryIsTimely()) GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
     auto in = makeIn();
     ASSERT_TRUE(in && openByName(*in, peer_->outPort(), "Sysex In"));
-    const MidiBytes split = sysex(3000, 3);
+    const MidiBytes split = testSysex(3000, 3);
     peer_->send({0x90, 0x3C, 0x64});
     peer_->send({0xF8});  // timing clock and active sensing are not wanted
     peer_->send({0xFE});
-    peer_->send(sysex(5000, 4));
+    peer_->send(testSysex(5000, 4));
     peer_->send(MidiBytes(split.begin(), split.begin() + 1000));
     peer_->send(MidiBytes(split.begin() + 1000, split.begin() + 2000));
     peer_->send(MidiBytes(split.begin() + 2000, split.end()));
@@ -254,7 +251,8 @@ TEST_F(JackMidiPortsTest, MessagesFromThePeerArriveAndSysexPiecesAreJoined) {
     ASSERT_TRUE(peer_->waitUntilSent());
 
     EXPECT_EQ(receive(*in, 4),
-              (std::vector<MidiBytes>{{0x90, 0x3C, 0x64}, sysex(5000, 4), split, {0x80, 0x3C, 0x00}}));
+              (std::vector<MidiBytes>{
+                  {0x90, 0x3C, 0x64}, testSysex(5000, 4), split, {0x80, 0x3C, 0x00}}));
     EXPECT_TRUE(receive(*in, 1, 50ms).empty());
     EXPECT_EQ(in->droppedMessages(), 0u);
 }
@@ -265,15 +263,15 @@ TEST_F(JackMidiPortsTest, ASysexOverTheLimitIsDroppedAndWhatFollowsStillArrives)
     limits.maxMessageBytes = 4096;
     auto in = makeIn(limits);
     ASSERT_TRUE(in && openByName(*in, peer_->outPort(), "Sysex In"));
-    const MidiBytes big = sysex(8000, 5);
+    const MidiBytes big = testSysex(8000, 5);
     peer_->send(big);
-    peer_->send(sysex(100, 6));
+    peer_->send(testSysex(100, 6));
     for (std::size_t at = 0; at < big.size(); at += 2000)
         peer_->send(MidiBytes(big.begin() + at, big.begin() + std::min(at + 2000, big.size())));
     peer_->send({0x90, 0x3C, 0x64});
     ASSERT_TRUE(peer_->waitUntilSent());
 
-    EXPECT_EQ(receive(*in, 2), (std::vector<MidiBytes>{sysex(100, 6), {0x90, 0x3C, 0x64}}));
+    EXPECT_EQ(receive(*in, 2), (std::vector<MidiBytes>{testSysex(100, 6), {0x90, 0x3C, 0x64}}));
     EXPECT_TRUE(receive(*in, 1, 50ms).empty());
     EXPECT_EQ(in->droppedMessages(), 2u);
 }
@@ -313,9 +311,9 @@ TEST_F(JackMidiPortsTest, TheExpectedNameIsFollowedWhenTheListMovedAfterItWasRea
     EXPECT_FALSE(in->openPort(0, "Sysex In", later.outPort()));
     EXPECT_FALSE(in->isPortOpen());
     EXPECT_EQ(errors_.takeAllButListWarnings(),
-              (std::vector<Error>{{MidiErrorType::InvalidDevice,
-                                   "Error: the MIDI port " + later.outPort() +
-                                       " is not there any more."}}));
+              (std::vector<Error>{
+                  {MidiErrorType::InvalidDevice,
+                   "Error: the MIDI port " + later.outPort() + " is not there any more."}}));
 }
 
 TEST_F(JackMidiPortsTest, OpeningAnOutputThatIsInUseGivesTheInUseError) {
@@ -328,9 +326,10 @@ TEST_F(JackMidiPortsTest, OpeningAnOutputThatIsInUseGivesTheInUseError) {
 
     EXPECT_FALSE(openByName(*second, peer_->inPort(), "Sysex Out"));
     EXPECT_FALSE(second->isPortOpen());
-    EXPECT_EQ(errors_.takeAllButListWarnings(), (std::vector<Error>{{MidiErrorType::DriverError,
-                                                   "Error: cannot open MIDI port as it is already "
-                                                   "in use.\n."}}));
+    EXPECT_EQ(errors_.takeAllButListWarnings(),
+              (std::vector<Error>{{MidiErrorType::DriverError,
+                                   "Error: cannot open MIDI port as it is already "
+                                   "in use.\n."}}));
     EXPECT_EQ(peer_->connectionCount(peer_->inPort()), 1);
 
     // Reopening the same port on the holder, and inputs sharing a source, are fine.
@@ -369,7 +368,7 @@ TEST_F(JackMidiPortsTest, ErrorsGoToTheCallbackInsteadOfThrowing) {
 
     // A message longer than the JACK backend can carry is refused, not silently lost.
     ASSERT_TRUE(openByName(*out, peer_->inPort(), "Sysex Out"));
-    EXPECT_FALSE(send(*out, sysex(20000)));
+    EXPECT_FALSE(send(*out, testSysex(20000)));
     reported = errors_.takeAllButListWarnings();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].first, MidiErrorType::InvalidParameter);
@@ -430,11 +429,11 @@ TEST(FakeMidiSystem, BehavesLikeTheRealPorts) {
     ASSERT_TRUE(openByName(*in, "synth:out", "Sysex In"));
     ASSERT_TRUE(openByName(*out, "synth:in", "Sysex Out"));
     EXPECT_FALSE(other->openPort(0, "Sysex Out"));
-    EXPECT_EQ(log.take(), (std::vector<Error>{{MidiErrorType::DriverError,
-                                               platform::kMidiPortInUseText}}));
+    EXPECT_EQ(log.take(),
+              (std::vector<Error>{{MidiErrorType::DriverError, platform::kMidiPortInUseText}}));
 
-    ASSERT_TRUE(out->sendMessage(sysex(10).data(), 10));
-    EXPECT_EQ(midi.sent("synth:in"), (std::vector<MidiBytes>{sysex(10)}));
+    ASSERT_TRUE(out->sendMessage(testSysex(10).data(), 10));
+    EXPECT_EQ(midi.sent("synth:in"), (std::vector<MidiBytes>{testSysex(10)}));
     EXPECT_TRUE(midi.deliver("synth:out", {0xF0, 1}));
     EXPECT_TRUE(midi.deliver("synth:out", {2, 0xF7}));
     EXPECT_FALSE(midi.deliver("keys:out", {0x90, 1, 2}));
@@ -445,7 +444,7 @@ TEST(FakeMidiSystem, BehavesLikeTheRealPorts) {
     EXPECT_TRUE(in->isPortOpen());
 
     midi.failNextCall(MidiErrorType::DriverError, "gone");
-    EXPECT_FALSE(out->sendMessage(sysex(10).data(), 10));
+    EXPECT_FALSE(out->sendMessage(testSysex(10).data(), 10));
     EXPECT_EQ(log.take(), (std::vector<Error>{{MidiErrorType::DriverError, "gone"}}));
     out->closePort();
     midi.holdDestination("synth:in");

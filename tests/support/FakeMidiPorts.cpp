@@ -184,11 +184,14 @@ public:
 FakeMidiSystem::FakeMidiSystem() = default;
 FakeMidiSystem::~FakeMidiSystem() = default;
 
-std::unique_ptr<platform::MidiIn> FakeMidiSystem::createIn(const platform::MidiInputLimits& limits) {
+std::unique_ptr<platform::MidiIn> FakeMidiSystem::createIn(
+    const platform::MidiInputLimits& limits) {
     return std::make_unique<In>(*this, limits);
 }
 
-std::unique_ptr<platform::MidiOut> FakeMidiSystem::createOut() { return std::make_unique<Out>(*this); }
+std::unique_ptr<platform::MidiOut> FakeMidiSystem::createOut() {
+    return std::make_unique<Out>(*this);
+}
 
 void FakeMidiSystem::setSources(std::vector<std::string> names) {
     std::lock_guard<std::mutex> hold(lock_);

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "platform/MidiPorts.h"
+#include "support/MidiTestBytes.h"
 
 namespace testsupport {
-
-using MidiBytes = std::vector<std::uint8_t>;
 
 class FakeMidiSystem {
 public:

@@ -5,16 +5,16 @@
 #endif
 #include "support/JackMidiPeer.h"
 
+#include <concurrentqueue.h>
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <concurrentqueue.h>
 #include <mutex>
 #include <thread>
 
@@ -142,9 +142,8 @@ struct JackMidiPeer::State {
 
 bool JackMidiPeer::State::open() {
     jack_status_t status{};
-    client = jack_client_open(name.c_str(),
-                              static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
-                              &status);
+    client = jack_client_open(
+        name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
     if (client == nullptr) {
         error = "cannot open JACK client " + name + " (status " +
                 std::to_string(static_cast<int>(status)) + ")";
@@ -194,9 +193,15 @@ JackMidiPeer::~JackMidiPeer() {
     ServerTurn::give();
 }
 
-bool JackMidiPeer::ok() const { return state_->client != nullptr; }
-const std::string& JackMidiPeer::error() const { return state_->error; }
-const std::string& JackMidiPeer::clientName() const { return state_->name; }
+bool JackMidiPeer::ok() const {
+    return state_->client != nullptr;
+}
+const std::string& JackMidiPeer::error() const {
+    return state_->error;
+}
+const std::string& JackMidiPeer::clientName() const {
+    return state_->name;
+}
 
 void JackMidiPeer::send(const MidiBytes& event) {
     state_->queuedToSend.fetch_add(1, std::memory_order_relaxed);
@@ -264,8 +269,12 @@ int JackMidiPeer::connectionCount(const std::string& port) const {
     return count;
 }
 
-void JackMidiPeer::disappear() { state_->close(); }
+void JackMidiPeer::disappear() {
+    state_->close();
+}
 
-bool JackMidiPeer::reappear() { return ok() || state_->open(); }
+bool JackMidiPeer::reappear() {
+    return ok() || state_->open();
+}
 
 }  // namespace testsupport

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+#include "support/MidiTestBytes.h"
 
-using MidiBytes = std::vector<std::uint8_t>;
+namespace testsupport {
 
 class JackMidiPeer {
 public:
@@ -45,8 +45,8 @@ public:
     // Waits until every event given to send() has been written to the port.
     bool waitUntilSent(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Waits until at least count events have been received; returns all received so far.
-    std::vector<MidiBytes> waitForEvents(std::size_t count,
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::vector<MidiBytes> waitForEvents(
+        std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Everything received so far, without waiting.
     std::vector<MidiBytes> received();
     // Forgets what was received so far.
