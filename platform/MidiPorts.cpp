@@ -164,8 +164,8 @@ std::string formatText(const char* format, unsigned long long a, unsigned long l
     return text;
 }
 
-// Outputs of this process that are open, by backend and port name. Windows refuses a second
-// opening of a MIDI output; neither ALSA nor JACK does, so the refusal is made here, for every
+// Outputs of this process that are open, by backend and port name. A MIDI output belongs to one
+// opener at a time; neither ALSA nor JACK enforces that, so the refusal is made here, for every
 // port object of the process (two plug-in instances in one host, say).
 class OpenOutputs {
 public:
