@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes as a settings schema and a "globals" text (split at the first zero byte)
 // and runs every query and setter of the settings store over them.
+#include <strings.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* name = prefs.getSettingName(count - 1);
         prefs.setString(name, "x");
         prefs.setIntValue(name, 7);
-        check(prefs.getIntValue(name) == 7);
+        // A number stored for a text or array setting is of the wrong type and reads as missing.
+        // Lookups by name find the first setting of that name (in any case).
+        std::int32_t first = 0;
+        while (strcasecmp(prefs.getSettingName(first), name) != 0) ++first;
+        const std::int32_t datatype = prefs.getSettingDatatype(first);
+        if (datatype != 2 && datatype != 3) check(prefs.getIntValue(name) == 7);
         prefs.setFloatValue("fuzz", 0.25);
     }
 
