@@ -113,6 +113,7 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
         loadDefaultDumpFiles();
         deactivateMidiMap();
         joinDeviceRegistry();
+        inDeviceRegistry = true;  // from here on a new SysEx device id moves the registration
         Plug::resume();  // settings again, process level, MIDI wanted, change bits, state change
         registerInstance(this);
     }
@@ -131,6 +132,7 @@ Plug::~Plug() {
     stopSysexSender();
     if (!scratch) {
         unregisterInstance(this);  // returns once no timer pass is inside this instance
+        inDeviceRegistry = false;
         leaveDeviceRegistry();
     }
     factoryBanks.reset();
@@ -303,7 +305,9 @@ void Plug::resetInitialDelay() {
 }
 
 void Plug::onStateChanged(bool) {
-    if (scratch) return;  // a scratch model has no device registration
+    // Only an instance in the device registry has a registration to move (a scratch model never
+    // joins it; values applied during construction come before the instance joins).
+    if (!inDeviceRegistry) return;
     if (stateChangeRunning.exchange(true)) {
         deferredStateChange.testAndSet();
         return;

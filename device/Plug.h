@@ -305,6 +305,7 @@ private:
 
     // Device identity and the state-change guard.
     std::atomic<std::int32_t> deviceId{0};
+    std::atomic<bool> inDeviceRegistry{false};
     std::atomic<bool> stateChangeRunning{false};
 
     // Settings copies (read on the sender, process and host threads).

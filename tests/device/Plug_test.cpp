@@ -259,6 +259,7 @@ TEST_F(PlugTest, ChangingTheSysexIdRegistersTheInstanceUnderItAndTellsTheEditor)
 
 TEST_F(PlugTest, TheTickResetsAReportedInitialDelay) {
     auto plug = makePlug();
+    stopInstanceTimer();  // this test runs the ticks itself
     plug->setInitialDelay(64);
     host.clear();
     plug->onModelTick();
