@@ -196,8 +196,8 @@ bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
     if (target.empty() || (size > 0 && !data)) return false;
     // Unique per process and call, so two threads (or the plug-in and the standalone program)
     // writing the same file never share a temporary file.
-    const std::string temp = target + ".tmp." + std::to_string(::getpid()) + "." +
-                             std::to_string(serial.fetch_add(1));
+    const std::string temp =
+        target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1));
     if (temp.size() > platform::kMaxPathBytes) return false;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;

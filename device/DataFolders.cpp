@@ -62,8 +62,8 @@ std::string factoryPresetFolder(const ProductFolderLayout& layout, const FolderR
     return folder;
 }
 
-ProductFolders setupProductFolders(const GlobalPreferences& prefs, const ProductFolderLayout& layout,
-                                   const FolderRoots& roots) {
+ProductFolders setupProductFolders(const GlobalPreferences& prefs,
+                                   const ProductFolderLayout& layout, const FolderRoots& roots) {
     ProductFolders result;
     result.userDataFolder = userDataFolderFor(roots.documentsFolder, layout);
     prefs.writeRegistryString(kPathValue, result.userDataFolder.c_str());

@@ -52,5 +52,5 @@ std::string factoryPresetFolder(const ProductFolderLayout& layout, const FolderR
 // stored version is missing or older, creates the user data folder with its maker folder and
 // sub-folders and copies the factory preset tree into the preset folder, keeping every file the
 // user already has there. Errors are silent: at worst nothing is created or copied.
-ProductFolders setupProductFolders(const GlobalPreferences& prefs, const ProductFolderLayout& layout,
-                                   const FolderRoots& roots);
+ProductFolders setupProductFolders(const GlobalPreferences& prefs,
+                                   const ProductFolderLayout& layout, const FolderRoots& roots);

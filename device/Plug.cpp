@@ -65,8 +65,10 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
       relativeLinkTable(kNumParams, 0),
       dirtyParams((kNumParams + 63) / 64) {
     // The base built the table copy, the programs and the default-values program ("-", the
-    // normalised defaults, zeros for the two insert-effect blocks).
-    initMembers();
+    // normalised defaults, zeros for the two insert-effect blocks). The field initialisers hold
+    // the model's start: no links and no dirty bits, 16 grand-piano layers, echo to the device
+    // on, link propagation left to the editor until the settings say otherwise, SysEx device
+    // id 0, no default-state path.
 
     // MIDI port objects: created by the port layer (not opened) once it exists; until then both
     // directions are the host.
@@ -120,13 +122,6 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     constructing = false;
 }
 
-void Plug::initMembers() {
-    // Field initialisers hold the rest: no links, 16 grand-piano layers, echo to the device on,
-    // link propagation left to the editor until the settings say otherwise, no SysEx device id.
-    for (auto& word : dirtyParams) word.store(0);
-    defaultStatePath.clear();
-}
-
 Plug::~Plug() {
     // The sender reads the model and the editor: it ends before anything is released.
     stopSysexSender();
@@ -167,23 +162,21 @@ void Plug::loadJsonResources() {
 void Plug::loadDefaultDumpFiles() {
     if (!prefs) return;
     const bool links = defaultFilesCarryLinks(*prefs);
-    DefaultDumpFileHooks performance;
-    performance.receive = [this](const std::uint8_t* bytes, std::size_t size) {
-        receiveDefaultDumpFile(bytes, size, kPerformanceKind);
+    using Builder = void (Plug::*)(SysexBytes&);
+    const auto load = [&](const char* fileName, int kind, Builder dump, Builder linkMessage) {
+        DefaultDumpFileHooks hooks;
+        hooks.receive = [this, kind](const std::uint8_t* bytes, std::size_t size) {
+            receiveDefaultDumpFile(bytes, size, kind);
+        };
+        hooks.buildDump = [this, dump](SysexBytes& out) { (this->*dump)(out); };
+        hooks.buildLinks = [this, linkMessage](SysexBytes& out) { (this->*linkMessage)(out); };
+        return loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName, fileName, links,
+                                          hooks);
     };
-    performance.buildDump = [this](SysexBytes& out) { buildPerformanceDump(out); };
-    performance.buildLinks = [this](SysexBytes& out) { buildPerformanceLinksMessage(out); };
-    defaultPerformancePath = loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName,
-                                                        kDefaultPerformanceFile, links, performance);
-
-    DefaultDumpFileHooks sound;
-    sound.receive = [this](const std::uint8_t* bytes, std::size_t size) {
-        receiveDefaultDumpFile(bytes, size, kSoundKind);
-    };
-    sound.buildDump = [this](SysexBytes& out) { buildSoundDump(out); };
-    sound.buildLinks = [this](SysexBytes& out) { buildSoundLinksMessage(out); };
-    defaultSoundPath = loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName,
-                                                  kDefaultSoundFile, links, sound);
+    defaultPerformancePath = load(kDefaultPerformanceFile, kPerformanceKind,
+                                  &Plug::buildPerformanceDump, &Plug::buildPerformanceLinksMessage);
+    defaultSoundPath =
+        load(kDefaultSoundFile, kSoundKind, &Plug::buildSoundDump, &Plug::buildSoundLinksMessage);
 }
 
 void Plug::clearAllLinks() {
@@ -193,7 +186,8 @@ void Plug::clearAllLinks() {
     layerWaveformLinks.fill(0);
 }
 
-// ---- Host-facing answers -------------------------------------------------------------------------
+// ---- Host-facing answers
+// -------------------------------------------------------------------------
 
 bool Plug::getVendorString(char* text, std::size_t size) {
     vstCopyText(text, size, kVendorName);
@@ -215,8 +209,7 @@ VstIntPtr Plug::vendorSpecific(VstInt32 code, VstIntPtr selector, void*, float) 
         fourCharCode('a', 'f', 't', 't'), fourCharCode('c', 't', 'r', 'l'),
         fourCharCode('m', 'c', 'h', 'c'), fourCharCode('m', 'c', 'h', 'n'),
         fourCharCode('p', 'i', 't', 'c')};
-    return std::find(std::begin(kSelectors), std::end(kSelectors), selector) !=
-                   std::end(kSelectors)
+    return std::find(std::begin(kSelectors), std::end(kSelectors), selector) != std::end(kSelectors)
                ? 1
                : 0;
 }
@@ -236,7 +229,8 @@ void Plug::resume() {
     PlugBaseJSON::resume();
 }
 
-// ---- Settings ------------------------------------------------------------------------------------
+// ---- Settings
+// ------------------------------------------------------------------------------------
 
 // Setting                stored as                                              schema default
 // "Sysex Throttle"       throttle interval in ms                                100
@@ -274,8 +268,7 @@ void Plug::readPreferences() {
     if (newPartMode != oldPartMode && newPartMode != 0)
         unlearnDuplicateColumnControllers(kPartParams);
 
-    const bool layerNum =
-        equalsIgnoringCase(store.getString("Layer Param CC Chan"), "Layer Num");
+    const bool layerNum = equalsIgnoringCase(store.getString("Layer Param CC Chan"), "Layer Num");
     if (!layerParamCCChannelLayerNum.exchange(layerNum) && layerNum)
         unlearnDuplicateColumnControllers(kLayerParams);
 
@@ -284,7 +277,8 @@ void Plug::readPreferences() {
     if (plugEd) plugEd->applyUiPreferences();
 }
 
-// ---- Model tick and state changes ----------------------------------------------------------------
+// ---- Model tick and state changes
+// ----------------------------------------------------------------
 
 void Plug::onTimerTick() {
     onModelTick();
@@ -343,9 +337,10 @@ void Plug::requestEditorBankRefresh() {
     if (plugEd) plugEd->bankListRefreshRequest.testAndSet();
 }
 
-// ---- Process body --------------------------------------------------------------------------------
-// The port watch, the device input and the host's SysEx and MIDI output are completed by the
-// transfer engine and the port layer; the audio outputs of an instrument are silent.
+// ---- Process body
+// -------------------------------------------------------------------------------- The port watch,
+// the device input and the host's SysEx and MIDI output are completed by the transfer engine and
+// the port layer; the audio outputs of an instrument are silent.
 
 void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
     if (!outputs || sampleFrames <= 0) return;
@@ -361,7 +356,8 @@ void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, 
             std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), 0.0);
 }
 
-// ---- SysEx sender --------------------------------------------------------------------------------
+// ---- SysEx sender
+// --------------------------------------------------------------------------------
 
 void Plug::wakeSender() {
     std::int32_t expected = 0;
@@ -420,7 +416,8 @@ int Plug::pumpSysexOutput() {
     return 0;
 }
 
-// ---- Names and display texts ---------------------------------------------------------------------
+// ---- Names and display texts
+// ---------------------------------------------------------------------
 
 const char* Plug::getLayerName(std::int32_t layer) const {
     if (layer < 0 || layer >= kNumLayers) return "";
@@ -428,7 +425,8 @@ const char* Plug::getLayerName(std::int32_t layer) const {
 }
 
 const LayerWaveform& Plug::getLayerWaveform(std::int32_t layer) const {
-    return layerWaveforms[static_cast<std::size_t>(((layer % kNumLayers) + kNumLayers) % kNumLayers)];
+    return layerWaveforms[static_cast<std::size_t>(((layer % kNumLayers) + kNumLayers) %
+                                                   kNumLayers)];
 }
 
 std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
@@ -494,7 +492,8 @@ float Plug::insertFXParamToPlain(std::int32_t, std::int32_t, float) const {
 
 void Plug::formatInsertFXParamValue(std::int32_t, std::int32_t, float, char*, std::size_t) const {}
 
-// ---- DumpValueSource -----------------------------------------------------------------------------
+// ---- DumpValueSource
+// -----------------------------------------------------------------------------
 
 double Plug::plainValue(std::int32_t id) const {
     return plainValueOf(id);
@@ -527,9 +526,10 @@ DumpWaveform Plug::waveformValue(std::int32_t id) const {
     return {static_cast<std::uint16_t>(w.waveLo), static_cast<std::uint16_t>(w.waveHi)};
 }
 
-// ---- Completed by other parts of the model -------------------------------------------------------
-// Each of these is the single place where the named part joins the Plug; until it does, the
-// stand-in keeps the construction, the tick and the destruction in their order.
+// ---- Completed by other parts of the model
+// ------------------------------------------------------- Each of these is the single place where
+// the named part joins the Plug; until it does, the stand-in keeps the construction, the tick and
+// the destruction in their order.
 
 void Plug::initInsertFXBlocks() {}     // insert-effect tables
 void Plug::releaseInsertFXBlocks() {}  // insert-effect tables
@@ -542,8 +542,8 @@ void Plug::buildSoundLinksMessage(SysexBytes&) {}        // link container
 // SysEx receiver: receiveSysex(bytes, size, kind, no bank, no program override).
 void Plug::receiveDefaultDumpFile(const std::uint8_t*, std::size_t, int) {}
 
-void Plug::deactivateMidiMap() {}                                       // MIDI map
-void Plug::unlearnDuplicateColumnControllers(const ParamBlock&) {}      // MIDI map
+void Plug::deactivateMidiMap() {}                                   // MIDI map
+void Plug::unlearnDuplicateColumnControllers(const ParamBlock&) {}  // MIDI map
 
 // Bank store (Banks): the device-instance list, registration under the SysEx device id, and the
 // broadcasts to the other instances of the id.

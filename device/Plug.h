@@ -223,7 +223,6 @@ protected:
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);
 
-    void initMembers();
     void loadJsonResources();
     void loadDefaultDumpFiles();
     void clearAllLinks();

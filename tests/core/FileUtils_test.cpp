@@ -146,8 +146,8 @@ TEST_F(FileAlertTest, CopyFolderSkipsDotNamesAndLinks) {
 
 TEST_F(FileAlertTest, CopyKeepingFilesOnlyCreatesAndNeverWritesThroughALink) {
     const std::string src = dir.file("src") + "/";
-    for (const char* name : {"new.txt", "mine.txt", "dangling.txt", "sub/b.txt", "blocked/c.txt",
-                             "linked/d.txt"})
+    for (const char* name :
+         {"new.txt", "mine.txt", "dangling.txt", "sub/b.txt", "blocked/c.txt", "linked/d.txt"})
         testsupport::writeFile(src + name, std::string("factory ") + name);
     const std::string dst = dir.file("dst") + "/";
     testsupport::writeFile(dst + "mine.txt", "mine");

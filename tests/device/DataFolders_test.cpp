@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "PlugTestSupport.h"
 #include "core/Alerts.h"
 #include "core/QorGlobalPreferences.h"
-#include "PlugTestSupport.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST_F(DataFoldersTest, TheStoredVersionDecidesWhetherToCopyAgain) {
         const char* stored;
         bool copies;
     } cases[] = {
-        {"101", true}, {"0", true},    {"abc", true}, {"", true},
+        {"101", true},  {"0", true},    {"abc", true},   {"", true},
         {"102", false}, {"103", false}, {" 102", false}, {"102beta", false},
     };
     for (const auto& c : cases) {

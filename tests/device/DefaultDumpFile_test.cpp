@@ -34,7 +34,9 @@ protected:
             ++built;
             out.insert(out.end(), dump.begin(), dump.end());
         };
-        hooks.buildLinks = [](SysexBytes& out) { out.insert(out.end(), kLinks.begin(), kLinks.end()); };
+        hooks.buildLinks = [](SysexBytes& out) {
+            out.insert(out.end(), kLinks.begin(), kLinks.end());
+        };
     }
     std::string run(bool links) {
         return loadOrWriteDefaultDumpFile(prefs, "Qorvane", "Tobrace", "DefaultSound.syx", links,
@@ -101,8 +103,8 @@ TEST_F(DefaultDumpFileTest, TheSaveLinksSettingDecidesWhetherLinksAreWritten) {
         const char* json;  // the user's value, or null for none
         bool links;
     } cases[] = {
-        {R"("On")", true}, {R"("on")", true}, {R"("Off")", false}, {R"("")", false},
-        {"1", false},      {nullptr, true},
+        {R"("On")", true}, {R"("on")", true}, {R"("Off")", false},
+        {R"("")", false},  {"1", false},      {nullptr, true},
     };
     for (const auto& c : cases) {
         prefs.loadText(c.json ? std::string(R"({"Save Links": )") + c.json + "}" : "{}");

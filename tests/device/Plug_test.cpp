@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "PlugTestSupport.h"
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/DummyPlug.h"
 #include "device/PlugEd.h"
-#include "PlugTestSupport.h"
 
 namespace {
 
@@ -85,10 +85,18 @@ TEST_F(PlugTest, CanDoAnswersTheMidiAndTimeInfoCapabilitiesOnly) {
         const char* text;
         VstInt32 answer;
     } cases[] = {
-        {"receiveVstEvents", 1},     {"sendVstEvents", 1},       {"receiveVstMidiEvent", 1},
-        {"sendVstMidiEvent", 1},     {"receiveVstMidiEvents", 1}, {"sendVstMidiEvents", 1},
-        {"receiveVstTimeInfo", 1},   {"sendVstTimeInfo", 0},     {"ReceiveVstEvents", 0},
-        {"receiveVstEvents ", 0},    {"", 0},                    {"offline", 0},
+        {"receiveVstEvents", 1},
+        {"sendVstEvents", 1},
+        {"receiveVstMidiEvent", 1},
+        {"sendVstMidiEvent", 1},
+        {"receiveVstMidiEvents", 1},
+        {"sendVstMidiEvents", 1},
+        {"receiveVstTimeInfo", 1},
+        {"sendVstTimeInfo", 0},
+        {"ReceiveVstEvents", 0},
+        {"receiveVstEvents ", 0},
+        {"", 0},
+        {"offline", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(plug->canDo(c.text), c.answer) << c.text;
     EXPECT_EQ(plug->canDo(nullptr), 0);
@@ -434,8 +442,8 @@ TEST_F(PlugTest, FirstRunCreatesTheFoldersAndCopiesTheFactoryPresets) {
     EXPECT_EQ(readUserValue("Path"), userData);
     EXPECT_EQ(readUserValue("PresetFolder"), userData);
     EXPECT_EQ(readUserValue("VersionNumber"), "102");
-    for (const char* sub : {"Banks", "Data", "Data/Devices", "FX Presets", "Performances",
-                            "Sounds", "System"})
+    for (const char* sub :
+         {"Banks", "Data", "Data/Devices", "FX Presets", "Performances", "Sounds", "System"})
         EXPECT_TRUE(fs::is_directory(userData + sub)) << sub;
     EXPECT_EQ(testsupport::readFile(userData + "Bright Piano.TobracePreset"), "factory piano");
     EXPECT_EQ(testsupport::readFile(userData + "Pads/Warm.TobracePreset"), "factory pad");
