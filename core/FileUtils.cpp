@@ -5,8 +5,11 @@
 #include "platform/Resources.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -49,16 +52,23 @@ FILE* fopenUtf8(const char* path, const char* mode) {
     return std::fopen(native.c_str(), mode);
 }
 
-FILE* fopenWithAlert(const char* path, const char* mode) {
-    FILE* f = fopenUtf8(path, mode);
-    if (f) return f;
-    const bool writing = mode && std::strchr(mode, 'w');
+namespace {
+
+void queueFileAccessAlert(const char* path, bool writing) {
     const std::string caption = vendorNameText() + " : File Access Error";
     std::string text = std::string("Failed to ") + (writing ? "write to" : "read from") + " file " +
                        (path ? path : "") +
                        "\nThis is often due to permissions settings\nYour data has not been " +
                        (writing ? "saved" : "loaded");
     Alerts::instance().add(caption.c_str(), text.c_str());
+}
+
+}  // namespace
+
+FILE* fopenWithAlert(const char* path, const char* mode) {
+    FILE* f = fopenUtf8(path, mode);
+    if (f) return f;
+    queueFileAccessAlert(path, mode && std::strchr(mode, 'w'));
     return nullptr;
 }
 
@@ -92,7 +102,25 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-void copyTree(const std::string& destination, const std::string& source, int depth) {
+// What copyTree does with a destination file that already exists.
+enum class ExistingFiles { Overwrite, Keep };
+
+bool isRealFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool copyFileBytes(FILE* in, FILE* out) {
+    char buffer[16384];
+    std::size_t n;
+    bool ok = true;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        if (std::fwrite(buffer, 1, n, out) != n) ok = false;
+    return ok && !std::ferror(in);
+}
+
+void copyTree(const std::string& destination, const std::string& source, int depth,
+              ExistingFiles existing) {
     if (depth > 64) return;  // deeper than any real folder tree; stops runaway recursion
     DIR* dir = ::opendir(source.c_str());
     if (!dir) return;
@@ -101,6 +129,7 @@ void copyTree(const std::string& destination, const std::string& source, int dep
         if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
+    const bool keep = existing == ExistingFiles::Keep;
     for (const std::string& name : names) {
         const std::string from = source + name;
         const std::string to = destination + name;
@@ -111,20 +140,36 @@ void copyTree(const std::string& destination, const std::string& source, int dep
         if (S_ISDIR(st.st_mode)) {
             if (to.size() + 1 > platform::kMaxPathBytes) continue;
             if (::mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) continue;
-            copyTree(to + "/", from + "/", depth + 1);
+            // Keeping the user's files also means writing only into real folders of theirs,
+            // never through a link or into a file that carries a folder's name.
+            if (keep && !isRealFolder(to)) continue;
+            copyTree(to + "/", from + "/", depth + 1, existing);
         } else if (S_ISREG(st.st_mode)) {
+            struct stat present {};
+            if (keep && ::lstat(to.c_str(), &present) == 0) continue;  // the user's own file
             FILE* in = fopenWithAlert(from.c_str(), "rb");
             if (!in) continue;
-            FILE* out = fopenWithAlert(to.c_str(), "wb");
+            FILE* out = nullptr;
+            if (keep) {
+                // "x": created only when nothing (not even a dangling link) has that name by
+                // now; a file another copy made meanwhile is kept like the user's own.
+                errno = 0;
+                out = fopenUtf8(to.c_str(), "wbx");
+                if (!out && errno != EEXIST) queueFileAccessAlert(to.c_str(), true);
+            } else {
+                out = fopenWithAlert(to.c_str(), "wb");
+            }
             if (!out) {
                 std::fclose(in);
                 continue;
             }
-            char buffer[16384];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+            const bool copied = copyFileBytes(in, out);
             std::fclose(in);
-            std::fclose(out);
+            // A file this copy created but could not finish is removed rather than left half
+            // written (it holds nothing of the user's).
+            if (std::fclose(out) != 0 || !copied) {
+                if (keep) ::unlink(to.c_str());
+            }
         }
     }
 }
@@ -135,7 +180,44 @@ void copyFolderRecursive(const char* destination, const char* source) {
     const std::string to = nativePath(destination);
     const std::string from = nativePath(source);
     if (to.empty() || from.empty()) return;
-    copyTree(withSlash(to), withSlash(from), 0);
+    copyTree(withSlash(to), withSlash(from), 0, ExistingFiles::Overwrite);
+}
+
+void copyFolderRecursiveKeepingFiles(const char* destination, const char* source) {
+    const std::string to = nativePath(destination);
+    const std::string from = nativePath(source);
+    if (to.empty() || from.empty()) return;
+    copyTree(withSlash(to), withSlash(from), 0, ExistingFiles::Keep);
+}
+
+bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
+    static std::atomic<unsigned> serial{0};
+    const std::string target = nativePath(path);
+    if (target.empty() || (size > 0 && !data)) return false;
+    // Unique per process and call, so two threads (or the plug-in and the standalone program)
+    // writing the same file never share a temporary file.
+    const std::string temp =
+        target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1));
+    if (temp.size() > platform::kMaxPathBytes) return false;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 
 bool loadResourceCopy(const char* name, const char* type, char** data, std::size_t* size) {

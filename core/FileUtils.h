@@ -32,6 +32,15 @@ const std::string& getDocumentsFolder();
 // Copies the tree below source into destination (both folders). Names beginning with "." are
 // skipped, and so are symbolic links; a file that cannot be opened is skipped after its alert.
 void copyFolderRecursive(const char* destination, const char* source);
+// The same copy for trees going into the user's own folders: a destination name that exists
+// already (file, folder or link) is left as it is, files are only ever created, never replaced,
+// and nothing is written through a link.
+void copyFolderRecursiveKeepingFiles(const char* destination, const char* source);
+
+// Writes a whole file: a temporary file in the same folder, flushed to disk, then renamed over
+// the old one, so readers see the old file or the new one and never a part. False, leaving the
+// old file as it was, when the path is refused or any step fails.
+bool writeFileReplacing(const char* path, const void* data, std::size_t size);
 
 // Copies the module's resource (name, type) into a new buffer with one extra zero byte; the
 // caller frees it with delete[]. Answers true when the resource does not exist (data null,

@@ -5,6 +5,7 @@
 #include "platform/Resources.h"
 #include "support/TestEnvironment.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +141,62 @@ TEST_F(FileAlertTest, CopyFolderSkipsDotNamesAndLinks) {
     EXPECT_EQ(testsupport::readFile(dst + "sub/b.txt"), "B");
     for (const char* absent : {".hidden", "linkdir", "link.txt", "sub/loop"})
         EXPECT_FALSE(exists(dst + absent)) << absent;
+    EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
+}
+
+TEST_F(FileAlertTest, CopyKeepingFilesOnlyCreatesAndNeverWritesThroughALink) {
+    const std::string src = dir.file("src") + "/";
+    for (const char* name :
+         {"new.txt", "mine.txt", "dangling.txt", "sub/b.txt", "blocked/c.txt", "linked/d.txt"})
+        testsupport::writeFile(src + name, std::string("factory ") + name);
+    const std::string dst = dir.file("dst") + "/";
+    testsupport::writeFile(dst + "mine.txt", "mine");
+    testsupport::writeFile(dst + "blocked", "a file where the source has a folder");
+    ASSERT_EQ(::symlink(dir.file("nowhere.txt").c_str(), (dst + "dangling.txt").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), (dst + "linked").c_str()), 0);
+
+    copyFolderRecursiveKeepingFiles(dst.c_str(), src.c_str());
+
+    EXPECT_EQ(testsupport::readFile(dst + "new.txt"), "factory new.txt");
+    EXPECT_EQ(testsupport::readFile(dst + "sub/b.txt"), "factory sub/b.txt");
+    EXPECT_EQ(testsupport::readFile(dst + "mine.txt"), "mine");
+    EXPECT_EQ(testsupport::readFile(dst + "blocked"), "a file where the source has a folder");
+    EXPECT_FALSE(exists(dir.file("nowhere.txt")));
+    EXPECT_FALSE(exists(dir.file("elsewhere/d.txt")));
+    EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
+
+    // The plain copy replaces what is there.
+    copyFolderRecursive(dst.c_str(), src.c_str());
+    EXPECT_EQ(testsupport::readFile(dst + "mine.txt"), "factory mine.txt");
+}
+
+TEST_F(FileAlertTest, WriteFileReplacingSwapsTheWholeFile) {
+    const std::string path = dir.file("out.syx");
+    ASSERT_TRUE(writeFileReplacing(path.c_str(), "first", 5));
+    EXPECT_EQ(testsupport::readFile(path), "first");
+    ASSERT_TRUE(writeFileReplacing(path.c_str(), "2nd", 3));
+    EXPECT_EQ(testsupport::readFile(path), "2nd");
+    ASSERT_TRUE(writeFileReplacing(path.c_str(), nullptr, 0));
+    EXPECT_EQ(testsupport::readFile(path), "");
+
+    EXPECT_FALSE(writeFileReplacing(nullptr, "x", 1));
+    EXPECT_FALSE(writeFileReplacing("", "x", 1));
+    EXPECT_FALSE(writeFileReplacing(path.c_str(), nullptr, 1));
+    EXPECT_FALSE(writeFileReplacing(dir.file("missing/out.syx").c_str(), "x", 1));
+    // A failed rename leaves the old content and no temporary file.
+    ASSERT_EQ(::mkdir(dir.file("taken").c_str(), 0755), 0);
+    EXPECT_FALSE(writeFileReplacing(dir.file("taken").c_str(), "x", 1));
+    EXPECT_EQ(testsupport::readFile(path), "");
+    std::size_t entries = 0;
+    for (DIR* d = ::opendir(dir.path().c_str()); d;) {
+        if (!::readdir(d)) {
+            ::closedir(d);
+            break;
+        }
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4u);  // ".", "..", out.syx, taken
     EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
 }
 

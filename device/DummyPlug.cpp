@@ -1,0 +1,9 @@
+#include "device/DummyPlug.h"
+
+namespace tobrace {
+
+DummyPlug::DummyPlug() : Plug(nullptr, ScratchModel{}) {}
+
+DummyPlug::~DummyPlug() = default;
+
+}  // namespace tobrace

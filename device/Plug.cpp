@@ -1,0 +1,565 @@
+#include "device/Plug.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "core/FileUtils.h"
+#include "core/ParamNameRegistry.h"
+#include "core/PlugInstanceList.h"
+#include "core/QorGlobalPreferences.h"
+#include "core/ValueCurve.h"
+#include "device/DefaultDumpFile.h"
+#include "device/PlugEd.h"
+#include "platform/Resources.h"
+
+namespace tobrace {
+namespace {
+
+constexpr const char* kRackSubFolders[] = {"Banks",        "Data",   "Data/Devices", "FX Presets",
+                                           "Performances", "Sounds", "System"};
+
+// The rack's table with its computed columns filled once per process, before any instance
+// copies it (instances may be built on several threads at once).
+ParamInfo* preparedRackParamTable() {
+    static std::once_flag once;
+    std::call_once(once, [] { fillRackParamComputedColumns(rackParamTable()); });
+    return rackParamTable();
+}
+
+template <std::size_t N>
+void copyName(char (&buffer)[N], const char* text) {
+    vstCopyText(buffer, N, text);
+}
+
+bool equalsIgnoringCase(const std::optional<std::string>& value, const char* text) {
+    return value && strcasecmp(value->c_str(), text) == 0;
+}
+
+constexpr std::int32_t kFirstLiveController = kPitchBend;  // kPitchBend, kModWheel, kCtrl1-4
+constexpr std::int32_t kLastLiveController = kCtrl4;
+
+}  // namespace
+
+const ProductFolderLayout& Plug::folderLayout() {
+    static const ProductFolderLayout layout{kVendorName, kProductName, kVendorVersion,
+                                            kRackSubFolders};
+    return layout;
+}
+
+// ---- Construction and destruction --------------------------------------------------------------
+
+Plug::Plug(audioMasterCallback hostCallback) : Plug(hostCallback, false) {}
+
+Plug::Plug(audioMasterCallback hostCallback, ScratchModel) : Plug(hostCallback, true) {}
+
+Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
+    : PlugBaseJSON(hostCallback, kNumParams, kUniqueId, preparedRackParamTable(),
+                   kNumProgramValues),
+      scratch(scratchModel),
+      parameterLinks(kNumParams, 0),
+      relativeLinkTable(kNumParams, 0),
+      dirtyParams((kNumParams + 63) / 64) {
+    // The base built the table copy, the programs and the default-values program ("-", the
+    // normalised defaults, zeros for the two insert-effect blocks). The field initialisers hold
+    // the model's start: no links and no dirty bits, 16 grand-piano layers, echo to the device
+    // on, link propagation left to the editor until the settings say otherwise, SysEx device
+    // id 0, no default-state path.
+
+    // MIDI port objects: created by the port layer (not opened) once it exists; until then both
+    // directions are the host.
+
+    setVendorNameText(kVendorName);
+    setNumInputs(0);
+    isSynth();
+
+    registerRackParamNames();
+
+    if (!scratch) {
+        prefs = &QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+        setupPresetFolders();
+    }
+
+    unitNames = rackUnitNames();  // the unit numbers came with the prepared table
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        relativeLinkTable[static_cast<std::size_t>(id)] = linksRelatively(id) ? 1 : 0;
+    clearAllLinks();
+
+    initInsertFXBlocks();
+
+    for (std::int32_t layer = 0; layer < kNumLayers; ++layer) {
+        const std::string name = "Layer " + std::to_string(layer + 1);
+        vstCopyText(layerNameBufs[static_cast<std::size_t>(layer)].data(), kNameLength + 1,
+                    name.c_str());
+    }
+    copyName(soundNameBuf, "New Sound");
+    copyName(perfNameBuf, "New Performance");
+    copyName(kitNameBuf, "New Drum Kit");
+    lastControllerSent[0] = -10000;
+    for (std::size_t i = 1; i < lastControllerSent.size(); ++i) lastControllerSent[i] = -1;
+    preservedBytes = PreservedDumpBytes{};
+
+    if (!scratch) {
+        plugEd = new PlugEd(this);
+        setEditor(plugEd);
+    }
+
+    loadJsonResources();
+
+    if (!scratch) {
+        readPreferences();
+        loadDefaultDumpFiles();
+        deactivateMidiMap();
+        joinDeviceRegistry();
+        inDeviceRegistry = true;  // from here on a new SysEx device id moves the registration
+        Plug::resume();  // settings again, process level, MIDI wanted, change bits, state change
+        registerInstance(this);
+    }
+    constructing = false;
+}
+
+Plug::~Plug() {
+    // The sender reads the model and the editor: it ends before anything is released.
+    stopSysexSender();
+    if (!scratch) {
+        unregisterInstance(this);  // returns once no timer pass is inside this instance
+        inDeviceRegistry = false;
+        leaveDeviceRegistry();
+    }
+    factoryBanks.reset();
+    waves.reset();
+    plugEd = nullptr;
+    setEditor(nullptr);
+    releaseInsertFXBlocks();
+    // The port objects go here once they exist; the rest are members.
+}
+
+void Plug::setupPresetFolders() {
+    if (!prefs) return;
+    folders = setupProductFolders(*prefs, folderLayout(), productionFolderRoots(kVendorName));
+}
+
+void Plug::loadJsonResources() {
+    const auto parseResource = [](const char* name) -> JsonPtr {
+        const platform::ResourceView r = platform::findModuleResource(name, "json");
+        if (!r.found) return nullptr;
+        return parseJson(std::string_view(reinterpret_cast<const char*>(r.data), r.size));
+    };
+    waves = parseResource("vexarackwaves");
+    factoryBanks = parseResource("vexarackfactorybanks");
+    if (prefs) {
+        const platform::ResourceView defaults = platform::findModuleResource("defaults", "json");
+        if (defaults.found)
+            prefs->initValues(
+                std::string_view(reinterpret_cast<const char*>(defaults.data), defaults.size));
+    }
+}
+
+void Plug::loadDefaultDumpFiles() {
+    if (!prefs) return;
+    const bool links = defaultFilesCarryLinks(*prefs);
+    using Builder = void (Plug::*)(SysexBytes&);
+    const auto load = [&](const char* fileName, int kind, Builder dump, Builder linkMessage) {
+        DefaultDumpFileHooks hooks;
+        hooks.receive = [this, kind](const std::uint8_t* bytes, std::size_t size) {
+            receiveDefaultDumpFile(bytes, size, kind);
+        };
+        hooks.buildDump = [this, dump](SysexBytes& out) { (this->*dump)(out); };
+        hooks.buildLinks = [this, linkMessage](SysexBytes& out) { (this->*linkMessage)(out); };
+        return loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName, fileName, links,
+                                          hooks);
+    };
+    defaultPerformancePath = load(kDefaultPerformanceFile, kPerformanceKind,
+                                  &Plug::buildPerformanceDump, &Plug::buildPerformanceLinksMessage);
+    defaultSoundPath =
+        load(kDefaultSoundFile, kSoundKind, &Plug::buildSoundDump, &Plug::buildSoundLinksMessage);
+}
+
+void Plug::clearAllLinks() {
+    std::fill(parameterLinks.begin(), parameterLinks.end(), 0);
+    partLinkGroup.fill(0);
+    layerLinkGroup.fill(0);
+    layerWaveformLinks.fill(0);
+}
+
+// ---- Host-facing answers
+// -------------------------------------------------------------------------
+
+bool Plug::getVendorString(char* text, std::size_t size) {
+    vstCopyText(text, size, kVendorName);
+    return true;
+}
+
+bool Plug::getProductString(char* text, std::size_t size) {
+    vstCopyText(text, size, kProductName);
+    return true;
+}
+
+VstInt32 Plug::getVendorVersion() {
+    return kVendorVersion;
+}
+
+VstIntPtr Plug::vendorSpecific(VstInt32 code, VstIntPtr selector, void*, float) {
+    if (code != kMakerCode) return 0;
+    static constexpr VstInt32 kSelectors[] = {
+        fourCharCode('a', 'f', 't', 't'), fourCharCode('c', 't', 'r', 'l'),
+        fourCharCode('m', 'c', 'h', 'c'), fourCharCode('m', 'c', 'h', 'n'),
+        fourCharCode('p', 'i', 't', 'c')};
+    return std::find(std::begin(kSelectors), std::end(kSelectors), selector) != std::end(kSelectors)
+               ? 1
+               : 0;
+}
+
+VstInt32 Plug::canDo(const char* text) {
+    if (!text) return 0;
+    static constexpr const char* kCapabilities[] = {
+        "receiveVstEvents",     "sendVstEvents",     "receiveVstMidiEvent", "sendVstMidiEvent",
+        "receiveVstMidiEvents", "sendVstMidiEvents", "receiveVstTimeInfo"};
+    for (const char* capability : kCapabilities)
+        if (std::strcmp(text, capability) == 0) return 1;
+    return 0;
+}
+
+void Plug::resume() {
+    readPreferences();
+    PlugBaseJSON::resume();
+}
+
+// ---- Settings
+// ------------------------------------------------------------------------------------
+
+// Setting                stored as                                              schema default
+// "Sysex Throttle"       throttle interval in ms                                100
+// "VST Gestures"         host edit notifications muted unless missing or "On"   "On"
+// "Sync Editor Dumps"    true for "On"                                          "On"
+// "Param Linking"        linkingUiOnly: true when missing or "UI Only"          "UI Only"
+// "Use Handshake"        true for "On"                                          "Off"
+// "Vexa MIDI Mapping"    true for "On"                                          "Off"
+// "Part Param CC Chan"   1 "Part Num", 2 "Part Chan", 0 otherwise               "Ignore"
+// "Layer Param CC Chan"  true for "Layer Num"                                   "Ignore"
+// "Chan Data"            keepChannel: true for "Keep Chan"                      "Use Kbd Chan"
+// Texts are compared without regard to case.
+void Plug::readPreferences() {
+    if (!prefs) return;
+    const GlobalPreferences& store = *prefs;
+
+    if (const JsonPtr throttle = store.findValueItem("Sysex Throttle");
+        throttle && cJSON_IsNumber(throttle.get()) && std::isfinite(throttle->valuedouble) &&
+        throttle->valuedouble >= 0.0)
+        throttleMs = throttle->valuedouble;
+
+    const auto gestures = store.getString("VST Gestures");
+    gesturesOff = gestures && strcasecmp(gestures->c_str(), "On") != 0;
+    syncEditorDumps = equalsIgnoringCase(store.getString("Sync Editor Dumps"), "On");
+    const auto linking = store.getString("Param Linking");
+    linkingUiOnly = !linking || strcasecmp(linking->c_str(), "UI+Automate") != 0;
+    useHandshake = equalsIgnoringCase(store.getString("Use Handshake"), "On");
+    vexaMidiMapping = equalsIgnoringCase(store.getString("Vexa MIDI Mapping"), "On");
+
+    const auto partMode = store.getString("Part Param CC Chan");
+    const std::int32_t newPartMode = equalsIgnoringCase(partMode, "Part Num")    ? 1
+                                     : equalsIgnoringCase(partMode, "Part Chan") ? 2
+                                                                                 : 0;
+    const std::int32_t oldPartMode = partParamCCChannel.exchange(newPartMode);
+    if (newPartMode != oldPartMode && newPartMode != 0)
+        unlearnDuplicateColumnControllers(kPartParams);
+
+    const bool layerNum = equalsIgnoringCase(store.getString("Layer Param CC Chan"), "Layer Num");
+    if (!layerParamCCChannelLayerNum.exchange(layerNum) && layerNum)
+        unlearnDuplicateColumnControllers(kLayerParams);
+
+    keepChannel = equalsIgnoringCase(store.getString("Chan Data"), "Keep Chan");
+
+    if (plugEd) plugEd->applyUiPreferences();
+}
+
+// ---- Model tick and state changes
+// ----------------------------------------------------------------
+
+void Plug::onTimerTick() {
+    onModelTick();
+}
+
+void Plug::onModelTick() {
+    resetInitialDelay();
+    if (deferredStateChange.testAndClear()) onStateChanged(true);
+    if (transferFinished.testAndClear() && !broadcastTransferFinished())
+        transferFinished.testAndSet();
+    if (banksChanged.testAndClear() && !broadcastBanksChanged()) banksChanged.testAndSet();
+}
+
+void Plug::resetInitialDelay() {
+    if (cEffect.initialDelay == 0) return;
+    setInitialDelay(0);
+    ioChanged();
+}
+
+void Plug::onStateChanged(bool) {
+    // Only an instance in the device registry has a registration to move (a scratch model never
+    // joins it; values applied during construction come before the instance joins).
+    if (!inDeviceRegistry) return;
+    if (stateChangeRunning.exchange(true)) {
+        deferredStateChange.testAndSet();
+        return;
+    }
+    const std::int32_t id = truncToInt32(getParameterPlain(kSysSysexID));
+    if (id != deviceId.load()) {
+        if (registerDeviceId(id)) {
+            deviceId = id;
+            if (plugEd) {
+                plugEd->deviceBankListsRefresh.testAndSet();
+                plugEd->deviceTablesRefresh.testAndSet();
+            }
+        } else {
+            deferredStateChange.testAndSet();  // the registry was busy: the tick retries
+        }
+    }
+    stateChangeRunning = false;
+}
+
+const char* Plug::getDefaultStatePath() {
+    return defaultStatePath.c_str();
+}
+
+const char* Plug::getDefaultPerformancePath() {
+    return defaultPerformancePath.c_str();
+}
+
+const char* Plug::getDefaultSoundPath() {
+    return defaultSoundPath.c_str();
+}
+
+void Plug::requestEditorBankRefresh() {
+    if (plugEd) plugEd->bankListRefreshRequest.testAndSet();
+}
+
+// ---- Process body
+// -------------------------------------------------------------------------------- The port watch,
+// the device input and the host's SysEx and MIDI output are completed by the transfer engine and
+// the port layer; the audio outputs of an instrument are silent.
+
+void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
+    if (!outputs || sampleFrames <= 0) return;
+    for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
+        if (outputs[channel])
+            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), 0.0f);
+}
+
+void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
+    if (!outputs || sampleFrames <= 0) return;
+    for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
+        if (outputs[channel])
+            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), 0.0);
+}
+
+// ---- SysEx sender
+// --------------------------------------------------------------------------------
+
+void Plug::wakeSender() {
+    std::int32_t expected = 0;
+    wakeFlag.compare_exchange_strong(expected, 1);
+    // Passing through the wake lock orders this wake-up after a sender that is between its
+    // check of the flag and its wait, so the signal below reaches it.
+    { std::lock_guard pass(senderWakeLock); }
+    senderWake.notify_one();
+}
+
+void Plug::startSysexSender() {
+    std::lock_guard control(senderControl);
+    if (senderThread.joinable()) return;
+    {
+        std::lock_guard guard(senderWakeLock);
+        senderRun = true;
+    }
+    senderRunning = true;
+    senderThread = std::thread([this] { sysexSenderThread(); });
+}
+
+void Plug::stopSysexSender() {
+    std::lock_guard control(senderControl);
+    if (!senderThread.joinable()) return;
+    {
+        std::lock_guard guard(senderWakeLock);
+        senderRun = false;
+    }
+    senderWake.notify_all();
+    senderThread.join();
+    senderRunning = false;
+}
+
+void Plug::sysexSenderThread() {
+    std::unique_lock lock(senderWakeLock);
+    for (;;) {
+        senderWake.wait(lock, [this] { return !senderRun || wakeFlag.load() != 0; });
+        if (!senderRun) break;
+        std::int32_t expected = 1;
+        if (!wakeFlag.compare_exchange_strong(expected, 0)) continue;
+        lock.unlock();
+        pumpSysexOutput();
+        lock.lock();
+    }
+}
+
+int Plug::pumpSysexOutput() {
+    if (pumpBusy.exchange(1) != 0) {
+        std::int32_t expected = 0;
+        wakeFlag.compare_exchange_strong(expected, 1);  // the running pass leaves work behind
+        return 0;
+    }
+    // The work of a pass (dirty parameters, dump requests and sends, names, waveforms, bank
+    // transfers) is completed by the transfer engine.
+    pumpBusy = 0;
+    return 0;
+}
+
+// ---- Names and display texts
+// ---------------------------------------------------------------------
+
+const char* Plug::getLayerName(std::int32_t layer) const {
+    if (layer < 0 || layer >= kNumLayers) return "";
+    return layerNameBufs[static_cast<std::size_t>(layer)].data();
+}
+
+const LayerWaveform& Plug::getLayerWaveform(std::int32_t layer) const {
+    return layerWaveforms[static_cast<std::size_t>(((layer % kNumLayers) + kNumLayers) %
+                                                   kNumLayers)];
+}
+
+std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
+    return tobrace::findWaveName(waves.get(), waveLo, waveHi);
+}
+
+void Plug::getParameterName(VstInt32 index, char* text, std::size_t size) {
+    rackParamName(*this, index, text, size);
+}
+
+void Plug::getParameterDisplayText(VstInt32 index, char* text, std::size_t size, VstInt32 arg,
+                                   VstInt32) {
+    if (validParam(index)) {
+        formatParameterValue(index, getParameter(index), text, size, arg, -1);
+        return;
+    }
+    formatRackTagText(*this, index, text, size);
+}
+
+void Plug::formatParameterValue(VstInt32 index, float normalized, char* text, std::size_t size,
+                                VstInt32 arg, VstInt32 precision) {
+    if (!validParam(index)) return;
+    if (formatRackParamValue(*this, index, normalized, arg != 0, text, size)) return;
+    PlugBaseJSON::formatParameterValue(index, normalized, text, size, arg, precision);
+}
+
+float Plug::plainValueOf(std::int32_t id) const {
+    if (id >= 0 && id < numParams) return params[static_cast<std::size_t>(id)].value;
+    // Insert-effect block ids: completed by the insert-effect tables.
+    return 0.0f;
+}
+
+std::string Plug::layerName(std::int32_t layer) const {
+    return getLayerName(layer);
+}
+
+std::string Plug::layerWaveName(std::int32_t layer) const {
+    if (layer < 0 || layer >= kNumLayers) return {};
+    return layerWaveforms[static_cast<std::size_t>(layer)].name;
+}
+
+std::int32_t Plug::selectedLayer() const {
+    return plugEd ? plugEd->selectedLayer() : -1;
+}
+
+std::int32_t Plug::liveControllerValue(std::int32_t tag) const {
+    if (tag < kFirstLiveController || tag > kLastLiveController) return 0;
+    return lastControllerSent[static_cast<std::size_t>(tag - kFirstLiveController)].load();
+}
+
+std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const {
+    if (isUserSoundBank(bank)) return userBankProgramName(bank, program);
+    return factoryProgramName(factoryBanks.get(), bank, program);
+}
+
+std::string Plug::insertFXParamName(std::int32_t, std::int32_t) const {
+    return {};
+}
+
+float Plug::insertFXParamToPlain(std::int32_t, std::int32_t, float) const {
+    return 0.0f;
+}
+
+void Plug::formatInsertFXParamValue(std::int32_t, std::int32_t, float, char*, std::size_t) const {}
+
+// ---- DumpValueSource
+// -----------------------------------------------------------------------------
+
+double Plug::plainValue(std::int32_t id) const {
+    return plainValueOf(id);
+}
+
+double Plug::normalizedValue(std::int32_t id) const {
+    if (id >= 0 && id < numParams) return params[static_cast<std::size_t>(id)].normalized;
+    return 0.0;
+}
+
+std::string_view Plug::nameValue(std::int32_t id) const {
+    switch (id) {
+        case kPerformanceName:
+            return perfNameBuf;
+        case kSoundName:
+            return soundNameBuf;
+        case kDrumKitName:
+            return kitNameBuf;
+        default:
+            break;
+    }
+    if (id >= kLayer1Name && id < kLayer1Name + kNumLayers)
+        return layerNameBufs[static_cast<std::size_t>(id - kLayer1Name)].data();
+    return {};
+}
+
+DumpWaveform Plug::waveformValue(std::int32_t id) const {
+    if (id < kLayer1Waveform || id >= kLayer1Waveform + kNumLayers) return {};
+    const LayerWaveform& w = layerWaveforms[static_cast<std::size_t>(id - kLayer1Waveform)];
+    return {static_cast<std::uint16_t>(w.waveLo), static_cast<std::uint16_t>(w.waveHi)};
+}
+
+// ---- Completed by other parts of the model
+// ------------------------------------------------------- Each of these is the single place where
+// the named part joins the Plug; until it does, the stand-in keeps the construction, the tick and
+// the destruction in their order.
+
+void Plug::initInsertFXBlocks() {}     // insert-effect tables
+void Plug::releaseInsertFXBlocks() {}  // insert-effect tables
+
+void Plug::buildPerformanceDump(SysexBytes&) {}          // performance dump writer
+void Plug::buildSoundDump(SysexBytes&) {}                // sound dump writer
+void Plug::buildPerformanceLinksMessage(SysexBytes&) {}  // link container
+void Plug::buildSoundLinksMessage(SysexBytes&) {}        // link container
+
+// SysEx receiver: receiveSysex(bytes, size, kind, no bank, no program override).
+void Plug::receiveDefaultDumpFile(const std::uint8_t*, std::size_t, int) {}
+
+void Plug::deactivateMidiMap() {}                                   // MIDI map
+void Plug::unlearnDuplicateColumnControllers(const ParamBlock&) {}  // MIDI map
+
+// Bank store (Banks): the device-instance list, registration under the SysEx device id, and the
+// broadcasts to the other instances of the id.
+void Plug::joinDeviceRegistry() {}
+void Plug::leaveDeviceRegistry() {}
+bool Plug::registerDeviceId(std::int32_t) {
+    return true;
+}
+bool Plug::broadcastTransferFinished() {
+    return true;
+}
+bool Plug::broadcastBanksChanged() {
+    return true;
+}
+std::string Plug::userBankProgramName(std::int32_t, std::int32_t) const {
+    return {};
+}
+
+}  // namespace tobrace

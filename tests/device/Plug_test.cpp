@@ -1,0 +1,471 @@
+#include "device/Plug.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlugTestSupport.h"
+#include "core/Alerts.h"
+#include "core/PlugInstanceList.h"
+#include "core/QorGlobalPreferences.h"
+#include "device/DummyPlug.h"
+#include "device/PlugEd.h"
+
+namespace {
+
+using namespace tobrace;
+using plugtest::PlugTest;
+namespace fs = std::filesystem;
+
+std::unique_ptr<Plug> makePlug() {
+    return std::make_unique<Plug>(testsupport::FakeHost::callback);
+}
+
+QorGlobalPreferences& prefs() {
+    return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+}
+
+std::string readUserValue(const char* name) {
+    char buffer[2048];
+    return prefs().readRegistryString(name, buffer, sizeof buffer) ? buffer : "<missing>";
+}
+
+// Every file and folder below `root`, relative to it.
+std::set<std::string> treeOf(const std::string& root) {
+    std::set<std::string> entries;
+    if (!fs::exists(root)) return entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        entries.insert(fs::relative(entry.path(), root).string());
+    return entries;
+}
+
+// ---- Host-facing answers -------------------------------------------------------------------
+
+TEST_F(PlugTest, AnswersTheHostAsTheRackProduct) {
+    auto plug = makePlug();
+    char text[64];
+
+    ASSERT_TRUE(plug->getVendorString(text, sizeof text));
+    EXPECT_STREQ(text, "Qorvane");
+    ASSERT_TRUE(plug->getProductString(text, sizeof text));
+    EXPECT_STREQ(text, "Tobrace");
+    ASSERT_TRUE(plug->getEffectName(text, sizeof text));
+    EXPECT_STREQ(text, "Tobrace");
+    EXPECT_EQ(plug->getVendorVersion(), 102);
+    EXPECT_EQ(plug->getPlugCategory(), kPlugCategEffect);
+
+    const AEffect& effect = *plug->getAeffect();
+    EXPECT_EQ(effect.uniqueID, fourCharCode('Q', 'T', 'B', 'X'));
+    EXPECT_EQ(effect.numParams, 3126);
+    EXPECT_EQ(effect.numPrograms, 1);
+    EXPECT_EQ(effect.numInputs, 0);
+    EXPECT_EQ(effect.numOutputs, 2);
+    for (VstInt32 flag : {effFlagsIsSynth, effFlagsProgramChunks, effFlagsCanReplacing,
+                          effFlagsCanDoubleReplacing, effFlagsHasEditor})
+        EXPECT_NE(effect.flags & flag, 0) << flag;
+
+    // Pins: no inputs, one stereo output pair.
+    VstPinProperties pin{};
+    EXPECT_FALSE(plug->getInputProperties(0, &pin));
+    ASSERT_TRUE(plug->getOutputProperties(1, &pin));
+    EXPECT_STREQ(pin.label, "Output 2");
+    EXPECT_EQ(pin.arrangementType, kSpeakerArrStereo);
+    EXPECT_FALSE(plug->getOutputProperties(2, &pin));
+}
+
+TEST_F(PlugTest, CanDoAnswersTheMidiAndTimeInfoCapabilitiesOnly) {
+    auto plug = makePlug();
+    const struct {
+        const char* text;
+        VstInt32 answer;
+    } cases[] = {
+        {"receiveVstEvents", 1},
+        {"sendVstEvents", 1},
+        {"receiveVstMidiEvent", 1},
+        {"sendVstMidiEvent", 1},
+        {"receiveVstMidiEvents", 1},
+        {"sendVstMidiEvents", 1},
+        {"receiveVstTimeInfo", 1},
+        {"sendVstTimeInfo", 0},
+        {"ReceiveVstEvents", 0},
+        {"receiveVstEvents ", 0},
+        {"", 0},
+        {"offline", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plug->canDo(c.text), c.answer) << c.text;
+    EXPECT_EQ(plug->canDo(nullptr), 0);
+}
+
+TEST_F(PlugTest, VendorSpecificAnswersTheMakersSelectorsOnly) {
+    auto plug = makePlug();
+    const VstInt32 maker = fourCharCode('Z', 'K', 'A', 'U');
+    const struct {
+        VstInt32 code;
+        VstInt32 selector;
+        VstIntPtr answer;
+    } cases[] = {
+        {maker, fourCharCode('p', 'i', 't', 'c'), 1},
+        {maker, fourCharCode('a', 'f', 't', 't'), 1},
+        {maker, fourCharCode('c', 't', 'r', 'l'), 1},
+        {maker, fourCharCode('m', 'c', 'h', 'n'), 1},
+        {maker, fourCharCode('m', 'c', 'h', 'c'), 1},
+        {maker, fourCharCode('p', 'r', 'c', 'h'), 0},
+        {maker, 0, 0},
+        {fourCharCode('Z', 'K', 'A', 'V'), fourCharCode('p', 'i', 't', 'c'), 0},
+        {fourCharCode('u', 'A', 'K', 'Z'), fourCharCode('p', 'i', 't', 'c'), 0},
+        {0, fourCharCode('c', 't', 'r', 'l'), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plug->vendorSpecific(c.code, c.selector, nullptr, 0.0f), c.answer)
+            << c.code << " " << c.selector;
+}
+
+// ---- Construction ----------------------------------------------------------------------------
+
+TEST_F(PlugTest, ConstructionBuildsTheModelEditorAndResourcesAndJoinsTheTimer) {
+    const std::size_t before = instanceCount();
+    auto plug = makePlug();
+
+    EXPECT_EQ(instanceCount(), before + 1);
+    EXPECT_TRUE(instanceTimerRunning());
+    // The host was asked for its process level and told that MIDI is wanted.
+    const auto trace = host.trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "processLevel"), trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "wantMidi 1"), trace.end());
+
+    ASSERT_NE(plug->getPlugEd(), nullptr);
+    EXPECT_EQ(plug->getEditor(), plug->getPlugEd());
+    EXPECT_EQ(vendorNameText(), "Qorvane");
+
+    EXPECT_STREQ(plug->getPerformanceName(), "New Performance");
+    EXPECT_STREQ(plug->getSoundName(), "New Sound");
+    EXPECT_STREQ(plug->getDrumKitName(), "New Drum Kit");
+    EXPECT_STREQ(plug->getLayerName(0), "Layer 1");
+    EXPECT_STREQ(plug->getLayerName(15), "Layer 16");
+    EXPECT_STREQ(plug->getLayerName(16), "");
+    for (std::int32_t layer : {0, 7, 15}) {
+        EXPECT_EQ(plug->getLayerWaveform(layer).code(), 0x0D8C0000u);
+        EXPECT_EQ(plug->getLayerWaveform(layer).name, "GRAND PIANO");
+    }
+    EXPECT_EQ(plug->getDeviceId(), 0);
+    EXPECT_STREQ(plug->getDefaultStatePath(), "");
+    EXPECT_EQ(std::string(plug->getDefaultPerformancePath()), userData + "DefaultPerformance.syx");
+    EXPECT_EQ(std::string(plug->getDefaultSoundPath()), userData + "DefaultSound.syx");
+
+    // Units for the host: "System", 16 parts, the edit kit, two effect units, 16 layers.
+    ASSERT_EQ(plug->getNumUnitNames(), 37);
+    EXPECT_STREQ(plug->getUnitName(0), "System");
+    EXPECT_STREQ(plug->getUnitName(36), "Layer16");
+    EXPECT_EQ(plug->getParameterGroup(kSoundDumpBank), 20);
+
+    // The settings came from the schema.
+    EXPECT_TRUE(plug->isSyncEditorDumps());
+    EXPECT_TRUE(plug->isParamLinkingUIOnly());
+    EXPECT_DOUBLE_EQ(plug->sysexThrottleMs(), 100.0);
+
+    plug.reset();
+    EXPECT_EQ(instanceCount(), before);
+}
+
+TEST_F(PlugTest, LoadsTheWavesAndFactoryBanksResources) {
+    auto plug = makePlug();
+    ASSERT_NE(plug->wavesTree(), nullptr);
+    ASSERT_NE(plug->factoryBanksTree(), nullptr);
+    EXPECT_EQ(plug->findWaveName(0, 3468), "GRAND PIANO");
+    EXPECT_EQ(plug->findWaveName(1, 3468), "");
+    EXPECT_EQ(plug->getProgramName(4, 2), "Sound 002");
+    EXPECT_EQ(plug->getProgramName(5, 116), "Kit 116");
+    EXPECT_EQ(plug->getProgramName(10, 0), "PerfEditKit");
+    EXPECT_EQ(plug->getProgramName(4, 3), "");
+
+    // The default layer waveform and the part names read through the same trees.
+    char text[64] = "unchanged";
+    plug->getParameterDisplayText(kLayer1Waveform, text, sizeof text, 0, -1);
+    EXPECT_STREQ(text, "GRAND PIANO");
+}
+
+TEST_F(PlugTest, MissingResourcesLeaveTheTreesNullAndNamesEmpty) {
+    platform::setModuleResources(nullptr);
+    auto plug = makePlug();
+    EXPECT_EQ(plug->wavesTree(), nullptr);
+    EXPECT_EQ(plug->factoryBanksTree(), nullptr);
+    EXPECT_EQ(plug->findWaveName(0, 3468), "");
+    EXPECT_EQ(plug->getProgramName(4, 2), "");
+}
+
+TEST_F(PlugTest, NamesAndValueTextsGoThroughTheRackTexts) {
+    auto plug = makePlug();
+    const struct {
+        VstInt32 id;
+        float plain;
+        const char* text;
+    } cases[] = {
+        {kPart1MIDIChan, 16, "STAK"},
+        {kPart1MIDIChan, 0, "1"},
+        {kSysPBUpRange, 0, "OFF"},
+        {kPart1KeyRangeLo, 21, "A0"},
+    };
+    for (const auto& c : cases) {
+        plug->setParameter(c.id, plug->plainToNormalized(c.id, c.plain));
+        char text[64] = "";
+        plug->getParameterDisplay(c.id, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.id;
+    }
+
+    char name[64] = "";
+    plug->getParameterName(kLayer1Waveform + 2, name, sizeof name);
+    EXPECT_STREQ(name, "Layer 3 Waveform");
+    plug->getParameterName(kSysSysexID, name, sizeof name);
+    EXPECT_STREQ(name, "System Exclusive Device ID");
+    std::strcpy(name, "unchanged");
+    plug->getParameterName(kGUISetup, name, sizeof name);
+    EXPECT_STREQ(name, "unchanged");
+
+    char text[64] = "";
+    plug->getParameterDisplayText(kPerformanceName, text, sizeof text, 0, -1);
+    EXPECT_STREQ(text, "New Performance");
+}
+
+TEST_F(PlugTest, WritesTheModelsValuesForTheDumpWriters) {
+    auto plug = makePlug();
+    plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 17));
+    const DumpValueSource& source = *plug;
+    EXPECT_DOUBLE_EQ(source.plainValue(kSysSysexID), 17.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(source.normalizedValue(kSysSysexID)),
+                    plug->getParameter(kSysSysexID));
+    EXPECT_EQ(source.nameValue(kSoundName), "New Sound");
+    EXPECT_EQ(source.nameValue(kLayer1Name + 15), "Layer 16");
+    EXPECT_EQ(source.nameValue(kGUISetup), "");
+    EXPECT_EQ(source.waveformValue(kLayer1Waveform + 4), (DumpWaveform{0, 3468}));
+    EXPECT_EQ(source.waveformValue(kLayer1Waveform + 16), DumpWaveform{});
+}
+
+// ---- State hooks -----------------------------------------------------------------------------
+
+TEST_F(PlugTest, ChangingTheSysexIdRegistersTheInstanceUnderItAndTellsTheEditor) {
+    auto plug = makePlug();
+    PlugEd& editor = *plug->getPlugEd();
+    editor.idle();  // takes whatever construction raised
+    ASSERT_FALSE(editor.deviceBankListsRefresh.isSet());
+
+    plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 5));
+    EXPECT_EQ(plug->getDeviceId(), 5);
+    EXPECT_TRUE(editor.deviceBankListsRefresh.isSet());
+    EXPECT_TRUE(editor.deviceTablesRefresh.isSet());
+
+    // The same id again changes nothing.
+    editor.idle();
+    plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 5));
+    EXPECT_FALSE(editor.deviceBankListsRefresh.isSet());
+}
+
+TEST_F(PlugTest, TheTickResetsAReportedInitialDelay) {
+    auto plug = makePlug();
+    stopInstanceTimer();  // this test runs the ticks itself
+    plug->setInitialDelay(64);
+    host.clear();
+    plug->onModelTick();
+    EXPECT_EQ(plug->getAeffect()->initialDelay, 0);
+    EXPECT_EQ(host.trace(), std::vector<std::string>{"ioChanged"});
+    host.clear();
+    plug->onModelTick();
+    EXPECT_TRUE(host.trace().empty());
+}
+
+TEST_F(PlugTest, ResumeReadsTheSettingsAgain) {
+    auto plug = makePlug();
+    QorGlobalPreferences& store = prefs();
+    store.setIntValue("Sysex Throttle", 25);
+    store.setString("Sync Editor Dumps", "off");
+    store.setString("Param Linking", "ui+automate");
+    store.setString("Use Handshake", "ON");
+    store.setString("Vexa MIDI Mapping", "On");
+    store.setString("Part Param CC Chan", "Part Chan");
+    store.setString("Layer Param CC Chan", "layer num");
+    store.setString("Chan Data", "Keep Chan");
+    host.clear();
+
+    plug->resume();
+    EXPECT_DOUBLE_EQ(plug->sysexThrottleMs(), 25.0);
+    EXPECT_FALSE(plug->isSyncEditorDumps());
+    EXPECT_FALSE(plug->isParamLinkingUIOnly());
+    EXPECT_TRUE(plug->isUseHandshake());
+    EXPECT_TRUE(plug->isVexaMidiMapping());
+    EXPECT_EQ(plug->getPartParamCCChannelMode(), 2);
+    EXPECT_TRUE(plug->isLayerParamCCChannelLayerNum());
+    EXPECT_TRUE(plug->isKeepChannel());
+    const auto trace = host.trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "wantMidi 1"), trace.end());
+
+    // Unknown texts fall back as the settings table says; a throttle that is no number is kept.
+    store.setString("Sysex Throttle", "fast");
+    store.setString("Part Param CC Chan", "Part Number");
+    store.setString("Param Linking", "");
+    plug->resume();
+    EXPECT_DOUBLE_EQ(plug->sysexThrottleMs(), 25.0);
+    EXPECT_EQ(plug->getPartParamCCChannelMode(), 0);
+    EXPECT_TRUE(plug->isParamLinkingUIOnly());
+}
+
+TEST_F(PlugTest, VstGesturesOffMutesTheHostEditNotifications) {
+    auto plug = makePlug();
+    prefs().setString("VST Gestures", "Off");
+    plug->resume();
+    host.clear();
+    plug->beginEdit(kSysTempo);
+    plug->endEdit(kSysTempo);
+    EXPECT_TRUE(host.trace(audioMasterBeginEdit).empty());
+
+    prefs().setString("VST Gestures", "on");
+    plug->resume();
+    host.clear();
+    plug->beginEdit(kSysTempo);
+    plug->endEdit(kSysTempo);
+    EXPECT_EQ(host.trace(audioMasterBeginEdit).size(), 1u);
+}
+
+TEST_F(PlugTest, AnInstrumentsOutputsAreSilent) {
+    auto plug = makePlug();
+    std::vector<float> left(32, 0.5f), right(32, 0.5f);
+    float* outputs[] = {left.data(), right.data()};
+    plug->processReplacing(nullptr, outputs, 32);
+    EXPECT_EQ(left, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(right, std::vector<float>(32, 0.0f));
+}
+
+// ---- Lifetime --------------------------------------------------------------------------------
+
+TEST_F(PlugTest, ManyInstancesComeAndGoInAnyOrder) {
+    const std::size_t before = instanceCount();
+    std::vector<std::unique_ptr<Plug>> plugs;
+    for (int i = 0; i < 6; ++i) plugs.push_back(makePlug());
+    EXPECT_EQ(instanceCount(), before + 6);
+    // The timer ticks them meanwhile; some run their sender.
+    plugs[1]->startSysexSender();
+    plugs[4]->startSysexSender();
+    plugs[4]->wakeSender();
+    plugs.erase(plugs.begin() + 2);
+    plugs.erase(plugs.begin());
+    plugs.push_back(makePlug());
+    plugs.clear();
+    EXPECT_EQ(instanceCount(), before);
+}
+
+TEST_F(PlugTest, InstancesComeAndGoOnTwoThreadsAtOnce) {
+    testsupport::writeFile(factoryPresets + "Bright Piano.TobracePreset", "factory piano");
+    const std::size_t before = instanceCount();
+    const std::size_t alertsBefore = Alerts::instance().pendingCount();
+    const auto churn = [](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            auto plug = makePlug();
+            plug->startSysexSender();
+            for (int w = 0; w < 20; ++w) plug->wakeSender();
+            plug->onModelTick();
+        }
+    };
+    std::thread a(churn, 4);
+    std::thread b(churn, 4);
+    a.join();
+    b.join();
+    EXPECT_EQ(instanceCount(), before);
+    // Both threads copied the factory presets at once; neither complained about the other's file.
+    EXPECT_EQ(Alerts::instance().pendingCount(), alertsBefore);
+    EXPECT_EQ(testsupport::readFile(userData + "Bright Piano.TobracePreset"), "factory piano");
+}
+
+TEST_F(PlugTest, TheDestructorStopsTheSenderWhileOthersStillWakeIt) {
+    auto plug = makePlug();
+    plug->startSysexSender();
+    plug->startSysexSender();  // one thread only
+    EXPECT_TRUE(plug->isSysexSenderRunning());
+    std::atomic<bool> stop{false};
+    Plug* raw = plug.get();
+    std::thread waker([&] {
+        while (!stop) raw->wakeSender();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    raw->stopSysexSender();
+    EXPECT_FALSE(plug->isSysexSenderRunning());
+    stop = true;
+    waker.join();
+    raw->stopSysexSender();  // again: nothing to stop
+    plug->startSysexSender();
+    plug.reset();  // stops the running sender before anything it uses goes
+}
+
+// ---- Scratch model ---------------------------------------------------------------------------
+
+TEST_F(PlugTest, ADummyPlugLeavesNoTrace) {
+    // Nothing may appear in the home folder, the settings or the documents folder.
+    const auto homeBefore = treeOf(home.dir().path());
+    const auto documentsBefore = treeOf(documents);
+    const std::size_t instancesBefore = instanceCount();
+    const std::size_t alertsBefore = Alerts::instance().pendingCount();
+    {
+        DummyPlug dummy;
+        EXPECT_EQ(instanceCount(), instancesBefore);
+        EXPECT_EQ(dummy.getEditor(), nullptr);
+        EXPECT_EQ(dummy.getPlugEd(), nullptr);
+        EXPECT_STREQ(dummy.getDefaultPerformancePath(), "");
+        EXPECT_STREQ(dummy.getDefaultSoundPath(), "");
+
+        // It is still a working model: names, trees, values and texts.
+        EXPECT_STREQ(dummy.getSoundName(), "New Sound");
+        EXPECT_EQ(dummy.findWaveName(0, 3468), "GRAND PIANO");
+        dummy.setParameter(kSysSysexID, dummy.plainToNormalized(kSysSysexID, 9));
+        EXPECT_DOUBLE_EQ(dummy.plainValue(kSysSysexID), 9.0);
+        EXPECT_EQ(dummy.getDeviceId(), 0);  // never registered under an id
+        char text[64] = "";
+        dummy.getParameterDisplay(kPart1MIDIChan, text, sizeof text);
+        EXPECT_STREQ(text, "1");
+        dummy.onModelTick();
+    }
+    EXPECT_EQ(treeOf(home.dir().path()), homeBefore);
+    EXPECT_EQ(treeOf(documents), documentsBefore);
+    EXPECT_EQ(instanceCount(), instancesBefore);
+    EXPECT_EQ(Alerts::instance().pendingCount(), alertsBefore);
+}
+
+// ---- Data folders through the Plug -------------------------------------------------------------
+
+TEST_F(PlugTest, FirstRunCreatesTheFoldersAndCopiesTheFactoryPresets) {
+    testsupport::writeFile(factoryPresets + "Bright Piano.TobracePreset", "factory piano");
+    testsupport::writeFile(factoryPresets + "Pads/Warm.TobracePreset", "factory pad");
+
+    auto plug = makePlug();
+    EXPECT_EQ(readUserValue("Path"), userData);
+    EXPECT_EQ(readUserValue("PresetFolder"), userData);
+    EXPECT_EQ(readUserValue("VersionNumber"), "102");
+    for (const char* sub :
+         {"Banks", "Data", "Data/Devices", "FX Presets", "Performances", "Sounds", "System"})
+        EXPECT_TRUE(fs::is_directory(userData + sub)) << sub;
+    EXPECT_EQ(testsupport::readFile(userData + "Bright Piano.TobracePreset"), "factory piano");
+    EXPECT_EQ(testsupport::readFile(userData + "Pads/Warm.TobracePreset"), "factory pad");
+    EXPECT_TRUE(plug->productFolders().firstRunOfVersion);
+}
+
+TEST_F(PlugTest, ANewVersionKeepsThePresetsTheUserChanged) {
+    testsupport::writeFile(factoryPresets + "Bright Piano.TobracePreset", "factory piano");
+    testsupport::writeFile(factoryPresets + "Pads/Warm.TobracePreset", "factory pad");
+    makePlug().reset();
+
+    testsupport::writeFile(userData + "Bright Piano.TobracePreset", "my piano");
+    fs::remove(userData + "Pads/Warm.TobracePreset");
+    prefs().writeRegistryString("VersionNumber", "101");
+    const std::size_t alertsBefore = Alerts::instance().pendingCount();
+
+    auto plug = makePlug();
+    EXPECT_TRUE(plug->productFolders().firstRunOfVersion);
+    EXPECT_EQ(testsupport::readFile(userData + "Bright Piano.TobracePreset"), "my piano");
+    EXPECT_EQ(testsupport::readFile(userData + "Pads/Warm.TobracePreset"), "factory pad");
+    EXPECT_EQ(readUserValue("VersionNumber"), "102");
+    EXPECT_EQ(Alerts::instance().pendingCount(), alertsBefore);
+}
+
+}  // namespace
