@@ -104,7 +104,7 @@ TEST_F(DefaultDumpFileTest, TheSaveLinksSettingDecidesWhetherLinksAreWritten) {
         bool links;
     } cases[] = {
         {R"("On")", true}, {R"("on")", true}, {R"("Off")", false},
-        {R"("")", false},  {"1", false},      {nullptr, true},
+        {R"("")", false},  {"1", true /* wrong type: the default answers */}, {nullptr, true},
     };
     for (const auto& c : cases) {
         prefs.loadText(c.json ? std::string(R"({"Save Links": )") + c.json + "}" : "{}");

@@ -303,12 +303,13 @@ TEST_F(PlugTest, ResumeReadsTheSettingsAgain) {
     const auto trace = host.trace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "wantMidi 1"), trace.end());
 
-    // Unknown texts fall back as the settings table says; a throttle that is no number is kept.
+    // Unknown texts fall back as the settings table says; a stored throttle that is no number
+    // is of the wrong type and reads as missing, so its default answers.
     store.setString("Sysex Throttle", "fast");
     store.setString("Part Param CC Chan", "Part Number");
     store.setString("Param Linking", "");
     plug->resume();
-    EXPECT_DOUBLE_EQ(plug->sysexThrottleMs(), 25.0);
+    EXPECT_DOUBLE_EQ(plug->sysexThrottleMs(), 100.0);
     EXPECT_EQ(plug->getPartParamCCChannelMode(), 0);
     EXPECT_TRUE(plug->isParamLinkingUIOnly());
 }
