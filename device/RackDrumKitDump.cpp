@@ -11,12 +11,6 @@ namespace tobrace {
 constinit const DrumKitDumpLayout kRackDrumKitLayout{drumKitCommonParamMap, drumKeyParamMap,
                                                      kDrumKitFinderCat};
 
-constinit const InsertFXIds kPerformanceInsertFXIds{
-    kFXModSource,   kFXModDest,     kFXModSourceMin,    kFXModSourceMax,
-    kFXModDestMin,  kFXModDestMax,  kFXInsertChorusMix, kFXInsertReverbAmt,
-    kFXInsertInputMix, kFXInsertFXAlgo, kFXInsertFXParam1,
-};
-
 namespace {
 
 // The edit kit's own address on the device.

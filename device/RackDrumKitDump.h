@@ -6,16 +6,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "device/DrumKitDump.h"
 #include "device/DumpInsertFX.h"
+#include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
 
 namespace tobrace {
 
 extern const DrumKitDumpLayout kRackDrumKitLayout;
 // The performance's insert effect as an "IFX1" chunk carries it.
-extern const InsertFXIds kPerformanceInsertFXIds;
+inline constexpr InsertFXIds kPerformanceInsertFXIds{
+    kFXModSource,   kFXModDest,         kFXModSourceMin,    kFXModSourceMax,   kFXModDestMin,
+    kFXModDestMax,  kFXInsertChorusMix, kFXInsertReverbAmt, kFXInsertInputMix, kFXInsertFXAlgo,
+    kFXInsertFXParam1,
+};
 constexpr std::string_view kPerformanceEditKitName = "PerfEditKit";
 
 // Appends the "DRM1" chunk (length field 412 + `extraLength`): with `fixedName` the performance

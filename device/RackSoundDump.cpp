@@ -5,12 +5,6 @@
 
 namespace tobrace {
 
-constinit const InsertFXIds kSoundInsertFXIds{
-    kSFXModSource,  kSFXModDest,        kSFXModSourceMin, kSFXModSourceMax,
-    kSFXModDestMin, kSFXModDestMax,     kSFXChorusMix,    kSFXReverbAmt,
-    kSFXInsertInputMix, kSFXInsertFXAlgo, kSFXInsertFXParam1,
-};
-
 // A received sound clears the link flags of ids 1281-3114 (the layers and the sound effect).
 constinit const SoundDumpLayout kRackSoundLayout{
     soundCommonParamMap, layerParamMap, kSoundNumLayers, kSoundFinderCat, kSoundInsertFXIds,

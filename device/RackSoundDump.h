@@ -11,13 +11,18 @@
 #include "device/DumpInsertFX.h"
 #include "device/LinkSysexContainer.h"
 #include "device/RackDumpMaps.h"
+#include "device/RackParamIds.h"
 #include "device/SoundDump.h"
 #include "device/SysexCodec.h"
 
 namespace tobrace {
 
 extern const SoundDumpLayout kRackSoundLayout;
-extern const InsertFXIds kSoundInsertFXIds;
+inline constexpr InsertFXIds kSoundInsertFXIds{
+    kSFXModSource,  kSFXModDest,    kSFXModSourceMin, kSFXModSourceMax,   kSFXModDestMin,
+    kSFXModDestMax, kSFXChorusMix,  kSFXReverbAmt,    kSFXInsertInputMix, kSFXInsertFXAlgo,
+    kSFXInsertFXParam1,
+};
 extern const LinkContainerLayout kSoundLinkLayout;  // layer parameters 1281-3072
 
 // The body length for `layers` layers and the insert-effect algorithm (-1 for none).
