@@ -34,14 +34,16 @@ void appendDrumKitChunk(SysexBytes& body, const DrumKitDumpLayout& layout,
     }
     std::copy(std::begin(kFormat), std::end(kFormat), chunk + kCategory + 1);
     for (int k = 0; k < kDrumKitKeys; ++k)
-        writeDumpRecord(layout.key, source,
-                        chunk + kDrumKitKeyRecordOffset + kKeyRecordSize * static_cast<std::size_t>(k),
-                        kKeyRecordSize, k);
+        writeDumpRecord(
+            layout.key, source,
+            chunk + kDrumKitKeyRecordOffset + kKeyRecordSize * static_cast<std::size_t>(k),
+            kKeyRecordSize, k);
 }
 
 std::optional<DrumKitChunkCheck> checkDrumKitChunk(const std::uint8_t* body, std::size_t size,
                                                    std::size_t offset) {
-    if (body == nullptr || offset > size || size - offset < kDrumKitChunkLength) return std::nullopt;
+    if (body == nullptr || offset > size || size - offset < kDrumKitChunkLength)
+        return std::nullopt;
     const std::uint8_t* chunk = body + offset;
     const auto header = readDumpChunk(body, size, offset);
     DrumKitChunkCheck check;
@@ -81,7 +83,8 @@ void readDrumKitKeys(const DrumKitDumpLayout& layout, const std::uint8_t* body, 
     const std::uint8_t* chunk = body + offset;
     readDumpRecord(layout.common, chunk, kDrumKitChunkLength, sink);
     for (int k = 0; k < kDrumKitKeys; ++k)
-        readDumpRecord(layout.key,
-                       chunk + kDrumKitKeyRecordOffset + kKeyRecordSize * static_cast<std::size_t>(k),
-                       kKeyRecordSize, sink, k);
+        readDumpRecord(
+            layout.key,
+            chunk + kDrumKitKeyRecordOffset + kKeyRecordSize * static_cast<std::size_t>(k),
+            kKeyRecordSize, sink, k);
 }

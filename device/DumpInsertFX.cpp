@@ -89,9 +89,9 @@ std::size_t insertFXAlgorithmExtent(int algorithm) {
     return kSlotsAfterAlgorithm + kSlotSize * static_cast<std::size_t>(slotCountOf(algorithm));
 }
 
-bool writeInsertFXFields(std::uint8_t* record, std::size_t size, const InsertFXFieldOffsets& offsets,
-                         const InsertFXIds& ids, const DumpValueSource& source,
-                         const InsertFXParameterMapping& mapping) {
+bool writeInsertFXFields(std::uint8_t* record, std::size_t size,
+                         const InsertFXFieldOffsets& offsets, const InsertFXIds& ids,
+                         const DumpValueSource& source, const InsertFXParameterMapping& mapping) {
     const Selection selection(source, ids, mapping);
     if (record == nullptr || offsets.modulation + kModDestMax + 2 > size ||
         offsets.algorithm > size ||
@@ -104,7 +104,8 @@ bool writeInsertFXFields(std::uint8_t* record, std::size_t size, const InsertFXF
                    insertFXSlotOfParameter(selection.layout, plainOf(source, ids.modDest)), 1);
     writeBigEndian(mod + kModSourceMin, plainOf(source, ids.modSourceMin), 2);
     writeBigEndian(mod + kModSourceMax, plainOf(source, ids.modSourceMax), 2);
-    for (const auto& [id, at] : {std::pair{ids.modDestMin, kModDestMin}, {ids.modDestMax, kModDestMax}})
+    for (const auto& [id, at] :
+         {std::pair{ids.modDestMin, kModDestMin}, {ids.modDestMax, kModDestMax}})
         writeBigEndian(mod + at, destinationRangeValue(selection, id, ids, source, mapping), 2);
 
     std::uint8_t* block = record + offsets.algorithm;
@@ -129,9 +130,9 @@ bool writeInsertFXFields(std::uint8_t* record, std::size_t size, const InsertFXF
 }
 
 int readInsertFXAlgorithm(const std::uint8_t* at) {
-    const int algorithm = insertFXAlgorithmFromIdentifier(
-        static_cast<std::uint16_t>(readBigEndian(at, 2)),
-        static_cast<std::uint16_t>(readBigEndian(at + 2, 2)));
+    const int algorithm =
+        insertFXAlgorithmFromIdentifier(static_cast<std::uint16_t>(readBigEndian(at, 2)),
+                                        static_cast<std::uint16_t>(readBigEndian(at + 2, 2)));
     // An identifier no algorithm has is read as the first algorithm.
     return algorithm < 0 ? 0 : algorithm;
 }
@@ -236,9 +237,9 @@ std::optional<InsertFXFieldValue> insertFXFieldValue(std::int32_t id,
         return InsertFXFieldValue{static_cast<std::int32_t>(offsets.algorithm), 4, identifier};
     }
     if (id == ids.modDest)
-        return InsertFXFieldValue{modulation(kModDest), 1,
-                                  insertFXSlotOfParameter(selection.layout,
-                                                          plainOf(source, ids.modDest))};
+        return InsertFXFieldValue{
+            modulation(kModDest), 1,
+            insertFXSlotOfParameter(selection.layout, plainOf(source, ids.modDest))};
     if (id == ids.modDestMin || id == ids.modDestMax)
         return InsertFXFieldValue{modulation(id == ids.modDestMin ? kModDestMin : kModDestMax), 2,
                                   destinationRangeValue(selection, id, ids, source, mapping)};

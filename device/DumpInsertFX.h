@@ -54,10 +54,10 @@ struct InsertFXIds {
     std::int32_t modSourceMax;
     std::int32_t modDestMin;
     std::int32_t modDestMax;
-    std::int32_t chorusMix;     // "IFX1" byte 18
-    std::int32_t reverbAmount;  // "IFX1" byte 19
-    std::int32_t inputMix;      // "IFX1" byte 20
-    std::int32_t algorithm;     // plain value: the algorithm 0-39 (-1 where "none" exists)
+    std::int32_t chorusMix;       // "IFX1" byte 18
+    std::int32_t reverbAmount;    // "IFX1" byte 19
+    std::int32_t inputMix;        // "IFX1" byte 20
+    std::int32_t algorithm;       // plain value: the algorithm 0-39 (-1 where "none" exists)
     std::int32_t firstParameter;  // generic slot parameter j is firstParameter + j (32 of them)
 };
 
@@ -91,9 +91,9 @@ std::size_t insertFXAlgorithmExtent(int algorithm);
 // source selects (slots no parameter fills stay as they are; parameters past the count write
 // nothing). An algorithm outside 0-39 writes a zero identifier and name and no slots. The record
 // must hold offsets.algorithm + insertFXAlgorithmExtent bytes; false, writing nothing, otherwise.
-bool writeInsertFXFields(std::uint8_t* record, std::size_t size, const InsertFXFieldOffsets& offsets,
-                         const InsertFXIds& ids, const DumpValueSource& source,
-                         const InsertFXParameterMapping& mapping);
+bool writeInsertFXFields(std::uint8_t* record, std::size_t size,
+                         const InsertFXFieldOffsets& offsets, const InsertFXIds& ids,
+                         const DumpValueSource& source, const InsertFXParameterMapping& mapping);
 
 // The algorithm whose identifier is stored at `at` (4 bytes); 0 when no algorithm has it.
 int readInsertFXAlgorithm(const std::uint8_t* at);

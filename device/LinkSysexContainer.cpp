@@ -83,16 +83,16 @@ bool appendLinkContainer(SysexBytes& destination, const LinkContainerLayout& lay
     if (text.empty()) return false;
     destination.push_back(kSysexStart);
     destination.insert(destination.end(), kLinkContainerTag.begin(), kLinkContainerTag.end());
-    destination.insert(destination.end(),
-                       {kLinkContainerType, static_cast<std::uint8_t>(layout.kind & 0x7F),
-                        static_cast<std::uint8_t>(address.x & 0x7F),
-                        static_cast<std::uint8_t>(address.y & 0x7F)});
+    destination.insert(
+        destination.end(),
+        {kLinkContainerType, static_cast<std::uint8_t>(layout.kind & 0x7F),
+         static_cast<std::uint8_t>(address.x & 0x7F), static_cast<std::uint8_t>(address.y & 0x7F)});
     // The terminating zero travels with the text.
     const std::size_t length = text.size() + 1;
     appendPackedWord(destination, static_cast<std::uint32_t>(length));
-    appendChecksum(destination,
-                   packSysexData(destination, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                                 length));
+    appendChecksum(
+        destination,
+        packSysexData(destination, reinterpret_cast<const std::uint8_t*>(text.c_str()), length));
     destination.push_back(kSysexEnd);
     return true;
 }

@@ -64,9 +64,9 @@ void buildDrumKitDump(SysexBytes& destination, SysexHeader header, const DumpVal
             ? objectAddress(kObjectDrumKit, kEditKitBank, kEditKitProgram)
             : objectAddress(kObjectDrumKit, plainOf(source, kDrumKitDumpBank),
                             plainOf(source, kDrumKitDumpProg));
-    const int algorithm =
-        drumKitDumpHasInsertFX(source) ? insertFXAlgorithmIndex(source.plainValue(kFXInsertFXAlgo))
-                                       : -1;
+    const int algorithm = drumKitDumpHasInsertFX(source)
+                              ? insertFXAlgorithmIndex(source.plainValue(kFXInsertFXAlgo))
+                              : -1;
     const std::size_t effectLength = insertFXChunkLength(algorithm);
 
     SysexBytes body;

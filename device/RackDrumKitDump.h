@@ -18,9 +18,9 @@ namespace tobrace {
 extern const DrumKitDumpLayout kRackDrumKitLayout;
 // The performance's insert effect as an "IFX1" chunk carries it.
 inline constexpr InsertFXIds kPerformanceInsertFXIds{
-    kFXModSource,   kFXModDest,         kFXModSourceMin,    kFXModSourceMax,   kFXModDestMin,
-    kFXModDestMax,  kFXInsertChorusMix, kFXInsertReverbAmt, kFXInsertInputMix, kFXInsertFXAlgo,
-    kFXInsertFXParam1,
+    kFXModSource,      kFXModDest,      kFXModSourceMin,    kFXModSourceMax,
+    kFXModDestMin,     kFXModDestMax,   kFXInsertChorusMix, kFXInsertReverbAmt,
+    kFXInsertInputMix, kFXInsertFXAlgo, kFXInsertFXParam1,
 };
 constexpr std::string_view kPerformanceEditKitName = "PerfEditKit";
 

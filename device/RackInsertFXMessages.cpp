@@ -32,9 +32,9 @@ void buildInsertFXMessages(SysexBytes& destination, SysexHeader header,
     };
     append(ids.algorithm);
     for (int j = 0; j < count; ++j) append(ids.firstParameter + j);
-    for (std::int32_t id : {ids.modSource, ids.modDest, ids.modSourceMin, ids.modSourceMax,
-                            ids.modDestMin, ids.modDestMax, ids.inputMix, ids.chorusMix,
-                            ids.reverbAmount})
+    for (std::int32_t id :
+         {ids.modSource, ids.modDest, ids.modSourceMin, ids.modSourceMax, ids.modDestMin,
+          ids.modDestMax, ids.inputMix, ids.chorusMix, ids.reverbAmount})
         append(id);
 }
 
@@ -45,12 +45,16 @@ bool appendInsertFXFieldMessage(SysexBytes& destination, SysexHeader header, int
                                 const InsertFXParameterMapping& mapping) {
     const bool sound = isSoundField(id);
     if (sound && kind != kObjectPerformance) return false;
-    const auto field = insertFXFieldValue(id, kPerformanceInsertFXFields,
-                                          sound ? kSoundInsertFXIds : kPerformanceInsertFXIds,
-                                          source, mapping);
+    const auto field =
+        insertFXFieldValue(id, kPerformanceInsertFXFields,
+                           sound ? kSoundInsertFXIds : kPerformanceInsertFXIds, source, mapping);
     if (!field) return false;
-    const SysexTarget target = {kObjectPerformance, static_cast<std::uint8_t>(program & 0x7F),
-                                static_cast<std::uint8_t>(bank & 0x7F), 0, 0, 0};
+    const SysexTarget target = {kObjectPerformance,
+                                static_cast<std::uint8_t>(program & 0x7F),
+                                static_cast<std::uint8_t>(bank & 0x7F),
+                                0,
+                                0,
+                                0};
     appendParameterMessage(destination, header, target, field->offset, field->width, field->value);
     return true;
 }

@@ -10,14 +10,14 @@
 namespace tobrace {
 
 constinit const LinkContainerLayout kPerformanceLinkLayout{
-    kObjectPerformance, kPartParams.first, kPartParams.first + kPartParams.stride * kNumParts - 1,
+    kObjectPerformance, kPartParams.first, kPartParams.first + kPartParams.stride* kNumParts - 1,
     false};
 
 namespace {
 
 // "PRF1" layout.
-constexpr std::size_t kKeptHeaderFirst = 24;   // one kept byte
-constexpr std::size_t kKeptHeaderRest = 26;    // then 18 more, 26-43
+constexpr std::size_t kKeptHeaderFirst = 24;  // one kept byte
+constexpr std::size_t kKeptHeaderRest = 26;   // then 18 more, 26-43
 constexpr std::size_t kPartKept[] = {3, 10, 16, 40, 41};
 
 // The fixed blocks of "EFX1": the distances from its tag to the shell, insert, chorus and reverb
@@ -72,7 +72,8 @@ bool checkPerformanceBody(const std::uint8_t* body, std::size_t size) {
 }  // namespace
 
 SysexAddress performanceDumpAddress(const DumpValueSource& source) {
-    if (source.normalizedValue(kPerfDumpUseBankProg) == 0.0) return {kObjectPerformance, 0x7F, 0x7F};
+    if (source.normalizedValue(kPerfDumpUseBankProg) == 0.0)
+        return {kObjectPerformance, 0x7F, 0x7F};
     return objectAddress(kObjectPerformance, truncatePlain(source.plainValue(kPerfDumpBank)),
                          truncatePlain(source.plainValue(kPerfDumpProg)));
 }
@@ -86,7 +87,8 @@ void buildPerformanceDump(SysexBytes& destination, SysexHeader header,
     writeDumpChunkHeader(b, kPerformanceChunkLength, "PRF1");
     writeDumpRecord(performanceCommonParamMap, source, b, body.size());
     b[kKeptHeaderFirst] = kept.performanceHeader[0];
-    std::copy(kept.performanceHeader.begin() + 1, kept.performanceHeader.end(), b + kKeptHeaderRest);
+    std::copy(kept.performanceHeader.begin() + 1, kept.performanceHeader.end(),
+              b + kKeptHeaderRest);
 
     for (int p = 0; p < kNumParts; ++p) {
         std::uint8_t* record = b + partRecord(p);
@@ -105,7 +107,8 @@ void buildPerformanceDump(SysexBytes& destination, SysexHeader header,
     writeDumpRecord(performanceFXParamMap, source, b, body.size());
     writeInsertFXFields(b, body.size(), kPerformanceInsertFXFields, kPerformanceInsertFXIds, source,
                         performanceFX);
-    forEachKeptEffectByte([&](std::size_t k, std::size_t at) { b[at] = kept.performanceEffects[k]; });
+    forEachKeptEffectByte(
+        [&](std::size_t k, std::size_t at) { b[at] = kept.performanceEffects[k]; });
 
     appendDrumKitChunk(body, source, true, 0);
     appendDumpMessage(destination, header, performanceDumpAddress(source), body.data(),
@@ -114,11 +117,12 @@ void buildPerformanceDump(SysexBytes& destination, SysexHeader header,
 
 bool parsePerformanceDump(const std::uint8_t* body, std::size_t size,
                           const DumpValueSource& current, InsertFXValueSink& sink,
-                          const InsertFXParameterMapping& performanceFX,
-                          ObjectLinkFlags& partLinks, PreservedDumpBytes& kept) {
+                          const InsertFXParameterMapping& performanceFX, ObjectLinkFlags& partLinks,
+                          PreservedDumpBytes& kept) {
     if (!checkPerformanceBody(body, size)) return false;
 
-    for (std::int32_t id = kPerformanceLinkLayout.firstId; id <= kPerformanceLinkLayout.lastId; ++id)
+    for (std::int32_t id = kPerformanceLinkLayout.firstId; id <= kPerformanceLinkLayout.lastId;
+         ++id)
         partLinks.setParameterLinked(id, false);
     for (int p = 0; p < kNumParts; ++p) partLinks.setGroupLinked(p, false);
 
@@ -144,7 +148,8 @@ bool parsePerformanceDump(const std::uint8_t* body, std::size_t size,
     readInsertFXSlots(body, kPerformanceInsertFXFields, kPerformanceInsertFXIds, algorithm,
                       performanceFX, sink);
     readPlainEffects(body, size, kFXChorusLFORate, kFXReverbDef, sink);
-    forEachKeptEffectByte([&](std::size_t k, std::size_t at) { kept.performanceEffects[k] = body[at]; });
+    forEachKeptEffectByte(
+        [&](std::size_t k, std::size_t at) { kept.performanceEffects[k] = body[at]; });
 
     parseDrumKitDump(body, size, kPerformanceDrumKitOffset, current, sink, performanceFX);
     return true;

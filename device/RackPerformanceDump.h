@@ -41,8 +41,8 @@ void buildPerformanceDump(SysexBytes& destination, SysexHeader header,
 // stands (the drum kit's insert effect depends on the control part just received).
 bool parsePerformanceDump(const std::uint8_t* body, std::size_t size,
                           const DumpValueSource& current, InsertFXValueSink& sink,
-                          const InsertFXParameterMapping& performanceFX,
-                          ObjectLinkFlags& partLinks, PreservedDumpBytes& kept);
+                          const InsertFXParameterMapping& performanceFX, ObjectLinkFlags& partLinks,
+                          PreservedDumpBytes& kept);
 
 // The trimmed name of a received Performance body, for a bank list; nothing when the body fails
 // the checks.

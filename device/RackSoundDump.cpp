@@ -7,13 +7,13 @@ namespace tobrace {
 
 // A received sound clears the link flags of ids 1281-3114 (the layers and the sound effect).
 constinit const SoundDumpLayout kRackSoundLayout{
-    soundCommonParamMap, layerParamMap, kSoundNumLayers, kSoundFinderCat, kSoundInsertFXIds,
-    kLayer1UseLayer,     kSFXInsertFXParam31,
+    soundCommonParamMap, layerParamMap,   kSoundNumLayers,     kSoundFinderCat,
+    kSoundInsertFXIds,   kLayer1UseLayer, kSFXInsertFXParam31,
 };
 
-constinit const LinkContainerLayout kSoundLinkLayout{kObjectSound, kLayerParams.first,
-                                           kLayerParams.first + kLayerParams.stride * kNumLayers - 1,
-                                           true};
+constinit const LinkContainerLayout kSoundLinkLayout{
+    kObjectSound, kLayerParams.first, kLayerParams.first + kLayerParams.stride* kNumLayers - 1,
+    true};
 
 namespace {
 

@@ -19,9 +19,9 @@ namespace tobrace {
 
 extern const SoundDumpLayout kRackSoundLayout;
 inline constexpr InsertFXIds kSoundInsertFXIds{
-    kSFXModSource,  kSFXModDest,    kSFXModSourceMin, kSFXModSourceMax,   kSFXModDestMin,
-    kSFXModDestMax, kSFXChorusMix,  kSFXReverbAmt,    kSFXInsertInputMix, kSFXInsertFXAlgo,
-    kSFXInsertFXParam1,
+    kSFXModSource,      kSFXModDest,      kSFXModSourceMin,   kSFXModSourceMax,
+    kSFXModDestMin,     kSFXModDestMax,   kSFXChorusMix,      kSFXReverbAmt,
+    kSFXInsertInputMix, kSFXInsertFXAlgo, kSFXInsertFXParam1,
 };
 extern const LinkContainerLayout kSoundLinkLayout;  // layer parameters 1281-3072
 

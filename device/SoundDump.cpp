@@ -21,7 +21,7 @@ constexpr std::size_t kLayerOffsets = 76;
 constexpr std::size_t kCommonKept[] = {27, 28, 30, 31};
 
 // Inside a layer record.
-constexpr std::size_t kLayerKept[] = {29, 30, 31, 54,  58,  64,  65,  67,  73,  74,  75, 86,
+constexpr std::size_t kLayerKept[] = {29, 30, 31, 54, 58, 64,  65,  67,  73,  74,  75, 86,
                                       87, 95, 96, 98, 99, 100, 102, 123, 143, 163, 179};
 static_assert(std::size(kLayerKept) == std::tuple_size_v<SoundLayerKeptBytes::value_type>);
 constexpr std::size_t kEnvelopeTags[] = {104, 124, 144};
@@ -46,10 +46,11 @@ SysexBytes buildSoundBody(const SoundDumpLayout& layout, const DumpValueSource& 
                           const InsertFXParameterMapping& effect,
                           const SoundCommonKeptBytes& keptCommon,
                           const SoundLayerKeptBytes& keptLayers) {
-    const int layers = std::clamp(truncatePlain(source.plainValue(layout.numLayers)), 0,
-                                  kSoundMaxLayers);
+    const int layers =
+        std::clamp(truncatePlain(source.plainValue(layout.numLayers)), 0, kSoundMaxLayers);
     const int algorithm = insertFXAlgorithmIndex(source.plainValue(layout.effect.algorithm));
-    const std::size_t effectAt = kSoundFixedSize + kSoundLayerSize * static_cast<std::size_t>(layers);
+    const std::size_t effectAt =
+        kSoundFixedSize + kSoundLayerSize * static_cast<std::size_t>(layers);
     const std::size_t effectLength = insertFXChunkLength(algorithm);
 
     SysexBytes body(effectAt, 0);
@@ -64,7 +65,8 @@ SysexBytes buildSoundBody(const SoundDumpLayout& layout, const DumpValueSource& 
     std::uint8_t* common = b + kCommon;
     writeDumpChunkHeader(common, kCommonLength, "PGP1");
     writeDumpRecord(layout.common, source, common, kCommonLength);
-    for (std::size_t i = 0; i < std::size(kCommonKept); ++i) common[kCommonKept[i]] = keptCommon[4 + i];
+    for (std::size_t i = 0; i < std::size(kCommonKept); ++i)
+        common[kCommonKept[i]] = keptCommon[4 + i];
 
     writeDumpChunkHeader(b + kLayerTable, kLayerTableLength, "OFST");
     for (int i = 0; i < layers; ++i) {
@@ -108,8 +110,8 @@ std::optional<SoundBodyCheck> checkSoundBody(const std::uint8_t* body, std::size
         return std::nullopt;
 
     check.effectOffset = wordAt(body, kEffectOffset);
-    if (check.effectOffset != 0 &&
-        (check.effectOffset < kSoundFixedSize || !insertFXChunkExtent(body, size, check.effectOffset)))
+    if (check.effectOffset != 0 && (check.effectOffset < kSoundFixedSize ||
+                                    !insertFXChunkExtent(body, size, check.effectOffset)))
         return std::nullopt;
     return check;
 }
@@ -129,9 +131,8 @@ std::optional<SoundDumpSummary> readSoundSummary(const SoundDumpLayout& layout,
         break;
     }
     if (const auto field = layout.common.field(layout.finderCategory))
-        summary.category = static_cast<int>(
-            std::min<std::uint32_t>(readDumpField(body, size, *field, kCommon).value_or(0),
-                                    kMaxFinderCategory));
+        summary.category = static_cast<int>(std::min<std::uint32_t>(
+            readDumpField(body, size, *field, kCommon).value_or(0), kMaxFinderCategory));
     return summary;
 }
 

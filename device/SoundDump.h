@@ -59,10 +59,10 @@ SysexBytes buildSoundBody(const SoundDumpLayout& layout, const DumpValueSource& 
 
 // Checks a received body. It is refused, nothing of it being used, unless: its length field is
 // exactly its size; the tags are "PRG1", "OFST" (or "OFTT") and "OFST"; the first table's length
-// is not 0 and the values at 20, 24 and 68 are 32, 68 and 72; the layer offsets are 1-16 nonzero entries with no zero before a nonzero one, the
-// first 140, each at 140 or later with its whole record inside the body, and 140 + 180 n not past
-// the end; and the "IFX1" offset is 0, or at 140 or later with the chunk's 42 bytes and the slots
-// of its algorithm inside the body.
+// is not 0 and the values at 20, 24 and 68 are 32, 68 and 72; the layer offsets are 1-16 nonzero
+// entries with no zero before a nonzero one, the first 140, each at 140 or later with its whole
+// record inside the body, and 140 + 180 n not past the end; and the "IFX1" offset is 0, or at 140
+// or later with the chunk's 42 bytes and the slots of its algorithm inside the body.
 struct SoundBodyCheck {
     int layers = 0;
     std::array<std::size_t, kSoundMaxLayers> layerOffsets{};

@@ -40,8 +40,8 @@ public:
         12, 21, 21, 21, 12, 12, 21, 21, 17, 5,  13, 13, 15, 13, 12, 14, 13, 16, 16, 22,
         23, 22, 25, 23, 26, 27, 26, 13, 19, 31, 16, 20, 25, 32, 14, 31, 31, 32, 23, 32};
     // Slot 2 stays empty, the last parameter in slot 17.
-    static constexpr std::int8_t kGatedReverb[] = {6,  7,  8,  9,  10, 0,  1,  3, 4,
-                                                   5,  11, 12, 13, 14, 15, 16, 17};
+    static constexpr std::int8_t kGatedReverb[] = {6, 7,  8,  9,  10, 0,  1,  3, 4,
+                                                   5, 11, 12, 13, 14, 15, 16, 17};
     // Slot 8 stays empty, parameter 5 in slot 13.
     static constexpr std::int8_t kEightVoiceChorus[] = {0, 1, 2, 3, 4, 13, 5, 6, 7, 9, 10, 11, 12};
     // Slot 5 twice (parameters 0 and 10), slot 4 never.

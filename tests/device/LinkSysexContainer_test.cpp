@@ -74,7 +74,8 @@ TEST(LinkSysexContainer, RoundTripThroughTheMessage) {
     received.group[0] = true;
     ASSERT_TRUE(readLinkText(parsed.text, kLayout, received));
     const TestLinks sent = someLinks();
-    for (std::int32_t id = 40; id <= 99; ++id) EXPECT_EQ(received.parameters[id], sent.parameters[id]) << id;
+    for (std::int32_t id = 40; id <= 99; ++id)
+        EXPECT_EQ(received.parameters[id], sent.parameters[id]) << id;
     EXPECT_TRUE(received.parameters[39]);
     EXPECT_EQ(received.group, sent.group);
     EXPECT_EQ(received.waveform, sent.waveform);
@@ -102,7 +103,8 @@ TEST(LinkSysexContainer, ReadingKeysWithoutCaseAndSkippingWhatIsNoNumber) {
 }
 
 TEST(LinkSysexContainer, TextThatIsNotAJsonObjectChangesNothing) {
-    for (const char* text : {"", "not json", "{\"linkGroup\": 3", "[1, 2]", "42", "\"linkGroup\""}) {
+    for (const char* text :
+         {"", "not json", "{\"linkGroup\": 3", "[1, 2]", "42", "\"linkGroup\""}) {
         TestLinks links = someLinks();
         EXPECT_FALSE(readLinkText(text, kLayout, links)) << text;
         EXPECT_EQ(links.changes, 0) << text;

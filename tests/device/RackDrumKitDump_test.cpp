@@ -46,15 +46,7 @@ Bytes kitMessage(const EffectTestModel& model) {
 }
 
 Bytes kitBody(const EffectTestModel& model) {
-    const Bytes msg = kitMessage(model);
-    DumpMessage parsed;
-    EXPECT_EQ(parseDumpMessage(msg.data(), msg.size(), parsed), DumpMessageError::None);
-    return parsed.body;
-}
-
-std::uint32_t wordAt(const Bytes& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return bodyOfDump(kitMessage(model));
 }
 
 bool parse(const Bytes& body, EffectTestModel& model, std::size_t offset = 0) {
@@ -91,7 +83,7 @@ TEST(RackDrumKitDump, KeyFieldsAndTheirRecordOrder) {
     model.plain[kDrumKeyParams.idFor(1, kDrumKey1Pan)] = -5;
     model.plain[kDrumKitFinderCat] = 21;
     const Bytes body = kitBody(model);
-    EXPECT_EQ(body[37], 100);  // kDrumKey2Vol: 28 + 6 + 3
+    EXPECT_EQ(body[37], 100);   // kDrumKey2Vol: 28 + 6 + 3
     EXPECT_EQ(body[36], 0xFB);  // kDrumKey2Pan: 28 + 6 + 2
     EXPECT_EQ(Bytes(body.begin() + 24, body.begin() + 28), (Bytes{21, 35, 64, 6}));
 }
@@ -109,8 +101,9 @@ TEST(RackDrumKitDump, EditKitHasItsFixedNameAndAddress) {
         ASSERT_EQ(parseDumpMessage(msg.data(), msg.size(), parsed), DumpMessageError::None);
         // No insert effect with the edit kit.
         ASSERT_EQ(parsed.body.size(), 412u);
-        EXPECT_EQ(Bytes(parsed.body.begin() + 8, parsed.body.begin() + 25),
-                  (Bytes{'P', 'e', 'r', 'f', 'E', 'd', 'i', 't', 'K', 'i', 't', 0x9C, 0, 0, 0, 0, 38}));
+        EXPECT_EQ(
+            Bytes(parsed.body.begin() + 8, parsed.body.begin() + 25),
+            (Bytes{'P', 'e', 'r', 'f', 'E', 'd', 'i', 't', 'K', 'i', 't', 0x9C, 0, 0, 0, 0, 38}));
         EffectTestModel received = rackModel(0);
         ASSERT_TRUE(parse(parsed.body, received));
         EXPECT_EQ(received.names[kDrumKitName], "PerfEditKit");
@@ -136,7 +129,8 @@ TEST(RackDrumKitDump, InsertEffectFollowsTheKitOnlyWhenAKeyPlaysThroughIt) {
         {"no control part", [](EffectTestModel& m) { m.plain[kFXInsertCtrlPart] = 0; }},
         {"control part on another program",
          [](EffectTestModel& m) { m.plain[kPartParams.idFor(1, kPart1Prog)] = 1; }},
-        {"key on bank 18", [](EffectTestModel& m) { m.plain[kDrumKeyParams.idFor(4, kDrumKey1Bank)] = 18; }},
+        {"key on bank 18",
+         [](EffectTestModel& m) { m.plain[kDrumKeyParams.idFor(4, kDrumKey1Bank)] = 18; }},
         {"key on program 127",
          [](EffectTestModel& m) { m.plain[kDrumKeyParams.idFor(4, kDrumKey1Prog)] = 127; }},
         {"key on effect bus 2",

@@ -9,6 +9,7 @@
 #include "device/RackDumpMaps.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
+#include "device/SysexCodec.h"
 
 namespace rack_dump_test {
 
@@ -51,8 +52,8 @@ inline void fillRackValues(DumpTestModel& model, std::uint32_t seed) {
     model.names[kDrumKitName] = "Kit " + tag;
     for (int layer = 0; layer < kNumLayers; ++layer) {
         model.names[kLayer1Name + layer] = "Layer" + std::to_string(layer + 1) + "-" + tag;
-        model.waveforms[kLayer1Waveform + layer] = {
-            static_cast<std::uint16_t>(nextRandom(state)), static_cast<std::uint16_t>(nextRandom(state))};
+        model.waveforms[kLayer1Waveform + layer] = {static_cast<std::uint16_t>(nextRandom(state)),
+                                                    static_cast<std::uint16_t>(nextRandom(state))};
     }
 }
 
@@ -73,5 +74,31 @@ inline EffectTestModel rackModel(std::uint32_t seed) {
     if (seed != 0) fillRackValues(model, seed);
     return model;
 }
+
+// The body of a dump message; empty when the message does not parse.
+inline SysexBytes bodyOfDump(const SysexBytes& message) {
+    DumpMessage parsed;
+    if (parseDumpMessage(message.data(), message.size(), parsed) != DumpMessageError::None)
+        return {};
+    return parsed.body;
+}
+
+inline std::uint32_t wordAt(const SysexBytes& bytes, std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+}
+
+// A model with the rack's ranges and every value 0, made once.
+inline const EffectTestModel& emptyRackModel() {
+    static const EffectTestModel model = rackModel(0);
+    return model;
+}
+
+// What a received dump changes: the model, its link flags and the kept bytes.
+struct ReceivedDump {
+    EffectTestModel model = emptyRackModel();
+    TestLinks links;
+    PreservedDumpBytes kept;
+};
 
 }  // namespace rack_dump_test

@@ -35,16 +35,10 @@ Bytes performanceMessage(const EffectTestModel& model, const PreservedDumpBytes&
 }
 
 Bytes performanceBody(const EffectTestModel& model, const PreservedDumpBytes& kept = {}) {
-    const Bytes msg = performanceMessage(model, kept);
-    DumpMessage parsed;
-    EXPECT_EQ(parseDumpMessage(msg.data(), msg.size(), parsed), DumpMessageError::None);
-    return parsed.body;
+    return bodyOfDump(performanceMessage(model, kept));
 }
 
-struct Received {
-    EffectTestModel model = rackModel(0);
-    TestLinks links;
-    PreservedDumpBytes kept;
+struct Received : ReceivedDump {
     bool parse(const Bytes& body) {
         return parsePerformanceDump(body.data(), body.size(), model, model, kMapping, links, kept);
     }
@@ -189,7 +183,8 @@ TEST(RackPerformanceDump, MalformedBodiesAreRefusedWithNothingApplied) {
     b = good;
     b[4] = 'p';
     bad.emplace_back("wrong tag", b);
-    for (std::size_t n : {0u, 7u, 8u, 500u, 986u}) bad.emplace_back("cut", Bytes(good.begin(), good.begin() + n));
+    for (std::size_t n : {0u, 7u, 8u, 500u, 986u})
+        bad.emplace_back("cut", Bytes(good.begin(), good.begin() + n));
     for (const auto& [what, body] : bad) {
         Received r;
         EXPECT_FALSE(r.parse(body)) << what << " " << body.size();
@@ -262,8 +257,10 @@ std::vector<Sent> splitMessages(const Bytes& bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         EXPECT_EQ(bytes[i + 5], kSysexParameter);
-        EXPECT_EQ(Bytes(bytes.begin() + i + 6, bytes.begin() + i + 12), (Bytes{2, 127, 127, 0, 0, 0}));
-        out.push_back({unpackWord(&bytes[i + 12]), unpackWord(&bytes[i + 17]), unpackWord(&bytes[i + 22])});
+        EXPECT_EQ(Bytes(bytes.begin() + i + 6, bytes.begin() + i + 12),
+                  (Bytes{2, 127, 127, 0, 0, 0}));
+        out.push_back(
+            {unpackWord(&bytes[i + 12]), unpackWord(&bytes[i + 17]), unpackWord(&bytes[i + 22])});
         EXPECT_EQ(bytes[i + 27], kSysexEnd);
         i += 28;
     }

@@ -16,11 +16,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr SysexHeader kDevice{0, 3};
 const TestInsertFXMapping kMapping;
 
-std::uint32_t wordAt(const Bytes& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-
 void putWord(Bytes& b, std::size_t at, std::uint32_t v) {
     writeBigEndian(b.data() + at, v, 4);
 }
@@ -43,16 +38,10 @@ Bytes soundMessage(const EffectTestModel& model, const PreservedDumpBytes& kept 
 }
 
 Bytes soundBody(const EffectTestModel& model, const PreservedDumpBytes& kept = {}) {
-    const Bytes msg = soundMessage(model, kept);
-    DumpMessage parsed;
-    EXPECT_EQ(parseDumpMessage(msg.data(), msg.size(), parsed), DumpMessageError::None);
-    return parsed.body;
+    return bodyOfDump(soundMessage(model, kept));
 }
 
-struct Received {
-    EffectTestModel model = rackModel(0);
-    TestLinks links;
-    PreservedDumpBytes kept;
+struct Received : ReceivedDump {
     bool parse(const Bytes& body) {
         return parseSoundDump(body.data(), body.size(), model, kMapping, links, kept);
     }
@@ -63,8 +52,13 @@ TEST(RackSoundDump, RoundTripsWithOneFourAndSixteenLayersWithAndWithoutInsertEff
         int layers;
         int algorithm;
     };
-    const Case cases[] = {{1, -1},  {1, kTestStereoChorus},    {4, -1}, {4, kTestGatedReverb},
-                          {16, -1}, {16, kTestRotarySpeaker}, {16, kTestEightVoiceChorus}};
+    const Case cases[] = {{1, -1},
+                          {1, kTestStereoChorus},
+                          {4, -1},
+                          {4, kTestGatedReverb},
+                          {16, -1},
+                          {16, kTestRotarySpeaker},
+                          {16, kTestEightVoiceChorus}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layers << " layers, algorithm " << c.algorithm);
         const EffectTestModel sent = soundModel(c.layers, c.algorithm);
@@ -74,7 +68,8 @@ TEST(RackSoundDump, RoundTripsWithOneFourAndSixteenLayersWithAndWithoutInsertEff
         DumpMessage parsed;
         ASSERT_EQ(parseDumpMessage(msg.data(), msg.size(), parsed), DumpMessageError::None);
         EXPECT_EQ(parsed.address, (SysexAddress{kObjectSound, 12, 2}));
-        const std::size_t fx = c.algorithm < 0 ? 0 : 42 + 2u * insertFXDeviceColumns[c.algorithm].slotCount;
+        const std::size_t fx =
+            c.algorithm < 0 ? 0 : 42 + 2u * insertFXDeviceColumns[c.algorithm].slotCount;
         EXPECT_EQ(parsed.body.size(), 140 + 180u * static_cast<unsigned>(c.layers) + fx);
         EXPECT_EQ(parsed.body.size(), soundBodyLength(c.layers, c.algorithm));
 
@@ -234,7 +229,8 @@ TEST(RackSoundDump, KeptBytesAreZeroUntilReceivedAndThenWrittenBack) {
     EXPECT_EQ(r.kept.soundLayer[0][0], 0x11);
     EXPECT_EQ(r.kept.soundLayer[1][22], 0x22);
     const Bytes again = soundBody(soundModel(2, -1), r.kept);
-    for (std::size_t at : {28u, 31u, 59u, 63u, 140u + 29, 320u + 179}) EXPECT_EQ(again[at], body[at]) << at;
+    for (std::size_t at : {28u, 31u, 59u, 63u, 140u + 29, 320u + 179})
+        EXPECT_EQ(again[at], body[at]) << at;
 }
 
 TEST(RackSoundDump, FirstOffsetTableTaggedOfttIsAccepted) {
@@ -252,22 +248,29 @@ struct Corruption {
 
 const Corruption kCorruptions[] = {
     {"first layer offset not 140", [](Bytes& b) { putWord(b, 76, 141); }},
-    {"no layer offset", [](Bytes& b) { for (std::size_t i = 0; i < 16; ++i) putWord(b, 76 + 4 * i, 0); }},
+    {"no layer offset",
+     [](Bytes& b) {
+         for (std::size_t i = 0; i < 16; ++i) putWord(b, 76 + 4 * i, 0);
+     }},
     {"zero before a used layer", [](Bytes& b) { putWord(b, 80, 0); }},
-    {"layer record past the end", [](Bytes& b) { putWord(b, 84, static_cast<std::uint32_t>(b.size()) - 179); }},
+    {"layer record past the end",
+     [](Bytes& b) { putWord(b, 84, static_cast<std::uint32_t>(b.size()) - 179); }},
     {"layer offset inside the fixed part", [](Bytes& b) { putWord(b, 84, 8); }},
     {"layer offset beyond the body", [](Bytes& b) { putWord(b, 84, 0xFFFFFF00u); }},
     {"common offset not 32", [](Bytes& b) { putWord(b, 20, 33); }},
     {"layer table offset not 68", [](Bytes& b) { putWord(b, 24, 64); }},
     {"layer table length not 72", [](Bytes& b) { putWord(b, 68, 71); }},
     {"first table length 0", [](Bytes& b) { putWord(b, 8, 0); }},
-    {"length field below the size", [](Bytes& b) { putWord(b, 0, static_cast<std::uint32_t>(b.size()) - 4); }},
-    {"length field above the size", [](Bytes& b) { putWord(b, 0, static_cast<std::uint32_t>(b.size()) + 4); }},
+    {"length field below the size",
+     [](Bytes& b) { putWord(b, 0, static_cast<std::uint32_t>(b.size()) - 4); }},
+    {"length field above the size",
+     [](Bytes& b) { putWord(b, 0, static_cast<std::uint32_t>(b.size()) + 4); }},
     {"length field 0", [](Bytes& b) { putWord(b, 0, 0); }},
     {"wrong body tag", [](Bytes& b) { b[7] = '2'; }},
     {"wrong first table tag", [](Bytes& b) { b[15] = 'X'; }},
     {"wrong layer table tag", [](Bytes& b) { b[75] = 'X'; }},
-    {"effect offset past the end", [](Bytes& b) { putWord(b, 16, static_cast<std::uint32_t>(b.size())); }},
+    {"effect offset past the end",
+     [](Bytes& b) { putWord(b, 16, static_cast<std::uint32_t>(b.size())); }},
     {"effect offset far beyond", [](Bytes& b) { putWord(b, 16, 0xFFFFFFF0u); }},
     {"effect offset inside the fixed part", [](Bytes& b) { putWord(b, 16, 40); }},
     {"effect slots cut by a larger algorithm",

@@ -18,6 +18,7 @@ inline std::vector<std::uint8_t> fuzzDumpBody(const std::uint8_t* data, std::siz
         const std::size_t at = (std::size_t{data[i]} << 8 | data[i + 1]) % (body.size() + 1);
         if (at < body.size()) body[at] = data[i + 2];
     }
-    if (size - i == 2) body.resize((std::size_t{data[i]} << 8 | data[i + 1]) % (2 * valid.size() + 1));
+    if (size - i == 2)
+        body.resize((std::size_t{data[i]} << 8 | data[i + 1]) % (2 * valid.size() + 1));
     return body;
 }

@@ -35,11 +35,9 @@ const std::vector<std::uint8_t>& validBody() {
         model.plain[kFXInsertFXAlgo] = kTestGuitarAmp;
         SysexBytes msg;
         buildDrumKitDump(msg, {}, model, kMapping);
-        DumpMessage parsed;
-        if (parseDumpMessage(msg.data(), msg.size(), parsed) != DumpMessageError::None ||
-            parsed.body.size() <= kDrumKitChunkLength)
-            __builtin_trap();
-        return parsed.body;
+        SysexBytes body = bodyOfDump(msg);
+        if (body.size() <= kDrumKitChunkLength) __builtin_trap();
+        return body;
     }();
     return body;
 }
@@ -76,11 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SysexBytes again;
     buildDrumKitDump(again, {}, model, kMapping);
-    DumpMessage parsed;
-    if (parseDumpMessage(again.data(), again.size(), parsed) != DumpMessageError::None)
-        __builtin_trap();
+    const SysexBytes rebuilt = bodyOfDump(again);
     EffectTestModel reread = empty;
-    if (!parseDrumKitDump(parsed.body.data(), parsed.body.size(), 0, reread, reread, kMapping))
+    if (!parseDrumKitDump(rebuilt.data(), rebuilt.size(), 0, reread, reread, kMapping))
         __builtin_trap();
     return 0;
 }

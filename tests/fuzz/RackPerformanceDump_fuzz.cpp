@@ -21,10 +21,9 @@ const std::vector<std::uint8_t>& validBody() {
         model.plain[kFXInsertFXAlgo] = kTestEightVoiceChorus;
         SysexBytes msg;
         buildPerformanceDump(msg, {}, model, kMapping, PreservedDumpBytes{});
-        DumpMessage parsed;
-        if (parseDumpMessage(msg.data(), msg.size(), parsed) != DumpMessageError::None)
-            __builtin_trap();
-        return parsed.body;
+        SysexBytes body = bodyOfDump(msg);
+        if (body.empty()) __builtin_trap();
+        return body;
     }();
     return body;
 }
@@ -39,10 +38,8 @@ bool ownedByPerformance(std::int32_t id) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> body = fuzzDumpBody(data, size, validBody());
 
-    static const EffectTestModel empty = rackModel(0);
-    EffectTestModel model = empty;
-    TestLinks links;
-    PreservedDumpBytes kept;
+    ReceivedDump received;
+    auto& [model, links, kept] = received;
     const bool ok =
         parsePerformanceDump(body.data(), body.size(), model, model, kMapping, links, kept);
     if (ok != readPerformanceName(body.data(), body.size()).has_value()) __builtin_trap();
@@ -55,13 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SysexBytes again;
     buildPerformanceDump(again, {}, model, kMapping, kept);
-    DumpMessage parsed;
-    if (again.size() != 1767 ||
-        parseDumpMessage(again.data(), again.size(), parsed) != DumpMessageError::None)
-        __builtin_trap();
-    EffectTestModel reread = empty;
-    if (!parsePerformanceDump(parsed.body.data(), parsed.body.size(), reread, reread, kMapping,
-                              links, kept))
+    if (again.size() != 1767) __builtin_trap();
+    const SysexBytes rebuilt = bodyOfDump(again);
+    EffectTestModel reread = emptyRackModel();
+    if (!parsePerformanceDump(rebuilt.data(), rebuilt.size(), reread, reread, kMapping, links,
+                              kept))
         __builtin_trap();
     return 0;
 }

@@ -29,10 +29,9 @@ const std::vector<std::uint8_t>& validBody() {
     static const std::vector<std::uint8_t> body = [] {
         SysexBytes msg;
         buildSoundDump(msg, {}, sentModel(), kMapping, PreservedDumpBytes{});
-        DumpMessage parsed;
-        if (parseDumpMessage(msg.data(), msg.size(), parsed) != DumpMessageError::None)
-            __builtin_trap();
-        return parsed.body;
+        SysexBytes body = bodyOfDump(msg);
+        if (body.empty()) __builtin_trap();
+        return body;
     }();
     return body;
 }
@@ -49,15 +48,14 @@ bool ownedBySound(std::int32_t id) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> body = fuzzDumpBody(data, size, validBody());
 
-    static const EffectTestModel empty = rackModel(0);
-    EffectTestModel model = empty;
-    TestLinks links;
-    PreservedDumpBytes kept;
+    ReceivedDump received;
+    auto& [model, links, kept] = received;
     const bool ok = parseSoundDump(body.data(), body.size(), model, kMapping, links, kept);
     const auto summary = readSoundSummary(body.data(), body.size());
     if (ok != summary.has_value()) __builtin_trap();
     if (!ok) {
-        if (model.applied != 0 || links.changes != 0 || kept.soundCommon != PreservedDumpBytes{}.soundCommon)
+        if (model.applied != 0 || links.changes != 0 ||
+            kept.soundCommon != PreservedDumpBytes{}.soundCommon)
             __builtin_trap();
         return 0;
     }
@@ -69,11 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SysexBytes again;
     buildSoundDump(again, {}, model, kMapping, kept);
-    DumpMessage parsed;
-    if (parseDumpMessage(again.data(), again.size(), parsed) != DumpMessageError::None)
-        __builtin_trap();
-    EffectTestModel reread = empty;
-    if (!parseSoundDump(parsed.body.data(), parsed.body.size(), reread, kMapping, links, kept))
+    const SysexBytes rebuilt = bodyOfDump(again);
+    EffectTestModel reread = emptyRackModel();
+    if (!parseSoundDump(rebuilt.data(), rebuilt.size(), reread, kMapping, links, kept))
         __builtin_trap();
     return 0;
 }
