@@ -1,6 +1,8 @@
 #include "device/SoundDump.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
