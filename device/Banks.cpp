@@ -202,7 +202,12 @@ BankListPtr Banks::factoryList(BankPlug* plug) const {
 bool Banks::saveBankFile(int id) {
     const BankListPtr list = getList(id);
     if (!list) return false;
+    // A thread that already holds the mark (an editor saving from inside its bank edit) has the
+    // slots to itself.
+    const bool ownsBusy = busyOwner_.load() == std::this_thread::get_id();
+    if (!ownsBusy) waitForBusy();
     const std::string text = bankFileText(*list, product_);
+    if (!ownsBusy) unlock();
     if (text.empty()) return false;
     return writeFileReplacing(bankFilePath(id).c_str(), text.data(), text.size());
 }
@@ -245,11 +250,29 @@ bool Banks::tryLock() {
         busy_.testAndClear();
         return false;
     }
+    busyOwner_.store(std::this_thread::get_id());
     return true;
 }
 
 void Banks::unlock() {
+    busyOwner_.store(std::thread::id());
     busy_.testAndClear();
+    busyReleases_.fetch_add(1);
+    busyReleases_.notify_all();
+}
+
+// Takes the busy mark for reading slots, whatever transfers run: a transfer works only on the
+// list of its own id, and its instance ends it before leaving the id (see removeInstance).
+void Banks::waitForBusy() {
+    for (;;) {
+        // A release after this load changes the count, so the wait below cannot miss it.
+        const std::uint32_t seen = busyReleases_.load();
+        if (busy_.testAndSet() == 0) {
+            busyOwner_.store(std::this_thread::get_id());
+            return;
+        }
+        busyReleases_.wait(seen);
+    }
 }
 
 BankTransferStart Banks::beginBankTransfer(int id, BankListPtr& list) {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -180,13 +181,16 @@ public:
     void addInstance(BankPlug* plug, int id);
     // Registers the plug under no id (saving and releasing its list when it was the last
     // instance of its id), waiting while another registration runs; then removes its entry.
-    // When this returns, no broadcast reaches the plug any more.
+    // When this returns, no broadcast reaches the plug any more. The plug must have ended its
+    // bank transfer (stopped its sender) before, as the list may be written out here.
     void removeInstance(BankPlug* plug);
     // Moves a registered plug to `id` (0-127; -1: to none). False, at once, while another
     // registration runs: the caller retries later.
     bool registerPlug(int id, BankPlug* plug);
     // Writes the id's list to its bank file. False when the id has no list or the file could
-    // not be written (the old file then stays as it was).
+    // not be written (the old file then stays as it was). The slots are read under the busy
+    // mark of tryLock, waiting while another thread holds it, so no receiver or editor changes
+    // them meanwhile.
     bool saveBankFile(int id);
 
     // ---- Lists ----
@@ -227,6 +231,7 @@ private:
     };
 
     void waitForRegistration();
+    void waitForBusy();
     void endRegistration();
     void registerLocked(int id, BankPlug* plug);
     BankListPtr loadList(int id, BankPlug* plug) const;
@@ -259,8 +264,11 @@ private:
     // Bank transfers: one claim per id, and the number running on all ids.
     std::array<std::atomic<int>, kDeviceIds> transferClaims_{};
     std::atomic<int> readers_{0};
-    // Set while an editor or the receiver holds tryLock.
+    // Set while an editor or the receiver holds tryLock (or a save reads the slots); the thread
+    // that holds it, and a count of releases that waiters wait on.
     AtomicFlag busy_;
+    std::atomic<std::thread::id> busyOwner_{};
+    std::atomic<std::uint32_t> busyReleases_{0};
 };
 
 // ---- Bank files ----

@@ -434,6 +434,34 @@ TEST_F(BanksTest, SaveReplacesTheFileWhole) {
         EXPECT_EQ(entry.path().extension(), ".TobraceBanks") << entry.path();
 }
 
+TEST_F(BanksTest, SaveReadsTheSlotsOnlyWhileNobodyElseChangesThem) {
+    BankTestPlug plug;
+    store_->addInstance(&plug, 8);
+    const BankListPtr list = store_->getList(8);
+
+    // Another thread (the receiver) holds the slots: the save waits until it is done.
+    ASSERT_TRUE(store_->tryLock());
+    std::thread saver([&] { EXPECT_TRUE(store_->saveBankFile(8)); });
+    (*list)[0].sounds[1].name = "Stored";
+    store_->unlock();
+    saver.join();
+    BankList saved;
+    Bytes bytes = fileBytes(bankFile(8));
+    ASSERT_TRUE(readBankFile(bytes.data(), bytes.size(), product_, saved));
+    EXPECT_EQ(saved[0].sounds[1].name, "Stored");
+
+    // An editor that saves from inside its own edit is not kept waiting by itself.
+    ASSERT_TRUE(store_->tryLock());
+    (*list)[0].sounds[2].name = "Edited";
+    EXPECT_TRUE(store_->saveBankFile(8));
+    EXPECT_FALSE(store_->tryLock());  // still the editor's
+    store_->unlock();
+    bytes = fileBytes(bankFile(8));
+    ASSERT_TRUE(readBankFile(bytes.data(), bytes.size(), product_, saved));
+    EXPECT_EQ(saved[0].sounds[2].name, "Edited");
+    store_->removeInstance(&plug);
+}
+
 TEST_F(BanksTest, BroadcastsReachTheOtherInstancesOfTheIdOnly) {
     BankTestPlug a, b, c, d;
     store_->addInstance(&a, 2);
