@@ -253,7 +253,6 @@ private:
     std::mutex registryMutex_;
     std::condition_variable registryIdle_;
     std::vector<Registration> registry_;
-    std::uint64_t nextSerial_ = 1;
 
     // One registration at a time: registerPlug takes the flag or fails; addInstance and
     // removeInstance wait for it on registrationMutex_.
