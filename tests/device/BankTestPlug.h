@@ -1,8 +1,10 @@
 #pragma once
-// A stand-in for a plug-in instance as the bank store sees it: it counts what reaches it, notes
-// calls that arrive while it is not registered, and stores factory dumps the way the SysEx
-// receiver does in its simplest form (each sound or performance dump into the slot its address
-// names, its name taken from the first 16 body bytes).
+// Test peers of the bank store.
+//
+// BankTestPlug: a stand-in for a plug-in instance as the bank store sees it: it counts what reaches
+// it, notes calls that arrive while it is not registered, and stores factory dumps the way the
+// SysEx receiver does in its simplest form (each sound or performance dump into the slot its
+// address names, its name taken from the first 16 body bytes).
 
 #include <atomic>
 #include <cstddef>
@@ -15,6 +17,19 @@
 #include "device/SysexCodec.h"
 
 namespace testsupport {
+
+// The keyboard's banks as the store sees them: two factory banks, the first filled from
+// "FLS001", and no performances.
+inline constexpr BankFactoryBank kKeyboardFactoryBanks[] = {{1, "FLS001"}, {2, "RAM002"}};
+inline const BankProduct kKeyboardBankProduct{
+    .keyPath = "SOFTWARE\\Qorvane\\Parlune",
+    .vendor = "Qorvane",
+    .product = "Parlune",
+    .factoryBanks = kKeyboardFactoryBanks,
+    .factoryResource = "FLS001",
+    .soundSlots = 128,
+    .performanceSlots = 0,
+};
 
 class BankTestPlug : public BankPlug {
 public:

@@ -23,17 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 using testsupport::BankTestPlug;
 namespace fs = std::filesystem;
 
-// The keyboard's banks: two factory banks, the first filled from "FLS001", no performances.
-constexpr BankFactoryBank kKeyboardFactoryBanks[] = {{1, "FLS001"}, {2, "RAM002"}};
-const BankProduct kKeyboardProduct{
-    .keyPath = "SOFTWARE\\Qorvane\\Parlune",
-    .vendor = "Qorvane",
-    .product = "Parlune",
-    .factoryBanks = kKeyboardFactoryBanks,
-    .factoryResource = "FLS001",
-    .soundSlots = 128,
-    .performanceSlots = 0,
-};
+const BankProduct& kKeyboardProduct = testsupport::kKeyboardBankProduct;
 
 // A dump message of `kind` at X/Y whose body starts with a 16-character name.
 Bytes dumpMessage(int kind, int x, int y, const char* name) {

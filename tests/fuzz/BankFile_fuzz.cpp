@@ -9,23 +9,13 @@
 
 #include "device/Banks.h"
 #include "device/RackBanks.h"
+#include "tests/device/BankTestPlug.h"
 
 namespace {
 
 void check(bool condition) {
     if (!condition) __builtin_trap();
 }
-
-constexpr BankFactoryBank kNoPerformanceBanks[] = {{1, "FLS001"}, {2, "RAM002"}};
-const BankProduct kSoundsOnly{
-    .keyPath = "",
-    .vendor = "Qorvane",
-    .product = "Parlune",
-    .factoryBanks = kNoPerformanceBanks,
-    .factoryResource = "FLS001",
-    .soundSlots = 128,
-    .performanceSlots = 0,
-};
 
 template <class Slot>
 void checkSlots(const std::vector<Slot>& slots, int slotCount) {
@@ -63,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exact-size copy, so that any read past the end is caught.
     const std::vector<std::uint8_t> input(data, data + size);
     run(input, tobrace::kBankProduct);
-    run(input, kSoundsOnly);
+    run(input, testsupport::kKeyboardBankProduct);
     return 0;
 }
