@@ -109,21 +109,30 @@ void Banks::addInstance(BankPlug* plug, int id) {
 
 void Banks::removeInstance(BankPlug* plug) {
     if (!plug) return;
-    waitForRegistration();
-    registerLocked(-1, plug);
-    endRegistration();
+    for (;;) {
+        waitForRegistration();
+        registerLocked(-1, plug);
+        endRegistration();
 
-    std::unique_lock guard(registryMutex_);
-    const Registration* entry = findLocked(plug);
-    if (!entry) return;
-    const std::uint64_t serial = entry->serial;
-    // Broadcast calls into the plug that this thread itself is inside cannot end before we do.
-    const auto own = std::count(tBroadcastCalls.begin(), tBroadcastCalls.end(), serial);
-    registryIdle_.wait(guard, [&] {
-        const Registration* e = findSerialLocked(serial);
-        return !e || e->calls <= own;
-    });
-    std::erase_if(registry_, [&](const Registration& r) { return r.serial == serial; });
+        std::unique_lock guard(registryMutex_);
+        const Registration* entry = findLocked(plug);
+        if (!entry) return;
+        const std::uint64_t serial = entry->serial;
+        // Broadcast calls into the plug that this thread itself is inside cannot end before we
+        // do.
+        const auto own = std::count(tBroadcastCalls.begin(), tBroadcastCalls.end(), serial);
+        registryIdle_.wait(guard, [&] {
+            const Registration* e = findSerialLocked(serial);
+            return !e || e->calls <= own;
+        });
+        entry = findSerialLocked(serial);
+        if (!entry) return;
+        // Registered under an id again while we waited: leave that id first, or its list would
+        // never be written.
+        if (entry->id != -1) continue;
+        std::erase_if(registry_, [&](const Registration& r) { return r.serial == serial; });
+        return;
+    }
 }
 
 bool Banks::registerPlug(int id, BankPlug* plug) {

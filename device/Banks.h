@@ -130,8 +130,8 @@ struct BankProduct {
 // ---- The instances ----
 
 // The side of a plug-in instance that the store talks to. Calls come from the thread that
-// registers, saves or broadcasts; an implementation must not add or remove instances from
-// inside `receiveSysexIntoBank`.
+// registers or broadcasts. A broadcast call may add or remove instances (its own included);
+// `receiveSysexIntoBank` runs inside a registration and must not.
 class BankPlug {
 public:
     virtual ~BankPlug() = default;
@@ -202,7 +202,8 @@ public:
 
     // ---- Locks of the slot contents ----
 
-    // (These hide the critical section's lock/unlock pair: enter the section with enter/leave.)
+    // (unlock hides the critical section's unlock, so std::lock_guard must not be used on the
+    // store: enter and leave the section by those names.)
     // The editor's (and the receiver's) exclusive access for changing slots: fails while another
     // holder has it or while any bank transfer runs.
     bool tryLock();
