@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <strings.h>
+
 #include "core/GlobalPreferences.h"
 #include "core/JsonText.h"
 
@@ -66,7 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* name = prefs.getSettingName(count - 1);
         prefs.setString(name, "x");
         prefs.setIntValue(name, 7);
-        check(prefs.getIntValue(name) == 7);
+        // A stored value counts only where it fits the datatype of the setting its name finds
+        // (the first of that name, compared without regard to case).
+        std::int32_t first = 0;
+        while (strcasecmp(prefs.getSettingName(first), name) != 0) ++first;
+        const std::int32_t datatype = prefs.getSettingDatatype(first);
+        if (datatype != PreferenceSetting::kText && datatype != PreferenceSetting::kArray)
+            check(prefs.getIntValue(name) == 7);
         prefs.setFloatValue("fuzz", 0.25);
     }
 
