@@ -90,6 +90,56 @@ void openOfstreamUtf8(std::ofstream& stream, const char* path) {
     stream.open(native, std::ios::out | std::ios::binary | std::ios::trunc);
 }
 
+WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out) {
+    const std::string native = nativePath(path);
+    if (native.empty()) return WholeFileRead::Failed;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? WholeFileRead::Missing : WholeFileRead::Failed;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::vector<std::uint8_t> data;
+    while (ok) {
+        std::uint8_t chunk[16384];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        data.insert(data.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    if (!ok) return WholeFileRead::Failed;
+    out = std::move(data);
+    return WholeFileRead::Read;
+}
+
+bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
+    const std::string target = nativePath(path);
+    if (target.empty() || (size > 0 && !data)) return false;
+    // The temporary name must fit the path limit as well.
+    if (target.size() + 7 > platform::kMaxPathBytes) return false;
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // mkostemp makes the file private; the target is an ordinary user file.
+    bool ok = ::fchmod(fd, 0644) == 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (ok && done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
 const std::string& getDocumentsFolder() {
     static const std::string folder = platform::documentsFolder();
     return folder;

@@ -3,9 +3,11 @@
 // or "/" separators; paths longer than the limit are refused, never cut.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // The caption word of file alerts: "ZelkAudio" until the product sets its maker's name.
 void setVendorNameText(const char* vendor);
@@ -25,6 +27,17 @@ FILE* fopenWithAlert(const char* path, const char* mode);
 // stream in its fail state (raising the stream's exception when it asks for one).
 void openIfstreamUtf8(std::ifstream& stream, const char* path);
 void openOfstreamUtf8(std::ofstream& stream, const char* path);
+
+// Reads a regular file whole into out (left as it was unless the file was read). Missing: there
+// is no such file; Failed: it exists but cannot be opened or read, or it is not a regular file
+// (a FIFO or device is refused rather than waited on), or the path is refused.
+enum class WholeFileRead { Read, Missing, Failed };
+WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out);
+
+// Writes the bytes to path through a temporary file in the same folder, flushed to disk and
+// renamed over the target, so a reader finds the old file or the new one, never a part. False
+// on any failure, with the target left as it was and the temporary file removed.
+bool writeFileReplacing(const char* path, const void* data, std::size_t size);
 
 // The user's documents folder ending in "/", worked out once per process.
 const std::string& getDocumentsFolder();

@@ -1,12 +1,8 @@
 #include "core/GlobalPreferences.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "core/FileUtils.h"
 #include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
 
@@ -34,27 +30,6 @@ bool valueNameAcceptable(const char* name) {
 
 double numberOf(const cJSON* item) {
     return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
-}
-
-// Reads a regular file whole. False when it cannot be opened or read; a FIFO or device is
-// refused rather than waited on.
-bool readRegularFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    std::vector<std::uint8_t> data;
-    while (ok) {
-        std::uint8_t chunk[16384];
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        data.insert(data.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    if (ok) out = std::move(data);
-    return ok;
 }
 
 }  // namespace
@@ -454,5 +429,5 @@ std::size_t GlobalPreferences::readDataFolderFile(const char* fileName, std::str
     pathOut = folder + fileName;
     // Paths the file system cannot take are refused, never cut.
     if (pathOut.size() > platform::kMaxPathBytes) return 0;
-    return readRegularFile(pathOut, dataOut) ? dataOut.size() : 0;
+    return readWholeFile(pathOut.c_str(), dataOut) == WholeFileRead::Read ? dataOut.size() : 0;
 }

@@ -13,7 +13,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +220,43 @@ TEST(LoadResourceCopy, CopiesWithATerminatingZeroAndAnswersTrueWhenMissing) {
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(size, 0u);
     platform::setModuleResources(nullptr);
+}
+
+TEST(WholeFiles, ReadTellsAMissingFileFromOneThatCannotBeRead) {
+    testsupport::TempDir dir;
+    std::vector<std::uint8_t> out{7};
+    EXPECT_EQ(readWholeFile(dir.file("none").c_str(), out), WholeFileRead::Missing);
+    EXPECT_EQ(readWholeFile(dir.path().c_str(), out), WholeFileRead::Failed);  // a folder
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(readWholeFile(dir.file("fifo").c_str(), out), WholeFileRead::Failed);  // no wait
+    EXPECT_EQ(readWholeFile(nullptr, out), WholeFileRead::Failed);
+    EXPECT_EQ(out, std::vector<std::uint8_t>{7});
+
+    testsupport::writeFile(dir.file("a.bin"), std::string("x\0y", 3));
+    EXPECT_EQ(readWholeFile((dir.path() + "\\a.bin").c_str(), out), WholeFileRead::Read);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{'x', 0, 'y'}));
+}
+
+TEST(WholeFiles, ReplacingWritesAllOrNothing) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("target");
+    testsupport::writeFile(path, std::string(5000, 'o'));
+    EXPECT_TRUE(writeFileReplacing(path.c_str(), "new", 3));
+    EXPECT_EQ(testsupport::readFile(path), "new");
+    EXPECT_TRUE(writeFileReplacing(path.c_str(), nullptr, 0));
+    EXPECT_EQ(testsupport::readFile(path), "");
+
+    // A folder that does not exist, or a target that is a folder: false, nothing left behind.
+    EXPECT_FALSE(writeFileReplacing(dir.file("no/such").c_str(), "x", 1));
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+    testsupport::writeFile(dir.file("sub/keep"), "k");
+    EXPECT_FALSE(writeFileReplacing(dir.file("sub").c_str(), "x", 1));
+    EXPECT_EQ(testsupport::readFile(dir.file("sub/keep")), "k");
+    EXPECT_FALSE(writeFileReplacing(path.c_str(), nullptr, 1));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"target", "sub"}));  // no temporary files
 }
 
 TEST(DocumentsFolder, IsWorkedOutOncePerProcess) {

@@ -1,0 +1,285 @@
+#pragma once
+// The librarian's copy of the synthesizer's banks. For every SysEx device id (0-127) the process
+// keeps one list of banks, shared by every plug-in instance that addresses that id: loaded from
+// the id's bank file when the first instance registers under it, seeded from the factory dump
+// when there is no file, and written back when the last instance leaves. The store also keeps
+// the registry of live instances, through which one instance reaches the others of its id, and
+// the locks that keep the editor's bank edits apart from running bank transfers.
+//
+// Both products use this store; a BankProduct describes what differs (file name, factory banks,
+// slot counts).
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/AtomicFlag.h"
+#include "core/JsonText.h"
+#include "core/PlugBaseMutex.h"
+
+struct BankProduct;
+
+// ---- Records ----
+
+// One sound slot: what the bank manager shows and the dump message stored for it (F0 .. F7 with
+// type byte 2, optionally followed by its link container).
+struct BankSound {
+    BankSound() = default;
+    BankSound(std::uint8_t bank, std::uint8_t prog) : bank(bank), prog(prog) {}
+
+    // Empties the slot (name, numbers, flags, data); its place (bank, prog) stays.
+    void clear();
+    JsonPtr toJSON() const;
+    // Reads a sound object of a bank file; false (the slot left as it was) when it is not well
+    // formed or its program is not below `slotCount` (see readBankFile).
+    bool fromJSON(const cJSON* object, int slotCount);
+    bool operator==(const BankSound&) const = default;
+
+    std::uint8_t bank = 0;
+    std::uint8_t prog = 0;
+    std::string name;
+    int layers = 0;
+    int category = 0;
+    bool hasFX = false;
+    bool isDrumKit = false;
+    std::vector<std::uint8_t> data;
+};
+
+// One performance slot.
+struct BankPerformance {
+    BankPerformance() = default;
+    BankPerformance(std::uint8_t bank, std::uint8_t prog) : bank(bank), prog(prog) {}
+
+    void clear();
+    JsonPtr toJSON() const;
+    bool fromJSON(const cJSON* object, int slotCount);
+    bool operator==(const BankPerformance&) const = default;
+
+    std::uint8_t bank = 0;
+    std::uint8_t prog = 0;
+    std::string name;
+    std::vector<std::uint8_t> data;
+};
+
+// One bank of the device: its number (a 7-bit bank address) and its slots.
+struct Bank {
+    static constexpr int kSoundSlots = 128;
+    static constexpr int kPerformanceSlots = 32;
+
+    Bank() = default;
+    // A new bank: `soundSlots` empty sounds with programs 0.., `performanceSlots` empty
+    // performances likewise, each carrying the bank's number.
+    Bank(int number, std::string name, int soundSlots = kSoundSlots,
+         int performanceSlots = kPerformanceSlots);
+
+    // The bank object of a bank file; "performances" only when withPerformances is set.
+    JsonPtr toJSON(bool withPerformances) const;
+    // Replaces number, name and slots by those of a bank object; false (the bank left as it
+    // was) when the object is not well formed for the product (see readBankFile).
+    bool fromJSON(const cJSON* object, const BankProduct& product);
+    bool operator==(const Bank&) const = default;
+
+    int number = 0;
+    std::string name;
+    std::vector<BankSound> sounds;
+    std::vector<BankPerformance> performances;
+};
+
+using BankList = std::vector<Bank>;
+using BankListPtr = std::shared_ptr<BankList>;
+
+// A queued bank transfer (see the plug's sender): which slots of which bank go to the device or
+// are asked from it.
+struct BankUpdateRequest {
+    int bank = -1;  // the bank's number; -1 for every bank of the list
+    std::vector<int> sounds;
+    std::vector<int> performances;
+    bool send = false;          // true: send stored data; false: request dumps
+    bool includeEmpty = false;  // send empty sound slots as the empty-slot command, or empty the
+                                // slots the device reports missing
+};
+
+// ---- The product ----
+
+struct BankFactoryBank {
+    int number;
+    const char* name;
+};
+
+// What the two products' stores differ in.
+struct BankProduct {
+    const char* keyPath;  // the product's settings key, which holds the "Path" value
+    const char* vendor;   // "Qorvane": with `product`, the installed data folder
+    const char* product;  // "Tobrace": also names the bank files "%.3d.TobraceBanks"
+    // The banks a device id starts with when it has no bank file. The first is filled from the
+    // factory dump, the module's resource (`factoryResource`, type "syx").
+    std::span<const BankFactoryBank> factoryBanks;
+    const char* factoryResource;
+    int soundSlots;        // slots of a bank; a bank file may hold no more
+    int performanceSlots;  // 0: the product's banks hold no performances
+};
+
+// ---- The instances ----
+
+// The side of a plug-in instance that the store talks to. Calls come from the thread that
+// registers or broadcasts. A broadcast call may add or remove instances (its own included);
+// `receiveSysexIntoBank` runs inside a registration and must not.
+class BankPlug {
+public:
+    virtual ~BankPlug() = default;
+    // Another instance of the same device id started (1) or ended (0) a bank transfer: the
+    // instance sets its dump-in-progress parameter to the value.
+    virtual void setDumpInProgress(float value) = 0;
+    // Raises the bank-list refresh request of the instance's editor, when it has one.
+    virtual void requestEditorBankRefresh() = 0;
+    // Feeds the factory dump to the instance's SysEx receiver with `target` as the bank to store
+    // into (any kind, no program override).
+    virtual void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size,
+                                      Bank& target) = 0;
+};
+
+// ---- The store ----
+
+enum class BankTransferStart {
+    Started,  // the list is held: call endBankTransfer when done
+    Retry,    // the id's transfer slot is taken, an editor holds the store, or its lock is
+              // taken: try again on a later pass
+    NoList,   // the id has no bank list
+};
+
+class Banks : public PlugBaseMutex {
+public:
+    static constexpr int kDeviceIds = 128;
+    static constexpr std::size_t kDataFolderBytes = 1024;
+
+    // The product's process-wide store, created on first use and kept until the process ends
+    // (instances may be destroyed late in the process's exit).
+    static Banks& instance(const BankProduct& product);
+
+    // A store of its own (tests make theirs this way). The data folder is the "Path" value of
+    // the product's key with "Data/Devices/" added, else /opt/<vendor>/<product>/Data/Devices/.
+    explicit Banks(const BankProduct& product);
+    ~Banks() override;
+
+    const BankProduct& product() const { return product_; }
+    const std::string& dataFolder() const { return dataFolder_; }
+    // The bank file of the id: the data folder and "%.3d.<product>Banks".
+    std::string bankFilePath(int id) const;
+
+    // ---- Registration (GUI thread) ----
+
+    // Enters the plug into the registry without an id, then registers it under `id`, waiting
+    // while another registration runs.
+    void addInstance(BankPlug* plug, int id);
+    // Registers the plug under no id (saving and releasing its list when it was the last
+    // instance of its id), waiting while another registration runs; then removes its entry.
+    // When this returns, no broadcast reaches the plug any more. The plug must have ended its
+    // bank transfer (stopped its sender) before, as the list may be written out here.
+    void removeInstance(BankPlug* plug);
+    // Moves a registered plug to `id` (0-127; -1: to none). False, at once, while another
+    // registration runs: the caller retries later.
+    bool registerPlug(int id, BankPlug* plug);
+    // Writes the id's list to its bank file. False when the id has no list or the file could
+    // not be written (the old file then stays as it was). The slots are read under the busy
+    // mark of tryLock, waiting while another thread holds it, so no receiver or editor changes
+    // them meanwhile.
+    bool saveBankFile(int id);
+
+    // ---- Lists ----
+
+    // The id's list (null when it has none), copied under the store's lock.
+    BankListPtr getList(int id) const;
+    // The same, but only when the lock can be taken without waiting. False when it could not.
+    bool tryGetList(int id, BankListPtr& list) const;
+
+    // ---- Locks of the slot contents ----
+
+    // (unlock hides the critical section's unlock, so std::lock_guard must not be used on the
+    // store: enter and leave the section by those names.)
+    // The editor's (and the receiver's) exclusive access for changing slots: fails while another
+    // holder has it or while any bank transfer runs.
+    bool tryLock();
+    void unlock();
+
+    // A bank transfer on `id`: claims the id's transfer slot, counts itself among the readers
+    // and takes the id's list, unless an editor holds the store or its lock is taken.
+    BankTransferStart beginBankTransfer(int id, BankListPtr& list);
+    // Gives back the claim and the reader count of a started transfer.
+    void endBankTransfer(int id);
+
+    // ---- Broadcasts to the other instances of an id ----
+
+    // Sets the dump-in-progress value on every other registered plug of the id. Answers true;
+    // false is kept for callers that retry, and never comes from this store.
+    bool broadcastParameter(const BankPlug* plug, int id, float value);
+    // Raises the bank-list refresh request of every other registered plug of the id.
+    bool broadcastBankRefresh(const BankPlug* plug, int id);
+
+private:
+    struct Registration {
+        BankPlug* plug;
+        int id;                // -1 while the plug has none
+        std::uint64_t serial;  // tells a registration apart from a later one of the same plug
+        int calls;             // broadcast calls into the plug now running
+    };
+
+    void waitForRegistration();
+    void waitForBusy();
+    void endRegistration();
+    void registerLocked(int id, BankPlug* plug);
+    BankListPtr loadList(int id, BankPlug* plug) const;
+    BankListPtr factoryList(BankPlug* plug) const;
+    template <class Call>
+    void broadcast(const BankPlug* caller, int id, Call call);
+    Registration* findLocked(const BankPlug* plug);
+    Registration* findSerialLocked(std::uint64_t serial);
+
+    const BankProduct product_;
+    std::string dataFolder_;
+
+    // The lists, one per device id; guarded by the store's own lock (PlugBaseMutex), which only
+    // swaps and copies these pointers. Slot contents are guarded by busy_ and readers_.
+    std::array<BankListPtr, kDeviceIds> lists_;
+
+    // The registry. Every access is under registryMutex_; broadcasts call into plugs without it
+    // and count the call in the entry, and removal waits until that count is 0.
+    std::mutex registryMutex_;
+    std::condition_variable registryIdle_;
+    std::vector<Registration> registry_;
+
+    // One registration at a time: registerPlug takes the flag or fails; addInstance and
+    // removeInstance wait for it on registrationMutex_.
+    std::atomic<bool> registering_{false};
+    std::mutex registrationMutex_;
+    std::condition_variable registrationDone_;
+
+    // Bank transfers: one claim per id, and the number running on all ids.
+    std::array<std::atomic<int>, kDeviceIds> transferClaims_{};
+    std::atomic<int> readers_{0};
+    // Set while an editor or the receiver holds tryLock (or a save reads the slots); the thread
+    // that holds it, and a count of releases that waiters wait on.
+    AtomicFlag busy_;
+    std::atomic<std::thread::id> busyOwner_{};
+    std::atomic<std::uint32_t> busyReleases_{0};
+};
+
+// ---- Bank files ----
+
+// The text of a bank file: {"banks": [...]} printed formatted, followed by one zero byte.
+std::string bankFileText(const BankList& banks, const BankProduct& product);
+
+// Reads the banks of a bank file from data[0 .. size). False, with `banks` left as it was, for
+// anything but a well-formed file: no JSON object with a "banks" array; a bank or slot that is not
+// an object; more banks than device bank numbers, or a bank with more sound or performance slots
+// than the product's banks have; a bank number or slot bank outside 0-127, a program outside the
+// bank's slots; data that is not an array of byte values.
+bool readBankFile(const std::uint8_t* data, std::size_t size, const BankProduct& product,
+                  BankList& banks);
