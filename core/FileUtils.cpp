@@ -52,8 +52,6 @@ FILE* fopenUtf8(const char* path, const char* mode) {
     return std::fopen(native.c_str(), mode);
 }
 
-namespace {
-
 void queueFileAccessAlert(const char* path, bool writing) {
     const std::string caption = vendorNameText() + " : File Access Error";
     std::string text = std::string("Failed to ") + (writing ? "write to" : "read from") + " file " +
@@ -62,8 +60,6 @@ void queueFileAccessAlert(const char* path, bool writing) {
                        (writing ? "saved" : "loaded");
     Alerts::instance().add(caption.c_str(), text.c_str());
 }
-
-}  // namespace
 
 FILE* fopenWithAlert(const char* path, const char* mode) {
     FILE* f = fopenUtf8(path, mode);
@@ -238,36 +234,6 @@ void copyFolderRecursiveKeepingFiles(const char* destination, const char* source
     const std::string from = nativePath(source);
     if (to.empty() || from.empty()) return;
     copyTree(withSlash(to), withSlash(from), 0, ExistingFiles::Keep);
-}
-
-bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
-    static std::atomic<unsigned> serial{0};
-    const std::string target = nativePath(path);
-    if (target.empty() || (size > 0 && !data)) return false;
-    // Unique per process and call, so two threads (or the plug-in and the standalone program)
-    // writing the same file never share a temporary file.
-    const std::string temp =
-        target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1));
-    if (temp.size() > platform::kMaxPathBytes) return false;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 bool loadResourceCopy(const char* name, const char* type, char** data, std::size_t* size) {

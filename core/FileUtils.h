@@ -20,6 +20,8 @@ std::string nativePath(const char* path);
 // fopen on the converted path; null for a null argument, a refused path, a mode longer than
 // 63 characters or an open failure.
 FILE* fopenUtf8(const char* path, const char* mode);
+// Queues the "%s : File Access Error" alert for a file that could not be read or written.
+void queueFileAccessAlert(const char* path, bool writing);
 // fopenUtf8; on failure queues a "%s : File Access Error" alert and answers null.
 FILE* fopenWithAlert(const char* path, const char* mode);
 
@@ -49,11 +51,6 @@ void copyFolderRecursive(const char* destination, const char* source);
 // already (file, folder or link) is left as it is, files are only ever created, never replaced,
 // and nothing is written through a link.
 void copyFolderRecursiveKeepingFiles(const char* destination, const char* source);
-
-// Writes a whole file: a temporary file in the same folder, flushed to disk, then renamed over
-// the old one, so readers see the old file or the new one and never a part. False, leaving the
-// old file as it was, when the path is refused or any step fails.
-bool writeFileReplacing(const char* path, const void* data, std::size_t size);
 
 // Copies the module's resource (name, type) into a new buffer with one extra zero byte; the
 // caller frees it with delete[]. Answers true when the resource does not exist (data null,

@@ -333,15 +333,7 @@ void PlugBaseJSON::writeDefaultStateFileIfMissing() {
     const VstInt32 size = getChunk(&data, false);
     if (size <= 0 || !data) return;
     // Written beside the target and renamed over it, so a failed write leaves no half file.
-    const std::string path = nativePath(getDefaultStatePath());
-    const std::string temp = path + ".tmp";
-    FILE* f = fopenWithAlert(temp.c_str(), "wb");
-    if (!f) return;
-    const bool written = std::fwrite(data, 1, static_cast<std::size_t>(size), f) ==
-                         static_cast<std::size_t>(size);
-    if (std::fclose(f) == 0 && written) {
-        std::rename(temp.c_str(), path.c_str());
-    } else {
-        std::remove(temp.c_str());
+    if (!writeFileReplacing(getDefaultStatePath(), data, static_cast<std::size_t>(size))) {
+        queueFileAccessAlert(getDefaultStatePath(), true);
     }
 }
