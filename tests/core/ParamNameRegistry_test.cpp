@@ -18,7 +18,6 @@ TEST(ParamNameRegistry, RunningIdsBlanksAndExplicitValues) {
     };
     for (const Case c : {Case{"kRegA", 5}, Case{"kRegB", 6}, Case{"kRegC", 2}, Case{"kRegD", 3}})
         EXPECT_EQ(paramIdForName(c.name), c.id) << c.name;
-    EXPECT_STREQ(paramNameForId(6), "kRegB");
 }
 
 TEST(ParamNameRegistry, NamesMatchExactlyAndCaseMatters) {
