@@ -21,9 +21,13 @@
 #if defined(__SANITIZE_THREAD__)
 // libjack is not built with ThreadSanitizer. Its lock-free ring buffers (RtMidi's JACK output
 // uses one) synchronise through plain loads and barriers the tool cannot see, so it would take
-// the copies in and out of the ring for a race. Programs that link the peer run against JACK.
+// the copies in and out of the ring for a race. Likewise, two JACK clients of one process (the
+// peer and a simulated device) take turns on each other's port buffers in the server's graph
+// order, which libjack keeps with futexes the tool does not see. Programs that link the peer run
+// against JACK.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
-    return "race:jack_ringbuffer_\n";
+    return "race:jack_ringbuffer_\n"
+           "race:jack_midi_event_write\n";
 }
 #endif
 

@@ -94,8 +94,9 @@ inline SysexBytes requestMessage(std::uint8_t deviceId, SysexAddress address) {
 
 // A reply without body: header, then these bytes, then F7.
 inline SysexBytes shortReply(std::uint8_t deviceId, std::initializer_list<std::uint8_t> bytes) {
-    SysexBytes message{kSysexStart, kSysexManufacturer, kSysexFamily, 0, deviceId};
-    message.insert(message.end(), bytes);
+    SysexBytes message;
+    appendSysexHeader(message, {0, deviceId});
+    for (std::uint8_t byte : bytes) message.push_back(byte);
     message.push_back(kSysexEnd);
     return message;
 }
