@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/JackMidiPeer.h"
@@ -28,6 +30,11 @@ protected:
     void SetUp() override {
         std::string why;
         if (!JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
+#if defined(__SANITIZE_THREAD__)
+        // The clients run so slowly there that they miss periods, and JACK drops the MIDI of a
+        // missed period. SynthSimThreads covers the threads under the tool.
+        GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
+#endif
         // The peer first: it takes this process's turn on the server.
         peer_ = std::make_unique<JackMidiPeer>(JackMidiPeer::uniqueName("synthpeer"));
         ASSERT_TRUE(peer_->ok()) << peer_->error();
@@ -57,7 +64,9 @@ protected:
         peer_.reset();
     }
 
-    synthsim::SynthDevice& device() { return sim_->device(); }
+    synthsim::SynthDevice& device() {
+        return sim_->device();
+    }
 
     // Sends one message in as many events as given, waits until the device has handled it and
     // then for `answers` answers; returns everything received since.
@@ -96,7 +105,9 @@ protected:
         return received;
     }
     static constexpr SysexAddress kBarrierSlot{kObjectDrumKit, 127, 126};
-    static SysexBytes barrierBody() { return st::drumKitBody(0, 0x5A); }
+    static SysexBytes barrierBody() {
+        return st::drumKitBody(0, 0x5A);
+    }
 
     // A message the device acknowledges.
     static SysexBytes parameterMessage() {
@@ -419,6 +430,57 @@ TEST_F(SynthSimTest, SendsMessagesOfItsOwn) {
     peer_->clearReceived();
     sim_->send(missing);
     EXPECT_EQ(peer_->waitForEvents(1, 10s), std::vector<MidiBytes>{missing});
+}
+
+// The worker, the JACK process thread, the listener and the test's own readers at once, with
+// input fed in directly so that nothing depends on JACK delivering every period.
+TEST(SynthSimThreads, HandlesInputWhileOtherThreadsReadAndChangeIt) {
+    std::string why;
+    if (!JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
+    JackMidiPeer turn(JackMidiPeer::uniqueName("synthturn"));  // holds the server for this test
+    SynthSim sim(JackMidiPeer::uniqueName("synthsim"), kId);
+    ASSERT_TRUE(sim.ok()) << sim.error();
+    std::atomic<std::size_t> heard{0};
+    std::atomic<std::size_t> answers{0};
+    sim.setListener([&](const SysexBytes&, synthsim::Outcome, const std::vector<SysexBytes>& r) {
+        ++heard;
+        answers += r.size();
+    });
+    sim.setReplyDelay(5ms);
+
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            EXPECT_TRUE(sim.device().object(synthsim::kEditBufferAddress).has_value());
+            (void)sim.device().parameterCount();
+            (void)sim.pendingReplies();
+            sim.setReplyDelay(sim.replyDelay());
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    constexpr std::size_t kMessages = 40;
+    for (std::size_t i = 0; i < kMessages; ++i) {
+        SysexBytes message;
+        if (i % 2 == 0)
+            appendParameterMessage(message, {0, kId}, {2, 127, 127, 0, 0, 0},
+                                   static_cast<std::uint32_t>(44 + i), 1, i);
+        else
+            message = st::requestMessage(kId, synthsim::kSystemAddress);
+        // In two events, the second one from this thread's point of view arriving later.
+        const std::size_t half = message.size() / 2;
+        sim.feedInput(SysexBytes(message.begin(), message.begin() + half));
+        sim.feedInput(SysexBytes(message.begin() + half, message.end()));
+    }
+    EXPECT_TRUE(sim.waitForHandled(kMessages, 30s));
+    EXPECT_TRUE(sim.waitUntilSent(30s));
+    done = true;
+    reader.join();
+
+    EXPECT_EQ(heard.load(), kMessages);
+    EXPECT_EQ(answers.load(), kMessages);  // an ACK or a dump each
+    const SysexBytes body = *sim.device().object(synthsim::kEditBufferAddress);
+    for (std::size_t i = 0; i < kMessages; i += 2) EXPECT_EQ(body[44 + i], i) << i;
+    EXPECT_EQ(sim.droppedInput(), 0u);
 }
 
 }  // namespace

@@ -254,6 +254,11 @@ void SynthSim::send(SysexBytes message) {
     state_->toSend.enqueue(std::move(message));
 }
 
+void SynthSim::feedInput(SysexBytes event) {
+    state_->arrived.enqueue(std::move(event));
+    state_->wake();
+}
+
 bool SynthSim::waitForHandled(std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> hold(state_->handledLock);
     return state_->handledChanged.wait_for(hold, timeout, [&] { return state_->handled >= count; });
@@ -266,6 +271,16 @@ std::size_t SynthSim::handledCount() const {
 
 std::size_t SynthSim::pendingReplies() const {
     return state_->pending.load(std::memory_order_acquire);
+}
+
+bool SynthSim::waitUntilSent(std::chrono::milliseconds timeout) const {
+    // The process thread takes no lock, so there is nothing to wait on but the count itself.
+    const auto end = Clock::now() + timeout;
+    while (pendingReplies() != 0) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::size_t SynthSim::droppedInput() const {

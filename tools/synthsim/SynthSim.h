@@ -48,12 +48,18 @@ public:
     // Sends a message of the device's own, at once (not behind answers that wait for their delay).
     void send(SysexBytes message);
 
+    // Takes bytes as if they had arrived as one event on "in", from any thread: for tests that
+    // must not depend on JACK delivering every period.
+    void feedInput(SysexBytes event);
+
     // Waits until the device has handled at least `count` messages since the start.
     bool waitForHandled(std::size_t count,
                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::size_t handledCount() const;
     // Answers given but not yet written to the port: waiting for their delay or their period.
     std::size_t pendingReplies() const;
+    // Waits until no answer is pending.
+    bool waitUntilSent(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // Messages the input dropped unfinished, and answers too large for the port's buffer.
     std::size_t droppedInput() const;
     std::size_t droppedOutput() const;
