@@ -6,7 +6,6 @@
 #include "tools/synthsim/SynthSim.h"
 
 #include <concurrentqueue.h>
-#include <jack/jack.h>
 #include <jack/midiport.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "tools/synthsim/JackMidiClient.h"
 #include "tools/synthsim/SysexAssembler.h"
 
 namespace synthsim {
@@ -38,9 +38,7 @@ struct SynthSim::State {
     std::string name;
     std::string error;
     SynthDevice device;
-    jack_client_t* client = nullptr;
-    jack_port_t* in = nullptr;
-    jack_port_t* out = nullptr;
+    JackMidiClient jack;
 
     // Process thread -> worker: raw input events, with a wake-up on the event descriptor.
     // Worker (and send()) -> process thread: whole messages to write. The process thread never
@@ -85,7 +83,7 @@ struct SynthSim::State {
 };
 
 void SynthSim::State::runPeriod(jack_nframes_t frames) {
-    void* inBuffer = jack_port_get_buffer(in, frames);
+    void* inBuffer = jack_port_get_buffer(jack.in, frames);
     const std::uint32_t count = jack_midi_get_event_count(inBuffer);
     bool any = false;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -96,7 +94,7 @@ void SynthSim::State::runPeriod(jack_nframes_t frames) {
     }
     if (any) wake();
 
-    void* outBuffer = jack_port_get_buffer(out, frames);
+    void* outBuffer = jack_port_get_buffer(jack.out, frames);
     jack_midi_clear_buffer(outBuffer);
     bool wroteAny = false;
     while (holding || toSend.try_dequeue(held)) {
@@ -170,34 +168,13 @@ bool SynthSim::State::open() {
         error = "cannot create the worker's wake-up descriptor";
         return false;
     }
-    jack_status_t status{};
-    client = jack_client_open(
-        name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
-    if (client == nullptr) {
-        error = "cannot open JACK client " + name + " (status " +
-                std::to_string(static_cast<int>(status)) + ")";
-        return false;
-    }
-    in = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    if (in == nullptr || out == nullptr || jack_set_process_callback(client, &process, this) != 0) {
-        error = "cannot set up the ports of JACK client " + name;
-        return false;
-    }
+    // Started first: the process callback wakes it from the first period on.
     worker = std::thread([this] { runWorker(); });
-    if (jack_activate(client) != 0) {
-        error = "cannot activate JACK client " + name;
-        return false;
-    }
-    return true;
+    return jack.open(name, &process, this, error);
 }
 
 void SynthSim::State::close() {
-    if (client != nullptr) {
-        jack_deactivate(client);  // the process callback has returned for good after this
-        jack_client_close(client);
-        client = nullptr;
-    }
+    jack.close();  // the process callback has returned for good after this
     if (worker.joinable()) {
         stopping.store(true);
         wake();
@@ -217,7 +194,7 @@ SynthSim::~SynthSim() {
 }
 
 bool SynthSim::ok() const {
-    return state_->client != nullptr;
+    return state_->jack.isOpen();
 }
 
 const std::string& SynthSim::error() const {
@@ -241,12 +218,7 @@ std::chrono::milliseconds SynthSim::replyDelay() const {
 }
 
 bool SynthSim::connect(const std::string& otherPort) {
-    if (!ok()) return false;
-    jack_port_t* other = jack_port_by_name(state_->client, otherPort.c_str());
-    if (other == nullptr) return false;
-    if (jack_port_flags(other) & JackPortIsOutput)
-        return jack_connect(state_->client, otherPort.c_str(), inPort().c_str()) == 0;
-    return jack_connect(state_->client, outPort().c_str(), otherPort.c_str()) == 0;
+    return state_->jack.connect(otherPort);
 }
 
 void SynthSim::send(SysexBytes message) {
