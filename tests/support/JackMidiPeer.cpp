@@ -18,12 +18,18 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/synthsim/JackMidiClient.h"
+
 #if defined(__SANITIZE_THREAD__)
 // libjack is not built with ThreadSanitizer. Its lock-free ring buffers (RtMidi's JACK output
 // uses one) synchronise through plain loads and barriers the tool cannot see, so it would take
-// the copies in and out of the ring for a race. Programs that link the peer run against JACK.
+// the copies in and out of the ring for a race. Likewise, two JACK clients of one process (the
+// peer and a simulated device) take turns on each other's port buffers in the server's graph
+// order, which libjack keeps with futexes the tool does not see. Programs that link the peer run
+// against JACK.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
-    return "race:jack_ringbuffer_\n";
+    return "race:jack_ringbuffer_\n"
+           "race:jack_midi_event_write\n";
 }
 #endif
 
@@ -91,9 +97,7 @@ private:
 struct JackMidiPeer::State {
     std::string name;
     std::string error;
-    jack_client_t* client = nullptr;
-    jack_port_t* in = nullptr;
-    jack_port_t* out = nullptr;
+    synthsim::JackMidiClient jack;
 
     // Test thread -> process thread, and back. The process thread never blocks.
     moodycamel::ConcurrentQueue<MidiBytes> toSend;
@@ -119,14 +123,14 @@ struct JackMidiPeer::State {
     }
 
     void runPeriod(jack_nframes_t frames) {
-        void* inBuffer = jack_port_get_buffer(in, frames);
+        void* inBuffer = jack_port_get_buffer(jack.in, frames);
         const std::uint32_t count = jack_midi_get_event_count(inBuffer);
         for (std::uint32_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, inBuffer, i) == 0)
                 arrived.enqueue(MidiBytes(event.buffer, event.buffer + event.size));
         }
-        void* outBuffer = jack_port_get_buffer(out, frames);
+        void* outBuffer = jack_port_get_buffer(jack.out, frames);
         jack_midi_clear_buffer(outBuffer);
         for (bool first = true;; first = false) {
             if (!holding && !toSend.try_dequeue(held)) break;
@@ -141,32 +145,12 @@ struct JackMidiPeer::State {
 };
 
 bool JackMidiPeer::State::open() {
-    jack_status_t status{};
-    client = jack_client_open(
-        name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
-    if (client == nullptr) {
-        error = "cannot open JACK client " + name + " (status " +
-                std::to_string(static_cast<int>(status)) + ")";
-        return false;
-    }
-    in = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    if (in == nullptr || out == nullptr || jack_set_process_callback(client, &process, this) != 0 ||
-        jack_activate(client) != 0) {
-        error = "cannot set up the ports of JACK client " + name;
-        close();
-        return false;
-    }
-    error.clear();
-    return true;
+    return jack.open(name, &process, this, error);
 }
 
 void JackMidiPeer::State::close() {
-    if (client == nullptr) return;
-    jack_deactivate(client);  // the process callback has returned for good after this
-    jack_client_close(client);
-    client = nullptr;
-    in = out = nullptr;
+    if (!jack.isOpen()) return;
+    jack.close();  // the process callback has returned for good after this
     drainArrived();
 }
 
@@ -194,7 +178,7 @@ JackMidiPeer::~JackMidiPeer() {
 }
 
 bool JackMidiPeer::ok() const {
-    return state_->client != nullptr;
+    return state_->jack.isOpen();
 }
 const std::string& JackMidiPeer::error() const {
     return state_->error;
@@ -244,23 +228,18 @@ void JackMidiPeer::clearReceived() {
 }
 
 bool JackMidiPeer::connect(const std::string& otherPort) {
-    if (!ok()) return false;
-    jack_port_t* other = jack_port_by_name(state_->client, otherPort.c_str());
-    if (other == nullptr) return false;
-    if (jack_port_flags(other) & JackPortIsOutput)
-        return jack_connect(state_->client, otherPort.c_str(), inPort().c_str()) == 0;
-    return jack_connect(state_->client, outPort().c_str(), otherPort.c_str()) == 0;
+    return state_->jack.connect(otherPort);
 }
 
 bool JackMidiPeer::portExists(const std::string& port) const {
-    return ok() && jack_port_by_name(state_->client, port.c_str()) != nullptr;
+    return ok() && jack_port_by_name(state_->jack.client, port.c_str()) != nullptr;
 }
 
 int JackMidiPeer::connectionCount(const std::string& port) const {
     if (!ok()) return -1;
-    jack_port_t* found = jack_port_by_name(state_->client, port.c_str());
+    jack_port_t* found = jack_port_by_name(state_->jack.client, port.c_str());
     if (found == nullptr) return -1;
-    const char** connections = jack_port_get_all_connections(state_->client, found);
+    const char** connections = jack_port_get_all_connections(state_->jack.client, found);
     int count = 0;
     if (connections != nullptr) {
         while (connections[count] != nullptr) ++count;

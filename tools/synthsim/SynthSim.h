@@ -1,0 +1,78 @@
+#pragma once
+// The simulated rack synthesizer on a JACK client of its own, with one MIDI input ("in") and one
+// MIDI output ("out"). The device itself is a SynthDevice; this class moves its messages: the
+// JACK process thread queues what arrives and writes what is due, a worker thread cuts the
+// input into SysEx messages, lets the device handle them and holds each answer back for the
+// reply delay. Answers leave in the order they were given.
+//
+// The JACK server is the one JACK_DEFAULT_SERVER names, as for every JACK client.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/synthsim/SynthDevice.h"
+
+namespace synthsim {
+
+class SynthSim {
+public:
+    // Opens the client under clientName (which must be free) and activates it; ok() tells.
+    explicit SynthSim(const std::string& clientName, std::uint8_t deviceId = 0,
+                      std::uint8_t model = 0);
+    ~SynthSim();
+    SynthSim(const SynthSim&) = delete;
+    SynthSim& operator=(const SynthSim&) = delete;
+
+    bool ok() const;
+    const std::string& error() const;
+    const std::string& clientName() const;
+    std::string inPort() const { return clientName() + ":in"; }
+    std::string outPort() const { return clientName() + ":out"; }
+
+    // The device: its memory and its switches.
+    SynthDevice& device();
+
+    // How long each answer waits after its message was handled (0: at once).
+    void setReplyDelay(std::chrono::milliseconds delay);
+    std::chrono::milliseconds replyDelay() const;
+
+    // Connects the named JACK port of someone else: an output port to "in", an input port to
+    // "out".
+    bool connect(const std::string& otherPort);
+
+    // Sends a message of the device's own, at once (not behind answers that wait for their delay).
+    void send(SysexBytes message);
+
+    // Takes bytes as if they had arrived as one event on "in", from any thread: for tests that
+    // must not depend on JACK delivering every period.
+    void feedInput(SysexBytes event);
+
+    // Waits until the device has handled at least `count` messages since the start.
+    bool waitForHandled(std::size_t count,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::size_t handledCount() const;
+    // Answers given but not yet written to the port: waiting for their delay or their period.
+    std::size_t pendingReplies() const;
+    // Waits until no answer is pending.
+    bool waitUntilSent(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    // Messages the input dropped unfinished, and answers too large for the port's buffer.
+    std::size_t droppedInput() const;
+    std::size_t droppedOutput() const;
+
+    // Called on the worker thread after each handled message, with its answers (empty when the
+    // device stays silent).
+    using Listener = std::function<void(const SysexBytes& message, Outcome outcome,
+                                        const std::vector<SysexBytes>& replies)>;
+    void setListener(Listener listener);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace synthsim
