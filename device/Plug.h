@@ -418,10 +418,10 @@ private:
     // the texts read while setters write); 0 outside the table.
     float storedPlain(std::int32_t id) const;
     float storedNormalized(std::int32_t id) const;
-    // Marks a device parameter for sending after its value changed: its dirty bit, or its MIDI
-    // controller form when "Vexa MIDI Mapping" is on (with `wake`, also the sender is woken
-    // unless the parameter is a System parameter inside an open gesture).
-    void markChangedForDevice(std::int32_t id, bool wake);
+    // Marks a device parameter for sending after its value changed: its dirty bit and a wake of
+    // the sender (not inside a System parameter's gesture), or its MIDI controller form when
+    // "Vexa MIDI Mapping" is on.
+    void markChangedForDevice(std::int32_t id);
     // Absolute link propagation ("UI+Automate") of a linked part or layer parameter.
     void propagateParamLinks(std::int32_t id, float value);
     // Copies layer L's waveform to the other waveform-linked layers and tells the editor.

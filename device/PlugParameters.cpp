@@ -153,7 +153,7 @@ void Plug::setParameter(VstInt32 id, float value) {
     PlugBaseJSON::setParameter(id, value);
     if (id >= 0 && id <= kLastSentParam && !restoring && echoToDevice.load() &&
         storedPlain(id) != before)
-        markChangedForDevice(id, true);
+        markChangedForDevice(id);
 
     if (restoring) return;
     if (isAlgorithm)
@@ -162,7 +162,7 @@ void Plug::setParameter(VstInt32 id, float value) {
             truncToInt32(before));
 }
 
-void Plug::markChangedForDevice(std::int32_t id, bool wake) {
+void Plug::markChangedForDevice(std::int32_t id) {
     if (vexaMidiMapping.load() && isPartMidiParam(id)) {
         sendPartParamAsMidi(id);
         return;
@@ -174,7 +174,7 @@ void Plug::markChangedForDevice(std::int32_t id, bool wake) {
         markParamDirty(kFXModDestMax);
     }
     // A System parameter moved inside a gesture goes out once, when the gesture ends.
-    if (wake && !isSystemEditOpen(id)) wakeSender();
+    if (!isSystemEditOpen(id)) wakeSender();
 }
 
 void Plug::propagateParamLinks(std::int32_t id, float value) {

@@ -24,9 +24,8 @@ bool Plug::buildMessage(SysexBytes& destination, int type, int kind, int bank, i
     // The algorithm, the modulation destination with its range and the algorithm parameters
     // are stored by the selected algorithm's tables; everything else by the record maps.
     if (type == kSysexParameter) {
-        const InsertFXParameterMapping& mapping =
-            id >= kSFXModSource ? static_cast<const InsertFXParameterMapping&>(soundFXMapping)
-                                : performanceFXMapping;
+        const RackInsertFXMapping& mapping =
+            id >= kSFXModSource ? soundFXMapping : performanceFXMapping;
         if (appendInsertFXFieldMessage(destination, header, kind, bank, program, id, *this,
                                        mapping))
             return true;
