@@ -232,10 +232,13 @@ void PlugBase::setParameter(VstInt32 index, float value) {
     }
     if (validParam(index)) {
         const auto i = static_cast<std::size_t>(index);
-        params[i].normalized = value;
+        // Stored atomically: products read the current values on other threads (a SysEx sender
+        // reads what it sends while the editor or the host sets new values).
+        std::atomic_ref<float>(params[i].normalized).store(value, std::memory_order_relaxed);
         if (ProgramRecord* program = currentProgramRecord()) program->values[i] = value;
         if (ProgramRecord* slot = currentABRecord()) slot->values[i] = value;
-        params[i].value = normalizedToPlain(index, value);
+        std::atomic_ref<float>(params[i].value)
+            .store(normalizedToPlain(index, value), std::memory_order_relaxed);
         onStateChanged(markParamChanged(index));
     }
     if (editor && !(isABSelector && applyingProgram)) editor->setParameter(index, value);

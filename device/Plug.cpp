@@ -134,7 +134,6 @@ Plug::~Plug() {
     waves.reset();
     plugEd = nullptr;
     setEditor(nullptr);
-    releaseInsertFXBlocks();
     // The port objects go here once they exist; the rest are members.
 }
 
@@ -177,13 +176,6 @@ void Plug::loadDefaultDumpFiles() {
                                   &Plug::buildPerformanceDump, &Plug::buildPerformanceLinksMessage);
     defaultSoundPath =
         load(kDefaultSoundFile, kSoundKind, &Plug::buildSoundDump, &Plug::buildSoundLinksMessage);
-}
-
-void Plug::clearAllLinks() {
-    std::fill(parameterLinks.begin(), parameterLinks.end(), 0);
-    partLinkGroup.fill(0);
-    layerLinkGroup.fill(0);
-    layerWaveformLinks.fill(0);
 }
 
 // ---- Host-facing answers
@@ -424,11 +416,6 @@ const char* Plug::getLayerName(std::int32_t layer) const {
     return layerNameBufs[static_cast<std::size_t>(layer)].data();
 }
 
-const LayerWaveform& Plug::getLayerWaveform(std::int32_t layer) const {
-    return layerWaveforms[static_cast<std::size_t>(((layer % kNumLayers) + kNumLayers) %
-                                                   kNumLayers)];
-}
-
 std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
     return tobrace::findWaveName(waves.get(), waveLo, waveHi);
 }
@@ -453,19 +440,8 @@ void Plug::formatParameterValue(VstInt32 index, float normalized, char* text, st
     PlugBaseJSON::formatParameterValue(index, normalized, text, size, arg, precision);
 }
 
-float Plug::plainValueOf(std::int32_t id) const {
-    if (id >= 0 && id < numParams) return params[static_cast<std::size_t>(id)].value;
-    // Insert-effect block ids: completed by the insert-effect tables.
-    return 0.0f;
-}
-
 std::string Plug::layerName(std::int32_t layer) const {
     return getLayerName(layer);
-}
-
-std::string Plug::layerWaveName(std::int32_t layer) const {
-    if (layer < 0 || layer >= kNumLayers) return {};
-    return layerWaveforms[static_cast<std::size_t>(layer)].name;
 }
 
 std::int32_t Plug::selectedLayer() const {
@@ -482,62 +458,10 @@ std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const 
     return factoryProgramName(factoryBanks.get(), bank, program);
 }
 
-std::string Plug::insertFXParamName(std::int32_t, std::int32_t) const {
-    return {};
-}
-
-float Plug::insertFXParamToPlain(std::int32_t, std::int32_t, float) const {
-    return 0.0f;
-}
-
-void Plug::formatInsertFXParamValue(std::int32_t, std::int32_t, float, char*, std::size_t) const {}
-
-// ---- DumpValueSource
-// -----------------------------------------------------------------------------
-
-double Plug::plainValue(std::int32_t id) const {
-    return plainValueOf(id);
-}
-
-double Plug::normalizedValue(std::int32_t id) const {
-    if (id >= 0 && id < numParams) return params[static_cast<std::size_t>(id)].normalized;
-    return 0.0;
-}
-
-std::string_view Plug::nameValue(std::int32_t id) const {
-    switch (id) {
-        case kPerformanceName:
-            return perfNameBuf;
-        case kSoundName:
-            return soundNameBuf;
-        case kDrumKitName:
-            return kitNameBuf;
-        default:
-            break;
-    }
-    if (id >= kLayer1Name && id < kLayer1Name + kNumLayers)
-        return layerNameBufs[static_cast<std::size_t>(id - kLayer1Name)].data();
-    return {};
-}
-
-DumpWaveform Plug::waveformValue(std::int32_t id) const {
-    if (id < kLayer1Waveform || id >= kLayer1Waveform + kNumLayers) return {};
-    const LayerWaveform& w = layerWaveforms[static_cast<std::size_t>(id - kLayer1Waveform)];
-    return {static_cast<std::uint16_t>(w.waveLo), static_cast<std::uint16_t>(w.waveHi)};
-}
-
 // ---- Completed by other parts of the model
 // ------------------------------------------------------- Each of these is the single place where
 // the named part joins the Plug; until it does, the stand-in keeps the construction, the tick and
 // the destruction in their order.
-
-void Plug::initInsertFXBlocks() {}     // insert-effect tables
-void Plug::releaseInsertFXBlocks() {}  // insert-effect tables
-
-void Plug::buildPerformanceDump(SysexBytes&) {}          // performance dump writer
-void Plug::buildSoundDump(SysexBytes&) {}                // sound dump writer
-void Plug::buildPerformanceLinksMessage(SysexBytes&) {}  // link container
-void Plug::buildSoundLinksMessage(SysexBytes&) {}        // link container
 
 // SysEx receiver: receiveSysex(bytes, size, kind, no bank, no program override).
 void Plug::receiveDefaultDumpFile(const std::uint8_t*, std::size_t, int) {}

@@ -20,8 +20,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,12 +33,17 @@
 #include "core/PlugBaseJSON.h"
 #include "core/VstEventList.h"
 #include "device/DataFolders.h"
+#include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
+#include "device/InsertFXBlocks.h"
+#include "device/LinkSysexContainer.h"
 #include "device/RackDumpMaps.h"
+#include "device/RackInsertFXMapping.h"
 #include "device/RackParamIds.h"
 #include "device/RackParamText.h"
 #include "device/RackParams.h"
 #include "device/SysexCodec.h"
+#include "device/WaveCodeTokens.h"
 
 class QorGlobalPreferences;
 
@@ -57,7 +65,10 @@ struct LayerWaveform {
     }
 };
 
-class Plug : public PlugBaseJSON, public RackTextModel, public DumpValueSource {
+class Plug : public PlugBaseJSON,
+             public RackTextModel,
+             public DumpValueSource,
+             public InsertFXValueSink {
 public:
     static constexpr const char* kVendorName = "Qorvane";
     static constexpr const char* kProductName = "Tobrace";
@@ -139,8 +150,6 @@ public:
     const char* getSoundName() const { return soundNameBuf; }
     const char* getDrumKitName() const { return kitNameBuf; }
     const char* getLayerName(std::int32_t layer) const;
-    // The layer's waveform (index taken modulo 16).
-    const LayerWaveform& getLayerWaveform(std::int32_t layer) const;
 
     // The device id under which the instance is registered (0 after construction).
     std::int32_t getDeviceId() const { return deviceId.load(); }
@@ -193,7 +202,7 @@ public:
     // Factory banks from the factory-banks tree; user banks (1, 96-127) completed by the bank
     // store.
     std::string getProgramName(std::int32_t bank, std::int32_t program) const override;
-    // Completed by the insert-effect tables: no names, plain 0, no texts until then.
+    // The algorithm parameters' own names, ranges and display-code texts (RackInsertFXTexts).
     std::string insertFXParamName(std::int32_t algorithm, std::int32_t index) const override;
     float insertFXParamToPlain(std::int32_t algorithm, std::int32_t index,
                                float normalized) const override;
@@ -205,6 +214,179 @@ public:
     double normalizedValue(std::int32_t id) const override;
     std::string_view nameValue(std::int32_t id) const override;
     DumpWaveform waveformValue(std::int32_t id) const override;
+
+    // ==== Parameter setting (PlugParameters.cpp) ================================================
+    // Every change of a device parameter, insert-effect block id, link-group or waveform tag
+    // passes through setParameter, on any thread: links, insert-effect bookkeeping, the keyboard
+    // controller tags, storing, the editor and the parameter's dirty bit (or its MIDI controller
+    // form) with a wake of the sender. Device ids answer from the table, block ids
+    // (kIFXAlgo1Param1 .. kSIFXAlgo40Param32) from the insert-effect blocks, anything else 0.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    // Loads both insert-effect blocks from the program (every value quantised by its curve)
+    // before the base applies the program's device values.
+    void setProgram(VstInt32 program) override;
+    // Edit gestures: undo entries for device and block ids (none while a received dump is
+    // applied), the open gesture of System parameters, the host's notifications.
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
+    float getParameterDefault(VstInt32 index) override;
+    float plainToNormalized(VstInt32 index, float plain) override;
+    float normalizedToPlain(VstInt32 index, float normalized) override;
+    // Waveform tags have no plain value: a wave code is no number (see getLayerWaveform).
+    float getParameterPlain(VstInt32 index) override;
+    VstInt32 getParameterKind(VstInt32 index) override;
+    float getParameterMin(VstInt32 index) override;
+    float getParameterMax(VstInt32 index) override;
+    VstInt32 getParameterNumSteps(VstInt32 index) override;
+    VstInt32 getParameterStepMultiple(VstInt32 index) override;
+
+    // Whether edits are sent to the device (off while received data is applied) and whether a
+    // state chunk is being applied (then neither links, sending nor the insert-effect
+    // bookkeeping run; set by the state document while it applies a chunk).
+    bool isEchoToDevice() const { return echoToDevice.load(); }
+    bool isRestoringState() const { return restoringState.load(); }
+    void setRestoringState(bool restoring) { restoringState.store(restoring); }
+    bool isApplyingDump() const { return applyingDump.load(); }
+
+    // ---- What the SysEx pump consumes ----------------------------------------------------------
+    // One dirty bit per device parameter: set (from any thread) after the value is stored, and
+    // cleared atomically by the pump before it reads the value to send. An edit that lands after
+    // that read sets the bit again, so it is sent again; no edit is lost.
+    bool isParamDirty(std::int32_t id) const;
+    void markParamDirty(std::int32_t id);
+    // Clears the bit; true when it was set.
+    bool takeDirtyParam(std::int32_t id);
+    // The rotating scan: the first dirty id at or after `from` (wrapping after kNumParams - 1),
+    // skipping both insert-effect algorithms (the pump sends those first) and System parameters
+    // whose edit gesture is open; its bit is cleared. -1 when there is none.
+    std::int32_t takeNextDirtyParam(std::int32_t from);
+    // A System parameter (0-24) between beginEdit and endEdit.
+    bool isSystemEditOpen(std::int32_t id) const;
+    // The layer's waveform must be sent; clears the flag.
+    bool takeWaveformChanged(std::int32_t layer);
+    // A whole System dump is to be sent (queued when a received System dump is undone or
+    // redone); take clears the request.
+    void queueSystemDumpSend();
+    bool takeSystemDumpSend();
+
+    // ==== Parameter links (PlugLinks.cpp) =======================================================
+    // Device ids read and write their link flag, waveform tags (kLayer1Waveform + L) layer L's
+    // waveform link; other ids answer false and are not written.
+    bool isParamLinked(std::int32_t id) const;
+    void setParamLinked(std::int32_t id, bool linked);
+    // Part or layer 0-15 in the link group (false outside; layers also at or above the sound's
+    // layer count).
+    bool getPartLinkGroup(std::int32_t part) const;
+    bool getLayerLinkGroup(std::int32_t layer) const;
+    void clearAllLinks();
+    // The link flags of ids first .. last - 1 as bits (id i in bit i mod 32 of word i / 32, by
+    // absolute id), covering words 0 .. (last - 1) / 32; empty when the range holds no id.
+    std::vector<std::uint32_t> getLinkFlagBits(std::int32_t first, std::int32_t last) const;
+    // The reverse: flags of ids first .. last - 1 whose word is among `words`; others keep theirs.
+    void setLinkFlagsFromBits(std::span<const std::uint32_t> words, std::int32_t first,
+                              std::int32_t last);
+    // The part links of the performance and the layer links of the sound, for the dumps and the
+    // link containers.
+    ObjectLinkFlags& partLinks() { return partLinkFlags; }
+    ObjectLinkFlags& layerLinks() { return layerLinkFlags; }
+
+    // ==== Layer waveforms (PlugWaveforms.cpp) ===================================================
+    // Sets layer 0-15's waveform (other layers: nothing). A change is recorded for undo (not
+    // while a received dump is applied), copied to the waveform-linked layers, shown by the
+    // editor and, while edits are sent, marked for sending. Wave codes stay integers throughout.
+    void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
+                          std::string name);
+    // A copy of the layer's waveform (index taken modulo 16).
+    LayerWaveform getLayerWaveform(std::int32_t layer) const;
+
+    // ==== Insert effects (PlugInsertFX.cpp) =====================================================
+    // The kGUILinkIFX command: links (or unlinks) the two insert effects; linking copies the
+    // source's (the sound's when fromSound) algorithm and settings to the other side as one
+    // undo step.
+    void setInsertFXLinked(bool linked, bool fromSound);
+    bool isInsertFXLinked() const { return ifxLinked.load(); }
+    const InsertFXBlock& insertFXBlock(InsertFXSide side) const;
+    // The algorithm a side runs (the sound's may be -1).
+    std::int32_t selectedInsertFXAlgorithm(InsertFXSide side) const;
+
+    // ==== SysEx messages (PlugSysex.cpp) ========================================================
+    // The header every message starts with: model byte 0 and the SysEx device id.
+    SysexHeader sysexHeader() const;
+    // Appends one complete message (a dump request, parameter message or command, see RackSysex)
+    // for this model; the insert-effect fields whose values depend on the selected algorithm
+    // go through the side's algorithm tables. False, appending nothing, where RackSysex refuses.
+    bool buildMessage(SysexBytes& destination, int type, int kind, int bank, int program,
+                      std::int32_t id);
+    // Builds one message and sends it; false when building or sending fails.
+    bool sendMessage(int flag, int type, int kind, int bank, int program, std::int32_t id);
+    // The single exit of everything sent to the device. With the SysEx output at the host the
+    // message becomes a SysEx event (resvd1 -1, resvd2 `flag`) of the host-output list, which
+    // deliverSysexToHost hands over; otherwise it goes out through the device port (false when
+    // none is open). `flag` is 0 for the pump's dirty-parameter and algorithm messages and 1 for
+    // everything else; the port path ignores it. An empty message is refused.
+    bool sendSysex(std::span<const std::uint8_t> bytes, int flag);
+    // Hands the collected SysEx events to the host (audioMasterProcessEvents) and empties the
+    // list. The process call runs it; nothing happens while the list is empty.
+    void deliverSysexToHost();
+    // ---- Completed by the device MIDI ports ----
+    // While a writer is installed the SysEx output is a device port and every message goes to
+    // the writer in one call (false: not sent, such as a closed port); without one it is the
+    // host ("HOST", port index -1). The port layer installs the open port's writer; tests
+    // install a recorder.
+    using SysexPortWriter = std::function<bool(std::span<const std::uint8_t>)>;
+    void setSysexPortWriter(SysexPortWriter writer);
+
+    // The model's dumps and link containers, appended to `out`.
+    void buildPerformanceDump(SysexBytes& out);
+    void buildSoundDump(SysexBytes& out);
+    void buildDrumKitDump(SysexBytes& out);
+    void buildPerformanceLinksMessage(SysexBytes& out);
+    void buildSoundLinksMessage(SysexBytes& out);
+    // The parameter messages that set a whole insert effect (an effect file).
+    void buildPerformanceInsertFXMessages(SysexBytes& out);
+    void buildSoundInsertFXMessages(SysexBytes& out);
+    // Build the dump and send it (flag 1).
+    bool sendPerformanceDump();
+    bool sendSoundDump();
+    bool sendDrumKitDump();
+
+    // ==== Received dumps (PlugDumpValues.cpp) ===================================================
+    // Received data is applied inside one: while it lives, edits are not sent back to the
+    // device, and they record no undo entries (a received dump replaces an object; the history
+    // is cleared). An `undoable` scope (a received System dump) records them instead, as one
+    // undo step bracketed by the dump markers: undoing or redoing it applies the values without
+    // sending them one by one and then sends the whole System dump. The previous switches come
+    // back when it ends.
+    class ReceivedDataScope {
+    public:
+        explicit ReceivedDataScope(Plug& plug, bool undoable = false);
+        ~ReceivedDataScope();
+        ReceivedDataScope(const ReceivedDataScope&) = delete;
+        ReceivedDataScope& operator=(const ReceivedDataScope&) = delete;
+
+    private:
+        Plug& plug_;
+        const bool undoable_;
+        bool echo_;
+        bool applying_;
+    };
+
+    // The model as received values change it (DumpValueSink, InsertFXValueSink). Each value
+    // goes through the ordinary parameter path and is never echoed to the device.
+    void setParameterFromRawValue(std::int32_t id, std::int32_t value, int width) override;
+    void setNameValue(std::int32_t id, const char* name) override;
+    void setWaveformValue(std::int32_t id, DumpWaveform waveform) override;
+    void setNormalizedValue(std::int32_t id, double normalized) override;
+
+    // Apply received bodies (unpacked) and link texts to the model inside a ReceivedDataScope;
+    // see RackSoundDump, RackPerformanceDump and RackDrumKitDump for the checks. `offset` is
+    // where the "DRM1" chunk starts.
+    bool parseSoundDump(const std::uint8_t* body, std::size_t size);
+    bool parsePerformanceDump(const std::uint8_t* body, std::size_t size);
+    bool parseDrumKitDump(const std::uint8_t* body, std::size_t size, std::size_t offset);
+    bool readSoundLinks(std::string_view text);
+    bool readPerformanceLinks(std::string_view text);
 
 protected:
     // A scratch model (DummyPlug): the parameter model, names and JSON trees only. It opens no
@@ -220,22 +402,77 @@ protected:
     AtomicFlag transferFinished;     // a bank transfer ended or timed out
     AtomicFlag banksChanged;         // this instance changed the bank lists of its device id
 
+    // The undo history's view of the rack's own ids: block ids hold their block value, waveform
+    // tags a token of the layer's wave code; the dump markers switch the echo to the device.
+    float currentUndoValue(VstInt32 index) override;
+    void applyUndoEntry(const UndoEntry& entry, bool redo) override;
+
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);
 
     void loadJsonResources();
     void loadDefaultDumpFiles();
-    void clearAllLinks();
+
+    // ---- Parameter setting (PlugParameters.cpp, PlugLinks.cpp, PlugWaveforms.cpp) --------------
+    // The current plain / normalised value of a device parameter, read atomically (the pump and
+    // the texts read while setters write); 0 outside the table.
+    float storedPlain(std::int32_t id) const;
+    float storedNormalized(std::int32_t id) const;
+    // Marks a device parameter for sending after its value changed: its dirty bit and a wake of
+    // the sender (not inside a System parameter's gesture), or its MIDI controller form when
+    // "Vexa MIDI Mapping" is on.
+    void markChangedForDevice(std::int32_t id);
+    // Absolute link propagation ("UI+Automate") of a linked part or layer parameter.
+    void propagateParamLinks(std::int32_t id, float value);
+    // Copies layer L's waveform to the other waveform-linked layers and tells the editor.
+    void propagateWaveformLinks(std::int32_t layer);
+    // Stores a waveform and tells whether its code changed.
+    bool storeLayerWaveform(std::int32_t layer, const LayerWaveform& waveform);
+    // Undo and redo of a layer's waveform: the code a token stands for, its name from the waves
+    // list, and the same links, editor and sending as an edit.
+    void restoreLayerWaveform(std::int32_t layer, float token);
+    // Switches the echo to the device off for one received value.
+    struct NoEcho {
+        explicit NoEcho(Plug& plug) : plug(plug), echo(plug.echoToDevice.exchange(false)) {}
+        ~NoEcho() { plug.echoToDevice = echo; }
+        NoEcho(const NoEcho&) = delete;
+        NoEcho& operator=(const NoEcho&) = delete;
+        Plug& plug;
+        const bool echo;
+    };
+    // Link flags are bytes that any thread reads while another writes them.
+    static bool loadLinkFlag(const std::uint8_t& flag);
+    static void storeLinkFlag(std::uint8_t& flag, bool linked);
+    // The buffer of a name tag (performance, sound, drum kit, layer 1-16), or null.
+    char* nameBuffer(std::int32_t id);
+    // The keyboard controller tags (kPitchBend, kModWheel, kCtrl1-4).
+    void setLiveController(std::int32_t tag, float value);
+    void tellEditor(std::int32_t tag, float value);
+
+    // ---- Insert effects (PlugInsertFX.cpp) -----------------------------------------------------
+    // Writes the blocks' normalised defaults into the default-values program and every program.
+    void initInsertFXBlocks();
+    InsertFXBlock& blockOf(InsertFXSide side);
+    std::atomic<bool>& restoringAlgorithm(InsertFXSide side);
+    // Stores a block row's value (block, current program) and tells the editor its block id.
+    void storeBlockValue(InsertFXSide side, std::int32_t row, float value);
+    // A block id (3847-5448): stored, then passed on to its side's generic parameter when the
+    // row belongs to the selected algorithm.
+    void setBlockParameter(std::int32_t id, float value);
+    // The steps of a generic parameter or a linked effect parameter before its value is stored.
+    void followInsertFXParameter(std::int32_t id, float value);
+    // The steps after a side's algorithm changed from `oldAlgorithm`.
+    void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm);
+    // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
+    void mirrorInsertFXParameter(std::int32_t id, float value);
+
+    // ---- Completed by the part MIDI output -----------------------------------------------------
+    // Sends a changed part parameter in its MIDI controller form ("Vexa MIDI Mapping").
+    void sendPartParamAsMidi(std::int32_t id);
+    // Queues the MIDI message of a keyboard controller tag whose value changed.
+    void queueLiveControllerMessage(std::int32_t tag, std::int32_t value);
 
     // ---- Completed by other parts of the model -------------------------------------------------
-    // Insert-effect tables: the two 801-row blocks and the algorithm starts.
-    void initInsertFXBlocks();
-    void releaseInsertFXBlocks();
-    // Dump writers and the link container: append the model's dump or link message.
-    void buildPerformanceDump(SysexBytes& out);
-    void buildSoundDump(SysexBytes& out);
-    void buildPerformanceLinksMessage(SysexBytes& out);
-    void buildSoundLinksMessage(SysexBytes& out);
     // The SysEx receiver: applies a default dump file of `kind` as incoming SysEx.
     void receiveDefaultDumpFile(const std::uint8_t* bytes, std::size_t size, int kind);
     // MIDI map: clears its "active" flag; unlearns the higher of two controllers mapped to the
@@ -258,7 +495,8 @@ private:
     PlugEd* plugEd = nullptr;               // the editor (owned as the effect's editor)
     ProductFolders folders;
 
-    // Links (3126 flags, 16 flags each for the groups).
+    // Links (3126 flags, 16 flags each for the groups). Flags are bytes read and written
+    // atomically (setters on any thread read them while the editor or a dump changes them).
     std::vector<std::uint8_t> parameterLinks;
     std::vector<std::uint8_t> relativeLinkTable;
     std::array<std::uint8_t, kNumParts> partLinkGroup{};
@@ -270,7 +508,9 @@ private:
     char soundNameBuf[kNameLength + 1] = {};
     char kitNameBuf[kNameLength + 1] = {};
     std::array<std::array<char, kNameLength + 1>, kNumLayers> layerNameBufs{};
+    mutable std::mutex waveformLock;  // guards layerWaveforms (the names are strings)
     std::array<LayerWaveform, kNumLayers> layerWaveforms;
+    WaveCodeTokens waveCodeTokens;  // wave codes as undo values
 
     // Sending state: one dirty bit per device parameter (set from any thread without a lock),
     // the changed waveform of each layer, the model's echo switch and the state-restore flag.
@@ -278,6 +518,39 @@ private:
     std::array<std::atomic<std::uint8_t>, kNumLayers> waveformChanged{};
     std::atomic<bool> echoToDevice{true};
     std::atomic<bool> restoringState{false};
+    std::atomic<bool> applyingDump{false};  // a received dump is applied: no undo entries
+    std::array<std::atomic<std::uint8_t>, kSysAuxToMain + 1> systemEditOpen{};
+    std::atomic<bool> systemDumpSendQueued{false};
+
+    // The two insert-effect blocks, the algorithm tables over them, and the flags of the
+    // bookkeeping between the blocks, the generic parameters and the two sides.
+    InsertFXBlock performanceIFX;
+    InsertFXBlock soundIFX;
+    RackInsertFXMapping performanceFXMapping{performanceIFX};
+    RackInsertFXMapping soundFXMapping{soundIFX};
+    std::atomic<bool> ifxLinked{false};     // the two insert effects follow each other
+    std::atomic<bool> ifxMirroring{false};  // a linked change is being copied to the other side
+    std::atomic<bool> restoringPerformanceAlgo{false};  // an algorithm change loads the generics
+    std::atomic<bool> restoringSoundAlgo{false};
+
+    // The link flags as the dump and link-container code sees them: the parts' (performance) or
+    // the layers' (sound, with the waveform links).
+    class ObjectLinks final : public ObjectLinkFlags {
+    public:
+        ObjectLinks(Plug& plug, bool layers) : plug_(plug), layers_(layers) {}
+        bool parameterLinked(std::int32_t id) const override;
+        void setParameterLinked(std::int32_t id, bool linked) override;
+        bool groupLinked(int index) const override;
+        void setGroupLinked(int index, bool linked) override;
+        bool waveformLinked(int layer) const override;
+        void setWaveformLinked(int layer, bool linked) override;
+
+    private:
+        Plug& plug_;
+        const bool layers_;
+    };
+    ObjectLinks partLinkFlags{*this, false};
+    ObjectLinks layerLinkFlags{*this, true};
     std::atomic<bool> constructing{true};
 
     // Sender thread. The wake lock is held only around the check of the flags and the wait,
@@ -293,7 +566,9 @@ private:
     std::thread senderThread;
 
     // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
+    std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
     VstEventList sysexHostEvents;
+    SysexPortWriter sysexPortWriter;
     VstEventList midiHostEvents;
     VstEventList passThroughEvents;
     moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;

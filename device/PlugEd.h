@@ -29,6 +29,11 @@ public:
     std::int32_t selectedLayer() const { return selectedLayer_.load(); }
     void setSelectedLayer(std::int32_t layer) { selectedLayer_.store(layer); }
 
+    // The part (0-15) whose MIDI channel the keyboard channel follows: the selected part while
+    // the "Kbd Chan Follows Part" option is on and the performance page shows, else -1.
+    std::int32_t keyboardChannelPart() const { return keyboardChannelPart_.load(); }
+    void setKeyboardChannelPart(std::int32_t part) { keyboardChannelPart_.store(part); }
+
     // Refresh requests raised from any thread (0 -> 1) and taken by idle on the GUI thread.
     AtomicFlag deviceBankListsRefresh;  // the instance moved to another device id: bank lists
     AtomicFlag deviceTablesRefresh;     // ... and the tables showing them
@@ -36,6 +41,7 @@ public:
 
 private:
     std::atomic<std::int32_t> selectedLayer_{-1};
+    std::atomic<std::int32_t> keyboardChannelPart_{-1};
 };
 
 }  // namespace tobrace

@@ -1,0 +1,348 @@
+// Setting the rack model's parameters: the steps of setParameter in their order, the value
+// queries over the device table, the insert-effect blocks and the tags, the edit gestures and
+// undo entries of the rack's own ids, and the dirty set that the SysEx pump consumes.
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/ValueCurve.h"
+#include "device/InsertFX.h"
+#include "device/Plug.h"
+#include "device/PlugEd.h"
+
+namespace tobrace {
+namespace {
+
+// Ids above this are never marked for sending (the dump selectors and the keyboard channel
+// follow; every control tag lies beyond).
+constexpr std::int32_t kLastSentParam = kSFXInsertFXParam32;  // 3115
+
+// A token no wave code has (the undo entry then restores nothing).
+constexpr float kNoWaveToken = -1.0f;
+
+bool isSystemParam(std::int32_t id) {
+    return id >= kSysPBDownRange && id <= kSysAuxToMain;
+}
+
+bool isWaveformTag(std::int32_t id) {
+    return id >= kLayer1Waveform && id <= kLayer16Waveform;
+}
+
+bool isEditorEntry(std::int32_t id) {
+    return id == UndoEntry::kEditorPresetState || id == UndoEntry::kEditorBankState;
+}
+
+// The description of a block id's row (the same on both sides), or null for any other id.
+const ParamInfo* blockRowInfo(std::int32_t id) {
+    const auto blockRow = insertFXBlockRowOf(id);
+    if (!blockRow) return nullptr;
+    return &insertFXParamInfo()[static_cast<std::size_t>(blockRow->row)];
+}
+
+float loadRelaxed(const float& value) {
+    return std::atomic_ref<float>(const_cast<float&>(value)).load(std::memory_order_relaxed);
+}
+
+std::uint64_t dirtyBit(std::int32_t id) {
+    return std::uint64_t{1} << (id % 64);
+}
+
+}  // namespace
+
+// ---- Values ------------------------------------------------------------------------------------
+
+float Plug::storedPlain(std::int32_t id) const {
+    return validParam(id) ? loadRelaxed(params[static_cast<std::size_t>(id)].value) : 0.0f;
+}
+
+float Plug::storedNormalized(std::int32_t id) const {
+    return validParam(id) ? loadRelaxed(params[static_cast<std::size_t>(id)].normalized) : 0.0f;
+}
+
+float Plug::getParameter(VstInt32 index) {
+    if (const auto blockRow = insertFXBlockRowOf(index))
+        return blockOf(blockRow->side).normalized(blockRow->row);
+    return storedNormalized(index);
+}
+
+float Plug::getParameterPlain(VstInt32 index) {
+    if (const auto blockRow = insertFXBlockRowOf(index))
+        return blockOf(blockRow->side).plain(blockRow->row);
+    return storedPlain(index);
+}
+
+float Plug::getParameterDefault(VstInt32 index) {
+    if (const ParamInfo* row = blockRowInfo(index)) return row->normalized;
+    return PlugBaseJSON::getParameterDefault(index);
+}
+
+float Plug::plainToNormalized(VstInt32 index, float plain) {
+    if (const ParamInfo* row = blockRowInfo(index))
+        return valueCurveToNormalized(row->kind, row->min, row->max, plain);
+    return PlugBaseJSON::plainToNormalized(index, plain);
+}
+
+float Plug::normalizedToPlain(VstInt32 index, float normalized) {
+    if (const ParamInfo* row = blockRowInfo(index))
+        return valueCurveToPlain(row->kind, row->min, row->max, normalized);
+    return PlugBaseJSON::normalizedToPlain(index, normalized);
+}
+
+VstInt32 Plug::getParameterKind(VstInt32 index) {
+    if (const ParamInfo* row = blockRowInfo(index)) return row->kind;
+    return PlugBaseJSON::getParameterKind(index);
+}
+
+float Plug::getParameterMin(VstInt32 index) {
+    if (const ParamInfo* row = blockRowInfo(index)) return row->min;
+    return PlugBaseJSON::getParameterMin(index);
+}
+
+float Plug::getParameterMax(VstInt32 index) {
+    if (const ParamInfo* row = blockRowInfo(index)) return row->max;
+    return PlugBaseJSON::getParameterMax(index);
+}
+
+VstInt32 Plug::getParameterNumSteps(VstInt32 index) {
+    if (const ParamInfo* row = blockRowInfo(index))
+        return valueCurveNumSteps(row->kind, row->min, row->max);
+    return PlugBaseJSON::getParameterNumSteps(index);
+}
+
+VstInt32 Plug::getParameterStepMultiple(VstInt32 index) {
+    if (const ParamInfo* row = blockRowInfo(index)) return valueCurveStepMultiple(row->kind);
+    return PlugBaseJSON::getParameterStepMultiple(index);
+}
+
+// ---- setParameter ------------------------------------------------------------------------------
+
+void Plug::setParameter(VstInt32 id, float value) {
+    const bool restoring = restoringState.load();
+
+    // Link groups, then the model's own propagation of part and layer links, then the waveform
+    // links (which follow whatever the "Param Linking" setting says).
+    if (id >= kPart1LinkGrp && id <= kPart16LinkGrp) {
+        storeLinkFlag(partLinkGroup[static_cast<std::size_t>(id - kPart1LinkGrp)], value != 0.0f);
+    } else if (id >= kLayer1LinkGrp && id <= kLayer16LinkGrp) {
+        storeLinkFlag(layerLinkGroup[static_cast<std::size_t>(id - kLayer1LinkGrp)], value != 0.0f);
+    } else if ((kPartParams.contains(id) || kLayerParams.contains(id)) && !restoring &&
+               !linkingUiOnly.load() && isParamLinked(id)) {
+        propagateParamLinks(id, value);
+    } else if (isWaveformTag(id)) {
+        if (!restoring) propagateWaveformLinks(id - kLayer1Waveform);
+        // A wave code is no float: the editor reads the layer's waveform from the model.
+        value = 0.0f;
+    }
+
+    if (insertFXBlockRowOf(id)) {
+        setBlockParameter(id, value);
+        return;
+    }
+    followInsertFXParameter(id, value);
+
+    if (id >= kPitchBend && id <= kCtrl4) setLiveController(id, value);
+
+    if (!restoring && plugEd) {
+        const std::int32_t part = plugEd->keyboardChannelPart();
+        if (part >= 0 && id == kPartParams.idOf(part, 0))
+            setParameterAutomated(kKeyboardChan, value);
+    }
+
+    const bool isAlgorithm = id == kFXInsertFXAlgo || id == kSFXInsertFXAlgo;
+    const float before = storedPlain(id);
+    PlugBaseJSON::setParameter(id, value);
+    if (id >= 0 && id <= kLastSentParam && !restoring && echoToDevice.load() &&
+        storedPlain(id) != before)
+        markChangedForDevice(id);
+
+    if (restoring) return;
+    if (isAlgorithm)
+        changeInsertFXAlgorithm(
+            id == kFXInsertFXAlgo ? InsertFXSide::kPerformance : InsertFXSide::kSound,
+            truncToInt32(before));
+}
+
+void Plug::markChangedForDevice(std::int32_t id) {
+    if (vexaMidiMapping.load() && isPartMidiParam(id)) {
+        sendPartParamAsMidi(id);
+        return;
+    }
+    markParamDirty(id);
+    // The destination range is stored relative to the destination parameter's range.
+    if (id == kFXModDest) {
+        markParamDirty(kFXModDestMin);
+        markParamDirty(kFXModDestMax);
+    }
+    // A System parameter moved inside a gesture goes out once, when the gesture ends.
+    if (!isSystemEditOpen(id)) wakeSender();
+}
+
+void Plug::propagateParamLinks(std::int32_t id, float value) {
+    const ParamBlock& block = kPartParams.contains(id) ? kPartParams : kLayerParams;
+    const std::int32_t column = block.columnOf(id);
+    for (std::int32_t group = 0; group < block.count; ++group) {
+        const std::int32_t other = block.idOf(group, column);
+        if (other == id || !isParamLinked(other)) continue;
+        const float before = storedPlain(other);
+        PlugBaseJSON::setParameter(other, value);
+        // Sent with the edited parameter's wake; a part parameter that goes out as a MIDI
+        // controller gets no dirty bit.
+        if (echoToDevice.load() && storedPlain(other) != before &&
+            !(vexaMidiMapping.load() && isPartMidiParam(other)))
+            markParamDirty(other);
+    }
+}
+
+void Plug::setLiveController(std::int32_t tag, float value) {
+    const std::int32_t v = truncToInt32(value);
+    auto& last = lastControllerSent[static_cast<std::size_t>(tag - kPitchBend)];
+    if (last.exchange(v) != v) queueLiveControllerMessage(tag, v);
+}
+
+void Plug::tellEditor(std::int32_t tag, float value) {
+    if (editor) editor->setParameter(tag, value);
+}
+
+// ---- Programs ----------------------------------------------------------------------------------
+
+void Plug::setProgram(VstInt32 program) {
+    if (program >= 0 && program < numPrograms) {
+        std::vector<float>& values = programs[static_cast<std::size_t>(program)].values;
+        if (loadInsertFXProgram(values, performanceIFX, soundIFX))
+            for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
+                for (std::int32_t row = 0; row < kInsertFXBlockSize; ++row)
+                    tellEditor(insertFXBlockId(side, row),
+                               values[static_cast<std::size_t>(insertFXProgramIndex(side, row))]);
+    }
+    PlugBaseJSON::setProgram(program);
+}
+
+// ---- Edit gestures and undo --------------------------------------------------------------------
+
+bool Plug::beginEdit(VstInt32 index) {
+    if (!applyingDump.load() &&
+        (isEditorEntry(index) || validParam(index) || insertFXBlockRowOf(index)))
+        pushUndoEntry(index, currentUndoValue(index));
+    if (isSystemParam(index)) systemEditOpen[static_cast<std::size_t>(index)] = 1;
+    return gesturesOff ? false : AudioEffectX::beginEdit(index);
+}
+
+bool Plug::endEdit(VstInt32 index) {
+    if (!applyingDump.load()) {
+        if (isEditorEntry(index))
+            clearRedoStack();
+        else if (validParam(index) || insertFXBlockRowOf(index))
+            finishUndoEntry(index, currentUndoValue(index));
+    }
+    onStateChanged(true);
+    if (isSystemParam(index)) {
+        systemEditOpen[static_cast<std::size_t>(index)] = 0;
+        if (isParamDirty(index)) wakeSender();
+    }
+    return gesturesOff ? false : AudioEffectX::endEdit(index);
+}
+
+float Plug::currentUndoValue(VstInt32 index) {
+    if (const auto blockRow = insertFXBlockRowOf(index))
+        return blockOf(blockRow->side).normalized(blockRow->row);
+    if (isWaveformTag(index)) {
+        const auto token =
+            waveCodeTokens.tokenFor(getLayerWaveform(index - kLayer1Waveform).code());
+        return token ? *token : kNoWaveToken;
+    }
+    return PlugBaseJSON::currentUndoValue(index);
+}
+
+void Plug::applyUndoEntry(const UndoEntry& entry, bool redo) {
+    // The markers around a received System dump: whichever is met first switches the echo off,
+    // so the values go back without being sent one by one; the one met last switches it on and
+    // sends the whole System dump once.
+    if (entry.index == UndoEntry::kDumpOpen) {
+        echoToDevice = !redo;
+        if (!redo) queueSystemDumpSend();
+        return;
+    }
+    if (entry.index == UndoEntry::kDumpClose) {
+        echoToDevice = redo;
+        if (redo) queueSystemDumpSend();
+        return;
+    }
+    if (insertFXBlockRowOf(entry.index)) {
+        setParameter(entry.index, entry.value);
+        return;
+    }
+    if (isWaveformTag(entry.index)) {
+        restoreLayerWaveform(entry.index - kLayer1Waveform, entry.value);
+        return;
+    }
+    PlugBaseJSON::applyUndoEntry(entry, redo);
+}
+
+// ---- The dirty set -----------------------------------------------------------------------------
+
+bool Plug::isParamDirty(std::int32_t id) const {
+    if (!validParam(id)) return false;
+    return (dirtyParams[static_cast<std::size_t>(id / 64)].load(std::memory_order_acquire) &
+            dirtyBit(id)) != 0;
+}
+
+void Plug::markParamDirty(std::int32_t id) {
+    if (!validParam(id)) return;
+    // Release: a sender that takes the bit also sees the value stored before it.
+    dirtyParams[static_cast<std::size_t>(id / 64)].fetch_or(dirtyBit(id),
+                                                            std::memory_order_release);
+}
+
+bool Plug::takeDirtyParam(std::int32_t id) {
+    if (!validParam(id)) return false;
+    const std::uint64_t bit = dirtyBit(id);
+    return (dirtyParams[static_cast<std::size_t>(id / 64)].fetch_and(~bit,
+                                                                     std::memory_order_acq_rel) &
+            bit) != 0;
+}
+
+std::int32_t Plug::takeNextDirtyParam(std::int32_t from) {
+    const std::int32_t start = ((from % kNumParams) + kNumParams) % kNumParams;
+    for (std::int32_t i = 0; i < kNumParams;) {
+        const std::int32_t id = (start + i) % kNumParams;
+        const std::uint64_t word =
+            dirtyParams[static_cast<std::size_t>(id / 64)].load(std::memory_order_acquire);
+        if ((word >> (id % 64)) == 0) {
+            // Nothing dirty from here to the end of the word (or of the ids, which wrap to 0).
+            i += std::min(64 - id % 64, kNumParams - id);
+            continue;
+        }
+        const bool skipped =
+            id == kFXInsertFXAlgo || id == kSFXInsertFXAlgo || isSystemEditOpen(id);
+        if (!skipped && takeDirtyParam(id)) return id;
+        ++i;
+    }
+    return -1;
+}
+
+bool Plug::isSystemEditOpen(std::int32_t id) const {
+    return isSystemParam(id) && systemEditOpen[static_cast<std::size_t>(id)].load() != 0;
+}
+
+bool Plug::takeWaveformChanged(std::int32_t layer) {
+    if (layer < 0 || layer >= kNumLayers) return false;
+    return waveformChanged[static_cast<std::size_t>(layer)].exchange(0) != 0;
+}
+
+void Plug::queueSystemDumpSend() {
+    systemDumpSendQueued = true;
+    wakeSender();
+}
+
+bool Plug::takeSystemDumpSend() {
+    return systemDumpSendQueued.exchange(false);
+}
+
+// ---- Completed by the part MIDI output ---------------------------------------------------------
+// The controller forms of part parameters and the keyboard's live controllers go to the MIDI
+// output queue; until that exists they are dropped.
+
+void Plug::sendPartParamAsMidi(std::int32_t) {}
+void Plug::queueLiveControllerMessage(std::int32_t, std::int32_t) {}
+
+}  // namespace tobrace

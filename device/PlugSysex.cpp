@@ -1,0 +1,130 @@
+// What the rack model sends to the synthesizer: single messages built for the model (the
+// insert-effect fields through the algorithm tables), the model's dumps and link containers,
+// and the single exit every message leaves through.
+
+#include <climits>
+#include <mutex>
+
+#include "device/Plug.h"
+#include "device/RackDrumKitDump.h"
+#include "device/RackInsertFXMessages.h"
+#include "device/RackPerformanceDump.h"
+#include "device/RackSoundDump.h"
+#include "device/RackSysex.h"
+
+namespace tobrace {
+
+SysexHeader Plug::sysexHeader() const {
+    return {0, static_cast<std::uint8_t>(deviceId.load() & 0x7F)};
+}
+
+bool Plug::buildMessage(SysexBytes& destination, int type, int kind, int bank, int program,
+                        std::int32_t id) {
+    const SysexHeader header = sysexHeader();
+    // The algorithm, the modulation destination with its range and the algorithm parameters
+    // are stored by the selected algorithm's tables; everything else by the record maps.
+    if (type == kSysexParameter) {
+        const RackInsertFXMapping& mapping =
+            id >= kSFXModSource ? soundFXMapping : performanceFXMapping;
+        if (appendInsertFXFieldMessage(destination, header, kind, bank, program, id, *this,
+                                       mapping))
+            return true;
+    }
+    return tobrace::buildMessage(destination, header, type, kind, bank, program, id, *this);
+}
+
+bool Plug::sendMessage(int flag, int type, int kind, int bank, int program, std::int32_t id) {
+    SysexBytes message;
+    if (!buildMessage(message, type, kind, bank, program, id)) return false;
+    return sendSysex(message, flag);
+}
+
+bool Plug::sendSysex(std::span<const std::uint8_t> bytes, int flag) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    std::unique_lock guard(sysexHostLock);
+    if (sysexPortWriter) {
+        const SysexPortWriter port = sysexPortWriter;
+        guard.unlock();  // the port may take its time; the list is not touched
+        return port(bytes);
+    }
+
+    VstMidiSysexEvent event{};
+    event.type = kVstSysExType;
+    event.byteSize = VstEventList::kRecordSize;
+    event.deltaFrames = 0;
+    event.flags = 0;
+    event.dumpBytes = static_cast<VstInt32>(bytes.size());
+    event.resvd1 = -1;
+    // The list copies the bytes; it never writes through this pointer.
+    event.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+    event.resvd2 = flag;
+    sysexHostEvents.addEvent(reinterpret_cast<const VstEvent*>(&event));
+    return true;
+}
+
+void Plug::deliverSysexToHost() {
+    std::lock_guard guard(sysexHostLock);
+    if (sysexHostEvents.numEvents() == 0) return;
+    sendVstEventsToHost(sysexHostEvents.getEvents());
+    sysexHostEvents.clear();
+}
+
+// ---- Dumps and link containers -----------------------------------------------------------------
+
+void Plug::buildPerformanceDump(SysexBytes& out) {
+    tobrace::buildPerformanceDump(out, sysexHeader(), *this, performanceFXMapping, preservedBytes);
+}
+
+void Plug::buildSoundDump(SysexBytes& out) {
+    tobrace::buildSoundDump(out, sysexHeader(), *this, soundFXMapping, preservedBytes);
+}
+
+void Plug::buildDrumKitDump(SysexBytes& out) {
+    // A drum kit plays through the performance's insert effect.
+    tobrace::buildDrumKitDump(out, sysexHeader(), *this, performanceFXMapping);
+}
+
+void Plug::buildPerformanceLinksMessage(SysexBytes& out) {
+    tobrace::buildPerformanceLinksMessage(out, *this, partLinkFlags);
+}
+
+void Plug::buildSoundLinksMessage(SysexBytes& out) {
+    tobrace::buildSoundLinksMessage(out, *this, layerLinkFlags);
+}
+
+void Plug::buildPerformanceInsertFXMessages(SysexBytes& out) {
+    tobrace::buildPerformanceInsertFXMessages(out, sysexHeader(), *this, performanceFXMapping);
+}
+
+void Plug::buildSoundInsertFXMessages(SysexBytes& out) {
+    tobrace::buildSoundInsertFXMessages(out, sysexHeader(), *this, soundFXMapping);
+}
+
+namespace {
+
+bool sendBuiltDump(Plug& plug, void (Plug::*build)(SysexBytes&)) {
+    SysexBytes dump;
+    (plug.*build)(dump);
+    return plug.sendSysex(dump, 1);
+}
+
+}  // namespace
+
+bool Plug::sendPerformanceDump() {
+    return sendBuiltDump(*this, &Plug::buildPerformanceDump);
+}
+
+bool Plug::sendSoundDump() {
+    return sendBuiltDump(*this, &Plug::buildSoundDump);
+}
+
+bool Plug::sendDrumKitDump() {
+    return sendBuiltDump(*this, &Plug::buildDrumKitDump);
+}
+
+void Plug::setSysexPortWriter(SysexPortWriter writer) {
+    std::lock_guard guard(sysexHostLock);
+    sysexPortWriter = std::move(writer);
+}
+
+}  // namespace tobrace
