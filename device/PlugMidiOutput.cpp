@@ -1,3 +1,8 @@
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
+// model; g++ warns about every one of them.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 // The rack model's channel messages for the host's MIDI output: part parameters as the
 // synthesizer's own controllers, the on-screen keyboard and wheels, bank and program changes.
 // Everything is queued on midiOutQueue (any thread) and handed to the host by the process call.

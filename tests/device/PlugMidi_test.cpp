@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,12 +16,15 @@
 
 #include "PlugTestSupport.h"
 #include "core/Alerts.h"
+#include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/MIDIMap.h"
 #include "device/Plug.h"
 #include "device/PlugEd.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
+#include "support/JackMidiPeer.h"
 
 namespace tobrace {
 // Sets the link flags that setParameter's link model keeps.
@@ -37,6 +41,7 @@ using namespace tobrace;
 using plugtest::PlugTest;
 using testsupport::FakeHost;
 using testsupport::HostCall;
+using testsupport::JackMidiPeer;
 using testsupport::MidiBytes;
 using testsupport::RecordedEvent;
 using Message = std::vector<unsigned char>;  // status and data bytes as queued (three)
@@ -142,12 +147,16 @@ private:
 
 class PlugMidiTest : public PlugTest {
 protected:
+    // The instance timer runs on a loop the tests never run: no timer thread calls into the
+    // recording plug while its own part is being built or torn down.
     void SetUp() override {
         PlugTest::SetUp();
+        setInstanceTimerLoop(&timerLoop, false);
         Alerts::instance().clear();
     }
     void TearDown() override {
         Alerts::instance().clear();
+        setInstanceTimerLoop(nullptr, false);
         PlugTest::TearDown();
     }
 
@@ -180,6 +189,8 @@ protected:
         return messages;
     }
     void process(Plug& plug) { plug.processReplacing(nullptr, nullptr, 0); }
+
+    platform::EventLoop timerLoop;
 };
 
 // ---- Output: part parameters as the synthesizer's controllers -------------------------------
@@ -913,6 +924,107 @@ TEST_F(PlugMidiTest, APlugWithoutPortObjectsStaysOnTheHost) {
     EXPECT_EQ(plug->getMidiPortIndex(true), -1);
     process(*plug);
     EXPECT_TRUE(takeAlerts().empty());
+}
+
+// ---- The plug's own ports over JACK ------------------------------------------------------
+
+// Real ports of the port layer on the JACK server, against a peer that stands in for the device.
+class PlugMidiJackTest : public PlugMidiTest {
+protected:
+    class JackPorts : public MidiPortFactory {
+    public:
+        std::unique_ptr<platform::MidiIn> createIn(const std::string&) override {
+            return platform::createMidiIn(platform::MidiBackend::Jack,
+                                          JackMidiPeer::uniqueName("qvplugin"));
+        }
+        std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
+            return platform::createMidiOut(platform::MidiBackend::Jack,
+                                           JackMidiPeer::uniqueName("qvplugout"));
+        }
+    };
+
+    void SetUp() override {
+        PlugMidiTest::SetUp();
+        std::string why;
+        if (!JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
+        peer = std::make_unique<JackMidiPeer>(JackMidiPeer::uniqueName("qvsynth"));
+        ASSERT_TRUE(peer->ok()) << peer->error();
+        setMidiPortFactoryForTesting(&jackPorts);
+    }
+
+    // Under ThreadSanitizer JACK clients miss cycles, and JACK drops the MIDI of a missed cycle.
+    static bool deliveryIsTimely() {
+#if defined(__SANITIZE_THREAD__)
+        return false;
+#else
+        return true;
+#endif
+    }
+
+    JackPorts jackPorts;
+    std::unique_ptr<JackMidiPeer> peer;
+};
+
+TEST_F(PlugMidiJackTest, TwoInstancesCannotShareTheDevicesOutput) {
+    auto first = makePlug();
+    auto second = makePlug();
+    ASSERT_TRUE(first->getMidiOut() && second->getMidiOut());
+    first->getPlugEd()->selectMidiPortMenu(false, peer->inPort().c_str());
+    EXPECT_GE(first->getMidiPortIndex(false), 0);
+    EXPECT_EQ(peer->connectionCount(peer->inPort()), 1);
+    EXPECT_TRUE(takeAlerts().empty());
+
+    second->getPlugEd()->selectMidiPortMenu(false, peer->inPort().c_str());
+    EXPECT_EQ(takeAlerts(),
+              (std::vector<Alert>{
+                  {"Tobrace", "Error: cannot open MIDI port as it is already in use.\n."}}));
+    EXPECT_EQ(second->getMidiPortIndex(false), -1);
+    EXPECT_EQ(peer->connectionCount(peer->inPort()), 1);
+}
+
+TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsBack) {
+    auto plug = makePlug();
+    PlugEd& editor = *plug->getPlugEd();
+    editor.selectMidiPortMenu(true, peer->outPort().c_str());
+    editor.selectMidiPortMenu(false, peer->inPort().c_str());
+    ASSERT_GE(plug->getMidiPortIndex(true), 0);
+    ASSERT_GE(plug->getMidiPortIndex(false), 0);
+    process(*plug);
+
+    peer->disappear();
+    process(*plug);
+    EXPECT_EQ(
+        takeAlerts(),
+        (std::vector<Alert>{
+            {"Tobrace", "Error: the MIDI port " + peer->outPort() + " is not there any more."},
+            {"Tobrace", "Error: the MIDI port " + peer->inPort() + " is not there any more."}}));
+    EXPECT_EQ(plug->getMidiPortIndex(true), -1);
+    EXPECT_EQ(plug->getMidiPortIndex(false), -1);
+
+    ASSERT_TRUE(peer->reappear());
+    process(*plug);
+    EXPECT_EQ(plug->getMidiPortIndex(false), -1) << "nothing reopens by itself";
+    EXPECT_EQ(peer->connectionCount(peer->inPort()), 0);
+    editor.selectMidiPortMenu(true, peer->outPort().c_str());
+    editor.selectMidiPortMenu(false, peer->inPort().c_str());
+    EXPECT_GE(plug->getMidiPortIndex(false), 0);
+    EXPECT_EQ(peer->connectionCount(peer->inPort()), 1);
+    EXPECT_EQ(peer->connectionCount(peer->outPort()), 1);
+    EXPECT_TRUE(takeAlerts().empty());
+    if (!deliveryIsTimely()) GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
+
+    const MidiBytes reply = {0xF0, 0x7D, 0x10, 0x20, 0xF7};
+    peer->send(reply);
+    ASSERT_TRUE(peer->waitUntilSent());
+    for (int i = 0; i < 500 && plug->received().empty(); ++i) {
+        process(*plug);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(plug->received().size(), 1u);
+    EXPECT_EQ(plug->received()[0].bytes, reply);
+    const MidiBytes request = {0xF0, 0x7D, 0x11, 0xF7};
+    ASSERT_TRUE(plug->getMidiOut()->sendMessage(request.data(), request.size()));
+    EXPECT_EQ(peer->waitForEvents(1), std::vector<MidiBytes>{request});
 }
 
 }  // namespace
