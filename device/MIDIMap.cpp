@@ -9,6 +9,7 @@
 #include "core/GlobalPreferences.h"
 #include "core/JsonText.h"
 #include "core/QorGlobalPreferences.h"
+#include "device/MidiMessages.h"
 #include "device/RackParamIds.h"
 #include "kit/vst2/AudioEffect.h"
 
@@ -19,8 +20,6 @@ std::string foldedKey(const char* keyPath) {
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
 }
-
-constexpr std::uint8_t kControlChange = 0xB0;
 
 // The status and data bytes of a MIDI record or a value record; false for other kinds.
 bool midiBytesOf(const VstEvent* event, std::uint8_t (&bytes)[3]) {
@@ -159,7 +158,8 @@ void processMidiLearn(MIDIMap& map, const VstEvents* events, AudioEffect* plug) 
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = vstEventAt(events, i);
         std::uint8_t bytes[3];
-        if (!event || !midiBytesOf(event, bytes) || (bytes[0] & 0xF0) != kControlChange) continue;
+        if (!event || !midiBytesOf(event, bytes) || (bytes[0] & 0xF0) != midi::kControlChange)
+            continue;
         const std::int32_t controller = bytes[1] & 0x7F;
         map.learn(controller);
         if (!map.isActive() || !plug) continue;

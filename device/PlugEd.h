@@ -68,7 +68,7 @@ private:
     Plug* plug_;
     std::atomic<std::int32_t> selectedLayer_{-1};
     std::atomic<bool> portMenusAttached_{true};
-    mutable std::mutex lock_;  // guards the maps below
+    mutable std::mutex lock_;  // guards the shown values and the port names
     std::map<std::int32_t, float> shown_;
     std::string portNames_[2] = {"HOST", "HOST"};
 };

@@ -3,28 +3,16 @@
 // channel, SysEx for the receiver, and the pass-through of everything else to the host.
 
 #include "device/MIDIMap.h"
+#include "device/MidiMessages.h"
 #include "device/Plug.h"
 #include "device/PlugEd.h"
 
 namespace tobrace {
 namespace {
 
-constexpr std::int32_t kNoteOff = 0x80;
-constexpr std::int32_t kNoteOn = 0x90;
-constexpr std::int32_t kPolyPressure = 0xA0;
-constexpr std::int32_t kControlChange = 0xB0;
-constexpr std::int32_t kProgramChange = 0xC0;
-constexpr std::int32_t kChannelPressure = 0xD0;
-constexpr std::int32_t kPitchBendChange = 0xE0;
-constexpr char kToHostOutput = -1;  // the port field of a record meant for the host's output
+using namespace midi;
 
-constexpr std::int32_t kModWheelController = 1;
-constexpr std::int32_t kDataEntry = 6;
-constexpr std::int32_t kNrpnLsb = 98;
-constexpr std::int32_t kNrpnMsb = 99;
-constexpr std::int32_t kRpnLsb = 100;
-constexpr std::int32_t kRpnMsb = 101;
-constexpr std::int32_t kNullRpn = 16383;
+constexpr char kToHostOutput = -1;  // the port field of a record meant for the host's output
 
 // The part columns whose incoming value is centred on 64.
 bool isSignedIncomingColumn(std::int32_t part1Id) {

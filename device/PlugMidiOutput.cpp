@@ -1,36 +1,28 @@
+// The rack model's channel messages for the host's MIDI output: part parameters as the
+// synthesizer's own controllers, the on-screen keyboard and wheels, bank and program changes.
+// Everything is queued on midiOutQueue (any thread) and handed to the host by the process call.
+
 #if defined(__SANITIZE_THREAD__)
 // The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
 // model; g++ warns about every one of them.
 #pragma GCC diagnostic ignored "-Wtsan"
 #endif
-// The rack model's channel messages for the host's MIDI output: part parameters as the
-// synthesizer's own controllers, the on-screen keyboard and wheels, bank and program changes.
-// Everything is queued on midiOutQueue (any thread) and handed to the host by the process call.
 
 #include <algorithm>
 #include <vector>
 
 #include "core/ValueCurve.h"
+#include "device/MidiMessages.h"
 #include "device/Plug.h"
 #include "device/PlugEd.h"
 
 namespace tobrace {
 namespace {
 
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kControlChange = 0xB0;
-constexpr std::uint8_t kProgramChange = 0xC0;
-constexpr std::uint8_t kPitchBendChange = 0xE0;
+using namespace midi;
+
 constexpr std::uint8_t kNoteVelocity = 100;
 constexpr std::int32_t kStakChannelValue = 16;  // a channel parameter's value for kSysStakChan
-
-// Controllers of the RPN and NRPN sequences.
-constexpr std::uint8_t kDataEntry = 6;
-constexpr std::uint8_t kNrpnLsb = 98;
-constexpr std::uint8_t kNrpnMsb = 99;
-constexpr std::uint8_t kRpnLsb = 100;
-constexpr std::uint8_t kRpnMsb = 101;
 
 // The incoming controller being applied on this thread, and the object whose part controller
 // output runs on this thread (the values it sets do not send again).
@@ -179,7 +171,7 @@ bool Plug::sendKeyboardController(std::int32_t tag, float value) {
         queueMidiEvent(kPitchBendChange | channel, static_cast<std::uint8_t>(v & 0x7F),
                        static_cast<std::uint8_t>((v >> 7) + 64));
     } else if (tag == kModWheel) {
-        queueMidiEvent(kControlChange | channel, 1, dataByte(v));
+        queueMidiEvent(kControlChange | channel, kModWheelController, dataByte(v));
     } else {
         const auto controller = static_cast<std::int32_t>(plainValueOf(kSysCtrl1 + (tag - kCtrl1)));
         queueMidiEvent(kControlChange | channel, dataByte(controller), dataByte(v));
@@ -198,7 +190,7 @@ void Plug::sendNote(std::int32_t note, bool on) {
 void Plug::sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std::int32_t channel) {
     if (channel < 0 || channel > kStakChannelValue) return;
     const auto status = static_cast<std::uint8_t>(resolveChannel(channel));
-    queueMidiEvent(kControlChange | status, 0, static_cast<std::uint8_t>(bank & 0x7F));
+    queueMidiEvent(kControlChange | status, kBankSelect, static_cast<std::uint8_t>(bank & 0x7F));
     queueMidiEvent(kProgramChange | status, static_cast<std::uint8_t>(program & 0x7F), 0);
 }
 

@@ -952,15 +952,6 @@ protected:
         setMidiPortFactoryForTesting(&jackPorts);
     }
 
-    // Under ThreadSanitizer JACK clients miss cycles, and JACK drops the MIDI of a missed cycle.
-    static bool deliveryIsTimely() {
-#if defined(__SANITIZE_THREAD__)
-        return false;
-#else
-        return true;
-#endif
-    }
-
     JackPorts jackPorts;
     std::unique_ptr<JackMidiPeer> peer;
 };
@@ -1011,7 +1002,8 @@ TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsB
     EXPECT_EQ(peer->connectionCount(peer->inPort()), 1);
     EXPECT_EQ(peer->connectionCount(peer->outPort()), 1);
     EXPECT_TRUE(takeAlerts().empty());
-    if (!deliveryIsTimely()) GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
+    if (!JackMidiPeer::deliveryIsTimely())
+        GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
 
     const MidiBytes reply = {0xF0, 0x7D, 0x10, 0x20, 0xF7};
     peer->send(reply);
