@@ -130,7 +130,8 @@ void DeviceMidiPorts::watch(bool input) {
                     selectPortByName(input, stored->c_str());
                 } else if (found < 0) {
                     // The device went away: the user learns why the port changed to the host.
-                    alert("Error: the MIDI port " + *stored + " is not there any more.");
+                    if (!stored->empty() && *stored != kHostPortName)
+                        alert("Error: the MIDI port " + *stored + " is not there any more.");
                     selectPortByName(input, nullptr);
                 }
             }

@@ -53,6 +53,8 @@ class DeviceMidiPorts {
 public:
     static constexpr const char* kInputClientName = "RtMidi Input Client";
     static constexpr const char* kOutputClientName = "RtMidi Output Client";
+    // The pseudo-port of the editor's menus: the host's MIDI.
+    static constexpr const char* kHostPortName = "HOST";
 
     // Creates both port objects (not opened); one the port layer cannot create stays null and
     // leaves its direction on "HOST" for good.

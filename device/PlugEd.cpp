@@ -32,7 +32,7 @@ bool PlugEd::selectMidiPortMenu(bool input, const char* name) {
     if (!portMenusAttached_) return false;
     AtomicFlag& rebuilding = portMenuRebuilding[input ? 0 : 1];
     if (rebuilding.testAndSet() != 0) return false;
-    std::vector<std::string> titles{"HOST"};
+    std::vector<std::string> titles{DeviceMidiPorts::kHostPortName};
     if (platform::MidiPort* port =
             input ? static_cast<platform::MidiPort*>(plug_->getMidiIn()) : plug_->getMidiOut()) {
         const unsigned count = port->getPortCount();

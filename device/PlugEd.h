@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/AtomicFlag.h"
+#include "device/DeviceMidiPorts.h"
 #include "kit/vst2/AEffEditor.h"
 
 namespace tobrace {
@@ -70,7 +71,7 @@ private:
     std::atomic<bool> portMenusAttached_{true};
     mutable std::mutex lock_;  // guards the shown values and the port names
     std::map<std::int32_t, float> shown_;
-    std::string portNames_[2] = {"HOST", "HOST"};
+    std::string portNames_[2] = {DeviceMidiPorts::kHostPortName, DeviceMidiPorts::kHostPortName};
 };
 
 }  // namespace tobrace

@@ -867,6 +867,26 @@ TEST_F(PlugMidiTest, APortThatMovesIsFollowedByItsName) {
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
 }
 
+TEST_F(PlugMidiTest, APortOpenedWithoutTheEditorsMenuGivesTheEditorItsName) {
+    midi.setDestinations({"Synth In"});
+    auto plug = makePlug();
+    plug->openMidiPort(0, "Synth In", false);
+    ASSERT_EQ(plug->getPlugEd()->midiPortName(false), "HOST");
+    process(*plug);  // the name check finds another name at the index than the editor's
+    EXPECT_EQ(plug->getPlugEd()->midiPortName(false), "Synth In");
+    EXPECT_EQ(plug->getMidiPortIndex(false), 0);
+    EXPECT_EQ(midi.openCount("Synth In"), 1);
+
+    // Opened behind the editor's back again, and then the list changes: the editor's "HOST" is
+    // not a port that went away, so nobody is told.
+    plug->getPlugEd()->selectMidiPortMenu(false, nullptr);
+    plug->openMidiPort(0, "Synth In", false);
+    midi.setDestinations({"Synth In", "Other"});
+    process(*plug);
+    EXPECT_EQ(plug->getMidiPortIndex(false), -1);
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
 TEST_F(PlugMidiTest, AnErrorInsideThePortCheckIsReportedWithoutWaitingForIt) {
     midi.setDestinations({"Synth In"});
     auto plug = makePlug();
