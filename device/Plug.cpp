@@ -70,8 +70,9 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     // on, link propagation left to the editor until the settings say otherwise, SysEx device
     // id 0, no default-state path.
 
-    // MIDI port objects: created by the port layer (not opened) once it exists; until then both
-    // directions are the host.
+    // MIDI port objects (not opened; both directions start on the host). A scratch model has
+    // none.
+    if (!scratch) createMidiPorts();
 
     setVendorNameText(kVendorName);
     setNumInputs(0);
@@ -123,8 +124,10 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
 }
 
 Plug::~Plug() {
-    // The sender reads the model and the editor: it ends before anything is released.
+    // The sender reads the model and the editor: it ends before anything is released. The
+    // ports follow it (the sender sends through the output).
     stopSysexSender();
+    devicePorts.reset();
     if (!scratch) {
         unregisterInstance(this);  // returns once no timer pass is inside this instance
         inDeviceRegistry = false;
@@ -134,7 +137,6 @@ Plug::~Plug() {
     waves.reset();
     plugEd = nullptr;
     setEditor(nullptr);
-    // The port objects go here once they exist; the rest are members.
 }
 
 void Plug::setupPresetFolders() {
@@ -330,11 +332,14 @@ void Plug::requestEditorBankRefresh() {
 }
 
 // ---- Process body
-// -------------------------------------------------------------------------------- The port watch,
-// the device input and the host's SysEx and MIDI output are completed by the transfer engine and
-// the port layer; the audio outputs of an instrument are silent.
+// -------------------------------------------------------------------------------- The port watch
+// and the device input, the host's SysEx output (completed by the transfer engine), the host's
+// MIDI output; the audio outputs of an instrument are silent.
 
 void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
+    pollDevicePorts();
+    // The host's SysEx output goes here; completed by the transfer engine.
+    sendMidiToHost();
     if (!outputs || sampleFrames <= 0) return;
     for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
         if (outputs[channel])
@@ -342,6 +347,9 @@ void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
 }
 
 void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
+    pollDevicePorts();
+    // The host's SysEx output goes here; completed by the transfer engine.
+    sendMidiToHost();
     if (!outputs || sampleFrames <= 0) return;
     for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
         if (outputs[channel])
@@ -465,9 +473,6 @@ std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const 
 
 // SysEx receiver: receiveSysex(bytes, size, kind, no bank, no program override).
 void Plug::receiveDefaultDumpFile(const std::uint8_t*, std::size_t, int) {}
-
-void Plug::deactivateMidiMap() {}                                   // MIDI map
-void Plug::unlearnDuplicateColumnControllers(const ParamBlock&) {}  // MIDI map
 
 // Bank store (Banks): the device-instance list, registration under the SysEx device id, and the
 // broadcasts to the other instances of the id.

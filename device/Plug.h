@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include "core/VstEventList.h"
 #include "device/DataFolders.h"
 #include "device/DumpInsertFX.h"
+#include "device/DeviceMidiPorts.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LinkSysexContainer.h"
@@ -466,12 +468,6 @@ private:
     // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
     void mirrorInsertFXParameter(std::int32_t id, float value);
 
-    // ---- Completed by the part MIDI output -----------------------------------------------------
-    // Sends a changed part parameter in its MIDI controller form ("Vexa MIDI Mapping").
-    void sendPartParamAsMidi(std::int32_t id);
-    // Queues the MIDI message of a keyboard controller tag whose value changed.
-    void queueLiveControllerMessage(std::int32_t tag, std::int32_t value);
-
     // ---- Completed by other parts of the model -------------------------------------------------
     // The SysEx receiver: applies a default dump file of `kind` as incoming SysEx.
     void receiveDefaultDumpFile(const std::uint8_t* bytes, std::size_t size, int kind);
@@ -559,9 +555,8 @@ private:
     std::atomic<std::int32_t> pumpBusy{0};
     std::mutex senderWakeLock;
     std::condition_variable senderWake;
-    std::condition_variable portCheckDone;  // the process body's port watch signals it
-    std::mutex senderControl;               // serialises starting and stopping
-    bool senderRun = false;                 // guarded by senderWakeLock
+    std::mutex senderControl;  // serialises starting and stopping
+    bool senderRun = false;    // guarded by senderWakeLock
     std::atomic<bool> senderRunning{false};
     std::thread senderThread;
 
@@ -599,6 +594,109 @@ private:
     std::string defaultSoundPath;
     std::string defaultStatePath;  // stays empty: the rack keeps no default-state file
     PreservedDumpBytes preservedBytes;
+
+    // ==== MIDI: part output, the device ports, MIDI input, map and learn ========================
+    // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
+public:
+    // ---- Output to the host's MIDI (drained by the process call) ------------------------------
+    // The controller output of a part parameter edit: when id is a part parameter with a
+    // controller form (CC, else RPN, else NRPN), its current plain value goes out on the part's
+    // channel, on the channels of the parts it is linked with ("Param Linking" "UI+Automate"),
+    // and the parts listening on the edited part's channel, and the linked parts, take the same
+    // normalised value (without undo entries). The incoming controller's channel being applied on
+    // this thread is left out. setParameter calls it after storing a changed value when "Vexa
+    // MIDI Mapping" is on, echoToDevice is set and no state is being restored, instead of marking
+    // the parameter for SysEx. Values set by it do not send again.
+    void sendPartParamMidi(std::int32_t id, float value);
+    // kPitchBend (-8192..8191), kModWheel and kCtrl1-kCtrl4 (0..127; the controller numbers are
+    // kSysCtrl1-kSysCtrl4): remembers the value (taken as an integer, clamped to the range) and
+    // queues the message on the keyboard channel when it differs from the last one sent for the
+    // tag. False for any other tag. setParameter calls it for these tags.
+    bool sendKeyboardController(std::int32_t tag, float value);
+    // Note on (on) or off, velocity 100, on the keyboard channel; then the editor's key tag
+    // kGUIKey0 + note shows 1 or 0. Notes outside 0..127 send nothing.
+    void sendNote(std::int32_t note, bool on);
+    // Bank Select MSB (controller 0, bank & 0x7F), then Program Change (program & 0x7F) on
+    // channel 0..15, or 16 for the Rareda Vovi channel; other channels send nothing.
+    void sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std::int32_t channel);
+    // Channels 0..15: of the keyboard (kKeyboardChan) and of part 0..15 (its MIDIChan), 16
+    // standing for kSysStakChan.
+    std::int32_t keyboardChannel() const;
+    std::int32_t partChannel(std::int32_t part) const;
+
+    // Marks, on this thread, the channel of an incoming controller while its value is applied:
+    // the part controller output leaves that channel out, so the device is not sent back what
+    // it sent.
+    class IncomingController {
+    public:
+        IncomingController(const Plug& plug, std::int32_t channel);
+        ~IncomingController();
+        IncomingController(const IncomingController&) = delete;
+        IncomingController& operator=(const IncomingController&) = delete;
+
+    private:
+        const Plug* previousPlug_;
+        std::int32_t previousChannel_;
+    };
+    // The channel marked on this thread for this object, -1 when none.
+    std::int32_t incomingControllerChannel() const;
+
+    // ---- The plug's own MIDI ports (index -1: "HOST", the host's MIDI) -----------------------
+    // The editor calls it when the user picks a port; see DeviceMidiPorts::openPort.
+    void openMidiPort(std::int32_t index, const char* name, bool input, bool nested = false);
+    // Through the editor's port menu of the direction (name null: "HOST"), or straight to
+    // "HOST" when there is none or it is rebuilding.
+    void selectMidiPortByName(bool input, const char* name);
+    // The port watch (the process call runs it; so does the error callback).
+    void reopenMidiPorts();
+    std::int32_t getMidiPortIndex(bool input) const;
+    // The port objects; null in a scratch model or when the port layer could not make them.
+    platform::MidiIn* getMidiIn() const;
+    platform::MidiOut* getMidiOut() const;
+
+    // ---- Input from the host's MIDI ------------------------------------------------------------
+    // Learning, the on-screen keyboard and wheels, mapped controllers (with the per-part and
+    // per-layer channel modes), the device's own part controllers, RPN and NRPN ("Vexa MIDI
+    // Mapping"), SysEx for the receiver, and everything else passed through to the host,
+    // re-channelled to the keyboard channel unless "Chan Data" is "Keep Chan". Answers 1.
+    VstInt32 processEvents(VstEvents* events) override;
+    // One step of the RPN/NRPN receive state machine for a Control Change; a complete data entry
+    // sets the part parameter it names on every part listening on the sequence's channel.
+    void updateIncomingRpn(std::int32_t channel, std::int32_t controller, std::int32_t value);
+    // Set while incoming SysEx is in the receiver's hands (the editor waits for it to clear).
+    bool isInsideParser() const { return insideParser.load(); }
+
+protected:
+    // Hands one SysEx message to the receiver; port is -1 for the host, else the device input
+    // port. True when it was a message of the device. Completed by the SysEx receiver.
+    virtual bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size, std::int32_t port);
+
+private:
+    void createMidiPorts();
+    // The process call's MIDI work: the port watch and the device input before the host's SysEx
+    // output, and the host's MIDI output after it.
+    void pollDevicePorts();
+    void sendMidiToHost();
+    void queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    std::int32_t resolveChannel(std::int32_t channel) const;
+    // Incoming Control Change parts; the first answers whether the map took the controller.
+    bool applyMappedController(std::int32_t channel, std::int32_t controller, std::int32_t value);
+    void applyPartController(std::int32_t channel, std::int32_t controller, std::int32_t value);
+    void followKeyboardController(std::int32_t controller, std::int32_t value);
+    void applyIncomingRpn(std::int32_t value);
+    void handleIncomingMidi(VstMidiEvent event);
+    void handleIncomingSysex(const VstMidiSysexEvent& event);
+
+    std::unique_ptr<DeviceMidiPorts> devicePorts;  // null in a scratch model
+    std::atomic<bool> insideParser{false};
+    // RPN/NRPN receive state (process thread only): state 0-6, the sequence's channel, the RPN
+    // and NRPN numbers (-1: none).
+    std::int32_t rpnState = 0;
+    std::int32_t rpnChannel = -1;
+    std::int32_t rpnNumber = -1;
+    std::int32_t nrpnNumber = -1;
+
+    friend struct PlugMidiTestAccess;  // tests set link flags through it
 };
 
 }  // namespace tobrace

@@ -5,9 +5,15 @@
 // nothing.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "core/AtomicFlag.h"
+#include "device/DeviceMidiPorts.h"
 #include "kit/vst2/AEffEditor.h"
 
 namespace tobrace {
@@ -39,9 +45,39 @@ public:
     AtomicFlag deviceTablesRefresh;     // ... and the tables showing them
     AtomicFlag bankListRefreshRequest;  // the bank lists of the device id changed elsewhere
 
+    // The value cache: the model tells the editor a tag's new value from any thread. The
+    // stand-in keeps the last value of each tag (shownValue: nothing when none came).
+    void setParameter(VstInt32 index, float value) override;
+    std::optional<float> shownValue(std::int32_t tag) const;
+
+    // ---- MIDI ports ------------------------------------------------------------------------
+    // The port menu of the direction: rebuilds its list ("HOST", then the port object's ports),
+    // selects the entry titled name ("HOST" for null or a name not listed), keeps its title as
+    // the direction's port name ("Sysex In" / "Sysex Out") and opens it with
+    // Plug::openMidiPort. False, doing nothing, when the editor has no menu for the direction
+    // or the menu is rebuilding its list.
+    bool selectMidiPortMenu(bool input, const char* name);
+    // The port name kept for the direction ("HOST" at first).
+    std::string midiPortName(bool input) const;
+    // Whether the port menus exist (the real editor attaches them after its build).
+    void setMidiPortMenusAttached(bool attached) { portMenusAttached_ = attached; }
+    // Raised while a menu rebuilds its list: [0] input, [1] output.
+    AtomicFlag portMenuRebuilding[2];
+
+    // ---- Incoming SysEx --------------------------------------------------------------------
+    AtomicFlag parserSuspended;    // SysEx from the host is not handed to the receiver
+    AtomicFlag holdIncomingSysex;  // SysEx from the device port is dropped
+    // Signalled after every incoming SysEx message, whether it was parsed or not.
+    std::condition_variable sysexParsed;
+
 private:
+    Plug* plug_;
     std::atomic<std::int32_t> selectedLayer_{-1};
     std::atomic<std::int32_t> keyboardChannelPart_{-1};
+    std::atomic<bool> portMenusAttached_{true};
+    mutable std::mutex lock_;  // guards the shown values and the port names
+    std::map<std::int32_t, float> shown_;
+    std::string portNames_[2] = {DeviceMidiPorts::kHostPortName, DeviceMidiPorts::kHostPortName};
 };
 
 }  // namespace tobrace

@@ -164,7 +164,7 @@ void Plug::setParameter(VstInt32 id, float value) {
 
 void Plug::markChangedForDevice(std::int32_t id) {
     if (vexaMidiMapping.load() && isPartMidiParam(id)) {
-        sendPartParamAsMidi(id);
+        sendPartParamMidi(id, getParameter(id));
         return;
     }
     markParamDirty(id);
@@ -194,9 +194,8 @@ void Plug::propagateParamLinks(std::int32_t id, float value) {
 }
 
 void Plug::setLiveController(std::int32_t tag, float value) {
-    const std::int32_t v = truncToInt32(value);
-    auto& last = lastControllerSent[static_cast<std::size_t>(tag - kPitchBend)];
-    if (last.exchange(v) != v) queueLiveControllerMessage(tag, v);
+    // Goes out only when the value changed (the output keeps the last value of each tag).
+    sendKeyboardController(tag, value);
 }
 
 void Plug::tellEditor(std::int32_t tag, float value) {
@@ -342,7 +341,5 @@ bool Plug::takeSystemDumpSend() {
 // The controller forms of part parameters and the keyboard's live controllers go to the MIDI
 // output queue; until that exists they are dropped.
 
-void Plug::sendPartParamAsMidi(std::int32_t) {}
-void Plug::queueLiveControllerMessage(std::int32_t, std::int32_t) {}
 
 }  // namespace tobrace

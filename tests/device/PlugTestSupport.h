@@ -15,9 +15,12 @@
 #include "core/FileUtils.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/DataFolders.h"
+#include "device/DeviceMidiPorts.h"
+#include "device/MIDIMap.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeHost.h"
+#include "support/FakeMidiPorts.h"
 #include "support/TestEnvironment.h"
 
 const platform::ResourceTable& tobraceResources();
@@ -60,6 +63,22 @@ inline void writeMachineValue(const std::string& keyPath, const std::string& nam
     ASSERT_TRUE(machine.writeString(keyPath, name, value));
 }
 
+// Plug-in objects of the tests get their ports from a scripted MIDI system, never from the
+// computer's.
+class FakeMidiPortFactory : public MidiPortFactory {
+public:
+    explicit FakeMidiPortFactory(testsupport::FakeMidiSystem& system) : system_(system) {}
+    std::unique_ptr<platform::MidiIn> createIn(const std::string&) override {
+        return system_.createIn();
+    }
+    std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
+        return system_.createOut();
+    }
+
+private:
+    testsupport::FakeMidiSystem& system_;
+};
+
 class PlugTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,16 +93,22 @@ protected:
         std::filesystem::create_directories(factoryPresets);
         writeMachineValue(kInstallationKeyPath, "Path", install);
         platform::setModuleResources(&tobraceResources());
-        // The product's store outlives a test; it starts again from this test's empty settings.
+        // The product's store and MIDI map outlive a test; they start again from this test's
+        // empty settings.
         QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath).load();
+        tobrace::midiMap().load();
+        setMidiPortFactoryForTesting(&midiPorts);
     }
     void TearDown() override {
+        setMidiPortFactoryForTesting(nullptr);
         platform::setModuleResources(nullptr);
         std::filesystem::remove_all(documents);
     }
 
     testsupport::IsolatedHome home;
     testsupport::FakeHost host;
+    testsupport::FakeMidiSystem midi;  // declared before the objects whose ports it makes
+    FakeMidiPortFactory midiPorts{midi};
     std::string documents;       // ends in "/"
     std::string userData;        // the rack's user data folder, ends in "/"
     std::string install;         // the installation folder, ends in "/"

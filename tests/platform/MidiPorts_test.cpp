@@ -180,16 +180,9 @@ protected:
         if (out) out->setErrorCallback(&ErrorLog::record, &errors_);
         return out;
     }
-    // Under ThreadSanitizer the JACK clients of the test run so slowly that they miss their
-    // cycles, and JACK drops the MIDI of a missed cycle: tests that wait for data skip there.
-    // The rest of them (listing, opening, errors, the callback's threads) still run.
-    static bool deliveryIsTimely() {
-#if defined(__SANITIZE_THREAD__)
-        return false;
-#else
-        return true;
-#endif
-    }
+    // Tests that wait for data skip under ThreadSanitizer; the rest of them (listing, opening,
+    // errors, the callback's threads) still run.
+    static bool deliveryIsTimely() { return JackMidiPeer::deliveryIsTimely(); }
 
     bool send(platform::MidiOut& out, const MidiBytes& bytes) {
         return out.sendMessage(bytes.data(), bytes.size());

@@ -26,6 +26,15 @@ public:
     static bool serverRunning(std::string* why = nullptr);
     // A name no other client of this machine uses: prefix, process id and a running number.
     static std::string uniqueName(const std::string& prefix);
+    // Under ThreadSanitizer the JACK clients of a test run so slowly that they miss their cycles,
+    // and JACK drops the MIDI of a missed cycle: tests that wait for data skip there.
+    static constexpr bool deliveryIsTimely() {
+#if defined(__SANITIZE_THREAD__)
+        return false;
+#else
+        return true;
+#endif
+    }
 
     // Opens the client under clientName (which must be free) and activates it; ok() tells.
     explicit JackMidiPeer(const std::string& clientName);
@@ -36,8 +45,12 @@ public:
     bool ok() const;
     const std::string& error() const;
     const std::string& clientName() const;
-    std::string inPort() const { return clientName() + ":in"; }    // what an output connects to
-    std::string outPort() const { return clientName() + ":out"; }  // what an input connects to
+    std::string inPort() const {
+        return clientName() + ":in";
+    }  // what an output connects to
+    std::string outPort() const {
+        return clientName() + ":out";
+    }  // what an input connects to
 
     // Sends one JACK MIDI event holding these bytes (a whole message or a piece of one). Events
     // leave in the order given, as many per period as the port buffer holds.

@@ -1,0 +1,200 @@
+#include "device/DeviceMidiPorts.h"
+
+#include <utility>
+
+#include "core/Alerts.h"
+#include "platform/Clock.h"
+
+namespace {
+
+std::atomic<MidiPortFactory*> installedFactory{nullptr};
+
+// The watch that runs on this thread (the process call's, or the error callback's), so that an
+// error it meets itself does not wait for it to end.
+thread_local const DeviceMidiPorts* watchOnThisThread = nullptr;
+// Port-layer errors reported on this thread so far: the port layer hands every error to the
+// callback on the thread whose call raised it, so a change of this count tells a caller that its
+// own calls failed.
+thread_local std::uint64_t errorsOnThisThread = 0;
+
+class WatchScope {
+public:
+    explicit WatchScope(const DeviceMidiPorts* ports) : previous_(watchOnThisThread) {
+        watchOnThisThread = ports;
+    }
+    ~WatchScope() { watchOnThisThread = previous_; }
+    WatchScope(const WatchScope&) = delete;
+    WatchScope& operator=(const WatchScope&) = delete;
+
+private:
+    const DeviceMidiPorts* previous_;
+};
+
+}  // namespace
+
+void setMidiPortFactoryForTesting(MidiPortFactory* factory) {
+    installedFactory.store(factory);
+}
+
+DeviceMidiPorts::DeviceMidiPorts(DeviceMidiPortHooks hooks) : hooks_(std::move(hooks)) {
+    if (MidiPortFactory* factory = installedFactory.load()) {
+        in_ = factory->createIn(kInputClientName);
+        out_ = factory->createOut(kOutputClientName);
+    } else {
+        const platform::MidiBackend backend = platform::midiBackendFromEnvironment();
+        in_ = platform::createMidiIn(backend, kInputClientName);
+        out_ = platform::createMidiOut(backend, kOutputClientName);
+    }
+    if (in_) in_->setErrorCallback(&DeviceMidiPorts::onMidiPortError, this);
+    if (out_) out_->setErrorCallback(&DeviceMidiPorts::onMidiPortError, this);
+}
+
+DeviceMidiPorts::~DeviceMidiPorts() {
+    // Closing reports nothing any more: the object the callback would reach is going.
+    for (platform::MidiPort* p : {port(true), port(false)}) {
+        if (!p) continue;
+        p->setErrorCallback(nullptr, nullptr);
+        if (p->isPortOpen()) p->closePort();
+    }
+    in_.reset();
+    out_.reset();
+}
+
+platform::MidiPort* DeviceMidiPorts::port(bool input) const {
+    return input ? static_cast<platform::MidiPort*>(in_.get()) : out_.get();
+}
+
+void DeviceMidiPorts::alert(const std::string& text) const {
+    Alerts::instance().add(hooks_.alertCaption.c_str(), text.c_str());
+}
+
+// ---- Opening -----------------------------------------------------------------------------------
+
+void DeviceMidiPorts::openPort(std::int32_t index, const std::string& name, bool input,
+                               bool nested) {
+    if (!nested && openInProgress_.exchange(1) != 0) return;
+    platform::MidiPort* p = port(input);
+    Direction& d = state(input);
+    if (index < 0 || !p) {
+        if (p && p->isPortOpen()) p->closePort();
+        d.selected = -1;
+    } else {
+        const bool alreadyOpen = p->isPortOpen() && d.selected.load() == index &&
+                                 static_cast<unsigned>(index) < p->getPortCount() &&
+                                 p->getPortName(static_cast<unsigned>(index)) == name;
+        if (!alreadyOpen) {
+            // The name is also this side's port name; as the expected name it makes the port
+            // layer open that port even when the list moved since the caller read it.
+            if (p->openPort(static_cast<unsigned>(index), name, name)) {
+                d.selected = index;
+                if (!input && hooks_.outputOpened) hooks_.outputOpened();
+            } else {
+                openPort(-1, "", input, true);
+            }
+        }
+    }
+    if (!nested) openInProgress_ = 0;
+}
+
+void DeviceMidiPorts::selectPortByName(bool input, const char* name) {
+    if (hooks_.selectPortMenu && hooks_.selectPortMenu(input, name)) return;
+    openPort(-1, "", input);
+}
+
+// ---- The watch -----------------------------------------------------------------------------
+
+void DeviceMidiPorts::reopenPorts() {
+    WatchScope scope(this);
+    watch(true);
+    watch(false);
+}
+
+void DeviceMidiPorts::watch(bool input) {
+    platform::MidiPort* p = port(input);
+    Direction& d = state(input);
+    const std::int32_t selected = d.selected.load();
+    if (!p || selected < 0) return;
+
+    const std::uint64_t errorsBefore = errorsOnThisThread;
+    const unsigned count = p->getPortCount();
+    if (errorsOnThisThread == errorsBefore) {
+        const std::int64_t lastCount = d.lastCount.load();
+        const std::optional<std::string> stored =
+            hooks_.storedPortName ? hooks_.storedPortName(input) : std::nullopt;
+        if (!p->isPortOpen()) {
+            selectPortByName(input, nullptr);
+        } else if (lastCount >= 0 && lastCount != static_cast<std::int64_t>(count)) {
+            if (stored) {
+                const std::int32_t found = findPort(*p, *stored, count);
+                if (found >= 0 && found != selected) {
+                    selectPortByName(input, stored->c_str());
+                } else if (found < 0) {
+                    // The device went away: the user learns why the port changed to the host.
+                    if (!stored->empty() && *stored != kHostPortName)
+                        alert("Error: the MIDI port " + *stored + " is not there any more.");
+                    selectPortByName(input, nullptr);
+                }
+            }
+        } else {
+            const auto second = static_cast<std::int64_t>(platform::tickCountMs() / 1000);
+            if (stored && d.lastNameCheckSecond.exchange(second) != second) {
+                const std::string now = p->getPortName(static_cast<unsigned>(selected));
+                if (errorsOnThisThread == errorsBefore && now != *stored) {
+                    // The editor's port is followed to where it moved; when it is not in the
+                    // list, the editor takes the name of the port at the selected index.
+                    const std::int32_t found = findPort(*p, *stored, count);
+                    selectPortByName(input, found >= 0 ? stored->c_str() : now.c_str());
+                }
+            }
+        }
+    }
+    if (errorsOnThisThread != errorsBefore) {
+        // The callback told the user; the last count stays as it was.
+        selectPortByName(input, nullptr);
+        return;
+    }
+    d.lastCount = static_cast<std::int64_t>(count);
+}
+
+std::int32_t DeviceMidiPorts::findPort(platform::MidiPort& p, const std::string& name,
+                                       unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+        if (p.getPortName(i) == name) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void DeviceMidiPorts::runPortCheck() {
+    checkingPorts_.store(true);
+    if (maintenance_.load() == 0) reopenPorts();
+    {
+        // Cleared under the lock a waiter tests it under, so the wake-up cannot fall between
+        // its test and its wait.
+        std::lock_guard hold(checkLock_);
+        checkingPorts_.store(false);
+    }
+    checkDone_.notify_all();
+}
+
+void DeviceMidiPorts::pollInput(
+    const std::function<void(const std::vector<std::uint8_t>&)>& handle) {
+    if (!in_) return;
+    while (in_->getMessage(message_)) handle(message_);
+}
+
+void DeviceMidiPorts::onMidiPortError(platform::MidiErrorType, const std::string& text,
+                                      void* userData) {
+    ++errorsOnThisThread;
+    auto* ports = static_cast<DeviceMidiPorts*>(userData);
+    Alerts::instance().add(ports ? ports->hooks_.alertCaption.c_str() : "", text.c_str());
+    // Inside the watch on this thread (the process call's, or this callback's own), the watch
+    // meets the error itself: waiting for it to end would wait for this very thread.
+    if (!ports || watchOnThisThread == ports) return;
+    std::int32_t expected = 0;
+    if (!ports->maintenance_.compare_exchange_strong(expected, 1)) return;  // one already runs
+    {
+        std::unique_lock lock(ports->checkLock_);
+        ports->checkDone_.wait(lock, [ports] { return !ports->checkingPorts_.load(); });
+    }
+    ports->reopenPorts();
+    ports->maintenance_ = 0;
+}

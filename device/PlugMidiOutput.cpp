@@ -1,0 +1,205 @@
+// The rack model's channel messages for the host's MIDI output: part parameters as the
+// synthesizer's own controllers, the on-screen keyboard and wheels, bank and program changes.
+// Everything is queued on midiOutQueue (any thread) and handed to the host by the process call.
+
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
+// model; g++ warns about every one of them.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ValueCurve.h"
+#include "device/MidiMessages.h"
+#include "device/Plug.h"
+#include "device/PlugEd.h"
+
+namespace tobrace {
+namespace {
+
+using namespace midi;
+
+constexpr std::uint8_t kNoteVelocity = 100;
+constexpr std::int32_t kStakChannelValue = 16;  // a channel parameter's value for kSysStakChan
+
+// The incoming controller being applied on this thread, and the object whose part controller
+// output runs on this thread (the values it sets do not send again).
+thread_local const Plug* incomingPlug = nullptr;
+thread_local std::int32_t incomingChannel = -1;
+thread_local const Plug* sendingPartMidi = nullptr;
+
+std::uint8_t dataByte(std::int32_t value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 127));
+}
+
+// The number a Part 1 parameter has in one of the part controller maps, -1 when none.
+template <std::size_t N>
+std::int32_t numberIn(const std::array<PartControllerPair, N>& map, std::int32_t part1Id) {
+    for (const PartControllerPair& pair : map)
+        if (pair.param == part1Id) return pair.number;
+    return -1;
+}
+
+// The data byte of a part column's plain value, as the synthesizer reads it: the signed columns
+// centred on 64, fine tuning halved onto 0..127, the pitch-bend ranges counted down from 26.
+std::uint8_t partControllerData(std::int32_t part1Id, float plain) {
+    double e = plain;
+    if (part1Id == kPart1Pan || part1Id == kPart1SemiShift ||
+        (part1Id >= kPart1LFORate && part1Id <= kPart1AmpFiltVelSens) || part1Id == kPart1GlideTime)
+        e += 64.0;
+    else if (part1Id == kPart1FineTune)
+        e = (e + 128.0) * 0.5;
+    else if (part1Id == kPart1PBUpRange || part1Id == kPart1PBDownRange)
+        e = 26.0 - e;
+    return dataByte(static_cast<std::int32_t>(e));
+}
+
+}  // namespace
+
+Plug::IncomingController::IncomingController(const Plug& plug, std::int32_t channel)
+    : previousPlug_(incomingPlug), previousChannel_(incomingChannel) {
+    incomingPlug = &plug;
+    incomingChannel = channel;
+}
+
+Plug::IncomingController::~IncomingController() {
+    incomingPlug = previousPlug_;
+    incomingChannel = previousChannel_;
+}
+
+std::int32_t Plug::incomingControllerChannel() const {
+    return incomingPlug == this ? incomingChannel : -1;
+}
+
+std::int32_t Plug::resolveChannel(std::int32_t channel) const {
+    if (channel == kStakChannelValue)
+        channel = static_cast<std::int32_t>(plainValueOf(kSysStakChan));
+    return channel & 0x0F;
+}
+
+std::int32_t Plug::keyboardChannel() const {
+    return resolveChannel(static_cast<std::int32_t>(plainValueOf(kKeyboardChan)));
+}
+
+std::int32_t Plug::partChannel(std::int32_t part) const {
+    return resolveChannel(static_cast<std::int32_t>(plainValueOf(kPartParams.idOf(part, 0))));
+}
+
+void Plug::queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof(VstMidiEvent);
+    event.deltaFrames = 0;
+    event.flags = 1;  // real-time
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    event.reserved1 = static_cast<char>(0xFF);  // for the host's output, not a device port
+    midiOutQueue.enqueue(event);
+}
+
+void Plug::sendPartParamMidi(std::int32_t id, float value) {
+    if (!kPartParams.contains(id) || !isPartMidiParam(id) || sendingPartMidi == this) return;
+    const Plug* const outer = sendingPartMidi;
+    sendingPartMidi = this;
+
+    const std::int32_t column = kPartParams.columnOf(id);
+    const std::int32_t part = kPartParams.indexOf(id);
+    const std::int32_t part1Id = kPartParams.idOf(0, column);
+    const auto channelValue = [this](std::int32_t q) {
+        return static_cast<std::int32_t>(plainValueOf(kPartParams.idOf(q, 0)));
+    };
+    const std::int32_t r = channelValue(part);
+    const bool linking = !linkingUiOnly.load();
+    // The link flags of the edited column decide which other parts take the edit with it. (The
+    // flag of each part's own column is the one that links it; a part's channel link says
+    // nothing about this column.)
+    const auto flagOf = [&](std::int32_t q) {
+        return linking && parameterLinks[static_cast<std::size_t>(kPartParams.idOf(q, column))];
+    };
+
+    // Parts listening on the edited part's channel take the value the message will give them.
+    bool anyFlag = flagOf(part);
+    for (std::int32_t q = 0; q < kNumParts; ++q) {
+        if (q == part || channelValue(q) != r) continue;
+        anyFlag = anyFlag || flagOf(q);
+        setParameterWithEdit(kPartParams.idOf(q, column), value, true);
+    }
+    // The edited part's channel first, then the channels of the linked parts in part order.
+    std::vector<std::int32_t> channels{resolveChannel(r)};
+    if (anyFlag) {
+        for (std::int32_t q = 0; q < kNumParts; ++q) {
+            if (!flagOf(q)) continue;
+            const std::int32_t f = channelValue(q);
+            if (f != r) setParameterWithEdit(kPartParams.idOf(q, column), value, true);
+            channels.push_back(resolveChannel(f));
+        }
+    }
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+
+    const std::uint8_t data = partControllerData(part1Id, plainValueOf(id));
+    const std::int32_t skip = incomingControllerChannel();
+    for (const std::int32_t x : channels) {
+        if (x == skip) continue;
+        const auto status = static_cast<std::uint8_t>(kControlChange | x);
+        if (isPartCCParam(id)) {
+            queueMidiEvent(status, dataByte(numberIn(kPartCCMap, part1Id)), data);
+        } else if (isPartRPNParam(id)) {
+            queueMidiEvent(status, kRpnMsb, 0);
+            queueMidiEvent(status, kRpnLsb, dataByte(numberIn(kPartRPNMap, part1Id)));
+            queueMidiEvent(status, kDataEntry, data);
+        } else if (const std::int32_t nrpn = numberIn(kPartNRPNMap, part1Id); nrpn >= 0) {
+            queueMidiEvent(status, kNrpnMsb, 0);
+            queueMidiEvent(status, kNrpnLsb, dataByte(nrpn));
+            queueMidiEvent(status, kDataEntry, data);
+        }
+    }
+    sendingPartMidi = outer;
+}
+
+bool Plug::sendKeyboardController(std::int32_t tag, float value) {
+    if (tag < kPitchBend || tag > kCtrl4) return false;
+    const auto slot = static_cast<std::size_t>(tag - kPitchBend);
+    const std::int32_t whole = truncToInt32(value);
+    const std::int32_t v =
+        tag == kPitchBend ? std::clamp(whole, -8192, 8191) : std::clamp(whole, 0, 127);
+    if (lastControllerSent[slot].exchange(v) == v) return true;
+    const auto channel = static_cast<std::uint8_t>(keyboardChannel());
+    if (tag == kPitchBend) {
+        queueMidiEvent(kPitchBendChange | channel, static_cast<std::uint8_t>(v & 0x7F),
+                       static_cast<std::uint8_t>((v >> 7) + 64));
+    } else if (tag == kModWheel) {
+        queueMidiEvent(kControlChange | channel, kModWheelController, dataByte(v));
+    } else {
+        const auto controller = static_cast<std::int32_t>(plainValueOf(kSysCtrl1 + (tag - kCtrl1)));
+        queueMidiEvent(kControlChange | channel, dataByte(controller), dataByte(v));
+    }
+    return true;
+}
+
+void Plug::sendNote(std::int32_t note, bool on) {
+    if (note < 0 || note > 127) return;
+    const auto channel = static_cast<std::uint8_t>(keyboardChannel());
+    queueMidiEvent((on ? kNoteOn : kNoteOff) | channel, static_cast<std::uint8_t>(note),
+                   kNoteVelocity);
+    if (plugEd) plugEd->setParameter(kGUIKey0 + note, on ? 1.0f : 0.0f);
+}
+
+void Plug::sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std::int32_t channel) {
+    if (channel < 0 || channel > kStakChannelValue) return;
+    const auto status = static_cast<std::uint8_t>(resolveChannel(channel));
+    queueMidiEvent(kControlChange | status, kBankSelect, static_cast<std::uint8_t>(bank & 0x7F));
+    queueMidiEvent(kProgramChange | status, static_cast<std::uint8_t>(program & 0x7F), 0);
+}
+
+void Plug::sendMidiToHost() {
+    midiHostEvents.clear();
+    VstMidiEvent event;
+    while (midiOutQueue.try_dequeue(event))
+        midiHostEvents.addEvent(reinterpret_cast<const VstEvent*>(&event));
+    if (midiHostEvents.numEvents() > 0) sendVstEventsToHost(midiHostEvents.getEvents());
+}
+
+}  // namespace tobrace

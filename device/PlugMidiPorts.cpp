@@ -1,0 +1,67 @@
+// The rack model's own MIDI ports for the SysEx traffic with the device (DeviceMidiPorts), tied
+// to the editor's port menus and the SysEx sender, and the process call's part of them.
+
+#include <optional>
+#include <string>
+
+#include "device/Plug.h"
+#include "device/PlugEd.h"
+
+namespace tobrace {
+
+void Plug::createMidiPorts() {
+    DeviceMidiPortHooks hooks;
+    hooks.alertCaption = kProductName;
+    hooks.selectPortMenu = [this](bool input, const char* name) {
+        return plugEd && plugEd->selectMidiPortMenu(input, name);
+    };
+    hooks.storedPortName = [this](bool input) -> std::optional<std::string> {
+        if (!plugEd) return std::nullopt;
+        return plugEd->midiPortName(input);
+    };
+    hooks.outputOpened = [this] {
+        if (!isSysexSenderRunning()) startSysexSender();
+    };
+    devicePorts = std::make_unique<DeviceMidiPorts>(std::move(hooks));
+}
+
+void Plug::openMidiPort(std::int32_t index, const char* name, bool input, bool nested) {
+    if (devicePorts) devicePorts->openPort(index, name ? name : "", input, nested);
+}
+
+void Plug::selectMidiPortByName(bool input, const char* name) {
+    if (devicePorts) devicePorts->selectPortByName(input, name);
+}
+
+void Plug::reopenMidiPorts() {
+    if (devicePorts) devicePorts->reopenPorts();
+}
+
+std::int32_t Plug::getMidiPortIndex(bool input) const {
+    return devicePorts ? devicePorts->selectedIndex(input) : -1;
+}
+
+platform::MidiIn* Plug::getMidiIn() const {
+    return devicePorts ? devicePorts->input() : nullptr;
+}
+
+platform::MidiOut* Plug::getMidiOut() const {
+    return devicePorts ? devicePorts->output() : nullptr;
+}
+
+void Plug::pollDevicePorts() {
+    if (!devicePorts) return;
+    devicePorts->runPortCheck();
+    // Only whole SysEx messages are the device's; anything else from its port is not for us.
+    devicePorts->pollInput([this](const std::vector<std::uint8_t>& message) {
+        if (message.size() < 2 || message.front() != 0xF0 || message.back() != 0xF7) return;
+        if (!(plugEd && plugEd->holdIncomingSysex.isSet())) {
+            insideParser = true;
+            receiveDeviceSysex(message.data(), message.size(), getMidiPortIndex(true));
+            insideParser = false;
+        }
+        if (plugEd) plugEd->sysexParsed.notify_all();
+    });
+}
+
+}  // namespace tobrace
