@@ -539,9 +539,6 @@ void Plug::buildSoundDump(SysexBytes&) {}                // sound dump writer
 void Plug::buildPerformanceLinksMessage(SysexBytes&) {}  // link container
 void Plug::buildSoundLinksMessage(SysexBytes&) {}        // link container
 
-// SysEx receiver: receiveSysex(bytes, size, kind, no bank, no program override).
-void Plug::receiveDefaultDumpFile(const std::uint8_t*, std::size_t, int) {}
-
 void Plug::deactivateMidiMap() {}                                   // MIDI map
 void Plug::unlearnDuplicateColumnControllers(const ParamBlock&) {}  // MIDI map
 

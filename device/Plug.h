@@ -29,7 +29,9 @@
 #include "core/JsonText.h"
 #include "core/PlugBaseJSON.h"
 #include "core/VstEventList.h"
+#include "device/Banks.h"
 #include "device/DataFolders.h"
+#include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
 #include "device/RackDumpMaps.h"
 #include "device/RackParamIds.h"
@@ -324,6 +326,41 @@ private:
     std::string defaultSoundPath;
     std::string defaultStatePath;  // stays empty: the rack keeps no default-state file
     PreservedDumpBytes preservedBytes;
+
+    // ==== SysEx receiver (PlugReceive.cpp) ===================================================
+public:
+    // Reads device messages and link containers from `bytes` (any number, with stray bytes
+    // between them; each call starts afresh). `kindFilter` -1 reads every kind; 0-3 only dumps
+    // and containers of that kind (the System always passes), and 1 or 2 also the parameter
+    // messages of insert-effect files, applied to the sound's or the performance's insert
+    // effect. Dumps go into the model, or into `targetBank`'s slots when one is given (the
+    // caller holds the bank store's busy mark); `programOverride` (0-127) replaces the X
+    // address byte of every message. True when a device message reached its type byte.
+    bool receiveSysex(const std::uint8_t* bytes, std::size_t count, int kindFilter = -1,
+                      Bank* targetBank = nullptr, int programOverride = -1);
+    // Applies one checked body as the receiver does (see dispatchReceivedDump in
+    // SysexReceiver.h): types 2, 65, 67 of kinds 0-3 and link containers (type 100).
+    void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
+                              int y, int x);
+    // Applies the text of a received link container; false, changing nothing, when it is not
+    // JSON.
+    bool readPerformanceLinks(std::string_view text);
+    bool readSoundLinks(std::string_view text);
+    // True while a received Sound, Performance or Drum Kit is being applied.
+    bool isApplyingDump() const { return applyingDump.load(); }
+
+private:
+    class ReceiverTarget;
+    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x, int y);
+    // What the dump parsers apply to. TEMPORARY stand-ins in PlugReceive.cpp until the model's
+    // own value sink and insert-effect mappings join the Plug.
+    InsertFXValueSink& receivedDumpSink();
+    const InsertFXParameterMapping& insertFXMapping(bool sound) const;
+
+    std::atomic<bool> applyingDump{false};
+    // 1 while a sent message waits for the device's ACK or NAK (set by the sender).
+    std::atomic<std::int32_t> handshakeWait{0};
+    // ==== end of SysEx receiver ================================================================
 };
 
 }  // namespace tobrace

@@ -12,6 +12,7 @@ void PlugEd::idle() {
     deviceBankListsRefresh.testAndClear();
     deviceTablesRefresh.testAndClear();
     bankListRefreshRequest.testAndClear();
+    dumpReceivedRefresh.testAndClear();
 }
 
 }  // namespace tobrace

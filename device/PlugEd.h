@@ -33,6 +33,7 @@ public:
     AtomicFlag deviceBankListsRefresh;  // the instance moved to another device id: bank lists
     AtomicFlag deviceTablesRefresh;     // ... and the tables showing them
     AtomicFlag bankListRefreshRequest;  // the bank lists of the device id changed elsewhere
+    AtomicFlag dumpReceivedRefresh;     // a received dump changed the model: show every value
 
 private:
     std::atomic<std::int32_t> selectedLayer_{-1};

@@ -65,8 +65,8 @@ const SysexReceiverProduct& rackSysexReceiverProduct() {
         .dumpKinds = static_cast<std::uint8_t>(sysexKindBit(kObjectSound) |
                                                sysexKindBit(kObjectPerformance) |
                                                sysexKindBit(kObjectDrumKit)),
-        .containerKinds =
-            static_cast<std::uint8_t>(sysexKindBit(kObjectSound) | sysexKindBit(kObjectPerformance)),
+        .containerKinds = static_cast<std::uint8_t>(sysexKindBit(kObjectSound) |
+                                                    sysexKindBit(kObjectPerformance)),
         .maxDumpBody = largestDumpBody(),
         .maxContainerText = kMaxLinkText,
         .checksumErrorSkipsRequestSlot = false,
@@ -84,8 +84,8 @@ void applyRackReceivedParameter(std::uint32_t address, std::uint32_t value, int 
     const InsertFXIds& ids = kind == kObjectSound ? kSoundInsertFXIds : kPerformanceInsertFXIds;
 
     if (id == kFXInsertFXAlgo) {
-        const int algorithm = insertFXAlgorithmFromIdentifier(static_cast<std::uint16_t>(value >> 16),
-                                                              static_cast<std::uint16_t>(value));
+        const int algorithm = insertFXAlgorithmFromIdentifier(
+            static_cast<std::uint16_t>(value >> 16), static_cast<std::uint16_t>(value));
         sink.setParameterFromRawValue(
             ids.algorithm, algorithm >= 0 ? algorithm : static_cast<std::int32_t>(value), 4);
         return;
@@ -108,7 +108,8 @@ void applyRackReceivedParameter(std::uint32_t address, std::uint32_t value, int 
     } else if (id >= kFXInsertFXParam1 && id <= kFXInsertFXParam32) {
         const int j = insertFXParameterOfSlot(layout, id - kFXInsertFXParam1);
         if (j < 0 || j >= layout.parameterCount) return;
-        sink.setNormalizedValue(ids.firstParameter + j, mapping.normalizedValue(algorithm, j, value));
+        sink.setNormalizedValue(ids.firstParameter + j,
+                                mapping.normalizedValue(algorithm, j, value));
     } else {
         sink.setParameterFromRawValue(sideId(id, ids), static_cast<std::int32_t>(value), width);
     }

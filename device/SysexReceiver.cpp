@@ -381,12 +381,11 @@ void SysexReceiver::onAddress(std::uint8_t byte) {
         case kSysexStatus: {
             // A completion status for the bank item the sender just sent.
             SysexBankTransfer transfer;
-            const bool matched =
-                target_.activeBankTransfer(transfer) && transfer.bank && transfer.request &&
-                transfer.soundPosition > 0 &&
-                transfer.soundPosition - 1 < transfer.request->sounds.size() &&
-                y_ == transfer.bank->number &&
-                x_ == transfer.request->sounds[transfer.soundPosition - 1];
+            const bool matched = target_.activeBankTransfer(transfer) && transfer.bank &&
+                                 transfer.request && transfer.soundPosition > 0 &&
+                                 transfer.soundPosition - 1 < transfer.request->sounds.size() &&
+                                 y_ == transfer.bank->number &&
+                                 x_ == transfer.request->sounds[transfer.soundPosition - 1];
             if (matched)
                 enter(State::Status);
             else
@@ -445,8 +444,8 @@ void SysexReceiver::onLength() {
         default:
             break;
     }
-    const std::size_t limit = type_ == kSysexLinkContainer ? product_.maxContainerText
-                                                            : product_.maxDumpBody;
+    const std::size_t limit =
+        type_ == kSysexLinkContainer ? product_.maxContainerText : product_.maxDumpBody;
     if (length_ > limit) {
         endMessage();  // longer than anything the product can hold: not read at all
         return;

@@ -30,9 +30,9 @@
 
 // What differs between the products' receivers.
 struct SysexReceiverProduct {
-    std::uint8_t dumpKinds;       // bit k: dumps of kind k (1-3) are read; the System always is
-    std::uint8_t containerKinds;  // bit k: link containers of kind k (1, 2) are read
-    std::size_t maxDumpBody;      // bytes of the largest dump body of any kind
+    std::uint8_t dumpKinds;        // bit k: dumps of kind k (1-3) are read; the System always is
+    std::uint8_t containerKinds;   // bit k: link containers of kind k (1, 2) are read
+    std::size_t maxDumpBody;       // bytes of the largest dump body of any kind
     std::size_t maxContainerText;  // bytes of the largest link text, its terminating zero included
     // A bad checksum on the reply a bank request waits for skips that slot (the request goes on
     // with the next one) instead of leaving the request to its time-out.
@@ -209,7 +209,7 @@ private:
 
     // The message being read; reset at each F0 and after each message.
     State state_ = State::Idle;
-    int counter_ = 0;        // bytes taken in the current state
+    int counter_ = 0;         // bytes taken in the current state
     std::uint32_t word_ = 0;  // packed word or tag bytes being collected
     int type_ = 0;
     int kind_ = -1;

@@ -100,13 +100,12 @@ public:
 private:
     void add(std::string event) { events.push_back(std::move(event)); }
     static bool tagged(const std::uint8_t* body, std::size_t size, std::string_view tag) {
-        return size >= tag.size() && std::string_view(reinterpret_cast<const char*>(body),
-                                                      tag.size()) == tag;
+        return size >= tag.size() &&
+               std::string_view(reinterpret_cast<const char*>(body), tag.size()) == tag;
     }
     static std::string nameOf(const std::uint8_t* body, std::size_t size) {
         std::string name;
-        for (std::size_t i = 4; i < size && body[i] != 0; ++i)
-            name += static_cast<char>(body[i]);
+        for (std::size_t i = 4; i < size && body[i] != 0; ++i) name += static_cast<char>(body[i]);
         return name;
     }
 };

@@ -102,8 +102,8 @@ std::string objectEvent(int kind, int x, int y, std::string_view body) {
 
 // What an applied Sound, Performance or Drum Kit does around its parser.
 Events appliedObject(int kind, int x, int y, std::string_view body) {
-    return {"undo clear", "echo off",  "applying on", objectEvent(kind, x, y, body),
-            "refresh",    "echo on",   "applying off"};
+    return {"undo clear", "echo off", "applying on", objectEvent(kind, x, y, body),
+            "refresh",    "echo on",  "applying off"};
 }
 
 struct Fed {
@@ -172,8 +172,8 @@ TEST(SysexReceiver, FeedingByteByByteOrInAnyTwoPiecesEqualsFeedingWhole) {
     append(appliedObject(kObjectSound, 5, 1, "SND:Pad"));
     expected.push_back("links 1 {\"linkGroup\": 3}");
     expected.push_back("release");
-    append({"undo open", "echo off",
-            "system " + hexBytes(bytesOf("GBL1 system").data(), 11), "echo on", "undo close"});
+    append({"undo open", "echo off", "system " + hexBytes(bytesOf("GBL1 system").data(), 11),
+            "echo on", "undo close"});
     expected.push_back("release wake");
     append(appliedObject(kObjectDrumKit, 0, 10, "KIT:Edit"));
     append({kRejectedAlert, "release"});
@@ -282,9 +282,10 @@ TEST(SysexReceiver, TheRackReadsItsLargestSoundAndNothingLonger) {
 // ---- Kinds and parameter messages ------------------------------------------------------------
 
 TEST(SysexReceiver, KindFilterPassesOnlyItsKindAndTheSystem) {
-    const Bytes stream = join({dump(kObjectPerformance, 0, 0, "PRF:p"), dump(kObjectSound, 1, 2, "s"),
-                               dump(kObjectSystem, 0, 0, "GBL1"), container(2, 0, 0, "{}"),
-                               container(1, 0, 0, "{}"), container(3, 0, 0, "{}")});
+    const Bytes stream =
+        join({dump(kObjectPerformance, 0, 0, "PRF:p"), dump(kObjectSound, 1, 2, "s"),
+              dump(kObjectSystem, 0, 0, "GBL1"), container(2, 0, 0, "{}"), container(1, 0, 0, "{}"),
+              container(3, 0, 0, "{}")});
     Events expected = appliedObject(kObjectSound, 1, 2, "s");
     expected.insert(expected.end(), {"undo open", "echo off", "system 47 42 4C 31", "echo on",
                                      "undo close", "links 1 {}"});
@@ -292,13 +293,12 @@ TEST(SysexReceiver, KindFilterPassesOnlyItsKindAndTheSystem) {
 }
 
 TEST(SysexReceiver, ParameterMessagesApplyOnlyWhenReadWithAKind) {
-    const Bytes stream =
-        join({parameterMessage(850, 2, 0x1234), parameterMessage(720, 1, 0x7F),
-              parameterMessage(830, 4, 0x00040001)});
+    const Bytes stream = join({parameterMessage(850, 2, 0x1234), parameterMessage(720, 1, 0x7F),
+                               parameterMessage(830, 4, 0x00040001)});
     EXPECT_TRUE(feed(stream).events.empty());
-    EXPECT_EQ(feed(stream, {}, {.kindFilter = 2}).events,
-              (Events{"parameter 850 4660 2 2", "parameter 720 127 1 2",
-                      "parameter 830 262145 4 2"}));
+    EXPECT_EQ(
+        feed(stream, {}, {.kindFilter = 2}).events,
+        (Events{"parameter 850 4660 2 2", "parameter 720 127 1 2", "parameter 830 262145 4 2"}));
     EXPECT_EQ(feed(parameterMessage(850, 2, 5), {}, {.kindFilter = 1}).events,
               Events{"parameter 850 5 2 1"});
 
@@ -328,7 +328,9 @@ TEST(SysexReceiver, RepliesReleaseTheSenderAndReportErrors) {
         {"name list", nameList, {}, {}},
         {"status outside a transfer", reply({0x47, 0x01, 0x03, 0x01, 0x01, 0x00}), {}, {}},
         {"rejected", reply({0x7F, 0x01}), {kRejectedAlert, "release"}, {kRejectedAlert}},
-        {"missing outside a transfer", reply({0x7F, 0x43}), {kRejectedAlert, "release"},
+        {"missing outside a transfer",
+         reply({0x7F, 0x43}),
+         {kRejectedAlert, "release"},
          {kRejectedAlert}},
         {"other error", reply({0x7F, 0x02}), {"release"}, {}},
         {"type 49", reply({0x49, 0x01}), {}, {}},
@@ -382,8 +384,7 @@ TEST(SysexReceiver, MissingObjectSkipsTheRequestedSlotAndEmptiesItWhenAsked) {
         target.transfer = SysexBankTransfer{&bank, &request, 0, 0};
         SysexReceiver receiver(kRackLike, target);
         for (int i = 0; i < 4; ++i) receiver.receive(missing.data(), missing.size());
-        EXPECT_EQ(target.events,
-                  (Events{"advance sound", "advance sound", "advance performance"}));
+        EXPECT_EQ(target.events, (Events{"advance sound", "advance sound", "advance performance"}));
         EXPECT_EQ(bank.sounds[3].name.empty(), includeEmpty);
         EXPECT_EQ(bank.sounds[3].data.empty(), includeEmpty);
         EXPECT_EQ(bank.sounds[3].prog, 3);  // the slot keeps its place
@@ -394,7 +395,8 @@ TEST(SysexReceiver, MissingObjectSkipsTheRequestedSlotAndEmptiesItWhenAsked) {
     // While a transfer sends, its position is the next slot to go out: the report is an error
     // and that slot stays as it is.
     Bank bank = filledBank();
-    BankUpdateRequest sending{.bank = 2, .sounds = {3, 7}, .performances = {}, .send = true, .includeEmpty = true};
+    BankUpdateRequest sending{
+        .bank = 2, .sounds = {3, 7}, .performances = {}, .send = true, .includeEmpty = true};
     RecordingSysexTarget target;
     target.transfer = SysexBankTransfer{&bank, &sending, 0, 0};
     EXPECT_EQ(feed(missing, {}, {}, kRackLike, target).events, Events{kRejectedAlert});
@@ -456,9 +458,9 @@ TEST(SysexReceiver, DumpsIntoATargetBankFillTheirSlots) {
     const Bytes unknown = dump(kObjectSound, 8, 1, "XXXX");
     const Bytes strayLinks = container(kObjectSound, 9, 1, "{}");
     const Bytes performanceLinks = container(kObjectPerformance, 35, 0, "{}");
-    const Fed fed = feed(join({sound, links, kit, kitAsSound, performance, performanceLinks,
-                               unknown, strayLinks}),
-                         {}, {.targetBank = &bank});
+    const Fed fed = feed(
+        join({sound, links, kit, kitAsSound, performance, performanceLinks, unknown, strayLinks}),
+        {}, {.targetBank = &bank});
     EXPECT_TRUE(fed.events.empty());  // nothing reaches the model
 
     const BankSound& pad = bank.sounds[5];
@@ -593,8 +595,8 @@ TEST_F(SysexReceiverSyncTest, OtherDumpsOnlyReachTheModel) {
         if (c.storeBusy) {
             ASSERT_TRUE(store_->tryLock());
         }
-        const Events events = feed(c.bytes, {}, {.kindFilter = c.kindFilter}, kRackLike,
-                                   target_).events;
+        const Events events =
+            feed(c.bytes, {}, {.kindFilter = c.kindFilter}, kRackLike, target_).events;
         if (c.storeBusy) store_->unlock();
         ASSERT_EQ(events.size(), 7u);  // applied to the model, no "banks changed"
         EXPECT_EQ(events[0], "undo clear");
@@ -603,7 +605,8 @@ TEST_F(SysexReceiverSyncTest, OtherDumpsOnlyReachTheModel) {
     }
 }
 
-// ---- Dispatch ------------------------------------------------------------------------------------
+// ---- Dispatch
+// ------------------------------------------------------------------------------------
 
 TEST(SysexReceiver, DispatchBracketsTheSystemAsOneUndoStepAndReplacesOtherObjects) {
     const std::uint8_t body[] = {'G', 'B', 'L', '1'};
@@ -612,8 +615,7 @@ TEST(SysexReceiver, DispatchBracketsTheSystemAsOneUndoStepAndReplacesOtherObject
         int kind;
         Events events;
     } cases[] = {
-        {kSysexDump, 0,
-         {"undo open", "echo off", "system 47 42 4C 31", "echo on", "undo close"}},
+        {kSysexDump, 0, {"undo open", "echo off", "system 47 42 4C 31", "echo on", "undo close"}},
         {kSysexDumpAlt67, 3, appliedObject(3, 7, 9, "GBL1")},
         {kSysexLinkContainer, 2, {"links 2 GBL1"}},
         {kSysexLinkContainer, 3, {}},
