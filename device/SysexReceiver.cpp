@@ -129,6 +129,15 @@ bool SysexReceiver::collectWord(std::uint8_t byte) {
     return ++counter_ == static_cast<int>(kPackedWordSize);
 }
 
+void SysexReceiver::collectTagHalf(std::uint8_t byte, std::string_view half, State next) {
+    word_ = (word_ << 8) | byte;
+    if (++counter_ < 4) return;
+    if (word_ == tagWord(half))
+        enter(next);
+    else
+        endMessage();
+}
+
 void SysexReceiver::step(std::uint8_t byte) {
     if (byte == kSysexStart) {
         startMessage();
@@ -150,13 +159,7 @@ void SysexReceiver::step(std::uint8_t byte) {
                 enter(State::Header);
                 break;
             }
-            word_ = (word_ << 8) | byte;
-            if (++counter_ == 4) {
-                if (word_ == tagWord(kTagHead))
-                    enter(State::TagRest);
-                else
-                    endMessage();
-            }
+            collectTagHalf(byte, kTagHead, State::TagRest);
             break;
         case State::Header:
             if ((counter_ == 0 && byte != kSysexFamily) || (counter_ == 1 && !knownModel(byte))) {
@@ -218,13 +221,7 @@ void SysexReceiver::step(std::uint8_t byte) {
             break;
         }
         case State::TagRest:
-            word_ = (word_ << 8) | byte;
-            if (++counter_ == 4) {
-                if (word_ == tagWord(kTagTail))
-                    enter(State::ContainerType);
-                else
-                    endMessage();
-            }
+            collectTagHalf(byte, kTagTail, State::ContainerType);
             break;
         case State::ContainerType:
             if (byte == kLinkContainerType) {
@@ -311,55 +308,41 @@ void SysexReceiver::onType(std::uint8_t byte) {
 void SysexReceiver::onKind(std::uint8_t byte) {
     const int filter = options_.kindFilter;
     const bool filterPasses = filter == -1 || filter == byte;
+    const auto accept = [this](bool accepted, int kind, State next) {
+        if (!accepted) {
+            endMessage();
+            return;
+        }
+        kind_ = kind;
+        enter(next);
+    };
+    // (Each kind is compared with its range before it selects a bit of the product's masks.)
     switch (type_) {
         case kSysexDump:
         case kSysexDumpAlt65:
         case kSysexDumpAlt67:
-            if (byte == kObjectSystem) {
-                kind_ = kObjectSystem;
-                enter(State::SystemAddress);
-            } else if (byte <= kObjectDrumKit && (product_.dumpKinds & sysexKindBit(byte)) &&
-                       filterPasses) {
-                kind_ = byte;
-                enter(State::Address);
-            } else {
-                endMessage();
-            }
+            if (byte == kObjectSystem)
+                accept(true, kObjectSystem, State::SystemAddress);
+            else
+                accept(byte <= kObjectDrumKit && (product_.dumpKinds & sysexKindBit(byte)) &&
+                           filterPasses,
+                       byte, State::Address);
             return;
         case kSysexNameList:
-            if (byte <= kObjectPerformance) {
-                kind_ = byte;
-                enter(State::Length);
-            } else {
-                endMessage();
-            }
+            accept(byte <= kObjectPerformance, byte, State::Length);
             return;
         case kSysexStatus:
-            if (byte == kObjectSound) {
-                kind_ = byte;
-                enter(State::Address);
-            } else {
-                endMessage();
-            }
+            accept(byte == kObjectSound, byte, State::Address);
             return;
         case kSysexLinkContainer:
-            if (byte <= kObjectPerformance && (product_.containerKinds & sysexKindBit(byte)) &&
-                filterPasses) {
-                kind_ = byte;
-                enter(State::Address);
-            } else {
-                endMessage();
-            }
+            accept(byte <= kObjectPerformance && (product_.containerKinds & sysexKindBit(byte)) &&
+                       filterPasses,
+                   byte, State::Address);
             return;
         case kSysexReceivedParameter:
             // Parameter messages come from insert-effect files, which are always read with the
             // effect they are for; the live input never applies them.
-            if (byte == kObjectPerformance && filter != -1) {
-                kind_ = filter;
-                enter(State::Address);
-            } else {
-                endMessage();
-            }
+            accept(byte == kObjectPerformance && filter != -1, filter, State::Address);
             return;
         case kSysexError:
             onErrorReply(byte);

@@ -187,6 +187,9 @@ private:
     void enter(State state);
     // Adds one byte to the packed word being collected; true when its five bytes are in.
     bool collectWord(std::uint8_t byte);
+    // Adds one byte of a four-character half of the container tag; after the fourth goes on to
+    // `next` when the half matches, else drops the message.
+    void collectTagHalf(std::uint8_t byte, std::string_view half, State next);
 
     void onType(std::uint8_t byte);
     void onKind(std::uint8_t byte);
