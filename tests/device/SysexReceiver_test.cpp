@@ -69,7 +69,7 @@ Bytes dump(int kind, int x, int y, std::string_view body, int type = kSysexDump,
 // A link container of `kind` at X, Y carrying `text` and its terminating zero.
 Bytes container(int kind, int x, int y, std::string_view text) {
     Bytes message = {kSysexStart};
-    message.insert(message.end(), kLinkContainerTag.begin(), kLinkContainerTag.end());
+    for (char c : kLinkContainerTag) message.push_back(static_cast<std::uint8_t>(c));
     message.insert(message.end(), {kLinkContainerType, static_cast<std::uint8_t>(kind),
                                    static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)});
     Bytes data = bytesOf(text);
