@@ -471,8 +471,6 @@ std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const 
 // the named part joins the Plug; until it does, the stand-in keeps the construction, the tick and
 // the destruction in their order.
 
-// SysEx receiver: receiveSysex(bytes, size, kind, no bank, no program override).
-void Plug::receiveDefaultDumpFile(const std::uint8_t*, std::size_t, int) {}
 
 // Bank store (Banks): the device-instance list, registration under the SysEx device id, and the
 // broadcasts to the other instances of the id.

@@ -33,6 +33,7 @@
 #include "core/JsonText.h"
 #include "core/PlugBaseJSON.h"
 #include "core/VstEventList.h"
+#include "device/Banks.h"
 #include "device/DataFolders.h"
 #include "device/DumpInsertFX.h"
 #include "device/DeviceMidiPorts.h"
@@ -595,8 +596,7 @@ private:
     std::string defaultStatePath;  // stays empty: the rack keeps no default-state file
     PreservedDumpBytes preservedBytes;
 
-    // ==== MIDI: part output, the device ports, MIDI input, map and learn ========================
-    // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
+    // ==== MIDI: part output, the device ports, MIDI input, map and learn =================    // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
 public:
     // ---- Output to the host's MIDI (drained by the process call) ------------------------------
     // The controller output of a part parameter edit: when id is a part parameter with a
@@ -697,6 +697,34 @@ private:
     std::int32_t nrpnNumber = -1;
 
     friend struct PlugMidiTestAccess;  // tests set link flags through it
+
+    // ==== SysEx receiver (PlugReceive.cpp) ===================================================
+public:
+    // Reads device messages and link containers from `bytes` (any number, with stray bytes
+    // between them; each call starts afresh). `kindFilter` -1 reads every kind; 0-3 only dumps
+    // and containers of that kind (the System always passes), and 1 or 2 also the parameter
+    // messages of insert-effect files, applied to the sound's or the performance's insert
+    // effect. Dumps go into the model, or into `targetBank`'s slots when one is given (the
+    // caller holds the bank store's busy mark); `programOverride` (0-127) replaces the X
+    // address byte of every message. True when a device message reached its type byte.
+    bool receiveSysex(const std::uint8_t* bytes, std::size_t count, int kindFilter = -1,
+                      Bank* targetBank = nullptr, int programOverride = -1);
+    // Applies one checked body as the receiver does (see dispatchReceivedDump in
+    // SysexReceiver.h): types 2, 65, 67 of kinds 0-3 and link containers (type 100).
+    void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
+                              int y, int x);
+
+private:
+    class ReceiverTarget;
+    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x, int y);
+    // What the receiver applies values to: the model itself, and each side's insert-effect
+    // mapping.
+    InsertFXValueSink& receivedDumpSink();
+    const InsertFXParameterMapping& insertFXMapping(bool sound) const;
+
+    // 1 while a sent message waits for the device's ACK or NAK (set by the sender).
+    std::atomic<std::int32_t> handshakeWait{0};
+    // ==== end of SysEx receiver ================================================================
 };
 
 }  // namespace tobrace

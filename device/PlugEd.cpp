@@ -14,6 +14,7 @@ void PlugEd::idle() {
     deviceBankListsRefresh.testAndClear();
     deviceTablesRefresh.testAndClear();
     bankListRefreshRequest.testAndClear();
+    dumpReceivedRefresh.testAndClear();
 }
 
 void PlugEd::setParameter(VstInt32 index, float value) {

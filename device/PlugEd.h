@@ -44,6 +44,7 @@ public:
     AtomicFlag deviceBankListsRefresh;  // the instance moved to another device id: bank lists
     AtomicFlag deviceTablesRefresh;     // ... and the tables showing them
     AtomicFlag bankListRefreshRequest;  // the bank lists of the device id changed elsewhere
+    AtomicFlag dumpReceivedRefresh;     // a received dump changed the model: show every value
 
     // The value cache: the model tells the editor a tag's new value from any thread. The
     // stand-in keeps the last value of each tag (shownValue: nothing when none came).

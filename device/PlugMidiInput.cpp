@@ -277,8 +277,9 @@ void Plug::handleIncomingSysex(const VstMidiSysexEvent& event) {
 
 // Completed by the SysEx receiver: receiveSysex(bytes, size, any kind, no bank slot, no
 // program override), answering whether the message was the device's.
-bool Plug::receiveDeviceSysex(const std::uint8_t*, std::size_t, std::int32_t) {
-    return false;
+bool Plug::receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size, std::int32_t) {
+    // Every kind, into the model; true when it was a message of the device.
+    return receiveSysex(bytes, size);
 }
 
 }  // namespace tobrace

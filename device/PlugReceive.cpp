@@ -1,0 +1,175 @@
+// The rack plug-in object's SysEx receiver: Plug::receiveSysex runs the shared receiver with the
+// rack's description, and Plug::ReceiverTarget is what the receiver changes: the model through
+// the rack's dump parsers, the undo history and echo switch around an applied dump, the sender's
+// handshake flags, the device's bank list and the alerts.
+
+#include <cstring>
+
+#include "core/Alerts.h"
+#include "core/ValueCurve.h"
+#include "device/InsertFX.h"
+#include "device/Plug.h"
+#include "device/PlugEd.h"
+#include "device/RackBanks.h"
+#include "device/RackDrumKitDump.h"
+#include "device/RackPerformanceDump.h"
+#include "device/RackSoundDump.h"
+#include "device/RackSysex.h"
+#include "device/RackSysexReceiver.h"
+#include "device/SysexReceiver.h"
+
+namespace tobrace {
+
+// ---- The receiver's view of the plug -----------------------------------------------------------
+
+class Plug::ReceiverTarget final : public SysexReceiverTarget {
+public:
+    explicit ReceiverTarget(Plug& plug) : plug_(plug) {}
+
+    void applySystemDump(const std::uint8_t* body, std::size_t size) override {
+        parseSystemDump(body, size, plug_.receivedDumpSink());
+    }
+    void applyObjectDump(int kind, const std::uint8_t* body, std::size_t size, int x,
+                         int y) override {
+        plug_.applyReceivedDump(kind, body, size, x, y);
+    }
+    void applyLinks(int kind, std::string_view text) override {
+        if (kind == kObjectSound)
+            plug_.readSoundLinks(text);
+        else
+            plug_.readPerformanceLinks(text);
+    }
+    void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
+                                int kind) override {
+        applyRackReceivedParameter(address, value, width, kind, plug_,
+                                   plug_.insertFXMapping(kind == kObjectSound),
+                                   plug_.receivedDumpSink());
+    }
+
+    void openDumpUndoStep() override {
+        plug_.beginUndoGroup();
+        plug_.pushUndoEntry(UndoEntry::kDumpOpen, 0.0f);
+    }
+    void closeDumpUndoStep() override {
+        plug_.closeUndoBracket(UndoEntry::kDumpOpen, UndoEntry::kDumpClose);
+        plug_.endUndoGroup();
+    }
+    void clearUndoHistory() override { plug_.clearUndoHistory(); }
+    void setEchoToDevice(bool on) override { plug_.echoToDevice = on; }
+    void setApplyingDump(bool on) override { plug_.applyingDump = on; }
+    void requestDumpReceivedRefresh() override {
+        if (plug_.plugEd) plug_.plugEd->dumpReceivedRefresh.testAndSet();
+    }
+
+    std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
+                                                  std::size_t size) override {
+        return readSoundSummary(body, size);
+    }
+    std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
+                                                    std::size_t size) override {
+        return readDrumKitSummary(body, size);
+    }
+    std::optional<std::string> readPerformanceSlot(const std::uint8_t* body,
+                                                   std::size_t size) override {
+        return readPerformanceName(body, size);
+    }
+
+    bool useHandshake() override { return plug_.isUseHandshake(); }
+    void releaseSender(bool wake) override {
+        if (wake) {
+            std::int32_t idle = 0;
+            plug_.wakeFlag.compare_exchange_strong(idle, 1);
+        }
+        std::int32_t waiting = 1;
+        plug_.handshakeWait.compare_exchange_strong(waiting, 0);
+        // Through the wake lock, so a sender between its test of the flags and its wait hears it.
+        { std::lock_guard pass(plug_.senderWakeLock); }
+        plug_.senderWake.notify_all();
+    }
+    // The bank transfer engine joins here; until then no transfer is ever active.
+    bool activeBankTransfer(SysexBankTransfer&) override { return false; }
+    void advanceBankTransfer(bool) override {}
+
+    bool syncEditorDumps() override { return plug_.isSyncEditorDumps(); }
+    Banks* deviceBanks() override {
+        return plug_.isScratchModel() ? nullptr : &Banks::instance(kBankProduct);
+    }
+    void deviceBanksChanged() override {
+        plug_.requestEditorBankRefresh();
+        plug_.markBanksChanged();
+    }
+
+    void alert(const char* text) override { Alerts::instance().add(kProductName, text); }
+
+private:
+    Plug& plug_;
+};
+
+// ---- Receiving ---------------------------------------------------------------------------------
+
+bool Plug::receiveSysex(const std::uint8_t* bytes, std::size_t count, int kindFilter,
+                        Bank* targetBank, int programOverride) {
+    if (bytes == nullptr || count == 0) return false;
+    // One receiver per call: calls come from several threads (device input, file imports, the
+    // bank store), and each brings its messages whole.
+    ReceiverTarget target(*this);
+    SysexReceiver receiver(rackSysexReceiverProduct(), target,
+                           {kindFilter, targetBank, programOverride});
+    return receiver.receive(bytes, count);
+}
+
+void Plug::receiveDefaultDumpFile(const std::uint8_t* bytes, std::size_t size, int kind) {
+    receiveSysex(bytes, size, kind);
+}
+
+void Plug::dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
+                                int y, int x) {
+    if (body == nullptr || size == 0) return;
+    ReceiverTarget target(*this);
+    ::dispatchReceivedDump(target, body, size, type, kind, y, x);
+}
+
+void Plug::applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x, int y) {
+    const auto set = [this](std::int32_t id, int plain) {
+        setParameterPlain(id, static_cast<float>(plain), false);
+    };
+    switch (kind) {
+        case kObjectSound: {
+            if (parseSoundDump(body, size))
+                set(kSoundDumpProg, x);
+            set(kSoundDumpBank, y);
+            break;
+        }
+        case kObjectPerformance: {
+            if (!parsePerformanceDump(body, size))
+                break;
+            if (x < 127 && y < 127) {
+                set(kPerfDumpProg, x % 32);
+                set(kPerfDumpBank, x / 32 + 4 * y);
+            } else {
+                set(kPerfDumpUseBankProg, 0);  // the edit buffer
+            }
+            break;
+        }
+        case kObjectDrumKit:
+            if (!parseDrumKitDump(body, size, 0)) break;
+            if (y == 10 || x == 0) {
+                set(kDrumKitDumpUseBankProg, 0);
+            } else {
+                set(kDrumKitDumpProg, x);
+                set(kDrumKitDumpBank, y);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+InsertFXValueSink& Plug::receivedDumpSink() { return *this; }
+
+const InsertFXParameterMapping& Plug::insertFXMapping(bool sound) const {
+    return sound ? static_cast<const InsertFXParameterMapping&>(soundFXMapping)
+                 : static_cast<const InsertFXParameterMapping&>(performanceFXMapping);
+}
+
+}  // namespace tobrace

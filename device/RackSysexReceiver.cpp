@@ -1,0 +1,118 @@
+#include "device/RackSysexReceiver.h"
+
+#include <algorithm>
+
+#include "device/LinkSysexContainer.h"
+#include "device/RackDrumKitDump.h"
+#include "device/RackDumpMaps.h"
+#include "device/RackParamIds.h"
+#include "device/RackPerformanceDump.h"
+#include "device/RackSoundDump.h"
+
+namespace tobrace {
+namespace {
+
+// The largest link text: "linkArray" with one element per 32 covered ids, each at most 11
+// characters ("-2147483648") and its separator, plus the other two keys. 8 KB leaves room for
+// any layout of the white space.
+constexpr std::size_t kMaxLinkText = 8192;
+
+std::size_t largestDumpBody() {
+    std::size_t largest = std::max(kPerformanceChunkLength, kDrumKitChunkLength);
+    for (int algorithm = 0; algorithm < kInsertFXAlgorithmCount; ++algorithm) {
+        largest = std::max(largest, soundBodyLength(kSoundMaxLayers, algorithm));
+        largest = std::max(largest, kDrumKitChunkLength + insertFXChunkLength(algorithm));
+    }
+    return largest;
+}
+
+// The performance's effect ids a parameter message may address.
+constexpr std::int32_t kFirstMessageId = kFXModSource;
+constexpr std::int32_t kLastMessageId = kFXInsertFXParam32;
+// Addresses inside the part records carry no insert-effect field.
+constexpr std::uint32_t kPartRecordsFirst = 392;
+constexpr std::uint32_t kPartRecordsLast = 719;
+
+std::int32_t messageFieldId(std::uint32_t address) {
+    for (std::int32_t id = kFirstMessageId; id <= kLastMessageId; ++id) {
+        const auto field = performanceFXParamMap.field(id);
+        if (field && field->offset >= 0 && static_cast<std::uint32_t>(field->offset) == address)
+            return id;
+    }
+    return -1;
+}
+
+// The id of the side's field that plays the role `id` plays for the performance; ids without a
+// role on the insert effect stay the performance's.
+std::int32_t sideId(std::int32_t id, const InsertFXIds& side) {
+    const InsertFXIds& p = kPerformanceInsertFXIds;
+    const std::pair<std::int32_t, std::int32_t> roles[] = {
+        {p.modSource, side.modSource},       {p.modDest, side.modDest},
+        {p.modSourceMin, side.modSourceMin}, {p.modSourceMax, side.modSourceMax},
+        {p.modDestMin, side.modDestMin},     {p.modDestMax, side.modDestMax},
+        {p.chorusMix, side.chorusMix},       {p.reverbAmount, side.reverbAmount},
+        {p.inputMix, side.inputMix},         {p.algorithm, side.algorithm},
+    };
+    for (const auto& [performance, own] : roles)
+        if (id == performance) return own;
+    return id;
+}
+
+}  // namespace
+
+const SysexReceiverProduct& rackSysexReceiverProduct() {
+    static const SysexReceiverProduct product{
+        .dumpKinds = static_cast<std::uint8_t>(sysexKindBit(kObjectSound) |
+                                               sysexKindBit(kObjectPerformance) |
+                                               sysexKindBit(kObjectDrumKit)),
+        .containerKinds = static_cast<std::uint8_t>(sysexKindBit(kObjectSound) |
+                                                    sysexKindBit(kObjectPerformance)),
+        .maxDumpBody = largestDumpBody(),
+        .maxContainerText = kMaxLinkText,
+        .checksumErrorSkipsRequestSlot = false,
+    };
+    return product;
+}
+
+void applyRackReceivedParameter(std::uint32_t address, std::uint32_t value, int width, int kind,
+                                const DumpValueSource& current,
+                                const InsertFXParameterMapping& mapping, InsertFXValueSink& sink) {
+    if (kind != kObjectSound && kind != kObjectPerformance) return;
+    if (address >= kPartRecordsFirst && address <= kPartRecordsLast) return;
+    const std::int32_t id = messageFieldId(address);
+    if (id < 0) return;
+    const InsertFXIds& ids = kind == kObjectSound ? kSoundInsertFXIds : kPerformanceInsertFXIds;
+
+    if (id == kFXInsertFXAlgo) {
+        const int algorithm = insertFXAlgorithmFromIdentifier(
+            static_cast<std::uint16_t>(value >> 16), static_cast<std::uint16_t>(value));
+        sink.setParameterFromRawValue(
+            ids.algorithm, algorithm >= 0 ? algorithm : static_cast<std::int32_t>(value), 4);
+        return;
+    }
+
+    const int algorithm = insertFXAlgorithmIndex(current.plainValue(ids.algorithm));
+    const InsertFXSlotLayout layout = insertFXSlotLayout(mapping, algorithm);
+    // Slots and destinations as the dump readers turn them into parameters.
+    const auto slotValue = static_cast<int>(std::min<std::uint32_t>(value, 0xFFFF));
+
+    if (id == kFXModDest) {
+        sink.setParameterFromRawValue(ids.modDest, insertFXParameterOfSlot(layout, slotValue), 1);
+    } else if (id == kFXModDestMin || id == kFXModDestMax) {
+        // The range is stored in the range of the destination parameter.
+        const auto destination = static_cast<std::int64_t>(current.plainValue(ids.modDest));
+        if (destination < 0 || destination >= layout.parameterCount) return;
+        sink.setNormalizedValue(
+            sideId(id, ids),
+            mapping.normalizedValue(algorithm, static_cast<int>(destination), value));
+    } else if (id >= kFXInsertFXParam1 && id <= kFXInsertFXParam32) {
+        const int j = insertFXParameterOfSlot(layout, id - kFXInsertFXParam1);
+        if (j < 0 || j >= layout.parameterCount) return;
+        sink.setNormalizedValue(ids.firstParameter + j,
+                                mapping.normalizedValue(algorithm, j, value));
+    } else {
+        sink.setParameterFromRawValue(sideId(id, ids), static_cast<std::int32_t>(value), width);
+    }
+}
+
+}  // namespace tobrace

@@ -1,0 +1,173 @@
+// The rack plug-in object's SysEx receiver: received dumps reach the model with their undo steps
+// and refresh request, bad ones raise the product's alert, and dumps go into bank slots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PlugTestSupport.h"
+#include "RackDumpTestModel.h"
+#include "core/Alerts.h"
+#include "device/Plug.h"
+#include "device/PlugEd.h"
+#include "device/RackPerformanceDump.h"
+#include "device/RackSoundDump.h"
+#include "device/RackSysex.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+using namespace tobrace;
+using namespace rack_dump_test;
+using plugtest::PlugTest;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr SysexHeader kDevice{0, 0};
+const TestInsertFXMapping kMapping;
+
+std::unique_ptr<Plug> makePlug() {
+    return std::make_unique<Plug>(testsupport::FakeHost::callback);
+}
+
+// A Sound of two layers and no insert effect, addressed to program 5 of bank 3.
+EffectTestModel soundModel() {
+    EffectTestModel model = rackModel(23);
+    model.plain[kSoundNumLayers] = 2;
+    model.plain[kSFXInsertFXAlgo] = -1;
+    model.plain[kSoundDumpProg] = 5;
+    model.plain[kSoundDumpBank] = 3;
+    return model;
+}
+
+Bytes soundDump(const EffectTestModel& model) {
+    Bytes bytes;
+    buildSoundDump(bytes, kDevice, model, kMapping, PreservedDumpBytes{});
+    return bytes;
+}
+
+// The alerts queued since the last call, as (caption, text).
+std::vector<platform::ScriptedMessageBox::Shown> takeAlerts() {
+    platform::ScriptedMessageBox boxes;
+    platform::setMessageBoxHost(&boxes);
+    Alerts::instance().showPending();
+    platform::setMessageBoxHost(nullptr);
+    return boxes.shown();
+}
+
+TEST_F(PlugTest, AReceivedSystemDumpIsOneUndoStepWithTheDumpMarkers) {
+    auto plug = makePlug();
+    const EffectTestModel model = rackModel(5);
+    Bytes dump;
+    buildSystemDump(dump, kDevice, model);
+    const std::vector<UndoEntry> before = plug->undoEntries();
+
+    EXPECT_TRUE(plug->receiveSysex(dump.data(), dump.size()));
+    for (std::int32_t id : {kSysPBDownRange, kSysPBUpRange, kSysTempo, kSysSysexID})
+        EXPECT_EQ(plug->getParameterPlain(id), model.plain[id]) << id;
+    const std::vector<UndoEntry> after = plug->undoEntries();
+    ASSERT_GE(after.size(), before.size() + 4);
+    const auto at = [&](std::size_t i) { return after[before.size() + i].index; };
+    EXPECT_EQ(at(0), UndoEntry::kGroupOpen);
+    EXPECT_EQ(at(1), UndoEntry::kDumpOpen);
+    EXPECT_EQ(after[after.size() - 2].index, UndoEntry::kDumpClose);
+    EXPECT_EQ(after.back().index, UndoEntry::kGroupClose);
+
+    // The same values again change nothing: the step leaves no trace.
+    plug->receiveSysex(dump.data(), dump.size());
+    EXPECT_EQ(plug->undoEntries(), after);
+}
+
+TEST_F(PlugTest, AReceivedSoundReplacesTheSoundAndAsksTheEditorForARefresh) {
+    auto plug = makePlug();
+    const EffectTestModel model = soundModel();
+    const Bytes dump = soundDump(model);
+    plug->getPlugEd()->dumpReceivedRefresh.testAndClear();
+
+    EXPECT_TRUE(plug->receiveSysex(dump.data(), dump.size()));
+    EXPECT_EQ(plug->getParameterPlain(kSoundNumLayers), 2.0f);
+    EXPECT_EQ(std::string(plug->getSoundName()), model.names.at(kSoundName));
+    EXPECT_EQ(std::string(plug->getLayerName(1)), model.names.at(kLayer1Name + 1));
+    EXPECT_EQ(plug->getParameterPlain(kSoundDumpProg), 5.0f);
+    EXPECT_EQ(plug->getParameterPlain(kSoundDumpBank), 3.0f);
+    EXPECT_TRUE(plug->getPlugEd()->dumpReceivedRefresh.isSet());
+    EXPECT_FALSE(plug->isApplyingDump());
+}
+
+TEST_F(PlugTest, ABadChecksumRaisesTheProductsAlertAndChangesNothing) {
+    auto plug = makePlug();
+    Bytes dump = soundDump(soundModel());
+    dump[dump.size() - 3] ^= 0x01;
+    takeAlerts();
+    const std::vector<UndoEntry> undo = plug->undoEntries();
+    const float layers = plug->getParameterPlain(kSoundNumLayers);
+
+    EXPECT_TRUE(plug->receiveSysex(dump.data(), dump.size()));
+    const auto alerts = takeAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].caption, "Tobrace");
+    EXPECT_EQ(alerts[0].text, "Error receiving sysex data, invalid checksum.");
+    EXPECT_EQ(plug->undoEntries(), undo);
+    EXPECT_EQ(plug->getParameterPlain(kSoundNumLayers), layers);
+    EXPECT_STREQ(plug->getSoundName(), "New Sound");
+
+    // A device error report raises its own.
+    const Bytes rejected = {0xF0, 0x0F, 0x09, 0x00, 0x00, 0x7F, 0x01, 0xF7};
+    EXPECT_TRUE(plug->receiveSysex(rejected.data(), rejected.size()));
+    const auto errors = takeAlerts();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "Error: hardware rejected SysEx message.");
+}
+
+TEST_F(PlugTest, DumpsGoIntoATargetBankWithoutTouchingTheModel) {
+    auto plug = makePlug();
+    const EffectTestModel model = soundModel();
+    const Bytes sound = soundDump(model);
+    EffectTestModel performanceSource = rackModel(31);
+    performanceSource.plain[kFXInsertFXAlgo] = -1;
+    performanceSource.plain[kPerfDumpUseBankProg] = 1;
+    performanceSource.plain[kPerfDumpBank] = 6;
+    performanceSource.plain[kPerfDumpProg] = 7;
+    Bytes performance;
+    buildPerformanceDump(performance, kDevice, performanceSource, kMapping, PreservedDumpBytes{});
+
+    Bank bank(97, "Card");
+    const Bytes both = [&] {
+        Bytes all = sound;
+        all.insert(all.end(), performance.begin(), performance.end());
+        return all;
+    }();
+    EXPECT_TRUE(plug->receiveSysex(both.data(), both.size(), -1, &bank));
+
+    const BankSound& slot = bank.sounds[5];
+    EXPECT_EQ(slot.name, model.names.at(kSoundName));
+    EXPECT_EQ(slot.layers, 2);
+    EXPECT_FALSE(slot.hasFX);
+    EXPECT_EQ(slot.bank, 97);
+    ASSERT_EQ(slot.data.size(), sound.size());
+    EXPECT_EQ(slot.data[7], 5);
+    EXPECT_EQ(slot.data[8], 97);
+
+    const BankPerformance& p = bank.performances[7];
+    EXPECT_EQ(p.name, performanceSource.names.at(kPerformanceName));
+    ASSERT_EQ(p.data.size(), performance.size());
+    EXPECT_EQ(p.data[7], (97 % 4) * 32 + 7);
+    EXPECT_EQ(p.data[8], 97 / 4);
+
+    EXPECT_STREQ(plug->getSoundName(), "New Sound");
+    EXPECT_STREQ(plug->getPerformanceName(), "New Performance");
+}
+
+TEST_F(PlugTest, InsertEffectParameterMessagesApplyOnlyFromAFileReadWithAKind) {
+    auto plug = makePlug();
+    Bytes message;
+    appendParameterMessage(message, kDevice, SysexTarget{2, 127, 127, 0, 0, 0}, 720, 1, 7);
+    const float before = plug->getParameterPlain(kFXModSource);
+    ASSERT_NE(before, 7.0f);
+    plug->receiveSysex(message.data(), message.size());
+    EXPECT_EQ(plug->getParameterPlain(kFXModSource), before);
+    plug->receiveSysex(message.data(), message.size(), kObjectPerformance);
+    EXPECT_EQ(plug->getParameterPlain(kFXModSource), 7.0f);
+}
+
+}  // namespace
