@@ -472,21 +472,4 @@ std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const 
 // the destruction in their order.
 
 
-// Bank store (Banks): the device-instance list, registration under the SysEx device id, and the
-// broadcasts to the other instances of the id.
-void Plug::joinDeviceRegistry() {}
-void Plug::leaveDeviceRegistry() {}
-bool Plug::registerDeviceId(std::int32_t) {
-    return true;
-}
-bool Plug::broadcastTransferFinished() {
-    return true;
-}
-bool Plug::broadcastBanksChanged() {
-    return true;
-}
-std::string Plug::userBankProgramName(std::int32_t, std::int32_t) const {
-    return {};
-}
-
 }  // namespace tobrace

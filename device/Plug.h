@@ -71,7 +71,8 @@ struct LayerWaveform {
 class Plug : public PlugBaseJSON,
              public RackTextModel,
              public DumpValueSource,
-             public InsertFXValueSink {
+             public InsertFXValueSink,
+             public BankPlug {
 public:
     static constexpr const char* kVendorName = "Qorvane";
     static constexpr const char* kProductName = "Tobrace";
@@ -177,7 +178,10 @@ public:
     // device id.
     void markBanksChanged() { banksChanged.testAndSet(); }
     // Raises the bank-list refresh request of this instance's editor, when it has one.
-    void requestEditorBankRefresh();
+    void requestEditorBankRefresh() override;
+    // ---- The device's bank store (PlugBanks.cpp) ----
+    void setDumpInProgress(float value) override;
+    void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
 
     // ---- SysEx sender --------------------------------------------------------------------------
     // Raises the wake flag (0 -> 1) and signals the sender. Any thread.
