@@ -20,7 +20,12 @@ TEST_F(PlugTest, InstancesOfOneDeviceIdShareTheirBankListAndShowItsNames) {
     ASSERT_FALSE(list->empty());
     Bank& factory = list->front();
     EXPECT_EQ(factory.number, 1);
-    ASSERT_FALSE(factory.sounds.empty());
+    ASSERT_EQ(factory.sounds.size(), 128u);
+    // With no bank file the factory bank is filled from the embedded factory dump.
+    EXPECT_EQ(first->getProgramName(1, 0), "Sound 001");
+    EXPECT_EQ(first->getProgramName(1, 127), "Sound 128");
+    ASSERT_EQ(factory.performances.size(), 32u);
+    EXPECT_EQ(factory.performances[31].name, "Perf 32");
     factory.sounds[3].name = "Warm Pad";
     // Bank 1 is a user bank: its names come from the shared list, for either instance.
     EXPECT_EQ(first->getProgramName(1, 3), "Warm Pad");
