@@ -113,7 +113,12 @@ std::string utf16ToUtf8(const unsigned char* in, std::size_t length) {
 }
 
 void setError(XmlDocument& document, int line, const char* message) {
-    std::snprintf(document.error, sizeof document.error, "[error near line %d]: %s", line, message);
+    // The record is fixed in size; a longer message is cut, which is all it needs.
+    const std::string text =
+        "[error near line " + std::to_string(line) + "]: " + (message ? message : "");
+    const std::size_t n = std::min(text.size(), sizeof document.error - 1);
+    std::memcpy(document.error, text.data(), n);
+    document.error[n] = '\0';
 }
 
 void addPredefinedEntities(XmlDocument& document) {
