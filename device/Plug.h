@@ -45,6 +45,7 @@
 #include "device/RackParamText.h"
 #include "device/RackParams.h"
 #include "device/SysexCodec.h"
+#include "device/SysexSender.h"
 #include "device/WaveCodeTokens.h"
 
 class QorGlobalPreferences;
@@ -70,7 +71,8 @@ struct LayerWaveform {
 class Plug : public PlugBaseJSON,
              public RackTextModel,
              public DumpValueSource,
-             public InsertFXValueSink {
+             public InsertFXValueSink,
+             private SysexSenderSteps {
 public:
     static constexpr const char* kVendorName = "Qorvane";
     static constexpr const char* kProductName = "Tobrace";
@@ -185,10 +187,9 @@ public:
     // this). Stopping waits until the thread has finished; both are safe to repeat.
     void startSysexSender();
     void stopSysexSender();
-    bool isSysexSenderRunning() const { return senderRunning.load(); }
+    bool isSysexSenderRunning() const { return sender.running(); }
     // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out
-    // that the device acknowledges. Completed by the transfer engine; until then it only keeps
-    // two passes apart.
+    // that the device acknowledges (see the sender block below).
     int pumpSysexOutput();
 
     // ---- RackTextModel -------------------------------------------------------------------------
@@ -549,19 +550,9 @@ private:
     ObjectLinks layerLinkFlags{*this, true};
     std::atomic<bool> constructing{true};
 
-    // Sender thread. The wake lock is held only around the check of the flags and the wait,
-    // never while a pass runs, so a waker never waits for a pass and no wake-up is lost.
-    std::atomic<std::int32_t> wakeFlag{0};
-    std::atomic<std::int32_t> pumpBusy{0};
-    std::mutex senderWakeLock;
-    std::condition_variable senderWake;
-    std::mutex senderControl;  // serialises starting and stopping
-    bool senderRun = false;    // guarded by senderWakeLock
-    std::atomic<bool> senderRunning{false};
-    std::thread senderThread;
 
     // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
-    std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
+    mutable std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
     VstEventList sysexHostEvents;
     SysexPortWriter sysexPortWriter;
     VstEventList midiHostEvents;
@@ -594,6 +585,100 @@ private:
     std::string defaultSoundPath;
     std::string defaultStatePath;  // stays empty: the rack keeps no default-state file
     PreservedDumpBytes preservedBytes;
+
+    // ==== SysEx sender and transfer engine (PlugSender.cpp) ====================================
+public:
+    // Wake operations: each sets its request and wakes the sender (any thread).
+    void requestSystemDump();
+    void requestPerformanceDump();
+    void requestDrumKitDump();
+    void requestSoundDump();
+    void queuePerformanceDumpSend();
+    void queueDrumKitDumpSend();
+    void queueSoundDumpSend();
+    // Sends the stored performance `performance` of the list entry `bank` (indices into this
+    // device id's bank list) to the device's edit buffer.
+    void sendBankPerformanceToEditBuffer(std::int32_t bank, std::int32_t performance);
+    void queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request);
+    // A name tag (kPerformanceName, kSoundName, kLayer1Name + L) must be sent; wakes the sender.
+    void markNameChanged(std::int32_t nameTag);
+
+    // ---- What the SysEx receiver tells the sender ----
+    // ACK, and an error report of the device: the awaited reply came (ignored with "Use
+    // Handshake" off).
+    void onHandshakeAck() { sender.onAck(); }
+    // NAK, and the completion reply of a bank item: the reply came, the sender goes on (ignored
+    // with "Use Handshake" off).
+    void onHandshakeNak() { sender.onNak(); }
+    // A dump of `kind` (0 System .. 3 drum kit) was received: a single request of that kind is
+    // answered.
+    void onDumpReceived(int kind) { sender.onDumpReceived(kind); }
+    // The bank transfer in progress and the slot whose reply it awaits; false when none.
+    bool pendingBankSlot(PendingBankSlot& slot) const { return sender.pendingBankSlot(slot); }
+    // The awaited bank slot's reply was stored or reported missing: the transfer goes on.
+    void advanceBankTransfer() { sender.advanceBankTransfer(); }
+
+    SysexSender& sysexSender() { return sender; }
+    // Tests: the bank store the transfers use (null: the product's process-wide store).
+    void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
+
+private:
+    // SysexSenderSteps: the rack's work order and bank-slot messages.
+    int runSenderSteps(SysexPass& pass) override;
+    bool senderOutputIsDevicePort() const override;
+    void senderAlert(const char* text) override;
+    int senderDeviceId() const override { return deviceId.load(); }
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) override;
+    void senderEndBankTransfer(int id) override;
+    bool senderBroadcastDumpInProgress(int id, float value) override;
+    void senderSetDumpInProgress(float value) override;
+    bool senderSendBankData(const std::vector<std::uint8_t>& data) override;
+    bool senderSendEmptySoundSlot(int bank, int slot) override;
+    bool senderRequestBankSlot(int kind, int bank, int slot) override;
+    void senderBankListsChanged() override;
+    void senderTransferFinished() override;
+    void senderDeliverToHost() override;
+
+    Banks& bankStore() const;
+    void applySenderSettings();
+    // The process call's host SysEx output: a pass when the output is the host, then delivery.
+    void sendSysexToHost();
+    // Steps of the work order.
+    bool sendParameterMessage(std::int32_t id, int flag);
+    int sendStoredPerformanceToEditBuffer();
+    bool sendDumpRequest(int kind, int bank, int program);
+    void raiseRequest(std::atomic<bool>& flag);
+
+    // Request and send flags of the work order (set by the wake operations, taken by the pump).
+    std::atomic<bool> requestSystem{false};
+    std::atomic<bool> requestPerformance{false};
+    std::atomic<bool> requestDrumKit{false};
+    std::atomic<bool> requestSound{false};
+    std::atomic<bool> sendPerformance{false};
+    std::atomic<bool> sendDrumKit{false};
+    std::atomic<bool> sendSound{false};
+    std::atomic<bool> sendStoredPerformance{false};
+    std::atomic<std::int32_t> storedPerformanceBank{0};
+    std::atomic<std::int32_t> storedPerformanceIndex{0};
+    std::atomic<bool> perfNameChanged{false};
+    std::atomic<bool> soundNameChanged{false};
+    std::array<std::atomic<bool>, kNumLayers> layerNameChanged{};
+    std::int32_t lastParamSent = 0;  // where the rotating scan starts (the pass's thread only)
+    Banks* bankStoreOverride = nullptr;
+    SysexSender sender{*this};
+
+    // ==== Rack state document (PlugState.cpp) ===================================================
+public:
+    VstInt32 setChunk(void* data, VstInt32 size, bool isPreset = false) override;
+    JsonPtr makeStateJson(bool isPreset) override;
+    JsonPtr parseState(std::string_view text, bool isPreset) override;
+    void writeProgramParameters(cJSON* object, VstInt32 program) override;
+    void readProgramParameters(const cJSON* object, VstInt32 program) override;
+
+private:
+    void writeRackMembers(cJSON* root);
+    void readRackMembers(const cJSON* root);
+    std::atomic<bool> loadRequestsDone{false};
 
     // ==== MIDI: part output, the device ports, MIDI input, map and learn ========================
     // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
