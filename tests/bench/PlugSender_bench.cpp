@@ -4,13 +4,12 @@
 
 #include <cstddef>
 
-#include "device/Plug.h"
+#include "device/DummyPlug.h"
 
 namespace {
 
 void BM_FullPumpPass(benchmark::State& state) {
-    // A scratch-free model on no host; its messages go to a counting port.
-    tobrace::Plug plug(nullptr);
+    tobrace::DummyPlug plug;  // a scratch model: no settings, folders or ports are touched
     std::size_t messages = 0;
     plug.setSysexPortWriter([&messages](std::span<const std::uint8_t>) {
         ++messages;
