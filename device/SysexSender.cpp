@@ -1,3 +1,8 @@
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
+// model; g++ warns about every one of them.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 #include "device/SysexSender.h"
 
 #include <algorithm>
