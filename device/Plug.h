@@ -34,8 +34,8 @@
 #include "core/PlugBaseJSON.h"
 #include "core/VstEventList.h"
 #include "device/DataFolders.h"
-#include "device/DumpInsertFX.h"
 #include "device/DeviceMidiPorts.h"
+#include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LinkSysexContainer.h"
@@ -71,8 +71,7 @@ struct LayerWaveform {
 class Plug : public PlugBaseJSON,
              public RackTextModel,
              public DumpValueSource,
-             public InsertFXValueSink,
-             private SysexSenderSteps {
+             public InsertFXValueSink {
 public:
     static constexpr const char* kVendorName = "Qorvane";
     static constexpr const char* kProductName = "Tobrace";
@@ -550,7 +549,6 @@ private:
     ObjectLinks layerLinkFlags{*this, true};
     std::atomic<bool> constructing{true};
 
-
     // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
     mutable std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
     VstEventList sysexHostEvents;
@@ -623,21 +621,23 @@ public:
     void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
 
 private:
-    // SysexSenderSteps: the rack's work order and bank-slot messages.
-    int runSenderSteps(SysexPass& pass) override;
-    bool senderOutputIsDevicePort() const override;
-    void senderAlert(const char* text) override;
-    int senderDeviceId() const override { return deviceId.load(); }
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) override;
-    void senderEndBankTransfer(int id) override;
-    bool senderBroadcastDumpInProgress(int id, float value) override;
-    void senderSetDumpInProgress(float value) override;
-    bool senderSendBankData(const std::vector<std::uint8_t>& data) override;
-    bool senderSendEmptySoundSlot(int bank, int slot) override;
-    bool senderRequestBankSlot(int kind, int bank, int slot) override;
-    void senderBankListsChanged() override;
-    void senderTransferFinished() override;
-    void senderDeliverToHost() override;
+    // The rack's work order and bank-slot messages, as the engine asks for them (through
+    // SenderSteps). The sender thread calls nothing virtual of the Plug: a derived object's
+    // destruction may be under way until the Plug's own destructor has stopped the thread.
+    int runSenderSteps(SysexPass& pass);
+    bool senderOutputIsDevicePort() const;
+    void senderAlert(const char* text);
+    int senderDeviceId() const { return deviceId.load(); }
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list);
+    void senderEndBankTransfer(int id);
+    bool senderBroadcastDumpInProgress(int id, float value);
+    void senderSetDumpInProgress(float value);
+    bool senderSendBankData(const std::vector<std::uint8_t>& data);
+    bool senderSendEmptySoundSlot(int bank, int slot);
+    bool senderRequestBankSlot(int kind, int bank, int slot);
+    void senderBankListsChanged();
+    void senderTransferFinished();
+    void senderDeliverToHost();
 
     Banks& bankStore() const;
     void applySenderSettings();
@@ -665,7 +665,39 @@ private:
     std::array<std::atomic<bool>, kNumLayers> layerNameChanged{};
     std::int32_t lastParamSent = 0;  // where the rotating scan starts (the pass's thread only)
     Banks* bankStoreOverride = nullptr;
-    SysexSender sender{*this};
+    class SenderSteps final : public SysexSenderSteps {
+    public:
+        explicit SenderSteps(Plug& plug) : plug_(plug) {}
+        int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
+        bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
+        void senderAlert(const char* text) override { plug_.senderAlert(text); }
+        int senderDeviceId() const override { return plug_.senderDeviceId(); }
+        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) override {
+            return plug_.senderBeginBankTransfer(id, list);
+        }
+        void senderEndBankTransfer(int id) override { plug_.senderEndBankTransfer(id); }
+        bool senderBroadcastDumpInProgress(int id, float value) override {
+            return plug_.senderBroadcastDumpInProgress(id, value);
+        }
+        void senderSetDumpInProgress(float value) override { plug_.senderSetDumpInProgress(value); }
+        bool senderSendBankData(const std::vector<std::uint8_t>& data) override {
+            return plug_.senderSendBankData(data);
+        }
+        bool senderSendEmptySoundSlot(int bank, int slot) override {
+            return plug_.senderSendEmptySoundSlot(bank, slot);
+        }
+        bool senderRequestBankSlot(int kind, int bank, int slot) override {
+            return plug_.senderRequestBankSlot(kind, bank, slot);
+        }
+        void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
+        void senderTransferFinished() override { plug_.senderTransferFinished(); }
+        void senderDeliverToHost() override { plug_.senderDeliverToHost(); }
+
+    private:
+        Plug& plug_;
+    };
+    SenderSteps senderSteps{*this};
+    SysexSender sender{senderSteps};
 
     // ==== Rack state document (PlugState.cpp) ===================================================
 public:

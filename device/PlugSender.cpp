@@ -244,7 +244,7 @@ bool Plug::senderBroadcastDumpInProgress(int id, float value) {
 }
 
 void Plug::senderSetDumpInProgress(float value) {
-    setParameter(kDumpInProgress, value);
+    Plug::setParameter(kDumpInProgress, value);  // no virtual call from the sender thread
 }
 
 bool Plug::senderSendBankData(const std::vector<std::uint8_t>& data) {

@@ -288,8 +288,9 @@ TEST_F(PlugSenderTest, TheSenderThreadDrainsEditsMadeOnSeveralThreads) {
     std::vector<std::thread> setters;
     for (int t = 0; t < 3; ++t)
         setters.emplace_back([this, t] {
+            // Each thread edits parts of its own (one parameter has one writer at a time).
             for (int round = 0; round < 20; ++round)
-                for (std::int32_t part = 0; part < kNumParts; ++part)
+                for (std::int32_t part = t; part < kNumParts; part += 3)
                     plug->setParameterAutomated(kPart1Vol + 50 * part,
                                                 static_cast<float>((round * 3 + t) % 100) / 100.0f);
         });
