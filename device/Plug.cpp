@@ -268,6 +268,7 @@ void Plug::readPreferences() {
 
     keepChannel = equalsIgnoringCase(store.getString("Chan Data"), "Keep Chan");
 
+    applySenderSettings();
     if (plugEd) plugEd->applyUiPreferences();
 }
 
@@ -332,13 +333,13 @@ void Plug::requestEditorBankRefresh() {
 }
 
 // ---- Process body
-// -------------------------------------------------------------------------------- The port watch
-// and the device input, the host's SysEx output (completed by the transfer engine), the host's
-// MIDI output; the audio outputs of an instrument are silent.
+// --------------------------------------------------------------------------------
+// The port watch and the device input, the host's SysEx output, the host's MIDI output; the audio
+// outputs of an instrument are silent.
 
 void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
     pollDevicePorts();
-    // The host's SysEx output goes here; completed by the transfer engine.
+    sendSysexToHost();
     sendMidiToHost();
     if (!outputs || sampleFrames <= 0) return;
     for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
@@ -348,72 +349,12 @@ void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
 
 void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
     pollDevicePorts();
-    // The host's SysEx output goes here; completed by the transfer engine.
+    sendSysexToHost();
     sendMidiToHost();
     if (!outputs || sampleFrames <= 0) return;
     for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
         if (outputs[channel])
             std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), 0.0);
-}
-
-// ---- SysEx sender
-// --------------------------------------------------------------------------------
-
-void Plug::wakeSender() {
-    std::int32_t expected = 0;
-    wakeFlag.compare_exchange_strong(expected, 1);
-    // Passing through the wake lock orders this wake-up after a sender that is between its
-    // check of the flag and its wait, so the signal below reaches it.
-    { std::lock_guard pass(senderWakeLock); }
-    senderWake.notify_one();
-}
-
-void Plug::startSysexSender() {
-    std::lock_guard control(senderControl);
-    if (senderThread.joinable()) return;
-    {
-        std::lock_guard guard(senderWakeLock);
-        senderRun = true;
-    }
-    senderRunning = true;
-    senderThread = std::thread([this] { sysexSenderThread(); });
-}
-
-void Plug::stopSysexSender() {
-    std::lock_guard control(senderControl);
-    if (!senderThread.joinable()) return;
-    {
-        std::lock_guard guard(senderWakeLock);
-        senderRun = false;
-    }
-    senderWake.notify_all();
-    senderThread.join();
-    senderRunning = false;
-}
-
-void Plug::sysexSenderThread() {
-    std::unique_lock lock(senderWakeLock);
-    for (;;) {
-        senderWake.wait(lock, [this] { return !senderRun || wakeFlag.load() != 0; });
-        if (!senderRun) break;
-        std::int32_t expected = 1;
-        if (!wakeFlag.compare_exchange_strong(expected, 0)) continue;
-        lock.unlock();
-        pumpSysexOutput();
-        lock.lock();
-    }
-}
-
-int Plug::pumpSysexOutput() {
-    if (pumpBusy.exchange(1) != 0) {
-        std::int32_t expected = 0;
-        wakeFlag.compare_exchange_strong(expected, 1);  // the running pass leaves work behind
-        return 0;
-    }
-    // The work of a pass (dirty parameters, dump requests and sends, names, waveforms, bank
-    // transfers) is completed by the transfer engine.
-    pumpBusy = 0;
-    return 0;
 }
 
 // ---- Names and display texts

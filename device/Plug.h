@@ -35,8 +35,8 @@
 #include "core/VstEventList.h"
 #include "device/Banks.h"
 #include "device/DataFolders.h"
-#include "device/DumpInsertFX.h"
 #include "device/DeviceMidiPorts.h"
+#include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LinkSysexContainer.h"
@@ -46,6 +46,7 @@
 #include "device/RackParamText.h"
 #include "device/RackParams.h"
 #include "device/SysexCodec.h"
+#include "device/SysexSender.h"
 #include "device/WaveCodeTokens.h"
 
 class QorGlobalPreferences;
@@ -190,10 +191,9 @@ public:
     // this). Stopping waits until the thread has finished; both are safe to repeat.
     void startSysexSender();
     void stopSysexSender();
-    bool isSysexSenderRunning() const { return senderRunning.load(); }
+    bool isSysexSenderRunning() const { return sender.running(); }
     // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out
-    // that the device acknowledges. Completed by the transfer engine; until then it only keeps
-    // two passes apart.
+    // that the device acknowledges (see the sender block below).
     int pumpSysexOutput();
 
     // ---- RackTextModel -------------------------------------------------------------------------
@@ -554,19 +554,8 @@ private:
     ObjectLinks layerLinkFlags{*this, true};
     std::atomic<bool> constructing{true};
 
-    // Sender thread. The wake lock is held only around the check of the flags and the wait,
-    // never while a pass runs, so a waker never waits for a pass and no wake-up is lost.
-    std::atomic<std::int32_t> wakeFlag{0};
-    std::atomic<std::int32_t> pumpBusy{0};
-    std::mutex senderWakeLock;
-    std::condition_variable senderWake;
-    std::mutex senderControl;  // serialises starting and stopping
-    bool senderRun = false;    // guarded by senderWakeLock
-    std::atomic<bool> senderRunning{false};
-    std::thread senderThread;
-
     // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
-    std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
+    mutable std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
     VstEventList sysexHostEvents;
     SysexPortWriter sysexPortWriter;
     VstEventList midiHostEvents;
@@ -600,7 +589,136 @@ private:
     std::string defaultStatePath;  // stays empty: the rack keeps no default-state file
     PreservedDumpBytes preservedBytes;
 
-    // ==== MIDI: part output, the device ports, MIDI input, map and learn =================    // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
+    // ==== SysEx sender and transfer engine (PlugSender.cpp) ====================================
+public:
+    // Wake operations: each sets its request and wakes the sender (any thread).
+    void requestSystemDump();
+    void requestPerformanceDump();
+    void requestDrumKitDump();
+    void requestSoundDump();
+    void queuePerformanceDumpSend();
+    void queueDrumKitDumpSend();
+    void queueSoundDumpSend();
+    // Sends the stored performance `performance` of the list entry `bank` (indices into this
+    // device id's bank list) to the device's edit buffer.
+    void sendBankPerformanceToEditBuffer(std::int32_t bank, std::int32_t performance);
+    void queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request);
+    // A name tag (kPerformanceName, kSoundName, kLayer1Name + L) must be sent; wakes the sender.
+    void markNameChanged(std::int32_t nameTag);
+
+    // ---- What the SysEx receiver tells the sender ----
+    // ACK, and an error report of the device: the awaited reply came (ignored with "Use
+    // Handshake" off).
+    void onHandshakeAck() { sender.onAck(); }
+    // NAK, and the completion reply of a bank item: the reply came, the sender goes on (ignored
+    // with "Use Handshake" off).
+    void onHandshakeNak() { sender.onNak(); }
+    // A dump of `kind` (0 System .. 3 drum kit) was received: a single request of that kind is
+    // answered.
+    void onDumpReceived(int kind) { sender.onDumpReceived(kind); }
+    // The bank transfer in progress and the slot whose reply it awaits; false when none.
+    bool pendingBankSlot(PendingBankSlot& slot) const { return sender.pendingBankSlot(slot); }
+    // The awaited bank slot's reply was stored or reported missing: the transfer goes on.
+    void advanceBankTransfer() { sender.advanceBankTransfer(); }
+
+    SysexSender& sysexSender() { return sender; }
+    // Tests: the bank store the transfers use (null: the product's process-wide store).
+    void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
+
+private:
+    // The rack's work order and bank-slot messages, as the engine asks for them (through
+    // SenderSteps). The sender thread calls nothing virtual of the Plug: a derived object's
+    // destruction may be under way until the Plug's own destructor has stopped the thread.
+    int runSenderSteps(SysexPass& pass);
+    bool senderOutputIsDevicePort() const;
+    void senderAlert(const char* text);
+    int senderDeviceId() const { return deviceId.load(); }
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list);
+    void senderEndBankTransfer(int id);
+    bool senderBroadcastDumpInProgress(int id, float value);
+    void senderSetDumpInProgress(float value);
+    bool senderSendBankData(const std::vector<std::uint8_t>& data);
+    bool senderSendEmptySoundSlot(int bank, int slot);
+    bool senderRequestBankSlot(int kind, int bank, int slot);
+    void senderBankListsChanged();
+    void senderTransferFinished();
+    void senderDeliverToHost();
+
+    Banks& bankStore() const;
+    void applySenderSettings();
+    // The process call's host SysEx output: a pass when the output is the host, then delivery.
+    void sendSysexToHost();
+    // Steps of the work order.
+    bool sendParameterMessage(std::int32_t id, int flag);
+    int sendStoredPerformanceToEditBuffer();
+    bool sendDumpRequest(int kind, int bank, int program);
+    void raiseRequest(std::atomic<bool>& flag);
+
+    // Request and send flags of the work order (set by the wake operations, taken by the pump).
+    std::atomic<bool> requestSystem{false};
+    std::atomic<bool> requestPerformance{false};
+    std::atomic<bool> requestDrumKit{false};
+    std::atomic<bool> requestSound{false};
+    std::atomic<bool> sendPerformance{false};
+    std::atomic<bool> sendDrumKit{false};
+    std::atomic<bool> sendSound{false};
+    std::atomic<bool> sendStoredPerformance{false};
+    std::atomic<std::int32_t> storedPerformanceBank{0};
+    std::atomic<std::int32_t> storedPerformanceIndex{0};
+    std::atomic<bool> perfNameChanged{false};
+    std::atomic<bool> soundNameChanged{false};
+    std::array<std::atomic<bool>, kNumLayers> layerNameChanged{};
+    std::int32_t lastParamSent = 0;  // where the rotating scan starts (the pass's thread only)
+    Banks* bankStoreOverride = nullptr;
+    class SenderSteps final : public SysexSenderSteps {
+    public:
+        explicit SenderSteps(Plug& plug) : plug_(plug) {}
+        int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
+        bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
+        void senderAlert(const char* text) override { plug_.senderAlert(text); }
+        int senderDeviceId() const override { return plug_.senderDeviceId(); }
+        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) override {
+            return plug_.senderBeginBankTransfer(id, list);
+        }
+        void senderEndBankTransfer(int id) override { plug_.senderEndBankTransfer(id); }
+        bool senderBroadcastDumpInProgress(int id, float value) override {
+            return plug_.senderBroadcastDumpInProgress(id, value);
+        }
+        void senderSetDumpInProgress(float value) override { plug_.senderSetDumpInProgress(value); }
+        bool senderSendBankData(const std::vector<std::uint8_t>& data) override {
+            return plug_.senderSendBankData(data);
+        }
+        bool senderSendEmptySoundSlot(int bank, int slot) override {
+            return plug_.senderSendEmptySoundSlot(bank, slot);
+        }
+        bool senderRequestBankSlot(int kind, int bank, int slot) override {
+            return plug_.senderRequestBankSlot(kind, bank, slot);
+        }
+        void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
+        void senderTransferFinished() override { plug_.senderTransferFinished(); }
+        void senderDeliverToHost() override { plug_.senderDeliverToHost(); }
+
+    private:
+        Plug& plug_;
+    };
+    SenderSteps senderSteps{*this};
+    SysexSender sender{senderSteps};
+
+    // ==== Rack state document (PlugState.cpp) ===================================================
+public:
+    VstInt32 setChunk(void* data, VstInt32 size, bool isPreset = false) override;
+    JsonPtr makeStateJson(bool isPreset) override;
+    JsonPtr parseState(std::string_view text, bool isPreset) override;
+    void writeProgramParameters(cJSON* object, VstInt32 program) override;
+    void readProgramParameters(const cJSON* object, VstInt32 program) override;
+
+private:
+    void writeRackMembers(cJSON* root);
+    void readRackMembers(const cJSON* root);
+    std::atomic<bool> loadRequestsDone{false};
+
+    // ==== MIDI: part output, the device ports, MIDI input, map and learn ========================
+    // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
 public:
     // ---- Output to the host's MIDI (drained by the process call) ------------------------------
     // The controller output of a part parameter edit: when id is a part parameter with a
@@ -726,8 +844,6 @@ private:
     InsertFXValueSink& receivedDumpSink();
     const InsertFXParameterMapping& insertFXMapping(bool sound) const;
 
-    // 1 while a sent message waits for the device's ACK or NAK (set by the sender).
-    std::atomic<std::int32_t> handshakeWait{0};
     // ==== end of SysEx receiver ================================================================
 };
 

@@ -21,6 +21,7 @@ void Plug::createMidiPorts() {
     };
     hooks.outputOpened = [this] {
         if (!isSysexSenderRunning()) startSysexSender();
+        wakeSender();  // work left while the host was the output goes to the port now
     };
     devicePorts = std::make_unique<DeviceMidiPorts>(std::move(hooks));
 }

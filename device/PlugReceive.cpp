@@ -27,11 +27,12 @@ public:
     explicit ReceiverTarget(Plug& plug) : plug_(plug) {}
 
     void applySystemDump(const std::uint8_t* body, std::size_t size) override {
-        parseSystemDump(body, size, plug_.receivedDumpSink());
+        if (parseSystemDump(body, size, plug_.receivedDumpSink())) plug_.onDumpReceived(kObjectSystem);
     }
     void applyObjectDump(int kind, const std::uint8_t* body, std::size_t size, int x,
                          int y) override {
         plug_.applyReceivedDump(kind, body, size, x, y);
+        plug_.onDumpReceived(kind);  // answers a single request of that kind
     }
     void applyLinks(int kind, std::string_view text) override {
         if (kind == kObjectSound)
@@ -75,20 +76,19 @@ public:
     }
 
     bool useHandshake() override { return plug_.isUseHandshake(); }
+    // ACK (and the device's error reports) releases a handshake wait; NAK and a bank item's
+    // completion reply also make the sender go on (resend, or the next item).
     void releaseSender(bool wake) override {
         if (wake) {
-            std::int32_t idle = 0;
-            plug_.wakeFlag.compare_exchange_strong(idle, 1);
+            plug_.onHandshakeNak();
+        } else {
+            plug_.onHandshakeAck();
         }
-        std::int32_t waiting = 1;
-        plug_.handshakeWait.compare_exchange_strong(waiting, 0);
-        // Through the wake lock, so a sender between its test of the flags and its wait hears it.
-        { std::lock_guard pass(plug_.senderWakeLock); }
-        plug_.senderWake.notify_all();
     }
-    // The bank transfer engine joins here; until then no transfer is ever active.
+    // Replies are not yet matched to the sender's bank transfers: the transfer engine abandons
+    // an unanswered slot after its time-out.
     bool activeBankTransfer(SysexBankTransfer&) override { return false; }
-    void advanceBankTransfer(bool) override {}
+    void advanceBankTransfer(bool) override { plug_.advanceBankTransfer(); }
 
     bool syncEditorDumps() override { return plug_.isSyncEditorDumps(); }
     Banks* deviceBanks() override {

@@ -47,6 +47,11 @@ bool Plug::sendSysex(std::span<const std::uint8_t> bytes, int flag) {
         guard.unlock();  // the port may take its time; the list is not touched
         return port(bytes);
     }
+    if (getMidiPortIndex(false) >= 0) {
+        guard.unlock();
+        platform::MidiOut* out = getMidiOut();
+        return out && out->sendMessage(bytes.data(), bytes.size());
+    }
 
     VstMidiSysexEvent event{};
     event.type = kVstSysExType;

@@ -1,0 +1,282 @@
+// The rack's side of the SysEx transfer engine: the work order of a pass (dirty parameters,
+// names, waveforms, dumps to send, dumps to ask for), the messages of bank transfers, and the
+// wake operations that leave work for the sender.
+
+#include <mutex>
+
+#include "core/Alerts.h"
+#include "core/ValueCurve.h"
+#include "device/Plug.h"
+#include "device/PlugEd.h"
+#include "device/RackBanks.h"
+#include "device/RackSysex.h"
+
+namespace tobrace {
+namespace {
+
+// Parameter messages of the pump carry no object kind of their own (the builder gives each
+// group its target bytes).
+constexpr int kNoKind = -1;
+constexpr int kEditBuffer = 127;  // bank and program of the performance edit buffer
+
+// Stored dumps carry their address at these offsets (X, then Y).
+constexpr std::size_t kAddressX = 7;
+constexpr std::size_t kAddressY = 8;
+
+bool isSoundTarget(std::int32_t id) {
+    return (id >= kSoundPitchTable && id <= kSFXInsertFXParam32) ||
+           (id >= kLayer1Name && id < kLayer1Name + kNumLayers) ||
+           (id >= kLayer1Waveform && id < kLayer1Waveform + kNumLayers) || id == kSoundName;
+}
+
+}  // namespace
+
+// ---- Thread and wake operations ----------------------------------------------------------------
+
+void Plug::wakeSender() {
+    sender.wake();
+}
+
+void Plug::startSysexSender() {
+    sender.start();
+}
+
+void Plug::stopSysexSender() {
+    sender.stop();
+}
+
+int Plug::pumpSysexOutput() {
+    return sender.pumpPass();
+}
+
+void Plug::applySenderSettings() {
+    sender.setThrottleMs(throttleMs.load());
+    sender.setHandshake(useHandshake.load());
+}
+
+void Plug::raiseRequest(std::atomic<bool>& flag) {
+    flag = true;
+    wakeSender();
+}
+
+void Plug::requestSystemDump() {
+    raiseRequest(requestSystem);
+}
+void Plug::requestPerformanceDump() {
+    raiseRequest(requestPerformance);
+}
+void Plug::requestDrumKitDump() {
+    raiseRequest(requestDrumKit);
+}
+void Plug::requestSoundDump() {
+    raiseRequest(requestSound);
+}
+void Plug::queuePerformanceDumpSend() {
+    raiseRequest(sendPerformance);
+}
+void Plug::queueDrumKitDumpSend() {
+    raiseRequest(sendDrumKit);
+}
+void Plug::queueSoundDumpSend() {
+    raiseRequest(sendSound);
+}
+
+void Plug::sendBankPerformanceToEditBuffer(std::int32_t bank, std::int32_t performance) {
+    storedPerformanceBank = bank;
+    storedPerformanceIndex = performance;
+    raiseRequest(sendStoredPerformance);
+}
+
+void Plug::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request) {
+    sender.queueBankUpdateRequest(std::move(request));
+}
+
+void Plug::markNameChanged(std::int32_t nameTag) {
+    if (!echoToDevice || restoringState) return;
+    if (nameTag == kPerformanceName)
+        raiseRequest(perfNameChanged);
+    else if (nameTag == kSoundName)
+        raiseRequest(soundNameChanged);
+    else if (nameTag >= kLayer1Name && nameTag < kLayer1Name + kNumLayers)
+        raiseRequest(layerNameChanged[static_cast<std::size_t>(nameTag - kLayer1Name)]);
+}
+
+// ---- The work order of a pass ------------------------------------------------------------------
+
+bool Plug::sendParameterMessage(std::int32_t id, int flag) {
+    int bank = kEditBuffer, program = kEditBuffer;
+    if (isSoundTarget(id)) {
+        bank = truncToInt32(storedPlain(kSoundDumpBank));
+        program = truncToInt32(storedPlain(kSoundDumpProg));
+    }
+    return sendMessage(flag, kSysexParameter, kNoKind, bank, program, id);
+}
+
+bool Plug::sendDumpRequest(int kind, int bank, int program) {
+    const bool sent = sendMessage(1, kSysexRequest, kind, bank, program, 0);
+    if (sent) sender.noteDumpRequested(kind);
+    return sent;
+}
+
+int Plug::runSenderSteps(SysexPass& pass) {
+    const auto takeFlag = [&pass](std::atomic<bool>& flag) {
+        return pass.open() && flag.exchange(false);
+    };
+
+    // The layer count changes the layout of the whole sound: it goes as a sound dump.
+    if (pass.open() && takeDirtyParam(kSoundNumLayers)) {
+        lastParamSent = kSoundNumLayers;
+        pass.attempt(sendSoundDump());
+    }
+    // The algorithms go before their parameters, which the device reads through them.
+    if (pass.open() && takeDirtyParam(kFXInsertFXAlgo)) {
+        lastParamSent = kFXInsertFXAlgo;
+        pass.attempt(
+            sendMessage(0, kSysexParameter, kNoKind, kEditBuffer, kEditBuffer, kFXInsertFXAlgo));
+    }
+    if (pass.open() && takeDirtyParam(kSFXInsertFXAlgo)) {
+        lastParamSent = kSFXInsertFXAlgo;
+        pass.attempt(sendParameterMessage(kSFXInsertFXAlgo, 0));
+    }
+    // The rotating scan: one sweep over the ids from the last one sent.
+    for (std::int32_t scanned = 0; pass.open() && scanned < kNumParams; ++scanned) {
+        const std::int32_t id = takeNextDirtyParam(lastParamSent);
+        if (id < 0) break;
+        lastParamSent = id;
+        pass.attempt(sendParameterMessage(id, 0));
+    }
+    for (std::int32_t layer = 0; layer < kNumLayers && pass.open(); ++layer)
+        if (takeWaveformChanged(layer))
+            pass.attempt(sendParameterMessage(kLayer1Waveform + layer, 1));
+    if (takeFlag(perfNameChanged)) pass.attempt(sendParameterMessage(kPerformanceName, 1));
+    if (takeFlag(soundNameChanged)) pass.attempt(sendParameterMessage(kSoundName, 1));
+    for (std::int32_t layer = 0; layer < kNumLayers; ++layer)
+        if (takeFlag(layerNameChanged[static_cast<std::size_t>(layer)]))
+            pass.attempt(sendParameterMessage(kLayer1Name + layer, 1));
+    if (takeFlag(sendPerformance)) pass.attempt(sendPerformanceDump());
+    if (takeFlag(sendDrumKit)) pass.attempt(sendDrumKitDump());
+    if (takeFlag(sendSound)) pass.attempt(sendSoundDump());
+    if (pass.lastSent()) return 2;
+
+    if (pass.open() && takeSystemDumpSend()) {
+        SysexBytes dump;
+        buildSystemDump(dump, sysexHeader(), *this);
+        pass.attempt(sendSysex(dump, 1));
+    }
+    if (takeFlag(requestPerformance)) {
+        const bool useBankProg = storedPlain(kPerfDumpUseBankProg) != 0.0f;
+        pass.attempt(
+            sendDumpRequest(kObjectPerformance,
+                            useBankProg ? truncToInt32(storedPlain(kPerfDumpBank)) : kEditBuffer,
+                            useBankProg ? truncToInt32(storedPlain(kPerfDumpProg)) : kEditBuffer));
+    }
+    if (takeFlag(sendStoredPerformance)) {
+        if (const int sent = sendStoredPerformanceToEditBuffer(); sent >= 0) pass.attempt(sent > 0);
+    }
+    if (takeFlag(requestDrumKit)) {
+        const bool useBankProg = storedPlain(kDrumKitDumpUseBankProg) != 0.0f;
+        pass.attempt(sendDumpRequest(
+            kObjectDrumKit, useBankProg ? truncToInt32(storedPlain(kDrumKitDumpBank)) : 10,
+            useBankProg ? truncToInt32(storedPlain(kDrumKitDumpProg)) : 0));
+    }
+    if (takeFlag(requestSound))
+        pass.attempt(sendDumpRequest(kObjectSound, truncToInt32(storedPlain(kSoundDumpBank)),
+                                     truncToInt32(storedPlain(kSoundDumpProg))));
+    if (takeFlag(requestSystem)) pass.attempt(sendDumpRequest(kObjectSystem, 0, 0));
+    return pass.lastSent() ? 1 : 0;
+}
+
+// -1: nothing to send (no list, no such slot, an empty slot); else whether it went out.
+int Plug::sendStoredPerformanceToEditBuffer() {
+    const BankListPtr list = bankStore().getList(deviceId.load());
+    if (!list) return -1;
+    const std::int32_t bankIndex = storedPerformanceBank.load();
+    const std::int32_t index = storedPerformanceIndex.load();
+    std::vector<std::uint8_t> data;
+    Banks& store = bankStore();
+    store.enter();
+    if (bankIndex >= 0 && static_cast<std::size_t>(bankIndex) < list->size()) {
+        const auto& performances = (*list)[static_cast<std::size_t>(bankIndex)].performances;
+        if (index >= 0 && static_cast<std::size_t>(index) < performances.size())
+            data = performances[static_cast<std::size_t>(index)].data;
+    }
+    store.leave();
+    if (data.empty()) return -1;
+    // Bytes 7 and 8 are the stored object's address; the message must hold them and its F7.
+    if (data.size() <= kAddressY + 1 || data.front() != kSysexStart || data.back() != kSysexEnd) {
+        senderAlert("Error: stored performance data is too short to send.");
+        return -1;
+    }
+    data[kAddressX] = 0x7F;
+    data[kAddressY] = 0x7F;
+    return sendSysex(data, 1) ? 1 : 0;
+}
+
+// ---- Steps the engine asks for -----------------------------------------------------------------
+
+bool Plug::senderOutputIsDevicePort() const {
+    {
+        std::lock_guard guard(sysexHostLock);
+        if (sysexPortWriter) return true;
+    }
+    return getMidiPortIndex(false) >= 0;
+}
+
+void Plug::senderAlert(const char* text) {
+    Alerts::instance().add(kProductName, text);
+}
+
+Banks& Plug::bankStore() const {
+    return bankStoreOverride ? *bankStoreOverride : Banks::instance(kBankProduct);
+}
+
+BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list) {
+    return bankStore().beginBankTransfer(id, list);
+}
+
+void Plug::senderEndBankTransfer(int id) {
+    bankStore().endBankTransfer(id);
+}
+
+bool Plug::senderBroadcastDumpInProgress(int id, float value) {
+    // The other instances of the id; this one sets its own parameter itself.
+    return bankStore().broadcastParameter(this, id, value);
+}
+
+void Plug::senderSetDumpInProgress(float value) {
+    Plug::setParameter(kDumpInProgress, value);  // no virtual call from the sender thread
+}
+
+bool Plug::senderSendBankData(const std::vector<std::uint8_t>& data) {
+    return sendSysex(data, 1);
+}
+
+bool Plug::senderSendEmptySoundSlot(int bank, int slot) {
+    return sendMessage(1, kSysexCommand, kObjectSound, bank, slot, 1);
+}
+
+bool Plug::senderRequestBankSlot(int kind, int bank, int slot) {
+    return sendMessage(1, kSysexRequest, kind, bank, slot, 0);
+}
+
+void Plug::senderBankListsChanged() {
+    requestEditorBankRefresh();
+    markBanksChanged();
+}
+
+void Plug::senderTransferFinished() {
+    transferFinished.testAndSet();
+}
+
+void Plug::senderDeliverToHost() {
+    deliverSysexToHost();
+}
+
+void Plug::sendSysexToHost() {
+    if (senderOutputIsDevicePort())
+        deliverSysexToHost();
+    else
+        sender.runHostOutput();
+}
+
+}  // namespace tobrace

@@ -1,0 +1,469 @@
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
+// model; g++ warns about every one of them.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+#include "device/SysexSender.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/Clock.h"
+
+namespace {
+
+std::uint64_t nowMs() {
+    return platform::tickCountMs();
+}
+
+bool slotHasData(const std::vector<BankSound>& slots, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < slots.size() &&
+           !slots[static_cast<std::size_t>(index)].data.empty();
+}
+
+bool slotHasData(const std::vector<BankPerformance>& slots, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < slots.size() &&
+           !slots[static_cast<std::size_t>(index)].data.empty();
+}
+
+bool validSlot(std::size_t count, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < count;
+}
+
+}  // namespace
+
+bool SysexPass::attempt(bool sent) {
+    lastSent_ = sent;
+    sentAny_ = sentAny_ || sent;
+    // A throttled pass leaves the rest of its work for the passes the wake brings back.
+    if (throttled_) sender_.raiseWakeFlag();
+    return sent;
+}
+
+SysexSender::~SysexSender() {
+    stop();
+}
+
+// ---- Producers ---------------------------------------------------------------------------------
+
+void SysexSender::raiseWakeFlag() {
+    std::int32_t expected = 0;
+    wakeFlag_.compare_exchange_strong(expected, 1);
+}
+
+bool SysexSender::takeWake() {
+    std::int32_t expected = 1;
+    return wakeFlag_.compare_exchange_strong(expected, 0);
+}
+
+void SysexSender::signal() {
+    // Passing through the wake lock orders this signal after a sender that is between its test
+    // of the flags and its wait, so the signal reaches it.
+    { std::lock_guard pass(wakeLock_); }
+    wakeSignal_.notify_all();
+}
+
+void SysexSender::wake() {
+    raiseWakeFlag();
+    signal();
+}
+
+void SysexSender::recheckTime() {
+    signal();
+}
+
+void SysexSender::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request) {
+    if (!request) return;
+    queue_.enqueue(std::move(request));
+    wake();
+}
+
+void SysexSender::noteDumpRequested(int kind) {
+    if (kind < 0 || kind >= static_cast<int>(requested_.size())) return;
+    std::lock_guard guard(transferLock_);
+    requested_[static_cast<std::size_t>(kind)] = nowMs();
+}
+
+// ---- The receiver's reports --------------------------------------------------------------------
+
+void SysexSender::onAck() {
+    if (!handshake_) return;
+    waiting_.store(0);
+    signal();
+}
+
+void SysexSender::onNak() {
+    if (!handshake_) return;
+    raiseWakeFlag();
+    waiting_.store(0);
+    signal();
+}
+
+void SysexSender::onDumpReceived(int kind) {
+    if (kind < 0 || kind >= static_cast<int>(requested_.size())) return;
+    std::lock_guard guard(transferLock_);
+    requested_[static_cast<std::size_t>(kind)].reset();
+}
+
+bool SysexSender::bankTransferActive() const {
+    std::lock_guard guard(transferLock_);
+    return transfer_.active;
+}
+
+const Bank* SysexSender::currentBank(const Transfer& t, std::size_t banks) const {
+    if (!t.list || !t.request || t.bankCounter >= banks) return nullptr;
+    if (t.request->bank == -1)
+        return t.bankCounter < t.list->size() ? &(*t.list)[t.bankCounter] : nullptr;
+    for (const Bank& bank : *t.list)
+        if (bank.number == t.request->bank) return &bank;
+    return nullptr;
+}
+
+bool SysexSender::pendingBankSlot(PendingBankSlot& slot) const {
+    std::lock_guard guard(transferLock_);
+    const Transfer& t = transfer_;
+    if (!t.active || !t.request || !t.list) return false;
+    const std::size_t banks = t.request->bank == -1 ? t.list->size() : 1;
+    const Bank* bank = currentBank(t, banks);
+    slot = PendingBankSlot{};
+    slot.bank = bank ? bank->number : t.request->bank;
+    const auto& sounds = t.request->sounds;
+    const auto& performances = t.request->performances;
+    slot.sound = t.soundPos < sounds.size() ? sounds[t.soundPos] : -1;
+    slot.previousSound =
+        t.soundPos > 0 && t.soundPos <= sounds.size() ? sounds[t.soundPos - 1] : -1;
+    slot.performance = t.soundPos >= sounds.size() && t.perfPos < performances.size()
+                           ? performances[t.perfPos]
+                           : -1;
+    slot.includeEmpty = t.request->includeEmpty;
+    slot.send = t.request->send;
+    slot.list = t.list;
+    return true;
+}
+
+void SysexSender::advanceBankTransfer() {
+    {
+        std::lock_guard guard(transferLock_);
+        Transfer& t = transfer_;
+        if (!t.active || !t.request) return;
+        if (t.soundPos < t.request->sounds.size())
+            ++t.soundPos;
+        else if (t.perfPos < t.request->performances.size())
+            ++t.perfPos;
+        t.requestOutstanding = false;
+    }
+    wake();
+}
+
+// ---- Time-outs ---------------------------------------------------------------------------------
+
+std::optional<std::uint64_t> SysexSender::nextDeadline() const {
+    std::lock_guard guard(transferLock_);
+    std::optional<std::uint64_t> deadline;
+    const auto consider = [&deadline](std::uint64_t sentAt) {
+        // "More than 5000 ms" after the request: the first millisecond past it.
+        const std::uint64_t due = sentAt + kDumpReplyTimeoutMs + 1;
+        if (!deadline || due < *deadline) deadline = due;
+    };
+    if (transfer_.active && transfer_.requestOutstanding) consider(transfer_.requestTime);
+    for (const auto& requested : requested_)
+        if (requested) consider(*requested);
+    return deadline;
+}
+
+bool SysexSender::timeDue() const {
+    const auto deadline = nextDeadline();
+    return deadline && nowMs() >= *deadline;
+}
+
+void SysexSender::checkDumpTimeouts() {
+    bool expired = false;
+    {
+        std::lock_guard guard(transferLock_);
+        const std::uint64_t now = nowMs();
+        for (auto& requested : requested_) {
+            if (requested && now - *requested > kDumpReplyTimeoutMs) {
+                requested.reset();
+                expired = true;
+            }
+        }
+    }
+    if (expired) steps_.senderAlert(kTimeoutText);
+}
+
+// ---- Passes ------------------------------------------------------------------------------------
+
+int SysexSender::pumpPass() {
+    if (busy_.exchange(1) != 0) {
+        raiseWakeFlag();  // the running pass leaves this work to a later one
+        return 0;
+    }
+    checkDumpTimeouts();
+    int result = 0;
+    bool inTransfer = false;
+    {
+        std::lock_guard guard(transferLock_);
+        if (!transfer_.active) {
+            std::unique_ptr<BankUpdateRequest> request;
+            if (queue_.try_dequeue(request) && request) {
+                transfer_ = Transfer{};
+                transfer_.active = true;
+                transfer_.request = std::move(request);
+                transfer_.deviceId = steps_.senderDeviceId();
+            }
+        }
+        if (transfer_.active) {
+            inTransfer = true;
+            result = bankTransferStep();
+        }
+    }
+    if (!inTransfer) {
+        SysexPass pass(*this, throttleMs_.load() > 0.0);
+        result = steps_.runSenderSteps(pass);
+    }
+    busy_.store(0);
+    return result;
+}
+
+void SysexSender::finishTransfer(bool timedOut) {
+    Transfer& t = transfer_;
+    if (t.request && !t.request->send) steps_.senderBankListsChanged();
+    if (t.started) steps_.senderEndBankTransfer(t.deviceId);
+    transfer_ = Transfer{};
+    if (timedOut) steps_.senderAlert(kTimeoutText);
+    raiseWakeFlag();
+    steps_.senderTransferFinished();
+    steps_.senderSetDumpInProgress(0.0f);
+}
+
+// Runs with transferLock_ held.
+int SysexSender::bankTransferStep() {
+    Transfer& t = transfer_;
+    if (!t.started) {
+        BankListPtr list;
+        switch (steps_.senderBeginBankTransfer(t.deviceId, list)) {
+            case BankTransferStart::Retry:
+                raiseWakeFlag();
+                return 0;
+            case BankTransferStart::NoList:
+                transfer_ = Transfer{};
+                raiseWakeFlag();
+                return 0;
+            case BankTransferStart::Started:
+                break;
+        }
+        t.list = std::move(list);
+        t.started = true;
+        if (!steps_.senderBroadcastDumpInProgress(t.deviceId, 1.0f)) {
+            raiseWakeFlag();  // the next pass goes on with the held list
+            return 0;
+        }
+        steps_.senderSetDumpInProgress(1.0f);
+    }
+
+    if (t.requestOutstanding && nowMs() - t.requestTime > kDumpReplyTimeoutMs) {
+        finishTransfer(true);
+        return 0;
+    }
+
+    const BankUpdateRequest& request = *t.request;
+    const std::size_t banks = request.bank == -1 ? t.list->size() : 1;
+    const std::size_t soundCount = request.sounds.size();
+    const std::size_t perfCount = request.performances.size();
+    int result = 0;
+    while (t.bankCounter < banks) {
+        if (t.soundPos >= soundCount && t.perfPos >= perfCount) {
+            t.soundPos = 0;
+            t.perfPos = 0;
+            ++t.bankCounter;
+            continue;
+        }
+        const Bank* bank = currentBank(t, banks);
+        if (!bank) {  // the named bank is not in the list: nothing of it can go
+            t.soundPos = soundCount;
+            t.perfPos = perfCount;
+            continue;
+        }
+        if (request.send) {
+            // Slots outside the bank are skipped; so are empty sound slots unless they go out as
+            // the empty-slot command.
+            while (
+                t.soundPos < soundCount &&
+                !(validSlot(bank->sounds.size(), request.sounds[t.soundPos]) &&
+                  (request.includeEmpty || slotHasData(bank->sounds, request.sounds[t.soundPos]))))
+                ++t.soundPos;
+            if (t.soundPos < soundCount) {
+                const int slot = request.sounds[t.soundPos++];
+                const bool sent = slotHasData(bank->sounds, slot)
+                                      ? steps_.senderSendBankData(
+                                            bank->sounds[static_cast<std::size_t>(slot)].data)
+                                      : steps_.senderSendEmptySoundSlot(bank->number, slot);
+                result = sent ? 2 : 0;
+                raiseWakeFlag();
+                break;
+            }
+            while (t.perfPos < perfCount &&
+                   !slotHasData(bank->performances, request.performances[t.perfPos]))
+                ++t.perfPos;
+            if (t.perfPos < perfCount) {
+                const int slot = request.performances[t.perfPos++];
+                result = steps_.senderSendBankData(
+                             bank->performances[static_cast<std::size_t>(slot)].data)
+                             ? 2
+                             : 0;
+                raiseWakeFlag();
+                break;
+            }
+            continue;
+        }
+        // Receiving: one request outstanding at a time. Its reply (or the time-out) brings the
+        // sender back; no pass runs meanwhile.
+        if (t.requestOutstanding) return 0;
+        while (t.soundPos < soundCount &&
+               !validSlot(bank->sounds.size(), request.sounds[t.soundPos]))
+            ++t.soundPos;
+        if (t.soundPos < soundCount) {
+            t.requestOutstanding = true;
+            t.requestTime = nowMs();
+            result =
+                steps_.senderRequestBankSlot(1, bank->number, request.sounds[t.soundPos]) ? 1 : 0;
+            break;
+        }
+        while (t.perfPos < perfCount &&
+               !validSlot(bank->performances.size(), request.performances[t.perfPos]))
+            ++t.perfPos;
+        if (t.perfPos < perfCount) {
+            t.requestOutstanding = true;
+            t.requestTime = nowMs();
+            result = steps_.senderRequestBankSlot(2, bank->number, request.performances[t.perfPos])
+                         ? 1
+                         : 0;
+            break;
+        }
+    }
+    if (t.bankCounter >= banks) finishTransfer(false);
+    return result;
+}
+
+void SysexSender::runHostOutput() {
+    const std::uint64_t now = nowMs();
+    // The reply to the last acknowledged message is overdue once more than 5 whole seconds
+    // have passed.
+    if (waiting_.load() != 0 && (now - lastAwaitedSendMs_) / 1000 > kHandshakeWaitMs / 1000) {
+        steps_.senderAlert(kNoHandshakeText);
+        waiting_.store(0);
+    }
+    if (waiting_.load() == 0 && (takeWake() || timeDue())) {
+        const double throttle = throttleMs_.load();
+        bool due = true;
+        if (throttle > 0.0) {
+            const auto slot =
+                static_cast<std::int64_t>(std::floor(static_cast<double>(now) / throttle));
+            if (slot == lastSlot_) {
+                raiseWakeFlag();  // this interval had its pass
+                due = false;
+            } else {
+                lastSlot_ = slot;
+            }
+        }
+        if (due) {
+            const bool handshakeOn = handshake_.load();
+            if (handshakeOn) waiting_.store(1);
+            const int result = pumpPass();
+            if (handshakeOn) {
+                if (result == 2)
+                    lastAwaitedSendMs_ = now;
+                else
+                    waiting_.store(0);
+            }
+        }
+    }
+    steps_.senderDeliverToHost();
+}
+
+// ---- Thread ------------------------------------------------------------------------------------
+
+void SysexSender::start() {
+    std::lock_guard control(control_);
+    if (thread_.joinable()) return;
+    {
+        std::lock_guard guard(wakeLock_);
+        run_ = true;
+    }
+    running_ = true;
+    thread_ = std::thread([this] { threadBody(); });
+}
+
+void SysexSender::stop() {
+    std::lock_guard control(control_);
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard guard(wakeLock_);
+        run_ = false;
+    }
+    wakeSignal_.notify_all();
+    thread_.join();  // a pass in progress ends first
+    running_ = false;
+}
+
+template <class Ready>
+bool SysexSender::waitUntil(std::unique_lock<std::mutex>& lock,
+                            std::optional<std::uint64_t> deadline, Ready ready) {
+    for (;;) {
+        if (!run_) return false;
+        if (ready()) return true;
+        const std::uint64_t now = nowMs();
+        if (deadline && now >= *deadline) return false;
+        if (deadline)
+            wakeSignal_.wait_for(lock, std::chrono::milliseconds(*deadline - now));
+        else
+            wakeSignal_.wait(lock);
+    }
+}
+
+void SysexSender::threadBody() {
+    std::unique_lock lock(wakeLock_);
+    while (run_) {
+        // Work, or a time-out that is due, while the output is a device port.
+        // A time-out that falls due counts as work: the wait ends at the earliest one. (With the
+        // host as output the process call sees to time-outs; opening a port wakes the thread.)
+        bool ready = false;
+        while (run_ && !ready) {
+            const auto deadline = steps_.senderOutputIsDevicePort() ? nextDeadline() : std::nullopt;
+            ready = waitUntil(lock, deadline, [this] {
+                return steps_.senderOutputIsDevicePort() && (takeWake() || timeDue());
+            });
+        }
+        if (!run_) break;
+        for (;;) {
+            const bool handshakeOn = handshake_.load();
+            if (handshakeOn) {
+                std::int32_t expected = 0;
+                waiting_.compare_exchange_strong(expected, 1);
+            }
+            lock.unlock();
+            const int result = pumpPass();
+            lock.lock();
+            if (result == 1) waiting_.store(0);
+            if (result != 0) {
+                const double throttle = throttleMs_.load();
+                if (throttle >= 1.0) {
+                    const std::uint64_t until =
+                        nowMs() + static_cast<std::uint64_t>(std::trunc(throttle));
+                    waitUntil(lock, until, [] { return false; });
+                }
+            } else {
+                if (!handshakeOn) break;
+                waiting_.store(0);
+            }
+            if (!handshakeOn || !run_) break;
+            const bool woke = waitUntil(lock, nowMs() + kHandshakeWaitMs, [this] {
+                return waiting_.load() == 0 && (takeWake() || timeDue());
+            });
+            if (!run_) break;
+            if (waiting_.exchange(0) != 0) steps_.senderAlert(kNoHandshakeText);
+            if (!woke) break;
+        }
+    }
+}

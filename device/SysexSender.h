@@ -1,0 +1,225 @@
+#pragma once
+// The SysEx transfer engine both products share: the wake, handshake-wait and pump-busy flags,
+// the sender thread that runs pump passes for a device output port, the pass that the process
+// call runs when the output is the host, the "Sysex Throttle" pacing, the "Use Handshake" wait,
+// the time-outs of requested dumps, and bank transfers (queued BankUpdateRequests worked off one
+// message at a time). What a pass sends outside a bank transfer, and how a bank slot goes out or
+// is asked for, is the product's: it supplies those steps through SysexSenderSteps.
+//
+// Threads. Producers (GUI, host, process and MIDI input threads) set their flags and call wake();
+// the sender thread waits on its condition variable; the receiver (process thread) reports
+// replies through onAck/onNak/onDeviceError/onItemComplete/onDumpReceived and the bank-transfer
+// calls. A pass runs on at most one thread at a time (the pump-busy flag); the bank-transfer state
+// is guarded by its own lock, which the receiver takes briefly.
+//
+// Time comes from platform::tickCountMs (milliseconds), so tests drive it with a TestClock: after
+// moving the clock they call recheckTime() so that a waiting sender looks at it again.
+
+#include <concurrentqueue.h>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "device/Banks.h"
+
+class SysexSender;
+
+// One pass of the product's work, as the engine lets it run: with a throttle every step that
+// attempts a send raises the wake flag, and no step runs once something went out.
+class SysexPass {
+public:
+    SysexPass(SysexSender& sender, bool throttled) : sender_(sender), throttled_(throttled) {}
+    // Whether the next step may run: no throttle, or nothing went out yet in this pass.
+    bool open() const { return !throttled_ || !sentAny_; }
+    bool throttled() const { return throttled_; }
+    // Records one send attempt; answers `sent`.
+    bool attempt(bool sent);
+    bool lastSent() const { return lastSent_; }
+    bool sentAny() const { return sentAny_; }
+
+private:
+    SysexSender& sender_;
+    const bool throttled_;
+    bool lastSent_ = false;
+    bool sentAny_ = false;
+};
+
+// What the product supplies. Every call comes from the thread that runs the pass (the sender
+// thread or the process thread), never from two at once.
+class SysexSenderSteps {
+public:
+    virtual ~SysexSenderSteps() = default;
+
+    // The product's work order outside a bank transfer: 0 nothing went out, 1 something went out
+    // that needs no acknowledgement, 2 something the device acknowledges went out.
+    virtual int runSenderSteps(SysexPass& pass) = 0;
+    // The SysEx output is a device port (the sender thread pumps) rather than the host.
+    virtual bool senderOutputIsDevicePort() const = 0;
+    // An alert with the product's name as caption.
+    virtual void senderAlert(const char* text) = 0;
+    // The device id a new bank transfer works for.
+    virtual int senderDeviceId() const = 0;
+
+    // ---- Bank transfers ----
+    virtual BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) = 0;
+    virtual void senderEndBankTransfer(int id) = 0;
+    // kDumpInProgress on the other instances of the id (false: refused, try later) and here.
+    virtual bool senderBroadcastDumpInProgress(int id, float value) = 0;
+    virtual void senderSetDumpInProgress(float value) = 0;
+    // One slot goes out: the stored message as it is, or the command that empties a sound slot.
+    virtual bool senderSendBankData(const std::vector<std::uint8_t>& data) = 0;
+    virtual bool senderSendEmptySoundSlot(int bank, int slot) = 0;
+    // Asks the device for one stored object (kind 1 sound, 2 performance).
+    virtual bool senderRequestBankSlot(int kind, int bank, int slot) = 0;
+    // A receiving transfer ended or was abandoned: the bank lists changed.
+    virtual void senderBankListsChanged() = 0;
+    // A transfer ended or was abandoned (the tick broadcasts kDumpInProgress 0).
+    virtual void senderTransferFinished() = 0;
+
+    // ---- The host path ----
+    // Hands what the pass put into the host's SysEx list to the host.
+    virtual void senderDeliverToHost() = 0;
+};
+
+// What the receiver needs to know of the bank transfer in progress (see pendingBankSlot).
+struct PendingBankSlot {
+    int bank = 0;            // the number of the bank being worked on
+    int sound = -1;          // the sound slot at the current position, -1 when sounds are done
+    int previousSound = -1;  // the sound slot before the current position, -1 when none
+    int performance = -1;    // the performance slot at the current position, -1 when none
+    bool includeEmpty = false;
+    bool send = false;
+    BankListPtr list;  // the list the transfer holds
+};
+
+class SysexSender {
+public:
+    static constexpr std::uint64_t kHandshakeWaitMs = 5000;
+    static constexpr std::uint64_t kDumpReplyTimeoutMs = 5000;
+    static constexpr const char* kNoHandshakeText =
+        "Error: no handshake reply received from hardware.";
+    static constexpr const char* kTimeoutText =
+        "Timeout receiving sysex data, dump request cancelled";
+
+    explicit SysexSender(SysexSenderSteps& steps) : steps_(steps) {}
+    // The owner stops the thread before its steps go away; this only makes sure.
+    ~SysexSender();
+    SysexSender(const SysexSender&) = delete;
+    SysexSender& operator=(const SysexSender&) = delete;
+
+    // ---- Settings ----
+    void setThrottleMs(double ms) { throttleMs_.store(ms > 0.0 ? ms : 0.0); }
+    double throttleMs() const { return throttleMs_.load(); }
+    void setHandshake(bool on) { handshake_.store(on); }
+    bool handshake() const { return handshake_.load(); }
+
+    // ---- Producers (any thread) ----
+    // Raises the wake flag (0 -> 1) and signals the sender.
+    void wake();
+    // Queues a bank transfer and wakes the sender.
+    void queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request);
+    // A single dump request of `kind` (0-3) went out: its reply is awaited for 5000 ms.
+    void noteDumpRequested(int kind);
+
+    // ---- Thread ----
+    // Starts the thread unless it runs; stopping ends it and waits for a pass in progress. Both
+    // may be called repeatedly and from several threads.
+    void start();
+    void stop();
+    bool running() const { return running_.load(); }
+    // A test moved the clock: a waiting sender looks at the time again.
+    void recheckTime();
+
+    // ---- Passes ----
+    // One pass: 0, 1 or 2 as SysexSenderSteps::runSenderSteps; 0 also when another pass runs.
+    int pumpPass();
+    // The process call's part when the output is the host: the handshake time-out, then at most
+    // one pass per throttle interval, and the collected messages to the host.
+    void runHostOutput();
+
+    // ---- The receiver's reports ----
+    // ACK (or an error report of the device): the awaited reply came.
+    void onAck();
+    // NAK, or the completion reply of a bank item: the reply came and the sender goes on.
+    void onNak();
+    // A dump of `kind` arrived: a single request of that kind is answered.
+    void onDumpReceived(int kind);
+    // The bank transfer in progress and the slot it waits for; false when none is active.
+    bool pendingBankSlot(PendingBankSlot& slot) const;
+    // The reply of the current bank slot was stored, or the device reported the slot missing:
+    // the position (sound while sounds remain, else performance) advances and the next slot goes.
+    void advanceBankTransfer();
+
+    // ---- State for the product and tests ----
+    bool waitingForHandshake() const { return waiting_.load() != 0; }
+    bool bankTransferActive() const;
+    bool wakePending() const { return wakeFlag_.load() != 0; }
+    // Raises the wake flag without signalling (a pass leaves work for the next).
+    void raiseWakeFlag();
+
+private:
+    struct Transfer {
+        bool active = false;
+        std::unique_ptr<BankUpdateRequest> request;
+        BankListPtr list;
+        bool started = false;  // the list is held (claim and reader count taken)
+        int deviceId = 0;
+        std::size_t bankCounter = 0;
+        std::size_t soundPos = 0;
+        std::size_t perfPos = 0;
+        bool requestOutstanding = false;
+        std::uint64_t requestTime = 0;
+    };
+
+    bool takeWake();
+    // A time-out is due (a bank reply or a single dump reply overdue).
+    bool timeDue() const;
+    // The earliest time-out, if any.
+    std::optional<std::uint64_t> nextDeadline() const;
+    void checkDumpTimeouts();
+    int bankTransferStep();
+    void finishTransfer(bool timedOut);
+    const Bank* currentBank(const Transfer& t, std::size_t banks) const;
+    void signal();
+    void threadBody();
+    // Waits (the lock held) until ready(), the run flag is cleared or the time (tick clock)
+    // reaches deadline; true when ready() answered true.
+    template <class Ready>
+    bool waitUntil(std::unique_lock<std::mutex>& lock, std::optional<std::uint64_t> deadline,
+                   Ready ready);
+
+    SysexSenderSteps& steps_;
+    std::atomic<double> throttleMs_{100.0};
+    std::atomic<bool> handshake_{false};
+
+    std::atomic<std::int32_t> wakeFlag_{0};
+    std::atomic<std::int32_t> waiting_{0};
+    std::atomic<std::int32_t> busy_{0};
+
+    // The thread: the wake lock is held only for the checks and the waits, never during a pass.
+    std::mutex wakeLock_;
+    std::condition_variable wakeSignal_;
+    bool run_ = false;    // guarded by wakeLock_
+    std::mutex control_;  // serialises start and stop
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+
+    // Bank transfers.
+    mutable std::mutex transferLock_;
+    moodycamel::ConcurrentQueue<std::unique_ptr<BankUpdateRequest>> queue_;
+    Transfer transfer_;  // guarded by transferLock_
+
+    // Single dump requests: when each kind (0-3) was asked for; guarded by transferLock_.
+    std::array<std::optional<std::uint64_t>, 4> requested_{};
+
+    // The host path (process thread only).
+    std::int64_t lastSlot_ = -1;
+    std::uint64_t lastAwaitedSendMs_ = 0;
+};

@@ -1,0 +1,312 @@
+// The rack's work order on the transfer engine: what a pass sends and in which order, the
+// stored performance sent to the edit buffer, bank slots, the host path of the process call, and
+// the sender thread draining edits made on several threads.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "BankTestPlug.h"
+#include "PlugTestModel.h"
+#include "PlugTestSupport.h"
+#include "core/Alerts.h"
+#include "device/RackBanks.h"
+#include "device/RackSysex.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using namespace tobrace;
+using plugtest::PlugTest;
+using plugtest::setPlain;
+
+constexpr int kEdit = 127;
+
+// A device port that records what reaches it (any thread).
+struct RecordingPort {
+    std::mutex lock;
+    std::vector<SysexBytes> written;
+    Plug::SysexPortWriter writer() {
+        return [this](std::span<const std::uint8_t> bytes) {
+            std::lock_guard guard(lock);
+            written.emplace_back(bytes.begin(), bytes.end());
+            return true;
+        };
+    }
+    std::size_t count() {
+        std::lock_guard guard(lock);
+        return written.size();
+    }
+};
+
+SysexBytes parameterMessage(Plug& plug, std::int32_t id, int bank = kEdit, int program = kEdit) {
+    SysexBytes message;
+    EXPECT_TRUE(plug.buildMessage(message, kSysexParameter, -1, bank, program, id));
+    return message;
+}
+
+class PlugSenderTest : public PlugTest {
+protected:
+    void SetUp() override {
+        PlugTest::SetUp();
+        platform::setClockForTesting(&clock);
+        plug = plugtest::makeTestPlug();
+        plug->setSysexPortWriter(port.writer());
+        plug->sysexSender().setThrottleMs(0);
+        plug->sysexSender().setHandshake(false);
+        plugtest::takeDirty(*plug);  // the construction's own marks
+    }
+    void TearDown() override {
+        plug.reset();
+        platform::setClockForTesting(nullptr);
+        PlugTest::TearDown();
+    }
+    // Sets a device parameter's plain value and forgets the mark (the test marks by hand).
+    void setQuietly(std::int32_t id, float plain) {
+        setPlain(*plug, id, plain);
+        plug->takeDirtyParam(id);
+    }
+
+    platform::TestClock clock{1000};
+    RecordingPort port;
+    std::unique_ptr<Plug> plug;
+};
+
+TEST_F(PlugSenderTest, AnUnthrottledPassSendsEveryDirtyParameterInIdOrderFromTheLastSent) {
+    for (std::int32_t id = 30; id < 130; ++id) plug->markParamDirty(id);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    ASSERT_EQ(port.written.size(), 100u);
+    for (std::int32_t id = 30; id < 130; ++id)
+        EXPECT_EQ(port.written[static_cast<std::size_t>(id - 30)], parameterMessage(*plug, id));
+
+    // The next scan starts at the last id sent and wraps past the end.
+    port.written.clear();
+    plug->markParamDirty(40);
+    plug->markParamDirty(900);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    ASSERT_EQ(port.written.size(), 2u);
+    EXPECT_EQ(port.written[0], parameterMessage(*plug, 900));
+    EXPECT_EQ(port.written[1], parameterMessage(*plug, 40));
+    EXPECT_EQ(plug->pumpSysexOutput(), 0);
+}
+
+TEST_F(PlugSenderTest, AThrottledPassSendsOneMessageTheAlgorithmFirst) {
+    plug->sysexSender().setThrottleMs(20);
+    plug->markParamDirty(kPart1Vol);
+    plug->markParamDirty(kFXInsertFXAlgo);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    ASSERT_EQ(port.written.size(), 1u);
+    EXPECT_EQ(port.written[0], parameterMessage(*plug, kFXInsertFXAlgo));
+    EXPECT_TRUE(plug->sysexSender().wakePending());  // the rest waits for the next pass
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    ASSERT_EQ(port.written.size(), 2u);
+    EXPECT_EQ(port.written[1], parameterMessage(*plug, kPart1Vol));
+}
+
+TEST_F(PlugSenderTest, SoundParametersGoToTheSoundSelectedForDumps) {
+    setQuietly(kSoundDumpBank, 5);
+    setQuietly(kSoundDumpProg, 9);
+    plug->markParamDirty(kSoundPitchTable);
+    plug->pumpSysexOutput();
+    ASSERT_EQ(port.written.size(), 1u);
+    EXPECT_EQ(port.written[0], parameterMessage(*plug, kSoundPitchTable, 5, 9));
+}
+
+TEST_F(PlugSenderTest, ASystemParameterIsSentAsTheSystemDumpWhenItsGestureEnds) {
+    plug->beginEdit(kSysTempo);
+    setPlain(*plug, kSysTempo, 140);
+    EXPECT_EQ(plug->pumpSysexOutput(), 0);
+    EXPECT_TRUE(port.written.empty());
+    plug->endEdit(kSysTempo);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    ASSERT_EQ(port.written.size(), 1u);
+    SysexBytes dump;
+    buildSystemDump(dump, plug->sysexHeader(), *plug);
+    EXPECT_EQ(port.written[0], dump);
+}
+
+TEST_F(PlugSenderTest, TheLayerCountGoesAsTheWholeSoundDump) {
+    plug->markParamDirty(kSoundNumLayers);
+    plug->pumpSysexOutput();
+    SysexBytes dump;
+    plug->buildSoundDump(dump);
+    ASSERT_EQ(port.written.size(), 1u);
+    EXPECT_EQ(port.written[0], dump);
+}
+
+TEST_F(PlugSenderTest, RequestsFollowTheWorkInTheirOrder) {
+    setQuietly(kPerfDumpUseBankProg, 0);
+    plug->requestSystemDump();
+    plug->requestSoundDump();
+    plug->requestPerformanceDump();
+    plug->requestDrumKitDump();
+    EXPECT_EQ(plug->pumpSysexOutput(), 1);
+    SysexBytes performance, kit, sound, system;
+    plug->buildMessage(performance, kSysexRequest, kObjectPerformance, kEdit, kEdit, 0);
+    plug->buildMessage(kit, kSysexRequest, kObjectDrumKit, 10, 0, 0);
+    plug->buildMessage(sound, kSysexRequest, kObjectSound,
+                       static_cast<int>(plug->getParameterPlain(kSoundDumpBank)),
+                       static_cast<int>(plug->getParameterPlain(kSoundDumpProg)), 0);
+    plug->buildMessage(system, kSysexRequest, kObjectSystem, 0, 0, 0);
+    EXPECT_EQ(port.written, (std::vector<SysexBytes>{performance, kit, sound, system}));
+}
+
+TEST_F(PlugSenderTest, AnUnansweredRequestIsCancelledWithAnAlert) {
+    const std::size_t before = Alerts::instance().pendingCount();
+    plug->requestSoundDump();
+    plug->pumpSysexOutput();
+    clock.advance(5001);
+    plug->pumpSysexOutput();
+    EXPECT_EQ(Alerts::instance().pendingCount(), before + 1);
+    plug->requestSoundDump();
+    plug->pumpSysexOutput();
+    plug->onDumpReceived(kObjectSound);  // the receiver saw the sound
+    clock.advance(6000);
+    plug->pumpSysexOutput();
+    EXPECT_EQ(Alerts::instance().pendingCount(), before + 1);
+}
+
+// Bank work through a store of the test's own, holding device id 0's list.
+class PlugSenderBankTest : public PlugSenderTest {
+protected:
+    void SetUp() override {
+        PlugSenderTest::SetUp();
+        store = std::make_unique<Banks>(kBankProduct);
+        store->addInstance(&peer, 0);
+        plug->setBankStoreForTesting(store.get());
+        list = store->getList(0);
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->empty());
+    }
+    void TearDown() override {
+        plug->stopSysexSender();
+        store->removeInstance(&peer);
+        PlugSenderTest::TearDown();
+    }
+    testsupport::BankTestPlug peer;
+    std::unique_ptr<Banks> store;
+    BankListPtr list;
+};
+
+TEST_F(PlugSenderBankTest, AStoredPerformanceGoesToTheEditBufferWhenItIsWhole) {
+    const std::size_t alertsBefore = Alerts::instance().pendingCount();
+    SysexBytes stored;
+    plug->buildPerformanceDump(stored);
+    stored[7] = 0x23;
+    stored[8] = 0x01;
+    auto& performances = list->front().performances;
+    performances[3].data = stored;
+    performances[4].data = {0xF0, 0x0F, 0x09, 0x00, 0x00, 0x02, 0x02, 0xF7};  // cut short
+    performances[5].data.clear();
+
+    struct Case {
+        std::int32_t bank, performance;
+        bool sent;
+        std::size_t alerts;
+    };
+    const Case cases[] = {
+        {0, 3, true, 0},   {0, 4, false, 1}, {0, 5, false, 0},
+        {0, 99, false, 0}, {7, 3, false, 0}, {-1, 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bank << "/" << c.performance);
+        port.written.clear();
+        const std::size_t alerts = Alerts::instance().pendingCount();
+        plug->sendBankPerformanceToEditBuffer(c.bank, c.performance);
+        plug->pumpSysexOutput();
+        EXPECT_EQ(Alerts::instance().pendingCount() - alerts, c.alerts);
+        ASSERT_EQ(port.written.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            SysexBytes expected = stored;
+            expected[7] = 0x7F;
+            expected[8] = 0x7F;
+            EXPECT_EQ(port.written[0], expected);
+        }
+    }
+    EXPECT_EQ(Alerts::instance().pendingCount(), alertsBefore + 1);
+}
+
+TEST_F(PlugSenderBankTest, ABankSendEmptiesEmptySlotsByCommandAndSetsDumpInProgressElsewhere) {
+    Bank& bank = list->front();
+    bank.sounds[0].data = {0xF0, 0x0F, 0x09, 0x00, 0x00, 0x02, 0x01, 0x00, 0x01, 0xF7};
+    bank.sounds[1].data.clear();
+    testsupport::BankTestPlug other;
+    store->addInstance(&other, 0);
+    auto request = std::make_unique<BankUpdateRequest>();
+    request->bank = bank.number;
+    request->send = true;
+    request->includeEmpty = true;
+    request->sounds = {0, 1};
+    plug->queueBankUpdateRequest(std::move(request));
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    EXPECT_EQ(other.lastDumpInProgress, 1.0f);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    plug->pumpSysexOutput();
+    ASSERT_EQ(port.written.size(), 2u);
+    EXPECT_EQ(port.written[0], bank.sounds[0].data);
+    const std::uint8_t number = static_cast<std::uint8_t>(bank.number);
+    EXPECT_EQ(port.written[1], (SysexBytes{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x07, 0x01, 0x01, number,
+                                           0x01, 0x00, 0xF7}));
+    EXPECT_FALSE(plug->sysexSender().bankTransferActive());
+    // The store is free for the editor again.
+    EXPECT_TRUE(store->tryLock());
+    store->unlock();
+    store->removeInstance(&other);
+}
+
+TEST_F(PlugSenderTest, WithTheHostAsOutputTheProcessCallPumpsAndDelivers) {
+    plug->setSysexPortWriter(nullptr);  // "HOST"
+    plug->sysexSender().setThrottleMs(100);
+    plug->requestSystemDump();
+    host.clear();
+    std::vector<float> left(16), right(16);
+    float* outputs[] = {left.data(), right.data()};
+    plug->processReplacing(nullptr, outputs, 16);
+    const auto calls = host.trace(audioMasterProcessEvents);
+    ASSERT_EQ(calls.size(), 1u);
+    SysexBytes request;
+    plug->buildMessage(request, kSysexRequest, kObjectSystem, 0, 0, 0);
+    const auto events = host.calls().back().events;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(SysexBytes(events[0].bytes.begin(), events[0].bytes.end()), request);
+
+    // Within the same throttle interval no second pass runs.
+    plug->requestSoundDump();
+    plug->processReplacing(nullptr, outputs, 16);
+    EXPECT_EQ(host.trace(audioMasterProcessEvents).size(), 1u);
+    clock.advance(100);
+    plug->processReplacing(nullptr, outputs, 16);
+    EXPECT_EQ(host.trace(audioMasterProcessEvents).size(), 2u);
+}
+
+TEST_F(PlugSenderTest, TheSenderThreadDrainsEditsMadeOnSeveralThreads) {
+    plug->startSysexSender();
+    std::vector<std::thread> setters;
+    for (int t = 0; t < 3; ++t)
+        setters.emplace_back([this, t] {
+            // Each thread edits parts of its own (one parameter has one writer at a time).
+            for (int round = 0; round < 20; ++round)
+                for (std::int32_t part = t; part < kNumParts; part += 3)
+                    plug->setParameterAutomated(kPart1Vol + 50 * part,
+                                                static_cast<float>((round * 3 + t) % 100) / 100.0f);
+        });
+    for (auto& setter : setters) setter.join();
+    plug->wakeSender();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit && [&] {
+        for (std::int32_t part = 0; part < kNumParts; ++part)
+            if (plug->isParamDirty(kPart1Vol + 50 * part)) return true;
+        return false;
+    }())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    plug->stopSysexSender();
+    for (std::int32_t part = 0; part < kNumParts; ++part)
+        EXPECT_FALSE(plug->isParamDirty(kPart1Vol + 50 * part));
+    EXPECT_GE(port.count(), static_cast<std::size_t>(kNumParts));
+}
+
+}  // namespace
