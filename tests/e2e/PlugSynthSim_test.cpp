@@ -1,0 +1,244 @@
+// The rack plug-in object against the simulated synthesizer over real JACK MIDI ports: the plug's
+// own device ports (the port layer's JACK backend) are connected to the simulator's client, and
+// what the plug sends has to arrive in the device's memory, and the device's answers in the plug.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "../device/PlugTestSupport.h"
+#include "core/Alerts.h"
+#include "core/PlugInstanceList.h"
+#include "core/QorGlobalPreferences.h"
+#include "device/Plug.h"
+#include "device/PlugEd.h"
+#include "device/RackParamIds.h"
+#include "device/SysexCodec.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
+#include "support/JackMidiPeer.h"
+#include "support/TestEnvironment.h"
+#include "tools/SynthRecords.h"
+#include "tools/synthsim/SynthSim.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tobrace;
+using synthsim::ReplyMode;
+using synthsim::SynthSim;
+using testsupport::JackMidiPeer;
+using Alert = std::pair<std::string, std::string>;
+namespace st = synthtest;
+
+constexpr std::uint8_t kDeviceId = 0;  // a new plug's SysEx device id
+// The fixture's ping: a parameter message for a field past the end of the edit buffer, which
+// the device only files and acknowledges (an ACK that the plug ignores with "Use Handshake" off).
+SysexBytes pingMessage() {
+    SysexBytes message;
+    appendParameterMessage(message, {0, kDeviceId}, {kObjectPerformance, 0x7F, 0x7F, 0, 0, 0},
+                           9999, 1, 1);
+    return message;
+}
+
+// Every alert queued so far, in order; the queue is empty after.
+std::vector<Alert> takeAlerts() {
+    platform::ScriptedMessageBox boxes;
+    platform::setMessageBoxHost(&boxes);
+    Alerts::instance().showPending();
+    platform::setMessageBoxHost(nullptr);
+    std::vector<Alert> alerts;
+    for (const auto& shown : boxes.shown()) alerts.emplace_back(shown.caption, shown.text);
+    return alerts;
+}
+
+// A plug that counts the device messages its input port brought, then lets the receiver have
+// them as usual.
+class CountingPlug : public Plug {
+public:
+    explicit CountingPlug(audioMasterCallback host) : Plug(host) {}
+    std::size_t receivedCount() const { return received_.load(); }
+
+protected:
+    bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size,
+                            std::int32_t port) override {
+        ++received_;
+        return Plug::receiveDeviceSysex(bytes, size, port);
+    }
+
+private:
+    std::atomic<std::size_t> received_{0};
+};
+
+class PlugSynthSimTest : public plugtest::PlugTest {
+protected:
+    void SetUp() override {
+        PlugTest::SetUp();
+        std::string why;
+        if (!JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
+        if (!JackMidiPeer::deliveryIsTimely())
+            GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
+        // The plug's ports come from the port layer itself, on JACK.
+        env.set("QORVANE_MIDI_API", "jack");
+        setMidiPortFactoryForTesting(nullptr);
+        // The instance timer runs on a loop the tests never run.
+        setInstanceTimerLoop(&timerLoop, false);
+        Alerts::instance().clear();
+        auto& prefs = QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+        prefs.setFloatValue("Sysex Throttle", 1);
+        prefs.setString("Use Handshake", "Off");
+        platform::setClockForTesting(&clock);
+
+        sim = std::make_unique<SynthSim>(JackMidiPeer::uniqueName("qvsim"), kDeviceId);
+        ASSERT_TRUE(sim->ok()) << sim->error();
+        plug = std::make_unique<CountingPlug>(&testsupport::FakeHost::callback);
+        plug->readPreferences();
+        ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
+        PlugEd& editor = *plug->getPlugEd();
+        editor.selectMidiPortMenu(false, sim->inPort().c_str());
+        editor.selectMidiPortMenu(true, sim->outPort().c_str());
+        ASSERT_GE(plug->getMidiPortIndex(false), 0) << "the simulator's input is not listed";
+        ASSERT_GE(plug->getMidiPortIndex(true), 0) << "the simulator's output is not listed";
+        ASSERT_TRUE(plug->isSysexSenderRunning());
+
+        // A connection carries only from a later period on: ping until a request and its answer
+        // have both come through. An answer that is not back after a second never comes.
+        const SysexBytes ping = pingMessage();
+        bool carries = false;
+        for (int attempt = 0; attempt < 20 && !carries; ++attempt) {
+            const std::size_t received = plug->receivedCount();
+            ASSERT_TRUE(plug->getMidiOut()->sendMessage(ping.data(), ping.size()));
+            carries = waitFor([&] { return plug->receivedCount() > received; }, 1s);
+        }
+        ASSERT_TRUE(carries) << "the connections never carried";
+        for (const Alert& a : takeAlerts()) ADD_FAILURE() << "alert: " << a.first << ": " << a.second;
+        sim->setListener([](const SysexBytes& m, synthsim::Outcome o, const std::vector<SysexBytes>&) {
+            std::string hex;
+            for (auto b : m) { char t[4]; snprintf(t, 4, "%02X ", b); hex += t; }
+            fprintf(stderr, "SIM %s: %s\n", std::string(synthsim::outcomeName(o)).c_str(), hex.c_str());
+        });
+    }
+    void TearDown() override {
+        if (sim) {
+            EXPECT_EQ(sim->droppedInput(), 0u);
+            EXPECT_EQ(sim->droppedOutput(), 0u);
+        }
+        plug.reset();
+        sim.reset();
+        platform::setClockForTesting(nullptr);
+        Alerts::instance().clear();
+        setInstanceTimerLoop(nullptr, false);
+        PlugTest::TearDown();
+    }
+
+    // Runs the plug's process call (which polls its device input) until `done` holds or the
+    // time is up.
+    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+        for (auto end = std::chrono::steady_clock::now() + timeout;;) {
+            plug->processReplacing(nullptr, nullptr, 0);
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+    void setPlain(std::int32_t id, float plain) {
+        plug->setParameterAutomated(id, plug->plainToNormalized(id, plain));
+    }
+    // The device's System record with byte `at` set to `value`.
+    SysexBytes systemWith(std::size_t at, std::uint8_t value) {
+        SysexBytes body = *sim->device().object(synthsim::kSystemAddress);
+        body.at(at) = value;
+        return body;
+    }
+
+    testsupport::ScopedEnv env;
+    platform::EventLoop timerLoop;
+    platform::TestClock clock{1000};
+    std::unique_ptr<SynthSim> sim;
+    std::unique_ptr<CountingPlug> plug;
+};
+
+// An edit of a System parameter reaches the device as its System record (the plug sends the
+// whole System); an edit of a part parameter as a parameter message, which the device keeps in
+// its parameter memory and writes into the performance edit buffer.
+TEST_F(PlugSynthSimTest, AnEditOnThePlugArrivesInTheDevicesMemory) {
+    // The fine tune's byte of the System record, from the fine-tune table.
+    for (const auto& [cents, stored] : {std::pair{20.0f, 52}, std::pair{-20.0f, 256 - 52}}) {
+        SCOPED_TRACE(testing::Message() << "fine tune " << cents);
+        setPlain(kSysFineTune, cents);
+        EXPECT_TRUE(waitFor([&, stored = stored] {
+            const auto system = sim->device().object(synthsim::kSystemAddress);
+            return system && system->size() > 10 && system->at(10) == stored;
+        })) << "the device's System never got the edit";
+    }
+
+    setPlain(kPart1Vol, 90);
+    // Where the device files it: the target bytes and field address of the plug's message.
+    SysexBytes message;
+    ASSERT_TRUE(plug->buildMessage(message, kSysexParameter, -1, 127, 127, kPart1Vol));
+    ASSERT_GT(message.size(), 12u + 5u);
+    SysexTarget target;
+    std::copy(message.begin() + 6, message.begin() + 12, target.begin());
+    const std::uint32_t address = unpackWord(message.data() + 12);
+    EXPECT_TRUE(waitFor([&] {
+        const auto value = sim->device().parameter(target, address);
+        return value && value->bytes == SysexBytes{90};
+    })) << "the device's parameter memory never got the edit";
+    EXPECT_TRUE(sim->device().parameter(target, address)->inRecord)
+        << "the volume is not in the edit buffer";
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// A System dump request fills the plug with the device's System values.
+TEST_F(PlugSynthSimTest, ASystemRequestFillsThePlugWithTheDevicesSystem) {
+    ASSERT_NE(plug->getParameterPlain(kSysFineTune), -20.0f);
+    sim->device().storeObject(synthsim::kSystemAddress, systemWith(10, 256 - 52));  // -20 cents
+    plug->requestSystemDump();
+    EXPECT_TRUE(waitFor([&] { return plug->getParameterPlain(kSysFineTune) == -20.0f; }))
+        << "the System never reached the plug; fine tune is "
+        << plug->getParameterPlain(kSysFineTune);
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// A request the device never answers is given up after its time-out with the product's alert;
+// the plug goes on working and the next request is answered.
+TEST_F(PlugSynthSimTest, AnUnansweredSystemRequestTimesOutAndThePlugStaysUsable) {
+    sim->device().setReplyMode(ReplyMode::Silent);
+    sim->device().setAck(false);
+    const std::size_t handled = sim->handledCount();
+    plug->requestSystemDump();
+    ASSERT_TRUE(sim->waitForHandled(handled + 1, 10s)) << "the request never reached the device";
+    // The request's time is noted just after it went out: move the clock on until its time-out
+    // has passed, whenever that was.
+    const bool alerted = waitFor([&] {
+        clock.advance(SysexSender::kDumpReplyTimeoutMs + 1);
+        plug->sysexSender().recheckTime();
+        return Alerts::instance().pendingCount() > 0;
+    });
+    ASSERT_TRUE(alerted) << "no time-out";
+    EXPECT_EQ(takeAlerts(), (std::vector<Alert>{
+                                {"Tobrace", "Timeout receiving sysex data, dump request cancelled"}}));
+
+    // Still usable: the device answers again, and the next request is answered.
+    sim->device().setReplyMode(ReplyMode::Answer);
+    sim->device().setAck(true);
+    sim->device().storeObject(synthsim::kSystemAddress, systemWith(10, 52));  // +20 cents
+    plug->requestSystemDump();
+    EXPECT_TRUE(waitFor([&] { return plug->getParameterPlain(kSysFineTune) == 20.0f; }));
+    clock.advance(2 * SysexSender::kDumpReplyTimeoutMs);
+    plug->sysexSender().recheckTime();
+    waitFor([] { return false; }, 200ms);
+    EXPECT_TRUE(takeAlerts().empty()) << "an answered request must not time out";
+}
+
+}  // namespace
