@@ -28,7 +28,6 @@
 #include "platform/RunLoop.h"
 #include "support/JackMidiPeer.h"
 #include "support/TestEnvironment.h"
-#include "tools/SynthRecords.h"
 #include "tools/synthsim/SynthSim.h"
 
 namespace {
@@ -39,7 +38,6 @@ using synthsim::ReplyMode;
 using synthsim::SynthSim;
 using testsupport::JackMidiPeer;
 using Alert = std::pair<std::string, std::string>;
-namespace st = synthtest;
 
 constexpr std::uint8_t kDeviceId = 0;  // a new plug's SysEx device id
 // The fixture's ping: a parameter message for a field past the end of the edit buffer, which
@@ -111,8 +109,9 @@ protected:
         ASSERT_GE(plug->getMidiPortIndex(true), 0) << "the simulator's output is not listed";
         ASSERT_TRUE(plug->isSysexSenderRunning());
 
-        // A connection carries only from a later period on: ping until a request and its answer
-        // have both come through. An answer that is not back after a second never comes.
+        // A connection carries only from a later period on: ping until a message and the
+        // device's acknowledgement have both come through. An answer that is not back after a
+        // second never comes.
         const SysexBytes ping = pingMessage();
         bool carries = false;
         for (int attempt = 0; attempt < 20 && !carries; ++attempt) {
@@ -121,12 +120,7 @@ protected:
             carries = waitFor([&] { return plug->receivedCount() > received; }, 1s);
         }
         ASSERT_TRUE(carries) << "the connections never carried";
-        for (const Alert& a : takeAlerts()) ADD_FAILURE() << "alert: " << a.first << ": " << a.second;
-        sim->setListener([](const SysexBytes& m, synthsim::Outcome o, const std::vector<SysexBytes>&) {
-            std::string hex;
-            for (auto b : m) { char t[4]; snprintf(t, 4, "%02X ", b); hex += t; }
-            fprintf(stderr, "SIM %s: %s\n", std::string(synthsim::outcomeName(o)).c_str(), hex.c_str());
-        });
+        EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
     }
     void TearDown() override {
         if (sim) {
@@ -142,13 +136,16 @@ protected:
     }
 
     // Runs the plug's process call (which polls its device input) until `done` holds or the
-    // time is up.
+    // time is up. The test clock moves on with the steps, so that the sender's throttle
+    // intervals pass.
     bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
         for (auto end = std::chrono::steady_clock::now() + timeout;;) {
             plug->processReplacing(nullptr, nullptr, 0);
             if (done()) return true;
             if (std::chrono::steady_clock::now() >= end) return false;
             std::this_thread::sleep_for(2ms);
+            clock.advance(2);
+            plug->sysexSender().recheckTime();
         }
     }
     void setPlain(std::int32_t id, float plain) {
