@@ -45,7 +45,8 @@ using testsupport::JackMidiPeer;
 using testsupport::MidiBytes;
 using testsupport::RecordedEvent;
 using Message = std::vector<unsigned char>;  // status and data bytes as queued (three)
-using Alert = std::pair<std::string, std::string>;
+using plugtest::Alert;
+using plugtest::takeAlerts;
 
 QorGlobalPreferences& prefs() {
     return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
@@ -56,16 +57,6 @@ std::int32_t partId(std::int32_t n, std::int32_t part1Id) {
     return kPartParams.idFor(n - 1, part1Id);
 }
 
-// Every alert queued so far, in order; the queue is empty after.
-std::vector<Alert> takeAlerts() {
-    platform::ScriptedMessageBox boxes;
-    platform::setMessageBoxHost(&boxes);
-    Alerts::instance().showPending();
-    platform::setMessageBoxHost(nullptr);
-    std::vector<Alert> alerts;
-    for (const auto& shown : boxes.shown()) alerts.emplace_back(shown.caption, shown.text);
-    return alerts;
-}
 
 // A plug-in object that shows what it hands the SysEx receiver and which incoming channel is
 // marked while each value is set.

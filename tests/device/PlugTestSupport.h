@@ -11,12 +11,16 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/Alerts.h"
 #include "core/FileUtils.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/DataFolders.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/MIDIMap.h"
+#include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeHost.h"
@@ -114,5 +118,19 @@ protected:
     std::string install;         // the installation folder, ends in "/"
     std::string factoryPresets;  // the rack's factory presets in it, ends in "/"
 };
+
+// An alert as the user sees it: (caption, text).
+using Alert = std::pair<std::string, std::string>;
+
+// Every alert queued so far, in order; the queue is empty after.
+inline std::vector<Alert> takeAlerts() {
+    platform::ScriptedMessageBox boxes;
+    platform::setMessageBoxHost(&boxes);
+    Alerts::instance().showPending();
+    platform::setMessageBoxHost(nullptr);
+    std::vector<Alert> alerts;
+    for (const auto& shown : boxes.shown()) alerts.emplace_back(shown.caption, shown.text);
+    return alerts;
+}
 
 }  // namespace plugtest

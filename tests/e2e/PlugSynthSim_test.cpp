@@ -37,7 +37,8 @@ using namespace tobrace;
 using synthsim::ReplyMode;
 using synthsim::SynthSim;
 using testsupport::JackMidiPeer;
-using Alert = std::pair<std::string, std::string>;
+using plugtest::Alert;
+using plugtest::takeAlerts;
 
 constexpr std::uint8_t kDeviceId = 0;  // a new plug's SysEx device id
 // The fixture's ping: a parameter message for a field past the end of the edit buffer, which
@@ -49,16 +50,6 @@ SysexBytes pingMessage() {
     return message;
 }
 
-// Every alert queued so far, in order; the queue is empty after.
-std::vector<Alert> takeAlerts() {
-    platform::ScriptedMessageBox boxes;
-    platform::setMessageBoxHost(&boxes);
-    Alerts::instance().showPending();
-    platform::setMessageBoxHost(nullptr);
-    std::vector<Alert> alerts;
-    for (const auto& shown : boxes.shown()) alerts.emplace_back(shown.caption, shown.text);
-    return alerts;
-}
 
 // A plug that counts the device messages its input port brought, then lets the receiver have
 // them as usual.
