@@ -1020,14 +1020,14 @@ std::array<ParamInfo, kInsertFXBlockSize> buildParamInfo() {
     std::array<ParamInfo, kInsertFXBlockSize> rows{};
     for (const InsertFXAlgorithm& algorithm : kAlgorithms) {
         for (std::int32_t p = 0; p < algorithm.count; ++p) {
-            const InsertFXParamSpec& spec = algorithm.params[static_cast<std::size_t>(p)];
+            const InsertFXParamSpec& def = algorithm.params[static_cast<std::size_t>(p)];
             ParamInfo& row = rows[static_cast<std::size_t>(algorithm.first + p)];
-            std::snprintf(row.name, sizeof row.name, "%s", spec.name);
-            std::snprintf(row.unit, sizeof row.unit, "%s", spec.unit);
-            row.value = spec.value;
-            row.min = spec.min;
-            row.max = spec.max;
-            row.kind = spec.twoState ? kCurveTwoState : kCurveInteger;
+            std::snprintf(row.name, sizeof row.name, "%s", def.name);
+            std::snprintf(row.unit, sizeof row.unit, "%s", def.unit);
+            row.value = def.value;
+            row.min = def.min;
+            row.max = def.max;
+            row.kind = def.twoState ? kCurveTwoState : kCurveInteger;
             row.normalized = valueCurveToNormalized(row.kind, row.min, row.max, row.value);
             row.group = 0;
         }

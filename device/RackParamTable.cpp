@@ -350,15 +350,15 @@ class TableBuilder {
 public:
     explicit TableBuilder(RackTable& table) : table_(table) {}
 
-    void add(const RowSpec& spec, std::string identifier, const std::string& name, float value) {
+    void add(const RowSpec& def, std::string identifier, const std::string& name, float value) {
         if (next_ >= kNumParams) return;  // cannot happen: the sections add up (checked above)
         ParamInfo& row = table_.rows[next_];
         std::snprintf(row.name, sizeof row.name, "%s", name.c_str());
-        std::snprintf(row.unit, sizeof row.unit, "%s", spec.unit);
+        std::snprintf(row.unit, sizeof row.unit, "%s", def.unit);
         row.value = value;
-        row.min = spec.min;
-        row.max = spec.max;
-        row.kind = spec.kind;
+        row.min = def.min;
+        row.max = def.max;
+        row.kind = def.kind;
         row.normalized = 0.0f;
         row.group = 0;
         table_.identifiers[next_] = std::move(identifier);
@@ -366,8 +366,8 @@ public:
     }
 
     template <std::size_t N>
-    void addFixed(const RowSpec (&specs)[N]) {
-        for (const RowSpec& spec : specs) add(spec, spec.identifier, spec.name, spec.value);
+    void addFixed(const RowSpec (&defs)[N]) {
+        for (const RowSpec& def : defs) add(def, def.identifier, def.name, def.value);
     }
 
     // The columns of one block group: identifier prefix + group number + suffix, name prefix +
@@ -380,10 +380,10 @@ public:
                 c == 0 ? firstColumnValue : columns[c].value);
     }
 
-    void addNumbered(const RowSpec& spec) {
+    void addNumbered(const RowSpec& def) {
         for (std::int32_t n = 1; n <= kNumGenericInsertFXParams; ++n)
-            add(spec, spec.identifier + std::to_string(n),
-                std::string(spec.name) + " " + std::to_string(n), spec.value);
+            add(def, def.identifier + std::to_string(n),
+                std::string(def.name) + " " + std::to_string(n), def.value);
     }
 
 private:

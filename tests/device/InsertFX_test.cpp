@@ -45,20 +45,20 @@ TEST(InsertFXTable, RowsMatchTheirAlgorithmParameters) {
     for (std::int32_t a = 0; a < kNumInsertFXAlgorithms; ++a) {
         const InsertFXAlgorithm& algorithm = insertFXAlgorithms()[static_cast<std::size_t>(a)];
         for (std::int32_t p = 0; p < algorithm.count; ++p) {
-            const InsertFXParamSpec& spec = algorithm.params[static_cast<std::size_t>(p)];
+            const InsertFXParamSpec& def = algorithm.params[static_cast<std::size_t>(p)];
             const ParamInfo& row = rows[static_cast<std::size_t>(algorithm.first + p)];
             SCOPED_TRACE(std::to_string(a) + "/" + std::to_string(p));
-            EXPECT_STREQ(row.name, spec.name);
-            EXPECT_STREQ(row.unit, spec.unit);
-            EXPECT_LT(std::strlen(spec.name), sizeof row.name);
-            EXPECT_EQ(row.kind, spec.twoState ? kCurveTwoState : kCurveInteger);
+            EXPECT_STREQ(row.name, def.name);
+            EXPECT_STREQ(row.unit, def.unit);
+            EXPECT_LT(std::strlen(def.name), sizeof row.name);
+            EXPECT_EQ(row.kind, def.twoState ? kCurveTwoState : kCurveInteger);
             EXPECT_LE(row.min, row.value);
             EXPECT_LE(row.value, row.max);
             EXPECT_FLOAT_EQ(row.normalized,
                             valueCurveToNormalized(row.kind, row.min, row.max, row.value));
             EXPECT_FLOAT_EQ(valueCurveToPlain(row.kind, row.min, row.max, row.normalized),
                             row.value);
-            twoStateRows += spec.twoState ? 1 : 0;
+            twoStateRows += def.twoState ? 1 : 0;
             const std::string name =
                 "kIFXAlgo" + std::to_string(a + 1) + "Param" + std::to_string(p + 1);
             EXPECT_EQ(paramIdForName(name.c_str()), insertFXParamId(kIFXAlgo1Param1, a, p));
