@@ -337,24 +337,32 @@ void Plug::requestEditorBankRefresh() {
 // The port watch and the device input, the host's SysEx output, the host's MIDI output; the audio
 // outputs of an instrument are silent.
 
-void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
+namespace {
+
+template <class Sample>
+void silence(Sample** outputs, VstInt32 channels, VstInt32 sampleFrames) {
+    if (!outputs || sampleFrames <= 0) return;
+    for (VstInt32 channel = 0; channel < channels; ++channel)
+        if (outputs[channel])
+            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), Sample(0));
+}
+
+}  // namespace
+
+void Plug::processMidi() {
     pollDevicePorts();
     sendSysexToHost();
     sendMidiToHost();
-    if (!outputs || sampleFrames <= 0) return;
-    for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
-        if (outputs[channel])
-            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), 0.0f);
+}
+
+void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
+    processMidi();
+    silence(outputs, cEffect.numOutputs, sampleFrames);
 }
 
 void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
-    pollDevicePorts();
-    sendSysexToHost();
-    sendMidiToHost();
-    if (!outputs || sampleFrames <= 0) return;
-    for (VstInt32 channel = 0; channel < cEffect.numOutputs; ++channel)
-        if (outputs[channel])
-            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), 0.0);
+    processMidi();
+    silence(outputs, cEffect.numOutputs, sampleFrames);
 }
 
 // ---- Names and display texts

@@ -797,6 +797,8 @@ private:
     void createMidiPorts();
     // The process call's MIDI work: the port watch and the device input before the host's SysEx
     // output, and the host's MIDI output after it.
+    // The process call's MIDI work, the same for both sample formats.
+    void processMidi();
     void pollDevicePorts();
     void sendMidiToHost();
     void queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
