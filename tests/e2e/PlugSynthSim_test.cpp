@@ -88,6 +88,9 @@ protected:
         prefs.setString("Use Handshake", "Off");
         platform::setClockForTesting(&clock);
 
+        // Port lists shift whenever another test's client comes or goes: hold the server's turn
+        // (a peer waits for it) for as long as the plug's ports are in use.
+        turn = std::make_unique<JackMidiPeer>(JackMidiPeer::uniqueName("qvturn"));
         sim = std::make_unique<SynthSim>(JackMidiPeer::uniqueName("qvsim"), kDeviceId);
         ASSERT_TRUE(sim->ok()) << sim->error();
         plug = std::make_unique<CountingPlug>(&testsupport::FakeHost::callback);
@@ -152,6 +155,7 @@ protected:
     testsupport::ScopedEnv env;
     platform::EventLoop timerLoop;
     platform::TestClock clock{1000};
+    std::unique_ptr<JackMidiPeer> turn;  // declared first: released last
     std::unique_ptr<SynthSim> sim;
     std::unique_ptr<CountingPlug> plug;
 };
