@@ -85,10 +85,14 @@ public:
             plug_.onHandshakeAck();
         }
     }
-    // Replies are not yet matched to the sender's bank transfers: the transfer engine abandons
-    // an unanswered slot after its time-out.
-    bool activeBankTransfer(SysexBankTransfer&) override { return false; }
-    void advanceBankTransfer(bool) override { plug_.advanceBankTransfer(); }
+    // Replies to a bank transfer's requests are stored into the bank list the transfer holds.
+    bool activeBankTransfer(SysexBankTransfer& transfer) override {
+        return plug_.bankTransferSnapshot(transfer);
+    }
+    bool completeBankTransferSlot(const SysexBankTransfer& seen, bool soundPosition,
+                                  const std::function<void(Bank&)>& change) override {
+        return plug_.completeBankSlot(seen, soundPosition, change);
+    }
 
     bool syncEditorDumps() override { return plug_.isSyncEditorDumps(); }
     Banks* deviceBanks() override {

@@ -111,6 +111,7 @@ void SysexReceiver::endMessage() {
     body_.clear();
     raw_.clear();
     keepRaw_ = false;
+    matched_ = SysexBankTransfer{};
     matchedBank_ = nullptr;
     matchedSlot_ = -1;
     matchedSound_ = false;
@@ -396,6 +397,7 @@ void SysexReceiver::matchPendingRequest() {
     if (kind_ == kObjectSound && transfer.soundPosition < request.sounds.size()) {
         const int slot = request.sounds[transfer.soundPosition];
         if (y_ == number && x_ == slot) {
+            matched_ = transfer;
             matchedBank_ = transfer.bank;
             matchedSlot_ = slot;
             matchedSound_ = true;
@@ -404,6 +406,7 @@ void SysexReceiver::matchPendingRequest() {
                transfer.performancePosition < request.performances.size()) {
         const int slot = request.performances[transfer.performancePosition];
         if (bankNumberOf(kind_, x_, y_) == number && x_ % 32 == slot) {
+            matched_ = transfer;
             matchedBank_ = transfer.bank;
             matchedSlot_ = slot;
             matchedSound_ = false;
@@ -456,20 +459,18 @@ void SysexReceiver::onErrorReply(std::uint8_t code) {
 
 void SysexReceiver::skipMissingRequestSlot(const SysexBankTransfer& transfer) {
     const BankUpdateRequest& request = *transfer.request;
-    Bank& bank = *transfer.bank;
-    const auto within = [](int slot, std::size_t count) {
-        return slot >= 0 && static_cast<std::size_t>(slot) < count;
+    const auto empty = [&request](auto& slots, int slot) {
+        if (request.includeEmpty && slot >= 0 && static_cast<std::size_t>(slot) < slots.size())
+            slots[static_cast<std::size_t>(slot)].clear();
     };
     if (transfer.soundPosition < request.sounds.size()) {
         const int slot = request.sounds[transfer.soundPosition];
-        if (request.includeEmpty && within(slot, bank.sounds.size()))
-            bank.sounds[static_cast<std::size_t>(slot)].clear();
-        target_.advanceBankTransfer(true);
+        target_.completeBankTransferSlot(transfer, true,
+                                         [&](Bank& bank) { empty(bank.sounds, slot); });
     } else if (transfer.performancePosition < request.performances.size()) {
         const int slot = request.performances[transfer.performancePosition];
-        if (request.includeEmpty && within(slot, bank.performances.size()))
-            bank.performances[static_cast<std::size_t>(slot)].clear();
-        target_.advanceBankTransfer(false);
+        target_.completeBankTransferSlot(transfer, false,
+                                         [&](Bank& bank) { empty(bank.performances, slot); });
     }
 }
 
@@ -483,7 +484,7 @@ void SysexReceiver::finishDump(bool checksumOk) {
     if (!checksumOk) {
         target_.alert(kSysexChecksumAlert);
         if (matchedBank_ && product_.checksumErrorSkipsRequestSlot)
-            target_.advanceBankTransfer(matchedSound_);
+            target_.completeBankTransferSlot(matched_, matchedSound_, {});
         return;
     }
     // The copy a slot keeps ends in F7 whether or not the input had one after the checksum.
@@ -494,11 +495,15 @@ void SysexReceiver::finishDump(bool checksumOk) {
         dispatchReceivedDump(target_, body_.data(), body_.size(), type_, kind_, y_, x_);
         return;
     }
-    if (options_.targetBank)
+    if (options_.targetBank) {
         storeIntoSlot(*options_.targetBank, x_);
-    else
-        storeIntoSlot(*matchedBank_, matchedSlot_);
-    if (matchedBank_) target_.advanceBankTransfer(matchedSound_);
+        if (matchedBank_) target_.completeBankTransferSlot(matched_, matchedSound_, {});
+        return;
+    }
+    // The slot is written only while the transfer still holds the list at this position: a
+    // reply that comes after its time-out lands nowhere.
+    target_.completeBankTransferSlot(matched_, matchedSound_,
+                                     [this](Bank& bank) { storeIntoSlot(bank, matchedSlot_); });
 }
 
 bool SysexReceiver::shouldSyncIntoDeviceBanks() const {

@@ -20,11 +20,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "device/Banks.h"
+#include "device/SysexBankTransfer.h"
 #include "device/SoundDump.h"
 #include "device/SysexCodec.h"
 
@@ -58,14 +60,6 @@ struct SysexReceiveOptions {
     Bank* targetBank = nullptr;
     // -1, or the program (masked to 7 bits) that replaces the X address byte of every message.
     int programOverride = -1;
-};
-
-// A bank transfer of the sender as the receiver sees it.
-struct SysexBankTransfer {
-    Bank* bank = nullptr;  // the bank being worked on, in the list the transfer holds
-    const BankUpdateRequest* request = nullptr;
-    std::size_t soundPosition = 0;        // index into request->sounds
-    std::size_t performancePosition = 0;  // index into request->performances
 };
 
 // The product's side of the receiver. Calls come on the receiving thread.
@@ -118,10 +112,13 @@ public:
     virtual void releaseSender(bool wake) = 0;
     // The sender's active bank transfer, when one holds a request and a bank.
     virtual bool activeBankTransfer(SysexBankTransfer& transfer) = 0;
-    // The reply to the transfer's current position arrived (or the device reported the object
-    // missing): the position advances (the sound position, else the performance position), the
-    // request time is cleared and the wake flag raised.
-    virtual void advanceBankTransfer(bool soundPosition) = 0;
+    // The reply to the position `seen` names arrived (or the device reported the object
+    // missing). When the transfer is still that one at that position: `change` (when given) runs
+    // on its bank while the transfer holds the bank list, the position advances (the sound
+    // position, else the performance position), the request time is cleared and the wake flag
+    // raised. False, with nothing changed, when the transfer has ended or moved on.
+    virtual bool completeBankTransferSlot(const SysexBankTransfer& seen, bool soundPosition,
+                                          const std::function<void(Bank&)>& change) = 0;
 
     // ---- The device's bank list ----
     // "Sync Editor Dumps": dumps of user banks that arrive unasked are also kept in the bank list.
@@ -230,6 +227,7 @@ private:
     SysexBytes raw_;
     bool keepRaw_ = false;
     // Set when the message is the reply a receiving bank request waits for.
+    SysexBankTransfer matched_;
     Bank* matchedBank_ = nullptr;
     int matchedSlot_ = -1;
     bool matchedSound_ = false;

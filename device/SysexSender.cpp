@@ -111,49 +111,57 @@ bool SysexSender::bankTransferActive() const {
     return transfer_.active;
 }
 
-const Bank* SysexSender::currentBank(const Transfer& t, std::size_t banks) const {
+Bank* SysexSender::currentBank(const Transfer& t, std::size_t banks) const {
     if (!t.list || !t.request || t.bankCounter >= banks) return nullptr;
     if (t.request->bank == -1)
         return t.bankCounter < t.list->size() ? &(*t.list)[t.bankCounter] : nullptr;
-    for (const Bank& bank : *t.list)
+    for (Bank& bank : *t.list)
         if (bank.number == t.request->bank) return &bank;
     return nullptr;
 }
 
-bool SysexSender::pendingBankSlot(PendingBankSlot& slot) const {
+bool SysexSender::bankTransferSnapshot(SysexBankTransfer& snapshot) const {
     std::lock_guard guard(transferLock_);
     const Transfer& t = transfer_;
-    if (!t.active || !t.request || !t.list) return false;
+    if (!t.active || !t.started || !t.request || !t.list) return false;
     const std::size_t banks = t.request->bank == -1 ? t.list->size() : 1;
-    const Bank* bank = currentBank(t, banks);
-    slot = PendingBankSlot{};
-    slot.bank = bank ? bank->number : t.request->bank;
-    const auto& sounds = t.request->sounds;
-    const auto& performances = t.request->performances;
-    slot.sound = t.soundPos < sounds.size() ? sounds[t.soundPos] : -1;
-    slot.previousSound =
-        t.soundPos > 0 && t.soundPos <= sounds.size() ? sounds[t.soundPos - 1] : -1;
-    slot.performance = t.soundPos >= sounds.size() && t.perfPos < performances.size()
-                           ? performances[t.perfPos]
-                           : -1;
-    slot.includeEmpty = t.request->includeEmpty;
-    slot.send = t.request->send;
-    slot.list = t.list;
+    Bank* bank = currentBank(t, banks);
+    if (!bank) return false;
+    snapshot = SysexBankTransfer{};
+    snapshot.bank = bank;
+    snapshot.request = t.request.get();
+    snapshot.soundPosition = t.soundPos;
+    snapshot.performancePosition = t.perfPos;
+    snapshot.serial = t.serial;
+    snapshot.requestHold = t.request;
+    snapshot.listHold = t.list;
     return true;
 }
 
-void SysexSender::advanceBankTransfer() {
+bool SysexSender::completeBankSlot(const SysexBankTransfer& seen, bool sound,
+                                   const std::function<void(Bank&)>& change) {
     {
         std::lock_guard guard(transferLock_);
         Transfer& t = transfer_;
-        if (!t.active || !t.request) return;
-        if (t.soundPos < t.request->sounds.size())
+        if (!t.active || !t.started || !t.request || t.serial != seen.serial) return false;
+        const std::size_t sounds = t.request->sounds.size();
+        const bool samePosition = sound ? t.soundPos == seen.soundPosition && t.soundPos < sounds
+                                        : t.soundPos >= sounds &&
+                                              t.perfPos == seen.performancePosition &&
+                                              t.perfPos < t.request->performances.size();
+        if (!samePosition) return false;
+        const std::size_t banks = t.request->bank == -1 ? t.list->size() : 1;
+        Bank* bank = currentBank(t, banks);
+        if (bank != seen.bank) return false;
+        if (change && bank) change(*bank);
+        if (sound)
             ++t.soundPos;
-        else if (t.perfPos < t.request->performances.size())
+        else
             ++t.perfPos;
         t.requestOutstanding = false;
     }
     wake();
+    return true;
 }
 
 // ---- Time-outs ---------------------------------------------------------------------------------
@@ -209,6 +217,7 @@ int SysexSender::pumpPass() {
             if (queue_.try_dequeue(request) && request) {
                 transfer_ = Transfer{};
                 transfer_.active = true;
+                transfer_.serial = ++transferSerial_;
                 transfer_.request = std::move(request);
                 transfer_.deviceId = steps_.senderDeviceId();
             }

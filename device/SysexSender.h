@@ -21,6 +21,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "device/Banks.h"
+#include "device/SysexBankTransfer.h"
 
 class SysexSender;
 
@@ -88,17 +90,6 @@ public:
     virtual void senderDeliverToHost() = 0;
 };
 
-// What the receiver needs to know of the bank transfer in progress (see pendingBankSlot).
-struct PendingBankSlot {
-    int bank = 0;            // the number of the bank being worked on
-    int sound = -1;          // the sound slot at the current position, -1 when sounds are done
-    int previousSound = -1;  // the sound slot before the current position, -1 when none
-    int performance = -1;    // the performance slot at the current position, -1 when none
-    bool includeEmpty = false;
-    bool send = false;
-    BankListPtr list;  // the list the transfer holds
-};
-
 class SysexSender {
 public:
     static constexpr std::uint64_t kHandshakeWaitMs = 5000;
@@ -151,11 +142,15 @@ public:
     void onNak();
     // A dump of `kind` arrived: a single request of that kind is answered.
     void onDumpReceived(int kind);
-    // The bank transfer in progress and the slot it waits for; false when none is active.
-    bool pendingBankSlot(PendingBankSlot& slot) const;
-    // The reply of the current bank slot was stored, or the device reported the slot missing:
-    // the position (sound while sounds remain, else performance) advances and the next slot goes.
-    void advanceBankTransfer();
+    // The bank transfer in progress, once it holds its bank list; false when none does.
+    bool bankTransferSnapshot(SysexBankTransfer& snapshot) const;
+    // The reply to the slot `seen` names was read, or the device reported the slot missing. When
+    // the transfer is still that one at that position (the sound position for `sound`, else the
+    // performance position): `change` (when given) runs on the bank under the transfer's lock,
+    // the position advances, the request is no longer outstanding and the next slot goes. False,
+    // with nothing run, when the transfer ended or moved on (a late or repeated reply).
+    bool completeBankSlot(const SysexBankTransfer& seen, bool sound,
+                          const std::function<void(Bank&)>& change = {});
 
     // ---- State for the product and tests ----
     bool waitingForHandshake() const { return waiting_.load() != 0; }
@@ -167,7 +162,8 @@ public:
 private:
     struct Transfer {
         bool active = false;
-        std::unique_ptr<BankUpdateRequest> request;
+        std::uint64_t serial = 0;
+        std::shared_ptr<const BankUpdateRequest> request;
         BankListPtr list;
         bool started = false;  // the list is held (claim and reader count taken)
         int deviceId = 0;
@@ -186,7 +182,7 @@ private:
     void checkDumpTimeouts();
     int bankTransferStep();
     void finishTransfer(bool timedOut);
-    const Bank* currentBank(const Transfer& t, std::size_t banks) const;
+    Bank* currentBank(const Transfer& t, std::size_t banks) const;
     void signal();
     void threadBody();
     // Waits (the lock held) until ready(), the run flag is cleared or the time (tick clock)
@@ -215,6 +211,7 @@ private:
     mutable std::mutex transferLock_;
     moodycamel::ConcurrentQueue<std::unique_ptr<BankUpdateRequest>> queue_;
     Transfer transfer_;  // guarded by transferLock_
+    std::uint64_t transferSerial_ = 0;  // guarded by transferLock_
 
     // Single dump requests: when each kind (0-3) was asked for; guarded by transferLock_.
     std::array<std::optional<std::uint64_t>, 4> requested_{};

@@ -258,6 +258,83 @@ TEST_F(PlugSenderBankTest, ABankSendEmptiesEmptySlotsByCommandAndSetsDumpInProgr
     store->removeInstance(&other);
 }
 
+// A receiving bank transfer against a device that answers by hand: every reply lands in the slot
+// the transfer asked for (and not in the model), a slot the device reports missing is emptied,
+// and a reply that comes after the time-out is stored nowhere.
+TEST_F(PlugSenderBankTest, ABankRequestStoresEachReplyInTheSlotItAskedFor) {
+    Bank& bank = list->front();
+    const auto number = static_cast<std::uint8_t>(bank.number);
+    const auto reply = [&](SysexBytes dump, int x, int y) {
+        dump[7] = static_cast<std::uint8_t>(x);
+        dump[8] = static_cast<std::uint8_t>(y);
+        return dump;
+    };
+    plug->setNameValue(kSoundName, "FROM THE DEVICE");
+    plug->setNameValue(kPerformanceName, "DEVICE PERF");
+    SysexBytes sound, performance;
+    plug->buildSoundDump(sound);
+    plug->buildPerformanceDump(performance);
+    plug->setNameValue(kSoundName, "BEING EDITED");
+    plug->setNameValue(kPerformanceName, "EDITED PERF");
+    bank.sounds[1].name = "OLD";
+    bank.sounds[1].data = sound;
+    const SysexBytes missing{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x7F, 0x43, 0xF7};
+
+    auto request = std::make_unique<BankUpdateRequest>();
+    request->bank = bank.number;
+    request->includeEmpty = true;
+    request->sounds = {0, 1};
+    request->performances = {2};
+    plug->queueBankUpdateRequest(std::move(request));
+
+    EXPECT_EQ(plug->pumpSysexOutput(), 1);
+    ASSERT_EQ(port.count(), 1u);
+    EXPECT_EQ(port.written[0], (SysexBytes{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x03, 0x01, 0x00, number,
+                                           0xF7}));
+    EXPECT_EQ(plug->pumpSysexOutput(), 0);  // one request outstanding
+    const SysexBytes first = reply(sound, 0, number);
+    plug->receiveSysex(first.data(), first.size());
+    EXPECT_EQ(bank.sounds[0].name, "FROM THE DEVICE");
+    EXPECT_EQ(bank.sounds[0].data, first);
+    EXPECT_STREQ(plug->getSoundName(), "BEING EDITED");
+
+    EXPECT_EQ(plug->pumpSysexOutput(), 1);
+    ASSERT_EQ(port.count(), 2u);
+    EXPECT_EQ(port.written[1][7], 0x01);
+    plug->receiveSysex(missing.data(), missing.size());
+    EXPECT_TRUE(bank.sounds[1].data.empty());
+    EXPECT_TRUE(bank.sounds[1].name.empty());
+
+    EXPECT_EQ(plug->pumpSysexOutput(), 1);
+    ASSERT_EQ(port.count(), 3u);
+    EXPECT_EQ(port.written[2][6], 0x02);  // a performance request
+    const int x = (bank.number % 4) * 32 + 2;
+    const SysexBytes perf = reply(performance, x, bank.number / 4);
+    plug->receiveSysex(perf.data(), perf.size());
+    EXPECT_EQ(bank.performances[2].name, "DEVICE PERF");
+    EXPECT_STREQ(plug->getPerformanceName(), "EDITED PERF");
+
+    const std::size_t alerts = Alerts::instance().pendingCount();
+    plug->pumpSysexOutput();
+    EXPECT_FALSE(plug->sysexSender().bankTransferActive());
+    EXPECT_EQ(Alerts::instance().pendingCount(), alerts);
+
+    // Asked again, the device stays silent past the time-out; its late reply lands in no slot.
+    request = std::make_unique<BankUpdateRequest>();
+    request->bank = bank.number;
+    request->sounds = {5};
+    const BankSound before = bank.sounds[5];
+    plug->queueBankUpdateRequest(std::move(request));
+    EXPECT_EQ(plug->pumpSysexOutput(), 1);
+    clock.advance(5001);
+    plug->pumpSysexOutput();
+    EXPECT_FALSE(plug->sysexSender().bankTransferActive());
+    EXPECT_EQ(Alerts::instance().pendingCount(), alerts + 1);
+    const SysexBytes late = reply(sound, 5, number);
+    plug->receiveSysex(late.data(), late.size());
+    EXPECT_EQ(bank.sounds[5], before);
+}
+
 TEST_F(PlugSenderTest, WithTheHostAsOutputTheProcessCallPumpsAndDelivers) {
     plug->setSysexPortWriter(nullptr);  // "HOST"
     plug->sysexSender().setThrottleMs(100);

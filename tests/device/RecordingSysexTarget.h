@@ -28,6 +28,17 @@ inline std::string hexBytes(const std::uint8_t* bytes, std::size_t size) {
     return text;
 }
 
+// A bank transfer at the given positions.
+inline SysexBankTransfer transferAt(Bank* bank, const BankUpdateRequest* request,
+                                    std::size_t soundPosition, std::size_t performancePosition) {
+    SysexBankTransfer transfer;
+    transfer.bank = bank;
+    transfer.request = request;
+    transfer.soundPosition = soundPosition;
+    transfer.performancePosition = performancePosition;
+    return transfer;
+}
+
 class RecordingSysexTarget : public SysexReceiverTarget {
 public:
     void applySystemDump(const std::uint8_t* body, std::size_t size) override {
@@ -76,13 +87,16 @@ public:
         t = *transfer;
         return true;
     }
-    void advanceBankTransfer(bool soundPosition) override {
+    bool completeBankTransferSlot(const SysexBankTransfer& seen, bool soundPosition,
+                                  const std::function<void(Bank&)>& change) override {
         add(soundPosition ? "advance sound" : "advance performance");
-        if (!transfer) return;
+        if (!transfer || transfer->serial != seen.serial) return false;
+        if (change && transfer->bank) change(*transfer->bank);
         if (soundPosition)
             ++transfer->soundPosition;
         else
             ++transfer->performancePosition;
+        return true;
     }
 
     bool syncEditorDumps() override { return sync; }

@@ -24,6 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 using Events = std::vector<std::string>;
 using testsupport::hexBytes;
 using testsupport::RecordingSysexTarget;
+using testsupport::transferAt;
 
 // Rack-like (dumps 1-3, containers 1-2) and keyboard-like (dumps 1 and 3, containers 1, a bad
 // checksum skips the requested slot) products with small limits.
@@ -351,7 +352,7 @@ TEST(SysexReceiver, CompletionStatusOfTheBankItemJustSentWakesTheSender) {
     BankUpdateRequest request{.bank = 1, .sounds = {3, 7}, .performances = {}, .send = true};
     RecordingSysexTarget target;
     target.handshake = true;
-    target.transfer = SysexBankTransfer{&bank, &request, 1, 0};  // slot 3 went out
+    target.transfer = transferAt(&bank, &request, 1, 0);  // slot 3 went out
     const auto status = [](int x, int y, int low, int high) {
         return reply({0x47, 0x01, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                       static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high)});
@@ -381,7 +382,7 @@ TEST(SysexReceiver, MissingObjectSkipsTheRequestedSlotAndEmptiesItWhenAsked) {
         BankUpdateRequest request{
             .bank = 2, .sounds = {3, 7}, .performances = {1}, .includeEmpty = includeEmpty};
         RecordingSysexTarget target;
-        target.transfer = SysexBankTransfer{&bank, &request, 0, 0};
+        target.transfer = transferAt(&bank, &request, 0, 0);
         SysexReceiver receiver(kRackLike, target);
         for (int i = 0; i < 4; ++i) receiver.receive(missing.data(), missing.size());
         EXPECT_EQ(target.events, (Events{"advance sound", "advance sound", "advance performance"}));
@@ -398,7 +399,7 @@ TEST(SysexReceiver, MissingObjectSkipsTheRequestedSlotAndEmptiesItWhenAsked) {
     BankUpdateRequest sending{
         .bank = 2, .sounds = {3, 7}, .performances = {}, .send = true, .includeEmpty = true};
     RecordingSysexTarget target;
-    target.transfer = SysexBankTransfer{&bank, &sending, 0, 0};
+    target.transfer = transferAt(&bank, &sending, 0, 0);
     EXPECT_EQ(feed(missing, {}, {}, kRackLike, target).events, Events{kRejectedAlert});
     EXPECT_EQ(bank.sounds[3].name, "Three");
 }
@@ -427,7 +428,7 @@ TEST(SysexReceiver, ABadChecksumOnARequestedSlotSkipsItWhereTheProductSaysSo) {
     bad[bad.size() - 2] ^= 0x01;
     for (const auto* product : {&kKeyboardLike, &kRackLike}) {
         RecordingSysexTarget target;
-        target.transfer = SysexBankTransfer{&bank, &request, 0, 0};
+        target.transfer = transferAt(&bank, &request, 0, 0);
         const Events events = feed(bad, {}, {}, *product, target).events;
         if (product == &kKeyboardLike)
             EXPECT_EQ(events, (Events{kChecksumAlert, "advance sound"}));
@@ -503,7 +504,7 @@ TEST(SysexReceiver, RepliesToABankRequestGoToTheRequestedSlots) {
     Bank bank(2, "RAM002");
     BankUpdateRequest request{.bank = 2, .sounds = {4, 9}, .performances = {1}};
     RecordingSysexTarget target;
-    target.transfer = SysexBankTransfer{&bank, &request, 0, 0};
+    target.transfer = transferAt(&bank, &request, 0, 0);
     const Bytes four = dump(kObjectSound, 4, 2, "SND:Four");
     const Bytes other = dump(kObjectSound, 5, 2, "SND:Other");
     const Bytes nine = dump(kObjectSound, 9, 2, "SND:Nine");
@@ -523,7 +524,7 @@ TEST(SysexReceiver, RepliesToABankRequestGoToTheRequestedSlots) {
     // A dump that arrives while a transfer sends lands in no slot.
     Bank sent(2, "RAM002");
     BankUpdateRequest sending{.bank = 2, .sounds = {4}, .performances = {}, .send = true};
-    target.transfer = SysexBankTransfer{&sent, &sending, 0, 0};
+    target.transfer = transferAt(&sent, &sending, 0, 0);
     target.events.clear();
     EXPECT_EQ(feed(four, {}, {}, kRackLike, target).events,
               appliedObject(kObjectSound, 4, 2, "SND:Four"));

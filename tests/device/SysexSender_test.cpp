@@ -262,17 +262,25 @@ TEST_F(SysexSenderTest, AReceivingBankTransferKeepsOneRequestOutstandingAndAband
     // Nothing more while the reply is awaited.
     EXPECT_EQ(sender.pumpPass(), 0);
     EXPECT_EQ(steps.bank.size(), 1u);
-    PendingBankSlot slot;
-    ASSERT_TRUE(sender.pendingBankSlot(slot));
-    EXPECT_EQ(slot.bank, 3);
-    EXPECT_EQ(slot.sound, 3);
-    EXPECT_EQ(slot.list, steps.list);
+    SysexBankTransfer seen;
+    ASSERT_TRUE(sender.bankTransferSnapshot(seen));
+    ASSERT_NE(seen.bank, nullptr);
+    EXPECT_EQ(seen.bank->number, 3);
+    EXPECT_EQ(seen.soundPosition, 0u);
+    EXPECT_EQ(seen.listHold, steps.list);
 
-    sender.advanceBankTransfer();
+    // The reply is stored under the transfer's lock, once; a repeat of it changes nothing.
+    int stored = 0;
+    EXPECT_TRUE(sender.completeBankSlot(seen, true, [&](Bank& bank) {
+        EXPECT_EQ(&bank, seen.bank);
+        ++stored;
+    }));
+    EXPECT_FALSE(sender.completeBankSlot(seen, true, [&](Bank&) { ++stored; }));
+    EXPECT_EQ(stored, 1);
     EXPECT_EQ(sender.pumpPass(), 1);
     EXPECT_EQ(steps.bank.back(), "request 1 3 5");
-    ASSERT_TRUE(sender.pendingBankSlot(slot));
-    EXPECT_EQ(slot.previousSound, 3);
+    ASSERT_TRUE(sender.bankTransferSnapshot(seen));
+    EXPECT_EQ(seen.soundPosition, 1u);
 
     clock.advance(5000);
     EXPECT_EQ(sender.pumpPass(), 0);
@@ -287,6 +295,9 @@ TEST_F(SysexSenderTest, AReceivingBankTransferKeepsOneRequestOutstandingAndAband
     EXPECT_EQ(steps.finished, 1);
     EXPECT_EQ(steps.listsChanged, 1);
     EXPECT_EQ(steps.bank.size(), 2u);
+    // The reply that comes after the time-out is not stored anywhere.
+    EXPECT_FALSE(sender.completeBankSlot(seen, true, [&](Bank&) { ++stored; }));
+    EXPECT_EQ(stored, 1);
 }
 
 TEST_F(SysexSenderTest, AReceivingTransferAsksForSoundsThenPerformancesAndEnds) {
@@ -294,7 +305,9 @@ TEST_F(SysexSenderTest, AReceivingTransferAsksForSoundsThenPerformancesAndEnds) 
     sender.queueBankUpdateRequest(makeRequest(false, {2}, {1, 9}));  // 9: no such slot
     for (int i = 0; i < 6; ++i) {
         sender.pumpPass();
-        sender.advanceBankTransfer();  // each reply arrives
+        SysexBankTransfer seen;  // each reply arrives
+        if (sender.bankTransferSnapshot(seen))
+            sender.completeBankSlot(seen, seen.soundPosition < seen.request->sounds.size());
     }
     EXPECT_EQ(steps.bank, (std::vector<std::string>{"request 1 3 2", "request 2 3 1"}));
     EXPECT_FALSE(sender.bankTransferActive());
