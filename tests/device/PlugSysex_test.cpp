@@ -10,6 +10,8 @@
 #include "PlugTestSupport.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFX.h"
+#include "device/RackDrumKitDump.h"
+#include "device/RackSoundDump.h"
 #include "device/RackSysex.h"
 
 namespace {
@@ -189,6 +191,55 @@ TEST_F(PlugTest, AnInsertEffectFileHoldsTheWholeEffect) {
     SysexBytes sound;
     plug->buildSoundInsertFXMessages(sound);  // no sound algorithm: nothing
     EXPECT_TRUE(sound.empty());
+}
+
+// A saved insert-effect file loads back to the values it was saved from, on either side, for
+// algorithms whose parameters sit in the device records in another order than their own (and with
+// empty slots between them).
+TEST_F(PlugTest, AnInsertEffectFileLoadsBackToTheSameValues) {
+    struct Side {
+        const char* name;
+        InsertFXIds ids;
+        int kind;
+    };
+    const Side sides[] = {{"performance", kPerformanceInsertFXIds, kObjectPerformance},
+                          {"sound", kSoundInsertFXIds, kObjectSound}};
+    auto source = plugtest::makeTestPlug();
+    auto loaded = plugtest::makeTestPlug();
+    for (const Side& side : sides) {
+        for (std::int32_t algorithm : {kGatedReverb, 10, 24, 29, 39}) {
+            SCOPED_TRACE(testing::Message() << side.name << " " << algorithm);
+            const std::int32_t count = getInsertFXParamCount(algorithm);
+            setPlain(*source, side.ids.algorithm, static_cast<float>(algorithm));
+            for (std::int32_t j = 0; j < count; ++j)
+                source->setParameterAutomated(side.ids.firstParameter + j,
+                                              static_cast<float>(j + 1) /
+                                                  static_cast<float>(count + 1));
+            setPlain(*source, side.ids.modDest, static_cast<float>(count - 2));
+            for (std::int32_t id : {side.ids.modSource, side.ids.modSourceMin,
+                                    side.ids.modSourceMax, side.ids.modDestMin,
+                                    side.ids.modDestMax, side.ids.inputMix, side.ids.chorusMix,
+                                    side.ids.reverbAmount})
+                source->setParameterAutomated(id, 0.3f + 0.01f * static_cast<float>(id % 40));
+
+            SysexBytes file;
+            if (side.kind == kObjectPerformance)
+                source->buildPerformanceInsertFXMessages(file);
+            else
+                source->buildSoundInsertFXMessages(file);
+            ASSERT_FALSE(file.empty());
+            loaded->receiveSysex(file.data(), file.size(), side.kind);
+
+            // The device holds whole numbers: what was loaded saves to the same file again.
+            EXPECT_EQ(loaded->getParameterPlain(side.ids.algorithm), algorithm);
+            SysexBytes again;
+            if (side.kind == kObjectPerformance)
+                loaded->buildPerformanceInsertFXMessages(again);
+            else
+                loaded->buildSoundInsertFXMessages(again);
+            EXPECT_EQ(again, file);
+        }
+    }
 }
 
 }  // namespace
