@@ -232,20 +232,27 @@ void PlugBase::setParameter(VstInt32 index, float value) {
     }
     if (validParam(index)) {
         const auto i = static_cast<std::size_t>(index);
-        // Stored atomically: products read the current values on other threads (a SysEx sender
-        // reads what it sends while the editor or the host sets new values).
-        std::atomic_ref<float>(params[i].normalized).store(value, std::memory_order_relaxed);
-        if (ProgramRecord* program = currentProgramRecord()) program->values[i] = value;
-        if (ProgramRecord* slot = currentABRecord()) slot->values[i] = value;
-        std::atomic_ref<float>(params[i].value)
-            .store(normalizedToPlain(index, value), std::memory_order_relaxed);
+        const float plain = normalizedToPlain(index, value);
+        {
+            // Stored atomically: products read the current values on other threads (a SysEx
+            // sender reads what it sends while the editor or the host sets new values).
+            std::lock_guard guard(valueStoreLock(i));
+            std::atomic_ref<float>(params[i].normalized).store(value, std::memory_order_relaxed);
+            if (ProgramRecord* program = currentProgramRecord())
+                std::atomic_ref<float>(program->values[i]).store(value, std::memory_order_relaxed);
+            if (ProgramRecord* slot = currentABRecord())
+                std::atomic_ref<float>(slot->values[i]).store(value, std::memory_order_relaxed);
+            std::atomic_ref<float>(params[i].value).store(plain, std::memory_order_relaxed);
+        }
         onStateChanged(markParamChanged(index));
     }
     if (editor && !(isABSelector && applyingProgram)) editor->setParameter(index, value);
 }
 
 float PlugBase::getParameter(VstInt32 index) {
-    return validParam(index) ? params[static_cast<std::size_t>(index)].normalized : 0.0f;
+    if (!validParam(index)) return 0.0f;
+    return std::atomic_ref<float>(params[static_cast<std::size_t>(index)].normalized)
+        .load(std::memory_order_relaxed);
 }
 
 float PlugBase::quantised(VstInt32 index, float normalized) {
@@ -381,7 +388,9 @@ float PlugBase::getParameterNormalized(VstInt32 index) {
 }
 
 float PlugBase::getParameterPlain(VstInt32 index) {
-    return validParam(index) ? params[static_cast<std::size_t>(index)].value : 0.0f;
+    if (!validParam(index)) return 0.0f;
+    return std::atomic_ref<float>(params[static_cast<std::size_t>(index)].value)
+        .load(std::memory_order_relaxed);
 }
 
 VstInt32 PlugBase::getParameterKind(VstInt32 index) {

@@ -4,6 +4,7 @@
 // process level and the pin queries. Products derive from it (through the JSON state layer)
 // and supply the table, the process bodies and the hooks below.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -250,6 +251,13 @@ protected:
 
 private:
     void addProcessedFrames(VstInt32 frames);
+    // The lock of a parameter's stored values (its current value and its places in the current
+    // program and A/B snapshot), so that two threads setting one parameter at once leave the
+    // four of them from the same call. Parameters share a few locks by index.
+    std::mutex& valueStoreLock(std::size_t index) const {
+        return valueStoreLocks[index % valueStoreLocks.size()];
+    }
+    mutable std::array<std::mutex, 16> valueStoreLocks;
 
     // One bit per parameter; set from any thread (GUI, host, workers), hence atomic words.
     std::vector<std::atomic<std::uint64_t>> changedParams;

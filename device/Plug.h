@@ -191,6 +191,11 @@ public:
     // this). Stopping waits until the thread has finished; both are safe to repeat.
     void startSysexSender();
     void stopSysexSender();
+    // The host closes the plug before it deletes it: the sender stops for good here, before
+    // any destructor runs (a class derived from Plug is gone before ~Plug could stop it). A
+    // class derived from Plug that is deleted without closing stops the sender in its own
+    // destructor.
+    void close() override;
     bool isSysexSenderRunning() const { return sender.running(); }
     // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out
     // that the device acknowledges (see the sender block below).

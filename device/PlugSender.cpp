@@ -45,6 +45,10 @@ void Plug::stopSysexSender() {
     sender.stop();
 }
 
+void Plug::close() {
+    sender.close();
+}
+
 int Plug::pumpSysexOutput() {
     return sender.pumpPass();
 }

@@ -395,13 +395,21 @@ void SysexSender::runHostOutput() {
 
 void SysexSender::start() {
     std::lock_guard control(control_);
-    if (thread_.joinable()) return;
+    if (closed_ || thread_.joinable()) return;
     {
         std::lock_guard guard(wakeLock_);
         run_ = true;
     }
     running_ = true;
     thread_ = std::thread([this] { threadBody(); });
+}
+
+void SysexSender::close() {
+    {
+        std::lock_guard control(control_);
+        closed_ = true;
+    }
+    stop();
 }
 
 void SysexSender::stop() {

@@ -124,6 +124,8 @@ public:
     // may be called repeatedly and from several threads.
     void start();
     void stop();
+    // Stops the thread for good: start does nothing afterwards (the owner is going away).
+    void close();
     bool running() const { return running_.load(); }
     // A test moved the clock: a waiting sender looks at the time again.
     void recheckTime();
@@ -203,7 +205,8 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wakeSignal_;
     bool run_ = false;    // guarded by wakeLock_
-    std::mutex control_;  // serialises start and stop
+    std::mutex control_;  // serialises start, stop and close
+    bool closed_ = false;  // guarded by control_
     std::thread thread_;
     std::atomic<bool> running_{false};
 

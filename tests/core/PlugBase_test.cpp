@@ -618,4 +618,31 @@ TEST(PlugBaseThreads, ChangedBitsAreNeverLost) {
     for (VstInt32 i = 0; i < 256; ++i) ASSERT_TRUE(plug.isParamChanged(i)) << i;
 }
 
+// Two threads set one parameter at once while a third reads it: the current value, its plain
+// value and the program's copy all end up from the same call.
+TEST(PlugBaseThreads, ConcurrentSettersOfOneParameterLeaveItWhole) {
+    FakeHost host;
+    std::vector<ParamInfo> table = {row("P", "", 0, 0, 127, kCurveInteger)};
+    TestPlug plug(table, 1);
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const float normalized = plug.getParameter(0);
+            EXPECT_GE(normalized, 0.0f);
+            EXPECT_LE(plug.getParameterPlain(0), 127.0f);
+        }
+    });
+    std::vector<std::thread> setters;
+    for (const float value : {0.25f, 0.75f})
+        setters.emplace_back([&plug, value] {
+            for (int round = 0; round < 2000; ++round) plug.setParameter(0, value);
+        });
+    for (std::thread& setter : setters) setter.join();
+    done = true;
+    reader.join();
+    const float normalized = plug.getParameter(0);
+    EXPECT_EQ(plug.getParameterPlain(0), plug.normalizedToPlain(0, normalized));
+    EXPECT_EQ(plug.programs[0].values[0], normalized);
+}
+
 }  // namespace

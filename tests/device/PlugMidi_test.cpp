@@ -72,6 +72,7 @@ public:
         bool insideParser;
     };
     explicit RecordingPlug(audioMasterCallback host) : Plug(host) {}
+    ~RecordingPlug() override { close(); }
 
     void setParameter(VstInt32 index, float value) override {
         {

@@ -400,6 +400,34 @@ TEST_F(PlugTest, TheDestructorStopsTheSenderWhileOthersStillWakeIt) {
     plug.reset();  // stops the running sender before anything it uses goes
 }
 
+// The host closes a plug before deleting it: the sender stops there for good, so no pass is
+// running while the destructors (a derived class's first) take the object apart.
+TEST_F(PlugTest, ClosingStopsTheSenderForGood) {
+    class DerivedPlug : public Plug {
+    public:
+        using Plug::Plug;
+        std::vector<int> ownData = std::vector<int>(64, 1);
+    };
+    auto* plug = new DerivedPlug(testsupport::FakeHost::callback);
+    std::atomic<std::size_t> sent{0};
+    plug->setSysexPortWriter([&sent](std::span<const std::uint8_t>) {
+        ++sent;
+        return true;
+    });
+    plug->sysexSender().setThrottleMs(0);
+    plug->startSysexSender();
+    for (std::int32_t id = 30; id < 1000; ++id) plug->markParamDirty(id);
+    plug->wakeSender();
+    while (sent.load() == 0) std::this_thread::yield();
+
+    plug->close();
+    EXPECT_FALSE(plug->isSysexSenderRunning());
+    plug->startSysexSender();  // a port opening after the close starts nothing
+    EXPECT_FALSE(plug->isSysexSenderRunning());
+    // What the host does on effClose: close, then delete.
+    plug->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+}
+
 // ---- Scratch model ---------------------------------------------------------------------------
 
 TEST_F(PlugTest, ADummyPlugLeavesNoTrace) {

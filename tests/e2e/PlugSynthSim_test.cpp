@@ -56,6 +56,7 @@ SysexBytes pingMessage() {
 class CountingPlug : public Plug {
 public:
     explicit CountingPlug(audioMasterCallback host) : Plug(host) {}
+    ~CountingPlug() override { close(); }
     std::size_t receivedCount() const { return received_.load(); }
 
 protected:
