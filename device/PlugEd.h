@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/AtomicFlag.h"
+#include "core/JsonText.h"
 #include "device/DeviceMidiPorts.h"
 #include "kit/vst2/AEffEditor.h"
 
@@ -27,6 +28,12 @@ public:
 
     // Applies the settings only the editor uses; the Plug calls it after reading the settings.
     virtual void applyUiPreferences() {}
+
+    // The editor's own members of the state document: written last when the Plug makes its
+    // document, read after the Plug has applied one (with a null tree when the text was no
+    // JSON). The stand-in has no window state to keep.
+    virtual void writeUiState(cJSON* /*document*/, bool /*isPreset*/) {}
+    virtual void readUiState(const cJSON* /*tree*/, bool /*isPreset*/) {}
 
     // Takes the refresh requests (1 -> 0); the real editor refreshes its tables and lists here.
     void idle() override;

@@ -11,6 +11,7 @@
 
 #include "core/QorGlobalPreferences.h"
 #include "device/Plug.h"
+#include "device/PlugEd.h"
 
 namespace tobrace {
 namespace {
@@ -129,6 +130,7 @@ void Plug::readProgramParameters(const cJSON* object, VstInt32 program) {
 JsonPtr Plug::makeStateJson(bool isPreset) {
     JsonPtr root = PlugBaseJSON::makeStateJson(isPreset);
     if (root) writeRackMembers(root.get());
+    if (plugEd) plugEd->writeUiState(root.get(), isPreset);
     return root;
 }
 
@@ -176,6 +178,7 @@ JsonPtr Plug::parseState(std::string_view text, bool isPreset) {
     clearAllLinks();
     JsonPtr tree = PlugBaseJSON::parseState(text, isPreset);
     if (tree) readRackMembers(tree.get());
+    if (plugEd) plugEd->readUiState(tree.get(), isPreset);
     restoringState = false;
     return tree;
 }
