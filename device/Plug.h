@@ -846,8 +846,8 @@ public:
                       Bank* targetBank = nullptr, int programOverride = -1);
     // Applies one checked body as the receiver does (see dispatchReceivedDump in
     // SysexReceiver.h): types 2, 65, 67 of kinds 0-3 and link containers (type 100).
-    void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
-                              int y, int x);
+    void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind, int y,
+                              int x);
 
 private:
     class ReceiverTarget;

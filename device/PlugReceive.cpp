@@ -27,7 +27,8 @@ public:
     explicit ReceiverTarget(Plug& plug) : plug_(plug) {}
 
     void applySystemDump(const std::uint8_t* body, std::size_t size) override {
-        if (parseSystemDump(body, size, plug_.receivedDumpSink())) plug_.onDumpReceived(kObjectSystem);
+        if (parseSystemDump(body, size, plug_.receivedDumpSink()))
+            plug_.onDumpReceived(kObjectSystem);
     }
     void applyObjectDump(int kind, const std::uint8_t* body, std::size_t size, int x,
                          int y) override {
@@ -139,14 +140,12 @@ void Plug::applyReceivedDump(int kind, const std::uint8_t* body, std::size_t siz
     };
     switch (kind) {
         case kObjectSound: {
-            if (parseSoundDump(body, size))
-                set(kSoundDumpProg, x);
+            if (parseSoundDump(body, size)) set(kSoundDumpProg, x);
             set(kSoundDumpBank, y);
             break;
         }
         case kObjectPerformance: {
-            if (!parsePerformanceDump(body, size))
-                break;
+            if (!parsePerformanceDump(body, size)) break;
             if (x < 127 && y < 127) {
                 set(kPerfDumpProg, x % 32);
                 set(kPerfDumpBank, x / 32 + 4 * y);
@@ -169,7 +168,9 @@ void Plug::applyReceivedDump(int kind, const std::uint8_t* body, std::size_t siz
     }
 }
 
-InsertFXValueSink& Plug::receivedDumpSink() { return *this; }
+InsertFXValueSink& Plug::receivedDumpSink() {
+    return *this;
+}
 
 const InsertFXParameterMapping& Plug::insertFXMapping(bool sound) const {
     return sound ? static_cast<const InsertFXParameterMapping&>(soundFXMapping)

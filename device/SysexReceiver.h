@@ -26,8 +26,8 @@
 #include <string_view>
 
 #include "device/Banks.h"
-#include "device/SysexBankTransfer.h"
 #include "device/SoundDump.h"
+#include "device/SysexBankTransfer.h"
 #include "device/SysexCodec.h"
 
 // What differs between the products' receivers.

@@ -204,8 +204,8 @@ private:
     // The thread: the wake lock is held only for the checks and the waits, never during a pass.
     std::mutex wakeLock_;
     std::condition_variable wakeSignal_;
-    bool run_ = false;    // guarded by wakeLock_
-    std::mutex control_;  // serialises start, stop and close
+    bool run_ = false;     // guarded by wakeLock_
+    std::mutex control_;   // serialises start, stop and close
     bool closed_ = false;  // guarded by control_
     std::thread thread_;
     std::atomic<bool> running_{false};
@@ -213,7 +213,7 @@ private:
     // Bank transfers.
     mutable std::mutex transferLock_;
     moodycamel::ConcurrentQueue<std::unique_ptr<BankUpdateRequest>> queue_;
-    Transfer transfer_;  // guarded by transferLock_
+    Transfer transfer_;                 // guarded by transferLock_
     std::uint64_t transferSerial_ = 0;  // guarded by transferLock_
 
     // Single dump requests: when each kind (0-3) was asked for; guarded by transferLock_.

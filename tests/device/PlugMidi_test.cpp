@@ -57,7 +57,6 @@ std::int32_t partId(std::int32_t n, std::int32_t part1Id) {
     return kPartParams.idFor(n - 1, part1Id);
 }
 
-
 // A plug-in object that shows what it hands the SysEx receiver and which incoming channel is
 // marked while each value is set.
 class RecordingPlug : public Plug {

@@ -289,8 +289,8 @@ TEST_F(PlugSenderBankTest, ABankRequestStoresEachReplyInTheSlotItAskedFor) {
 
     EXPECT_EQ(plug->pumpSysexOutput(), 1);
     ASSERT_EQ(port.count(), 1u);
-    EXPECT_EQ(port.written[0], (SysexBytes{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x03, 0x01, 0x00, number,
-                                           0xF7}));
+    EXPECT_EQ(port.written[0],
+              (SysexBytes{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x03, 0x01, 0x00, number, 0xF7}));
     EXPECT_EQ(plug->pumpSysexOutput(), 0);  // one request outstanding
     const SysexBytes first = reply(sound, 0, number);
     plug->receiveSysex(first.data(), first.size());

@@ -212,14 +212,13 @@ TEST_F(PlugTest, AnInsertEffectFileLoadsBackToTheSameValues) {
             const std::int32_t count = getInsertFXParamCount(algorithm);
             setPlain(*source, side.ids.algorithm, static_cast<float>(algorithm));
             for (std::int32_t j = 0; j < count; ++j)
-                source->setParameterAutomated(side.ids.firstParameter + j,
-                                              static_cast<float>(j + 1) /
-                                                  static_cast<float>(count + 1));
+                source->setParameterAutomated(
+                    side.ids.firstParameter + j,
+                    static_cast<float>(j + 1) / static_cast<float>(count + 1));
             setPlain(*source, side.ids.modDest, static_cast<float>(count - 2));
             for (std::int32_t id : {side.ids.modSource, side.ids.modSourceMin,
-                                    side.ids.modSourceMax, side.ids.modDestMin,
-                                    side.ids.modDestMax, side.ids.inputMix, side.ids.chorusMix,
-                                    side.ids.reverbAmount})
+                                    side.ids.modSourceMax, side.ids.modDestMin, side.ids.modDestMax,
+                                    side.ids.inputMix, side.ids.chorusMix, side.ids.reverbAmount})
                 source->setParameterAutomated(id, 0.3f + 0.01f * static_cast<float>(id % 40));
 
             SysexBytes file;

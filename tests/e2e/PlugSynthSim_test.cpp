@@ -19,8 +19,10 @@
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
+#include "device/DummyPlug.h"
 #include "device/Plug.h"
 #include "device/PlugEd.h"
+#include "device/RackBanks.h"
 #include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
 #include "platform/Clock.h"
@@ -34,22 +36,21 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace tobrace;
+using plugtest::Alert;
+using plugtest::takeAlerts;
 using synthsim::ReplyMode;
 using synthsim::SynthSim;
 using testsupport::JackMidiPeer;
-using plugtest::Alert;
-using plugtest::takeAlerts;
 
 constexpr std::uint8_t kDeviceId = 0;  // a new plug's SysEx device id
 // The fixture's ping: a parameter message for a field past the end of the edit buffer, which
 // the device only files and acknowledges (an ACK that the plug ignores with "Use Handshake" off).
 SysexBytes pingMessage() {
     SysexBytes message;
-    appendParameterMessage(message, {0, kDeviceId}, {kObjectPerformance, 0x7F, 0x7F, 0, 0, 0},
-                           9999, 1, 1);
+    appendParameterMessage(message, {0, kDeviceId}, {kObjectPerformance, 0x7F, 0x7F, 0, 0, 0}, 9999,
+                           1, 1);
     return message;
 }
-
 
 // A plug that counts the device messages its input port brought, then lets the receiver have
 // them as usual.
@@ -94,6 +95,10 @@ protected:
         turn = std::make_unique<JackMidiPeer>(JackMidiPeer::uniqueName("qvturn"));
         sim = std::make_unique<SynthSim>(JackMidiPeer::uniqueName("qvsim"), kDeviceId);
         ASSERT_TRUE(sim->ok()) << sim->error();
+        connectPlug();
+    }
+    // Makes the fixture's plug and connects its device ports to the simulator.
+    void connectPlug() {
         plug = std::make_unique<CountingPlug>(&testsupport::FakeHost::callback);
         plug->readPreferences();
         ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
@@ -151,6 +156,56 @@ protected:
         SysexBytes body = *sim->device().object(synthsim::kSystemAddress);
         body.at(at) = value;
         return body;
+    }
+
+    // A record body the way the plug's own writers make it, from a scratch model that carries
+    // `name` under the name tag.
+    static SysexBytes scratchBody(std::int32_t nameTag, const char* name) {
+        DummyPlug scratch;
+        scratch.setNameValue(nameTag, name);
+        SysexBytes message;
+        switch (nameTag) {
+            case kSoundName:
+                scratch.buildSoundDump(message);
+                break;
+            case kPerformanceName:
+                scratch.buildPerformanceDump(message);
+                break;
+            default:
+                // A kit of its own bank and program carries its name (the performance's kit
+                // would carry the fixed one).
+                scratch.setParameterPlain(kDrumKitDumpUseBankProg, 1, false);
+                scratch.setParameterPlain(kDrumKitDumpBank, 11, false);
+                scratch.setParameterPlain(kDrumKitDumpProg, 4, false);
+                scratch.buildDrumKitDump(message);
+                break;
+        }
+        DumpMessage dump;
+        EXPECT_EQ(parseDumpMessage(message.data(), message.size(), dump), DumpMessageError::None);
+        return dump.body;
+    }
+    // The whole dump message of a body, addressed to `address`.
+    static SysexBytes dumpMessage(SysexAddress address, const SysexBytes& body) {
+        SysexBytes message;
+        appendDumpMessage(message, {0, kDeviceId}, address, body.data(), body.size());
+        return message;
+    }
+    auto& preferences() {
+        return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+    }
+    void setHandshake(bool on) {
+        preferences().setString("Use Handshake", on ? "On" : "Off");
+        plug->readPreferences();
+    }
+    // Runs a bank transfer until the device has handled `messages` more messages and the
+    // transfer has ended.
+    bool runBankTransfer(std::unique_ptr<BankUpdateRequest> request, std::size_t messages) {
+        const std::size_t handled = sim->handledCount();
+        plug->queueBankUpdateRequest(std::move(request));
+        return waitFor([&] {
+            return sim->handledCount() >= handled + messages &&
+                   !plug->sysexSender().bankTransferActive();
+        });
     }
 
     testsupport::ScopedEnv env;
@@ -219,8 +274,9 @@ TEST_F(PlugSynthSimTest, AnUnansweredSystemRequestTimesOutAndThePlugStaysUsable)
         return Alerts::instance().pendingCount() > 0;
     });
     ASSERT_TRUE(alerted) << "no time-out";
-    EXPECT_EQ(takeAlerts(), (std::vector<Alert>{
-                                {"Tobrace", "Timeout receiving sysex data, dump request cancelled"}}));
+    EXPECT_EQ(
+        takeAlerts(),
+        (std::vector<Alert>{{"Tobrace", "Timeout receiving sysex data, dump request cancelled"}}));
 
     // Still usable: the device answers again, and the next request is answered.
     sim->device().setReplyMode(ReplyMode::Answer);
@@ -232,6 +288,177 @@ TEST_F(PlugSynthSimTest, AnUnansweredSystemRequestTimesOutAndThePlugStaysUsable)
     plug->sysexSender().recheckTime();
     waitFor([] { return false; }, 200ms);
     EXPECT_TRUE(takeAlerts().empty()) << "an answered request must not time out";
+}
+
+// Requests of a Sound, a Performance and a Drum Kit at the addresses the plug's dump selectors
+// name fill the plug with the device's objects.
+TEST_F(PlugSynthSimTest, ObjectRequestsFillThePlugWithTheDevicesObjects) {
+    sim->device().storeObject({kObjectSound, 5, 2}, scratchBody(kSoundName, "DEVICE SOUND"));
+    setPlain(kSoundDumpBank, 2);
+    setPlain(kSoundDumpProg, 5);
+    plug->requestSoundDump();
+    EXPECT_TRUE(waitFor([&] { return std::string(plug->getSoundName()) == "DEVICE SOUND"; }))
+        << "the sound never came; the plug's is " << plug->getSoundName();
+
+    sim->device().storeObject(objectAddress(kObjectPerformance, 5, 3),
+                              scratchBody(kPerformanceName, "DEVICE PERF"));
+    setPlain(kPerfDumpUseBankProg, 1);
+    setPlain(kPerfDumpBank, 5);
+    setPlain(kPerfDumpProg, 3);
+    plug->requestPerformanceDump();
+    EXPECT_TRUE(waitFor([&] { return std::string(plug->getPerformanceName()) == "DEVICE PERF"; }))
+        << "the performance never came";
+    EXPECT_EQ(plug->getParameterPlain(kPerfDumpBank), 5.0f);
+    EXPECT_EQ(plug->getParameterPlain(kPerfDumpProg), 3.0f);
+
+    sim->device().storeObject(objectAddress(kObjectDrumKit, 11, 4),
+                              scratchBody(kDrumKitName, "DEVICE KIT"));
+    setPlain(kDrumKitDumpUseBankProg, 1);
+    setPlain(kDrumKitDumpBank, 11);
+    setPlain(kDrumKitDumpProg, 4);
+    plug->requestDrumKitDump();
+    EXPECT_TRUE(waitFor([&] { return std::string(plug->getDrumKitName()) == "DEVICE KIT"; }))
+        << "the drum kit never came";
+    EXPECT_EQ(plug->getParameterPlain(kDrumKitDumpBank), 11.0f);
+    EXPECT_EQ(plug->getParameterPlain(kDrumKitDumpProg), 4.0f);
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// A whole bank goes both ways, with and without the handshake: a request fills the slots it
+// names (a slot the device reports missing is emptied), and a send writes the stored slots into
+// the device and empties the device's slot where the bank has none.
+TEST_F(PlugSynthSimTest, BankTransfersGoBothWaysWithAndWithoutHandshake) {
+    Banks& banks = Banks::instance(kBankProduct);
+    const BankListPtr list = banks.getList(kDeviceId);
+    ASSERT_TRUE(list && !list->empty());
+    Bank& bank = list->front();
+    const auto number = static_cast<std::uint8_t>(bank.number);
+    const SysexBytes devicePerformance = scratchBody(kPerformanceName, "DEVICE PERF");
+    // Changes slots the way the bank manager does: holding the store.
+    const auto editSlots = [&](const std::function<void()>& edit) {
+        while (!banks.tryLock()) std::this_thread::sleep_for(1ms);
+        edit();
+        banks.unlock();
+    };
+
+    for (const bool handshake : {false, true}) {
+        SCOPED_TRACE(handshake ? "with handshake" : "without handshake");
+        setHandshake(handshake);
+
+        // The device holds sounds in slots 10, 11 and 13 and a performance in slot 4; its slot
+        // 12 is empty, the librarian's is not.
+        for (const int slot : {10, 11, 13}) {
+            const std::string name = "DEVICE " + std::to_string(slot);
+            sim->device().storeObject({kObjectSound, static_cast<std::uint8_t>(slot), number},
+                                      scratchBody(kSoundName, name.c_str()));
+        }
+        sim->device().eraseObject({kObjectSound, 12, number});
+        sim->device().storeObject(objectAddress(kObjectPerformance, number, 4), devicePerformance);
+        editSlots([&] {
+            bank.sounds[12].name = "STALE";
+            bank.sounds[12].data =
+                dumpMessage({kObjectSound, 12, number}, scratchBody(kSoundName, "STALE"));
+        });
+
+        auto receive = std::make_unique<BankUpdateRequest>();
+        receive->bank = number;
+        receive->sounds = {10, 11, 12, 13};
+        receive->performances = {4};
+        receive->includeEmpty = true;
+        ASSERT_TRUE(runBankTransfer(std::move(receive), 5)) << "the bank request never ended";
+        for (const int slot : {10, 11, 13}) {
+            EXPECT_EQ(bank.sounds[static_cast<std::size_t>(slot)].name,
+                      "DEVICE " + std::to_string(slot));
+            EXPECT_EQ(bank.sounds[static_cast<std::size_t>(slot)].data,
+                      dumpMessage({kObjectSound, static_cast<std::uint8_t>(slot), number},
+                                  *sim->device().object(
+                                      {kObjectSound, static_cast<std::uint8_t>(slot), number})));
+        }
+        EXPECT_TRUE(bank.sounds[12].data.empty()) << "the missing slot was kept";
+        EXPECT_EQ(bank.performances[4].name, "DEVICE PERF");
+        EXPECT_TRUE(takeAlerts().empty());
+
+        // The other way: slots 20 and 21 hold sounds, slot 22 is empty and the device's is not.
+        const SysexBytes sound20 = scratchBody(kSoundName, "LIBRARIAN 20");
+        const SysexBytes sound21 = scratchBody(kSoundName, "LIBRARIAN 21");
+        editSlots([&] {
+            bank.sounds[20].data = dumpMessage({kObjectSound, 20, number}, sound20);
+            bank.sounds[21].data = dumpMessage({kObjectSound, 21, number}, sound21);
+            bank.sounds[22].clear();
+        });
+        sim->device().storeObject({kObjectSound, 22, number}, sound20);
+        sim->device().eraseObject(objectAddress(kObjectPerformance, number, 4));
+
+        auto send = std::make_unique<BankUpdateRequest>();
+        send->bank = number;
+        send->sounds = {20, 21, 22};
+        send->performances = {4};
+        send->send = true;
+        send->includeEmpty = true;
+        ASSERT_TRUE(runBankTransfer(std::move(send), 4)) << "the bank send never ended";
+        EXPECT_EQ(sim->device().object({kObjectSound, 20, number}), sound20);
+        EXPECT_EQ(sim->device().object({kObjectSound, 21, number}), sound21);
+        EXPECT_FALSE(sim->device().object({kObjectSound, 22, number}))
+            << "the empty slot was not emptied on the device";
+        EXPECT_EQ(sim->device().object(objectAddress(kObjectPerformance, number, 4)),
+                  devicePerformance);
+        EXPECT_TRUE(takeAlerts().empty());
+    }
+}
+
+// The plug's state saved by the host and loaded into a new instance asks the device for its
+// System, Performance edit buffer and the saved Sound, as the "On Load" settings say: on the
+// first load only.
+TEST_F(PlugSynthSimTest, AStateLoadedIntoANewInstanceSendsTheOnLoadRequests) {
+    for (const char* name : {"Send Sys Params On Load", "Send Perf On Load", "Send Sound On Load"})
+        preferences().setString(name, "On");
+    setPlain(kSoundDumpBank, 2);
+    setPlain(kSoundDumpProg, 6);
+    setPlain(kPerfDumpUseBankProg, 0);
+    setPlain(kSysFineTune, 20.0f);
+    // The edits reach the device first (the System as a whole), so they cannot overwrite what
+    // the device is given below.
+    ASSERT_TRUE(
+        waitFor([&] { return sim->device().object(synthsim::kSystemAddress)->at(10) == 52; }));
+    void* data = nullptr;
+    const VstInt32 size = plug->getChunk(&data, false);
+    ASSERT_GT(size, 0);
+    const std::vector<std::uint8_t> chunk(static_cast<const std::uint8_t*>(data),
+                                          static_cast<const std::uint8_t*>(data) + size);
+
+    // What the device holds meanwhile.
+    sim->device().storeObject(synthsim::kSystemAddress, systemWith(10, 256 - 52));  // -20 cents
+    sim->device().storeObject(synthsim::kEditBufferAddress,
+                              scratchBody(kPerformanceName, "DEVICE PERF"));
+    sim->device().storeObject({kObjectSound, 6, 2}, scratchBody(kSoundName, "DEVICE SOUND"));
+
+    std::atomic<int> requests{0};
+    sim->setListener([&](const SysexBytes& message, synthsim::Outcome, const auto&) {
+        if (message.size() > 5 && message[5] == kSysexRequest) ++requests;
+    });
+    plug.reset();
+    connectPlug();
+    EXPECT_EQ(requests.load(), 0) << "a new instance asked the device before any state";
+
+    std::vector<std::uint8_t> copy = chunk;
+    plug->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false);
+    EXPECT_TRUE(waitFor([&] {
+        return plug->getParameterPlain(kSysFineTune) == -20.0f &&
+               std::string(plug->getPerformanceName()) == "DEVICE PERF" &&
+               std::string(plug->getSoundName()) == "DEVICE SOUND";
+    })) << "the device's objects never came: fine tune "
+        << plug->getParameterPlain(kSysFineTune) << ", performance " << plug->getPerformanceName()
+        << ", sound " << plug->getSoundName();
+    EXPECT_EQ(requests.load(), 3);
+
+    // A second load is the host's, not the project's: no requests.
+    copy = chunk;
+    plug->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false);
+    waitFor([] { return false; }, 300ms);
+    EXPECT_EQ(requests.load(), 3);
+    EXPECT_EQ(plug->getParameterPlain(kSysFineTune), 20.0f);
+    sim->setListener(nullptr);
+    EXPECT_TRUE(takeAlerts().empty());
 }
 
 }  // namespace
