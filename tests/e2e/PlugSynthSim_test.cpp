@@ -85,9 +85,6 @@ protected:
         // The instance timer runs on a loop the tests never run.
         setInstanceTimerLoop(&timerLoop, false);
         Alerts::instance().clear();
-        auto& prefs = QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
-        prefs.setFloatValue("Sysex Throttle", 1);
-        prefs.setString("Use Handshake", "Off");
         platform::setClockForTesting(&clock);
 
         // Port lists shift whenever another test's client comes or goes: hold the server's turn
@@ -100,7 +97,11 @@ protected:
     // Makes the fixture's plug and connects its device ports to the simulator.
     void connectPlug() {
         plug = std::make_unique<CountingPlug>(&testsupport::FakeHost::callback);
+        // The settings store holds values once a plug has given it the product's defaults.
+        preferences().setFloatValue("Sysex Throttle", 1);
+        preferences().setString("Use Handshake", "Off");
         plug->readPreferences();
+        ASSERT_EQ(plug->sysexSender().throttleMs(), 1.0);
         ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
         PlugEd& editor = *plug->getPlugEd();
         editor.selectMidiPortMenu(false, sim->inPort().c_str());
@@ -190,7 +191,7 @@ protected:
         appendDumpMessage(message, {0, kDeviceId}, address, body.data(), body.size());
         return message;
     }
-    auto& preferences() {
+    static QorGlobalPreferences& preferences() {
         return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
     }
     void setHandshake(bool on) {
@@ -344,6 +345,7 @@ TEST_F(PlugSynthSimTest, BankTransfersGoBothWaysWithAndWithoutHandshake) {
     for (const bool handshake : {false, true}) {
         SCOPED_TRACE(handshake ? "with handshake" : "without handshake");
         setHandshake(handshake);
+        ASSERT_EQ(plug->sysexSender().handshake(), handshake);
 
         // The device holds sounds in slots 10, 11 and 13 and a performance in slot 4; its slot
         // 12 is empty, the librarian's is not.
