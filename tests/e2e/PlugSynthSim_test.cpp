@@ -294,34 +294,36 @@ TEST_F(PlugSynthSimTest, AnUnansweredSystemRequestTimesOutAndThePlugStaysUsable)
 // Requests of a Sound, a Performance and a Drum Kit at the addresses the plug's dump selectors
 // name fill the plug with the device's objects.
 TEST_F(PlugSynthSimTest, ObjectRequestsFillThePlugWithTheDevicesObjects) {
-    sim->device().storeObject({kObjectSound, 5, 2}, scratchBody(kSoundName, "DEVICE SOUND"));
-    setPlain(kSoundDumpBank, 2);
-    setPlain(kSoundDumpProg, 5);
-    plug->requestSoundDump();
-    EXPECT_TRUE(waitFor([&] { return std::string(plug->getSoundName()) == "DEVICE SOUND"; }))
-        << "the sound never came; the plug's is " << plug->getSoundName();
-
-    sim->device().storeObject(objectAddress(kObjectPerformance, 5, 3),
-                              scratchBody(kPerformanceName, "DEVICE PERF"));
-    setPlain(kPerfDumpUseBankProg, 1);
-    setPlain(kPerfDumpBank, 5);
-    setPlain(kPerfDumpProg, 3);
-    plug->requestPerformanceDump();
-    EXPECT_TRUE(waitFor([&] { return std::string(plug->getPerformanceName()) == "DEVICE PERF"; }))
-        << "the performance never came";
-    EXPECT_EQ(plug->getParameterPlain(kPerfDumpBank), 5.0f);
-    EXPECT_EQ(plug->getParameterPlain(kPerfDumpProg), 3.0f);
-
-    sim->device().storeObject(objectAddress(kObjectDrumKit, 11, 4),
-                              scratchBody(kDrumKitName, "DEVICE KIT"));
-    setPlain(kDrumKitDumpUseBankProg, 1);
-    setPlain(kDrumKitDumpBank, 11);
-    setPlain(kDrumKitDumpProg, 4);
-    plug->requestDrumKitDump();
-    EXPECT_TRUE(waitFor([&] { return std::string(plug->getDrumKitName()) == "DEVICE KIT"; }))
-        << "the drum kit never came";
-    EXPECT_EQ(plug->getParameterPlain(kDrumKitDumpBank), 11.0f);
-    EXPECT_EQ(plug->getParameterPlain(kDrumKitDumpProg), 4.0f);
+    struct Case {
+        int kind;
+        std::int32_t nameTag;
+        const char* name;
+        int bank, program;
+        std::int32_t useBankProg, bankId, programId;  // useBankProg -1: the sound has none
+        void (Plug::*request)();
+        const char* (Plug::*shownName)() const;
+    };
+    const Case cases[] = {
+        {kObjectSound, kSoundName, "DEVICE SOUND", 2, 5, -1, kSoundDumpBank, kSoundDumpProg,
+         &Plug::requestSoundDump, &Plug::getSoundName},
+        {kObjectPerformance, kPerformanceName, "DEVICE PERF", 5, 3, kPerfDumpUseBankProg,
+         kPerfDumpBank, kPerfDumpProg, &Plug::requestPerformanceDump, &Plug::getPerformanceName},
+        {kObjectDrumKit, kDrumKitName, "DEVICE KIT", 11, 4, kDrumKitDumpUseBankProg,
+         kDrumKitDumpBank, kDrumKitDumpProg, &Plug::requestDrumKitDump, &Plug::getDrumKitName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->device().storeObject(objectAddress(c.kind, c.bank, c.program),
+                                  scratchBody(c.nameTag, c.name));
+        if (c.useBankProg >= 0) setPlain(c.useBankProg, 1);
+        setPlain(c.bankId, static_cast<float>(c.bank));
+        setPlain(c.programId, static_cast<float>(c.program));
+        ((*plug).*c.request)();
+        EXPECT_TRUE(waitFor([&] { return std::string(((*plug).*c.shownName)()) == c.name; }))
+            << "the object never came; the plug shows " << ((*plug).*c.shownName)();
+        EXPECT_EQ(plug->getParameterPlain(c.bankId), static_cast<float>(c.bank));
+        EXPECT_EQ(plug->getParameterPlain(c.programId), static_cast<float>(c.program));
+    }
     EXPECT_TRUE(takeAlerts().empty());
 }
 
