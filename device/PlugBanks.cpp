@@ -21,11 +21,11 @@ bool Plug::registerDeviceId(std::int32_t id) {
 }
 
 bool Plug::broadcastTransferFinished() {
-    return Banks::instance(kBankProduct).broadcastParameter(this, deviceId.load(), 0.0f);
+    return bankStore().broadcastParameter(this, deviceId.load(), 0.0f);
 }
 
 bool Plug::broadcastBanksChanged() {
-    return Banks::instance(kBankProduct).broadcastBankRefresh(this, deviceId.load());
+    return bankStore().broadcastBankRefresh(this, deviceId.load());
 }
 
 std::string Plug::userBankProgramName(std::int32_t bank, std::int32_t program) const {

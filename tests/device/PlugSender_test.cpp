@@ -14,6 +14,7 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "core/Alerts.h"
+#include "device/PlugEd.h"
 #include "device/RackBanks.h"
 #include "device/RackSysex.h"
 #include "platform/Clock.h"
@@ -333,6 +334,35 @@ TEST_F(PlugSenderBankTest, ABankRequestStoresEachReplyInTheSlotItAskedFor) {
     const SysexBytes late = reply(sound, 5, number);
     plug->receiveSysex(late.data(), late.size());
     EXPECT_EQ(bank.sounds[5], before);
+}
+
+// A bank request whose replies stop: after 5000 ms one alert, and the dump-in-progress value
+// back to 0 here and, with the next tick, on the other instances of the id.
+TEST_F(PlugSenderBankTest, ABankRequestWhoseRepliesStopIsAbandonedEverywhere) {
+    testsupport::BankTestPlug other;
+    store->addInstance(&other, 0);
+    auto request = std::make_unique<BankUpdateRequest>();
+    request->bank = list->front().number;
+    request->sounds = {0, 1, 2};
+    plug->queueBankUpdateRequest(std::move(request));
+    EXPECT_EQ(plug->pumpSysexOutput(), 1);
+    EXPECT_EQ(other.lastDumpInProgress, 1.0f);
+    EXPECT_EQ(plug->getPlugEd()->shownValue(kDumpInProgress), 1.0f);  // shown by the editor
+
+    const std::size_t alerts = Alerts::instance().pendingCount();
+    clock.advance(5000);
+    plug->pumpSysexOutput();
+    EXPECT_TRUE(plug->sysexSender().bankTransferActive());
+    clock.advance(1);
+    plug->pumpSysexOutput();
+    plug->pumpSysexOutput();
+    EXPECT_FALSE(plug->sysexSender().bankTransferActive());
+    EXPECT_EQ(Alerts::instance().pendingCount(), alerts + 1);
+    EXPECT_EQ(plug->getPlugEd()->shownValue(kDumpInProgress), 0.0f);
+    plug->onModelTick();
+    EXPECT_EQ(other.lastDumpInProgress, 0.0f);
+    EXPECT_EQ(port.count(), 1u);  // the abandoned slots are not asked for
+    store->removeInstance(&other);
 }
 
 TEST_F(PlugSenderTest, WithTheHostAsOutputTheProcessCallPumpsAndDelivers) {
