@@ -621,16 +621,6 @@ public:
     // A dump of `kind` (0 System .. 3 drum kit) was received: a single request of that kind is
     // answered.
     void onDumpReceived(int kind) { sender.onDumpReceived(kind); }
-    // The bank transfer in progress (its bank, request and positions); false when none.
-    bool bankTransferSnapshot(SysexBankTransfer& snapshot) const {
-        return sender.bankTransferSnapshot(snapshot);
-    }
-    // The reply to the slot `seen` names was read: stores it (through `change`) and goes on, if
-    // the transfer is still there.
-    bool completeBankSlot(const SysexBankTransfer& seen, bool sound,
-                          const std::function<void(Bank&)>& change) {
-        return sender.completeBankSlot(seen, sound, change);
-    }
 
     SysexSender& sysexSender() { return sender; }
     // Tests: the bank store the transfers use (null: the product's process-wide store).

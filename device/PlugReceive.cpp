@@ -88,11 +88,11 @@ public:
     }
     // Replies to a bank transfer's requests are stored into the bank list the transfer holds.
     bool activeBankTransfer(SysexBankTransfer& transfer) override {
-        return plug_.bankTransferSnapshot(transfer);
+        return plug_.sender.bankTransferSnapshot(transfer);
     }
     bool completeBankTransferSlot(const SysexBankTransfer& seen, bool soundPosition,
                                   const std::function<void(Bank&)>& change) override {
-        return plug_.completeBankSlot(seen, soundPosition, change);
+        return plug_.sender.completeBankSlot(seen, soundPosition, change);
     }
 
     bool syncEditorDumps() override { return plug_.isSyncEditorDumps(); }

@@ -112,7 +112,6 @@ void SysexReceiver::endMessage() {
     raw_.clear();
     keepRaw_ = false;
     matched_ = SysexBankTransfer{};
-    matchedBank_ = nullptr;
     matchedSlot_ = -1;
     matchedSound_ = false;
 }
@@ -398,7 +397,6 @@ void SysexReceiver::matchPendingRequest() {
         const int slot = request.sounds[transfer.soundPosition];
         if (y_ == number && x_ == slot) {
             matched_ = transfer;
-            matchedBank_ = transfer.bank;
             matchedSlot_ = slot;
             matchedSound_ = true;
         }
@@ -407,7 +405,6 @@ void SysexReceiver::matchPendingRequest() {
         const int slot = request.performances[transfer.performancePosition];
         if (bankNumberOf(kind_, x_, y_) == number && x_ % 32 == slot) {
             matched_ = transfer;
-            matchedBank_ = transfer.bank;
             matchedSlot_ = slot;
             matchedSound_ = false;
         }
@@ -483,21 +480,21 @@ void SysexReceiver::finishDump(bool checksumOk) {
     body_.resize(length_);  // the last word may carry padding
     if (!checksumOk) {
         target_.alert(kSysexChecksumAlert);
-        if (matchedBank_ && product_.checksumErrorSkipsRequestSlot)
+        if (matched_.bank && product_.checksumErrorSkipsRequestSlot)
             target_.completeBankTransferSlot(matched_, matchedSound_, {});
         return;
     }
     // The copy a slot keeps ends in F7 whether or not the input had one after the checksum.
     raw_.push_back(kSysexEnd);
 
-    if (!matchedBank_ && !options_.targetBank) {
+    if (!matched_.bank && !options_.targetBank) {
         if (shouldSyncIntoDeviceBanks()) syncIntoDeviceBanks();
         dispatchReceivedDump(target_, body_.data(), body_.size(), type_, kind_, y_, x_);
         return;
     }
     if (options_.targetBank) {
         storeIntoSlot(*options_.targetBank, x_);
-        if (matchedBank_) target_.completeBankTransferSlot(matched_, matchedSound_, {});
+        if (matched_.bank) target_.completeBankTransferSlot(matched_, matchedSound_, {});
         return;
     }
     // The slot is written only while the transfer still holds the list at this position: a

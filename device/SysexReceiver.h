@@ -196,7 +196,7 @@ private:
     void onStatus();
     void finishDump(bool checksumOk);
 
-    // The reply a receiving bank request waits for (state 6); sets matchedBank_ and matchedSlot_.
+    // The reply a receiving bank request waits for (state 6); sets matched_ and matchedSlot_.
     void matchPendingRequest();
     void skipMissingRequestSlot(const SysexBankTransfer& transfer);
     bool shouldSyncIntoDeviceBanks() const;
@@ -226,9 +226,8 @@ private:
     // The message's bytes from its F0, kept for dumps and containers, which may go into a slot.
     SysexBytes raw_;
     bool keepRaw_ = false;
-    // Set when the message is the reply a receiving bank request waits for.
+    // Set (its bank not null) when the message is the reply a receiving bank request waits for.
     SysexBankTransfer matched_;
-    Bank* matchedBank_ = nullptr;
     int matchedSlot_ = -1;
     bool matchedSound_ = false;
 };

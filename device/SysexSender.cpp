@@ -111,8 +111,13 @@ bool SysexSender::bankTransferActive() const {
     return transfer_.active;
 }
 
-Bank* SysexSender::currentBank(const Transfer& t, std::size_t banks) const {
-    if (!t.list || !t.request || t.bankCounter >= banks) return nullptr;
+std::size_t SysexSender::bankCount(const Transfer& t) {
+    if (!t.list || !t.request) return 0;
+    return t.request->bank == -1 ? t.list->size() : 1;
+}
+
+Bank* SysexSender::currentBank(const Transfer& t) {
+    if (!t.list || !t.request || t.bankCounter >= bankCount(t)) return nullptr;
     if (t.request->bank == -1)
         return t.bankCounter < t.list->size() ? &(*t.list)[t.bankCounter] : nullptr;
     for (Bank& bank : *t.list)
@@ -124,8 +129,7 @@ bool SysexSender::bankTransferSnapshot(SysexBankTransfer& snapshot) const {
     std::lock_guard guard(transferLock_);
     const Transfer& t = transfer_;
     if (!t.active || !t.started || !t.request || !t.list) return false;
-    const std::size_t banks = t.request->bank == -1 ? t.list->size() : 1;
-    Bank* bank = currentBank(t, banks);
+    Bank* bank = currentBank(t);
     if (!bank) return false;
     snapshot = SysexBankTransfer{};
     snapshot.bank = bank;
@@ -150,8 +154,7 @@ bool SysexSender::completeBankSlot(const SysexBankTransfer& seen, bool sound,
                                               t.perfPos == seen.performancePosition &&
                                               t.perfPos < t.request->performances.size();
         if (!samePosition) return false;
-        const std::size_t banks = t.request->bank == -1 ? t.list->size() : 1;
-        Bank* bank = currentBank(t, banks);
+        Bank* bank = currentBank(t);
         if (bank != seen.bank) return false;
         if (change && bank) change(*bank);
         if (sound)
@@ -277,7 +280,7 @@ int SysexSender::bankTransferStep() {
     }
 
     const BankUpdateRequest& request = *t.request;
-    const std::size_t banks = request.bank == -1 ? t.list->size() : 1;
+    const std::size_t banks = bankCount(t);
     const std::size_t soundCount = request.sounds.size();
     const std::size_t perfCount = request.performances.size();
     int result = 0;
@@ -288,7 +291,7 @@ int SysexSender::bankTransferStep() {
             ++t.bankCounter;
             continue;
         }
-        const Bank* bank = currentBank(t, banks);
+        const Bank* bank = currentBank(t);
         if (!bank) {  // the named bank is not in the list: nothing of it can go
             t.soundPos = soundCount;
             t.perfPos = perfCount;

@@ -184,7 +184,10 @@ private:
     void checkDumpTimeouts();
     int bankTransferStep();
     void finishTransfer(bool timedOut);
-    Bank* currentBank(const Transfer& t, std::size_t banks) const;
+    // How many banks the transfer works on (every bank of the list for bank -1), and the one at
+    // its bank counter (null when none is).
+    static std::size_t bankCount(const Transfer& t);
+    static Bank* currentBank(const Transfer& t);
     void signal();
     void threadBody();
     // Waits (the lock held) until ready(), the run flag is cleared or the time (tick clock)
