@@ -62,7 +62,6 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
                    kNumProgramValues),
       scratch(scratchModel),
       parameterLinks(kNumParams, 0),
-      relativeLinkTable(kNumParams, 0),
       dirtyParams((kNumParams + 63) / 64) {
     // The base built the table copy, the programs and the default-values program ("-", the
     // normalised defaults, zeros for the two insert-effect blocks). The field initialisers hold
@@ -86,8 +85,6 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     }
 
     unitNames = rackUnitNames();  // the unit numbers came with the prepared table
-    for (std::int32_t id = 0; id < kNumParams; ++id)
-        relativeLinkTable[static_cast<std::size_t>(id)] = linksRelatively(id) ? 1 : 0;
     clearAllLinks();
 
     initInsertFXBlocks();
@@ -174,10 +171,10 @@ void Plug::loadDefaultDumpFiles() {
         return loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName, fileName, links,
                                           hooks);
     };
-    defaultPerformancePath = load(kDefaultPerformanceFile, kPerformanceKind,
+    defaultPerformancePath = load(kDefaultPerformanceFile, kObjectPerformance,
                                   &Plug::buildPerformanceDump, &Plug::buildPerformanceLinksMessage);
     defaultSoundPath =
-        load(kDefaultSoundFile, kSoundKind, &Plug::buildSoundDump, &Plug::buildSoundLinksMessage);
+        load(kDefaultSoundFile, kObjectSound, &Plug::buildSoundDump, &Plug::buildSoundLinksMessage);
 }
 
 // ---- Host-facing answers

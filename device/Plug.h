@@ -17,7 +17,6 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,7 +25,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -88,9 +86,6 @@ public:
     static constexpr std::size_t kNameLength = 16;
     static constexpr const char* kDefaultPerformanceFile = "DefaultPerformance.syx";
     static constexpr const char* kDefaultSoundFile = "DefaultSound.syx";
-    // Dump kinds of the SysEx protocol.
-    static constexpr int kSoundKind = 1;
-    static constexpr int kPerformanceKind = 2;
 
     // The rack's folders below the user data folder.
     static const ProductFolderLayout& folderLayout();
@@ -494,8 +489,6 @@ private:
     bool broadcastBanksChanged();
     std::string userBankProgramName(std::int32_t bank, std::int32_t program) const;
 
-    void sysexSenderThread();
-
     const bool scratch;
     QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
     PlugEd* plugEd = nullptr;               // the editor (owned as the effect's editor)
@@ -504,7 +497,6 @@ private:
     // Links (3126 flags, 16 flags each for the groups). Flags are bytes read and written
     // atomically (setters on any thread read them while the editor or a dump changes them).
     std::vector<std::uint8_t> parameterLinks;
-    std::vector<std::uint8_t> relativeLinkTable;
     std::array<std::uint8_t, kNumParts> partLinkGroup{};
     std::array<std::uint8_t, kNumLayers> layerLinkGroup{};
     std::array<std::uint8_t, kNumLayers> layerWaveformLinks{};
@@ -566,7 +558,6 @@ private:
     VstEventList midiHostEvents;
     VstEventList passThroughEvents;
     moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;
-    moodycamel::ConcurrentQueue<std::vector<std::uint8_t>> sysexOutQueue;
     // Last value sent for kPitchBend, kModWheel, kCtrl1-kCtrl4 (pitch bend -10000 and the others
     // -1 until something was sent).
     std::array<std::atomic<std::int32_t>, 6> lastControllerSent{};

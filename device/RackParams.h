@@ -192,7 +192,7 @@ inline constexpr std::array<PartControllerPair, 27> kPartNRPNMap = {{
 
 // Whether the editor links a device parameter relatively (each linked parameter moves by the
 // same difference) rather than absolutely: true for the continuous part and layer columns, false
-// for every other id. The model keeps these answers in its relative-link table.
+// for every other id.
 bool linksRelatively(std::int32_t id);
 
 }  // namespace tobrace
