@@ -800,6 +800,8 @@ private:
     void applyPartController(std::int32_t channel, std::int32_t controller, std::int32_t value);
     void followKeyboardController(std::int32_t controller, std::int32_t value);
     void applyIncomingRpn(std::int32_t value);
+    // Sets a part column on every part that listens on the MIDI channel.
+    void setOnPartsOfChannel(std::int32_t channel, std::int32_t part1Id, float normalized);
     void handleIncomingMidi(VstMidiEvent event);
     void handleIncomingSysex(const VstMidiSysexEvent& event);
 

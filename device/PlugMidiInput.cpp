@@ -14,12 +14,6 @@ using namespace midi;
 
 constexpr char kToHostOutput = -1;  // the port field of a record meant for the host's output
 
-// The part columns whose incoming value is centred on 64.
-bool isSignedIncomingColumn(std::int32_t part1Id) {
-    return part1Id == kPart1Pan || (part1Id >= kPart1LFORate && part1Id <= kPart1AmpFiltVelSens) ||
-           part1Id == kPart1GlideTime;
-}
-
 }  // namespace
 
 // ---- The MIDI map in the model --------------------------------------------------------------
@@ -127,10 +121,7 @@ bool Plug::applyMappedController(std::int32_t channel, std::int32_t controller,
     if (mode == 1 && kPartParams.contains(param)) {
         setParameterAutomated(kPartParams.idOf(channel, kPartParams.columnOf(param)), normalized);
     } else if (mode == 2 && kPartParams.contains(param)) {
-        for (std::int32_t part = 0; part < kNumParts; ++part)
-            if (partChannel(part) == channel)
-                setParameterAutomated(kPartParams.idOf(part, kPartParams.columnOf(param)),
-                                      normalized);
+        setOnPartsOfChannel(channel, kPartParams.idOf(0, kPartParams.columnOf(param)), normalized);
     } else if (layerParamCCChannelLayerNum.load() && kLayerParams.contains(param)) {
         if (static_cast<std::int32_t>(plainValueOf(kSoundNumLayers)) > channel)
             setParameterAutomated(kLayerParams.idOf(channel, kLayerParams.columnOf(param)),
@@ -145,13 +136,16 @@ void Plug::applyPartController(std::int32_t channel, std::int32_t controller, st
     const std::int32_t part1Id = ccToPartParam(controller);
     if (part1Id < 0) return;
     float plain = static_cast<float>(value);
-    if (isSignedIncomingColumn(part1Id)) plain -= 64.0f;
+    if (isCentredPartColumn(part1Id)) plain -= 64.0f;
     if (part1Id == kPart1GlideMode) {
         if (value < 64) return;  // below the switch point no part changes
         plain = 2.0f;
     }
-    const float normalized = plainToNormalized(part1Id, plain);
     IncomingController mark(*this, channel);
+    setOnPartsOfChannel(channel, part1Id, plainToNormalized(part1Id, plain));
+}
+
+void Plug::setOnPartsOfChannel(std::int32_t channel, std::int32_t part1Id, float normalized) {
     for (std::int32_t part = 0; part < kNumParts; ++part)
         if (partChannel(part) == channel)
             setParameterAutomated(kPartParams.idFor(part, part1Id), normalized);
@@ -223,15 +217,12 @@ void Plug::updateIncomingRpn(std::int32_t channel, std::int32_t controller, std:
 }
 
 void Plug::applyIncomingRpn(std::int32_t value) {
-    std::int32_t target = -1;
-    if (rpnNumber != -1)
-        target = rpnToPartParam(rpnNumber);
-    else if ((nrpnNumber >= 8 && nrpnNumber <= 12) || (nrpnNumber >= 14 && nrpnNumber <= 35))
-        target = nrpnToPartParam(nrpnNumber);
+    const std::int32_t target =
+        rpnNumber != -1 ? rpnToPartParam(rpnNumber) : nrpnToPartParam(nrpnNumber);
     if (target < 0) return;
 
     float x = static_cast<float>(value);
-    if (isSignedIncomingColumn(target) || target == kPart1SemiShift)
+    if (isCentredPartColumn(target))
         x -= 64.0f;
     else if (target == kPart1FineTune)
         x = x * 2.0f - 128.0f;
@@ -254,10 +245,7 @@ void Plug::applyIncomingRpn(std::int32_t value) {
         if (x < 64.0f) return;
         plain = 2.0f;
     }
-    const float normalized = plainToNormalized(target, plain);
-    for (std::int32_t part = 0; part < kNumParts; ++part)
-        if (partChannel(part) == rpnChannel)
-            setParameterAutomated(kPartParams.idFor(part, target), normalized);
+    setOnPartsOfChannel(rpnChannel, target, plainToNormalized(target, plain));
 }
 
 void Plug::handleIncomingSysex(const VstMidiSysexEvent& event) {

@@ -46,8 +46,7 @@ std::int32_t numberIn(const std::array<PartControllerPair, N>& map, std::int32_t
 // centred on 64, fine tuning halved onto 0..127, the pitch-bend ranges counted down from 26.
 std::uint8_t partControllerData(std::int32_t part1Id, float plain) {
     double e = plain;
-    if (part1Id == kPart1Pan || part1Id == kPart1SemiShift ||
-        (part1Id >= kPart1LFORate && part1Id <= kPart1AmpFiltVelSens) || part1Id == kPart1GlideTime)
+    if (isCentredPartColumn(part1Id))
         e += 64.0;
     else if (part1Id == kPart1FineTune)
         e = (e + 128.0) * 0.5;
@@ -117,7 +116,7 @@ void Plug::sendPartParamMidi(std::int32_t id, float value) {
     // flag of each part's own column is the one that links it; a part's channel link says
     // nothing about this column.)
     const auto flagOf = [&](std::int32_t q) {
-        return linking && parameterLinks[static_cast<std::size_t>(kPartParams.idOf(q, column))];
+        return linking && isParamLinked(kPartParams.idOf(q, column));
     };
 
     // Parts listening on the edited part's channel take the value the message will give them.

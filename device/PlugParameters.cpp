@@ -66,9 +66,7 @@ float Plug::getParameter(VstInt32 index) {
 }
 
 float Plug::getParameterPlain(VstInt32 index) {
-    if (const auto blockRow = insertFXBlockRowOf(index))
-        return blockOf(blockRow->side).plain(blockRow->row);
-    return storedPlain(index);
+    return Plug::plainValueOf(index);
 }
 
 float Plug::getParameterDefault(VstInt32 index) {
@@ -340,6 +338,5 @@ bool Plug::takeSystemDumpSend() {
 // ---- Completed by the part MIDI output ---------------------------------------------------------
 // The controller forms of part parameters and the keyboard's live controllers go to the MIDI
 // output queue; until that exists they are dropped.
-
 
 }  // namespace tobrace

@@ -190,6 +190,13 @@ inline constexpr std::array<PartControllerPair, 27> kPartNRPNMap = {{
     {kPart1FXBus, 33},        {kPart1Expression, 34},   {kPart1VelMode, 35},
 }};
 
+// The part columns (as Part 1 ids) whose controller value is centred on 64.
+constexpr bool isCentredPartColumn(std::int32_t part1Id) {
+    return part1Id == kPart1Pan || part1Id == kPart1SemiShift ||
+           (part1Id >= kPart1LFORate && part1Id <= kPart1AmpFiltVelSens) ||
+           part1Id == kPart1GlideTime;
+}
+
 // Whether the editor links a device parameter relatively (each linked parameter moves by the
 // same difference) rather than absolutely: true for the continuous part and layer columns, false
 // for every other id.
