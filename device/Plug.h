@@ -378,6 +378,10 @@ public:
         bool echo_;
         bool applying_;
     };
+    // The undo step of a received System dump: a group opened with the dump's open marker, and
+    // closed with its close marker (or without a step when nothing followed the open marker).
+    void openDumpUndoStep();
+    void closeDumpUndoStep();
 
     // The model as received values change it (DumpValueSink, InsertFXValueSink). Each value
     // goes through the ordinary parameter path and is never echoed to the device.
@@ -452,8 +456,6 @@ private:
     static void storeLinkFlag(std::uint8_t& flag, bool linked);
     // The buffer of a name tag (performance, sound, drum kit, layer 1-16), or null.
     char* nameBuffer(std::int32_t id);
-    // The keyboard controller tags (kPitchBend, kModWheel, kCtrl1-4).
-    void setLiveController(std::int32_t tag, float value);
     void tellEditor(std::int32_t tag, float value);
 
     // ---- Insert effects (PlugInsertFX.cpp) -----------------------------------------------------

@@ -30,8 +30,7 @@ char* Plug::nameBuffer(std::int32_t id) {
         default:
             break;
     }
-    if (id >= kLayer1Name && id < kLayer1Name + kNumLayers)
-        return layerNameBufs[static_cast<std::size_t>(id - kLayer1Name)].data();
+    if (isLayerNameTag(id)) return layerNameBufs[static_cast<std::size_t>(id - kLayer1Name)].data();
     return nullptr;
 }
 
@@ -44,10 +43,7 @@ std::string_view Plug::nameValue(std::int32_t id) const {
 
 Plug::ReceivedDataScope::ReceivedDataScope(Plug& plug, bool undoable)
     : plug_(plug), undoable_(undoable) {
-    if (undoable_) {
-        plug_.beginUndoGroup();
-        plug_.pushUndoEntry(UndoEntry::kDumpOpen, 0.0f);
-    }
+    if (undoable_) plug_.openDumpUndoStep();
     echo_ = plug_.echoToDevice.exchange(false);
     applying_ = undoable_ ? plug_.applyingDump.load() : plug_.applyingDump.exchange(true);
 }
@@ -55,11 +51,18 @@ Plug::ReceivedDataScope::ReceivedDataScope(Plug& plug, bool undoable)
 Plug::ReceivedDataScope::~ReceivedDataScope() {
     if (!undoable_) plug_.applyingDump = applying_;
     plug_.echoToDevice = echo_;
-    if (undoable_) {
-        // A dump that changed nothing leaves no step behind.
-        plug_.closeUndoBracket(UndoEntry::kDumpOpen, UndoEntry::kDumpClose);
-        plug_.endUndoGroup();
-    }
+    if (undoable_) plug_.closeDumpUndoStep();
+}
+
+void Plug::openDumpUndoStep() {
+    beginUndoGroup();
+    pushUndoEntry(UndoEntry::kDumpOpen, 0.0f);
+}
+
+void Plug::closeDumpUndoStep() {
+    // A dump that changed nothing leaves no step behind.
+    closeUndoBracket(UndoEntry::kDumpOpen, UndoEntry::kDumpClose);
+    endUndoGroup();
 }
 
 void Plug::setParameterFromRawValue(std::int32_t id, std::int32_t value, int width) {

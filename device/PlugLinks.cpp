@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::int32_t kFlagsPerWord = 32;
 
-bool isWaveformTag(std::int32_t id) {
-    return id >= kLayer1Waveform && id <= kLayer16Waveform;
-}
-
 bool isGroupIndex(std::int32_t index) {
     return index >= 0 && index < kLinkGroupFlags;
 }

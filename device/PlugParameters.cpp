@@ -24,10 +24,6 @@ bool isSystemParam(std::int32_t id) {
     return id >= kSysPBDownRange && id <= kSysAuxToMain;
 }
 
-bool isWaveformTag(std::int32_t id) {
-    return id >= kLayer1Waveform && id <= kLayer16Waveform;
-}
-
 bool isEditorEntry(std::int32_t id) {
     return id == UndoEntry::kEditorPresetState || id == UndoEntry::kEditorBankState;
 }
@@ -138,7 +134,8 @@ void Plug::setParameter(VstInt32 id, float value) {
     }
     followInsertFXParameter(id, value);
 
-    if (id >= kPitchBend && id <= kCtrl4) setLiveController(id, value);
+    // The keyboard controller tags go out when their value changed (others are refused).
+    sendKeyboardController(id, value);
 
     if (!restoring && plugEd) {
         const std::int32_t part = plugEd->keyboardChannelPart();
@@ -189,11 +186,6 @@ void Plug::propagateParamLinks(std::int32_t id, float value) {
             !(vexaMidiMapping.load() && isPartMidiParam(other)))
             markParamDirty(other);
     }
-}
-
-void Plug::setLiveController(std::int32_t tag, float value) {
-    // Goes out only when the value changed (the output keeps the last value of each tag).
-    sendKeyboardController(tag, value);
 }
 
 void Plug::tellEditor(std::int32_t tag, float value) {

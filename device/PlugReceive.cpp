@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "core/Alerts.h"
 #include "core/ValueCurve.h"
 #include "device/InsertFX.h"
 #include "device/Plug.h"
@@ -48,14 +47,8 @@ public:
                                    plug_.receivedDumpSink());
     }
 
-    void openDumpUndoStep() override {
-        plug_.beginUndoGroup();
-        plug_.pushUndoEntry(UndoEntry::kDumpOpen, 0.0f);
-    }
-    void closeDumpUndoStep() override {
-        plug_.closeUndoBracket(UndoEntry::kDumpOpen, UndoEntry::kDumpClose);
-        plug_.endUndoGroup();
-    }
+    void openDumpUndoStep() override { plug_.openDumpUndoStep(); }
+    void closeDumpUndoStep() override { plug_.closeDumpUndoStep(); }
     void clearUndoHistory() override { plug_.clearUndoHistory(); }
     void setEchoToDevice(bool on) override { plug_.echoToDevice = on; }
     void setApplyingDump(bool on) override { plug_.applyingDump = on; }
@@ -99,12 +92,9 @@ public:
     Banks* deviceBanks() override {
         return plug_.isScratchModel() ? nullptr : &Banks::instance(kBankProduct);
     }
-    void deviceBanksChanged() override {
-        plug_.requestEditorBankRefresh();
-        plug_.markBanksChanged();
-    }
+    void deviceBanksChanged() override { plug_.senderBankListsChanged(); }
 
-    void alert(const char* text) override { Alerts::instance().add(kProductName, text); }
+    void alert(const char* text) override { plug_.senderAlert(text); }
 
 private:
     Plug& plug_;

@@ -24,9 +24,8 @@ constexpr std::size_t kAddressX = 7;
 constexpr std::size_t kAddressY = 8;
 
 bool isSoundTarget(std::int32_t id) {
-    return (id >= kSoundPitchTable && id <= kSFXInsertFXParam32) ||
-           (id >= kLayer1Name && id < kLayer1Name + kNumLayers) ||
-           (id >= kLayer1Waveform && id < kLayer1Waveform + kNumLayers) || id == kSoundName;
+    return (id >= kSoundPitchTable && id <= kSFXInsertFXParam32) || isLayerNameTag(id) ||
+           isWaveformTag(id) || id == kSoundName;
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ void Plug::markNameChanged(std::int32_t nameTag) {
         raiseRequest(perfNameChanged);
     else if (nameTag == kSoundName)
         raiseRequest(soundNameChanged);
-    else if (nameTag >= kLayer1Name && nameTag < kLayer1Name + kNumLayers)
+    else if (isLayerNameTag(nameTag))
         raiseRequest(layerNameChanged[static_cast<std::size_t>(nameTag - kLayer1Name)]);
 }
 

@@ -31,7 +31,7 @@ std::string Plug::layerWaveName(std::int32_t layer) const {
 }
 
 DumpWaveform Plug::waveformValue(std::int32_t id) const {
-    if (id < kLayer1Waveform || id > kLayer16Waveform) return {};
+    if (!isWaveformTag(id)) return {};
     const LayerWaveform w = getLayerWaveform(id - kLayer1Waveform);
     return {static_cast<std::uint16_t>(w.waveLo), static_cast<std::uint16_t>(w.waveHi)};
 }

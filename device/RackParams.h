@@ -190,6 +190,14 @@ inline constexpr std::array<PartControllerPair, 27> kPartNRPNMap = {{
     {kPart1FXBus, 33},        {kPart1Expression, 34},   {kPart1VelMode, 35},
 }};
 
+// The tags of the 16 layers' waveforms and names.
+constexpr bool isWaveformTag(std::int32_t id) {
+    return id >= kLayer1Waveform && id <= kLayer16Waveform;
+}
+constexpr bool isLayerNameTag(std::int32_t id) {
+    return id >= kLayer1Name && id <= kLayer16Name;
+}
+
 // The part columns (as Part 1 ids) whose controller value is centred on 64.
 constexpr bool isCentredPartColumn(std::int32_t part1Id) {
     return part1Id == kPart1Pan || part1Id == kPart1SemiShift ||
