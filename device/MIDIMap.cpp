@@ -122,11 +122,15 @@ std::int32_t MIDIMap::findController(std::int32_t id) const {
 }
 
 void MIDIMap::unlearn(std::int32_t id) {
+    clearEntriesOf(id);
+    save();
+}
+
+void MIDIMap::clearEntriesOf(std::int32_t id) {
     for (auto& entry : table_) {
         std::int32_t expected = id;
         entry.compare_exchange_strong(expected, -1);
     }
-    save();
 }
 
 void MIDIMap::setLearnTarget(std::int32_t id) {
@@ -136,10 +140,7 @@ void MIDIMap::setLearnTarget(std::int32_t id) {
 bool MIDIMap::learn(std::int32_t controller) {
     std::int32_t target = learnTarget_.load();
     if (target == -1) return false;
-    for (auto& entry : table_) {
-        std::int32_t expected = target;
-        entry.compare_exchange_strong(expected, -1);
-    }
+    clearEntriesOf(target);
     table_[static_cast<std::size_t>(controller & 0x7F)].store(target);
     save();
     // Disarmed only now, so that whoever waits for the target to clear finds the new entry; a

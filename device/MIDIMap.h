@@ -82,6 +82,8 @@ public:
     static float controllerValue(std::int32_t value);
 
 private:
+    // Clears every controller mapped to `id` (without saving).
+    void clearEntriesOf(std::int32_t id);
     const std::string keyPath_;
     const std::int32_t numParams_;
     std::array<std::atomic<std::int32_t>, kNumControllers> table_;

@@ -14,6 +14,7 @@
 #include "core/QorGlobalPreferences.h"
 #include "core/ValueCurve.h"
 #include "device/DefaultDumpFile.h"
+#include "device/MIDIMap.h"
 #include "device/PlugEd.h"
 #include "platform/Resources.h"
 
@@ -111,10 +112,10 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     if (!scratch) {
         readPreferences();
         loadDefaultDumpFiles();
-        deactivateMidiMap();
+        clearMidiMapActive();  // processEvents applies mapped controllers itself, by channel mode
         joinDeviceRegistry();
         inDeviceRegistry = true;  // from here on a new SysEx device id moves the registration
-        Plug::resume();  // settings again, process level, MIDI wanted, change bits, state change
+        PlugBaseJSON::resume();   // process level, MIDI wanted, change bits, state change
         registerInstance(this);
     }
     constructing = false;
@@ -164,7 +165,7 @@ void Plug::loadDefaultDumpFiles() {
     const auto load = [&](const char* fileName, int kind, Builder dump, Builder linkMessage) {
         DefaultDumpFileHooks hooks;
         hooks.receive = [this, kind](const std::uint8_t* bytes, std::size_t size) {
-            receiveDefaultDumpFile(bytes, size, kind);
+            receiveSysex(bytes, size, kind);
         };
         hooks.buildDump = [this, dump](SysexBytes& out) { (this->*dump)(out); };
         hooks.buildLinks = [this, linkMessage](SysexBytes& out) { (this->*linkMessage)(out); };
@@ -411,11 +412,5 @@ std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const 
     if (isUserSoundBank(bank)) return userBankProgramName(bank, program);
     return factoryProgramName(factoryBanks.get(), bank, program);
 }
-
-// ---- Completed by other parts of the model
-// ------------------------------------------------------- Each of these is the single place where
-// the named part joins the Plug; until it does, the stand-in keeps the construction, the tick and
-// the destruction in their order.
-
 
 }  // namespace tobrace

@@ -475,12 +475,9 @@ private:
     // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
     void mirrorInsertFXParameter(std::int32_t id, float value);
 
-    // ---- Completed by other parts of the model -------------------------------------------------
-    // The SysEx receiver: applies a default dump file of `kind` as incoming SysEx.
-    void receiveDefaultDumpFile(const std::uint8_t* bytes, std::size_t size, int kind);
-    // MIDI map: clears its "active" flag; unlearns the higher of two controllers mapped to the
-    // same column of `block` when a channel mode starts telling parts or layers apart.
-    void deactivateMidiMap();
+    // ---- Joins with other parts of the model ---------------------------------------------------
+    // MIDI map: unlearns the higher of two controllers mapped to the same column of `block` when
+    // a channel mode starts telling parts or layers apart.
     void unlearnDuplicateColumnControllers(const ParamBlock& block);
     // Bank store: joining and leaving the device registry, moving to another device id (false
     // while the registry is busy), and the broadcasts of the tick (false: try again next tick).
@@ -837,9 +834,7 @@ public:
 private:
     class ReceiverTarget;
     void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x, int y);
-    // What the receiver applies values to: the model itself, and each side's insert-effect
-    // mapping.
-    InsertFXValueSink& receivedDumpSink();
+    // The insert-effect mapping of each side, for the values the receiver applies to the model.
     const InsertFXParameterMapping& insertFXMapping(bool sound) const;
 
     // ==== end of SysEx receiver ================================================================

@@ -18,11 +18,6 @@ constexpr char kToHostOutput = -1;  // the port field of a record meant for the 
 
 // ---- The MIDI map in the model --------------------------------------------------------------
 
-void Plug::deactivateMidiMap() {
-    // processEvents applies mapped controllers itself, with the channel modes.
-    clearMidiMapActive();
-}
-
 void Plug::unlearnDuplicateColumnControllers(const ParamBlock& block) {
     // Once the channel picks the part (or layer), two controllers on one column would drive the
     // same parameters: the lower controller keeps the column.

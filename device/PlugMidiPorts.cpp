@@ -55,7 +55,8 @@ void Plug::pollDevicePorts() {
     devicePorts->runPortCheck();
     // Only whole SysEx messages are the device's; anything else from its port is not for us.
     devicePorts->pollInput([this](const std::vector<std::uint8_t>& message) {
-        if (message.size() < 2 || message.front() != 0xF0 || message.back() != 0xF7) return;
+        if (message.size() < 2 || message.front() != kSysexStart || message.back() != kSysexEnd)
+            return;
         if (!(plugEd && plugEd->holdIncomingSysex.isSet())) {
             insideParser = true;
             receiveDeviceSysex(message.data(), message.size(), getMidiPortIndex(true));

@@ -327,8 +327,4 @@ bool Plug::takeSystemDumpSend() {
     return systemDumpSendQueued.exchange(false);
 }
 
-// ---- Completed by the part MIDI output ---------------------------------------------------------
-// The controller forms of part parameters and the keyboard's live controllers go to the MIDI
-// output queue; until that exists they are dropped.
-
 }  // namespace tobrace

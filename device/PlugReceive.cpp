@@ -26,8 +26,7 @@ public:
     explicit ReceiverTarget(Plug& plug) : plug_(plug) {}
 
     void applySystemDump(const std::uint8_t* body, std::size_t size) override {
-        if (parseSystemDump(body, size, plug_.receivedDumpSink()))
-            plug_.onDumpReceived(kObjectSystem);
+        if (parseSystemDump(body, size, plug_)) plug_.onDumpReceived(kObjectSystem);
     }
     void applyObjectDump(int kind, const std::uint8_t* body, std::size_t size, int x,
                          int y) override {
@@ -43,8 +42,7 @@ public:
     void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
                                 int kind) override {
         applyRackReceivedParameter(address, value, width, kind, plug_,
-                                   plug_.insertFXMapping(kind == kObjectSound),
-                                   plug_.receivedDumpSink());
+                                   plug_.insertFXMapping(kind == kObjectSound), plug_);
     }
 
     void openDumpUndoStep() override { plug_.openDumpUndoStep(); }
@@ -113,10 +111,6 @@ bool Plug::receiveSysex(const std::uint8_t* bytes, std::size_t count, int kindFi
     return receiver.receive(bytes, count);
 }
 
-void Plug::receiveDefaultDumpFile(const std::uint8_t* bytes, std::size_t size, int kind) {
-    receiveSysex(bytes, size, kind);
-}
-
 void Plug::dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
                                 int y, int x) {
     if (body == nullptr || size == 0) return;
@@ -156,10 +150,6 @@ void Plug::applyReceivedDump(int kind, const std::uint8_t* body, std::size_t siz
         default:
             break;
     }
-}
-
-InsertFXValueSink& Plug::receivedDumpSink() {
-    return *this;
 }
 
 const InsertFXParameterMapping& Plug::insertFXMapping(bool sound) const {

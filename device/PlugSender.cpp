@@ -131,15 +131,13 @@ int Plug::runSenderSteps(SysexPass& pass) {
         lastParamSent = kSoundNumLayers;
         pass.attempt(sendSoundDump());
     }
-    // The algorithms go before their parameters, which the device reads through them.
-    if (pass.open() && takeDirtyParam(kFXInsertFXAlgo)) {
-        lastParamSent = kFXInsertFXAlgo;
-        pass.attempt(
-            sendMessage(0, kSysexParameter, kNoKind, kEditBuffer, kEditBuffer, kFXInsertFXAlgo));
-    }
-    if (pass.open() && takeDirtyParam(kSFXInsertFXAlgo)) {
-        lastParamSent = kSFXInsertFXAlgo;
-        pass.attempt(sendParameterMessage(kSFXInsertFXAlgo, 0));
+    // The algorithms go before their parameters, which the device reads through them (the
+    // performance's to the edit buffer, the sound's to the sound selected for dumps).
+    for (const std::int32_t algorithm : {kFXInsertFXAlgo, kSFXInsertFXAlgo}) {
+        if (pass.open() && takeDirtyParam(algorithm)) {
+            lastParamSent = algorithm;
+            pass.attempt(sendParameterMessage(algorithm, 0));
+        }
     }
     // The rotating scan: one sweep over the ids from the last one sent.
     for (std::int32_t scanned = 0; pass.open() && scanned < kNumParams; ++scanned) {
@@ -191,12 +189,12 @@ int Plug::runSenderSteps(SysexPass& pass) {
 
 // -1: nothing to send (no list, no such slot, an empty slot); else whether it went out.
 int Plug::sendStoredPerformanceToEditBuffer() {
-    const BankListPtr list = bankStore().getList(deviceId.load());
+    Banks& store = bankStore();
+    const BankListPtr list = store.getList(deviceId.load());
     if (!list) return -1;
     const std::int32_t bankIndex = storedPerformanceBank.load();
     const std::int32_t index = storedPerformanceIndex.load();
     std::vector<std::uint8_t> data;
-    Banks& store = bankStore();
     store.enter();
     if (bankIndex >= 0 && static_cast<std::size_t>(bankIndex) < list->size()) {
         const auto& performances = (*list)[static_cast<std::size_t>(bankIndex)].performances;
