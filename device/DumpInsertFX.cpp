@@ -31,12 +31,6 @@ int slotCountOf(int algorithm) {
     return validAlgorithm(algorithm) ? insertFXDeviceColumns[algorithm].slotCount : 0;
 }
 
-std::uint32_t readBigEndian(const std::uint8_t* at, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) value = (value << 8) | at[i];
-    return value;
-}
-
 std::int32_t plainOf(const DumpValueSource& source, std::int32_t id) {
     return truncatePlain(source.plainValue(id));
 }

@@ -41,6 +41,13 @@ std::optional<std::uint32_t> readDumpField(const std::uint8_t* body, std::size_t
                                            DumpField field, std::size_t base = 0);
 // Stores the low 8 * width bits of `value` big-endian (width 1-4; the caller checks the room).
 void writeBigEndian(std::uint8_t* destination, std::int64_t value, int width);
+// The unsigned value of `width` big-endian bytes (0-4; width 0 reads as 0) at `source`; the
+// caller checks that they are there.
+inline std::uint32_t readBigEndian(const std::uint8_t* source, int width) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | source[i];
+    return value;
+}
 
 // ---- Conversions between a plain value and the integer the device stores ----
 

@@ -1,5 +1,7 @@
 #include "device/SysexCodec.h"
 
+#include "device/DumpRecord.h"
+
 namespace {
 
 constexpr std::uint8_t low7(int value) {
@@ -14,11 +16,6 @@ unsigned writeWordSummed(std::uint8_t* out, std::uint32_t word) {
     out[3] = static_cast<std::uint8_t>((word >> 21) & 0x7F);
     out[4] = static_cast<std::uint8_t>(word >> 28);
     return unsigned{out[0]} + out[1] + out[2] + out[3] + out[4];
-}
-
-std::uint32_t bigEndianWord(const std::uint8_t* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
 }
 
 bool allSevenBit(const std::uint8_t* bytes, std::size_t count) {
@@ -80,11 +77,11 @@ std::uint16_t packSysexData(SysexBytes& destination, const std::uint8_t* source,
     unsigned sum = 0;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, out += kPackedWordSize)
-        sum += writeWordSummed(out, bigEndianWord(source + i));
+        sum += writeWordSummed(out, readBigEndian(source + i, 4));
     if (i < count) {
         std::uint8_t tail[4] = {0, 0, 0, 0};
         for (std::size_t k = 0; i + k < count; ++k) tail[k] = source[i + k];
-        sum += writeWordSummed(out, bigEndianWord(tail));
+        sum += writeWordSummed(out, readBigEndian(tail, 4));
     }
     return static_cast<std::uint16_t>(sum & kSysexChecksumMask);
 }
@@ -100,10 +97,10 @@ void appendChecksum(SysexBytes& destination, std::uint16_t sum) {
 }
 
 void packNameWords(SysexBytes& destination, std::string_view name) {
-    std::uint8_t chars[16] = {};
-    for (std::size_t i = 0; i < 16 && i < name.size() && name[i] != '\0'; ++i)
-        chars[i] = static_cast<std::uint8_t>(name[i] & 0x7F);
-    for (std::size_t i = 0; i < 16; i += 4) appendPackedWord(destination, bigEndianWord(chars + i));
+    std::uint8_t chars[kDumpNameSize];
+    writeDumpName(chars, name);
+    for (std::size_t i = 0; i < kDumpNameSize; i += 4)
+        appendPackedWord(destination, readBigEndian(chars + i, 4));
 }
 
 void appendPackedValue(SysexBytes& destination, std::int64_t value, int width) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/DumpRecord.h"
+
 namespace {
 
 constexpr std::string_view kTagHead = "Qorv";  // the link container tag, in two halves
@@ -21,12 +23,9 @@ bool isDumpType(int type) {
 constexpr std::uint8_t kErrorRejected = 0x01;
 constexpr std::uint8_t kErrorObjectMissing = 0x43;
 
-// The four characters of a tag half as the big-endian word collectTag builds.
+// The four characters of a tag half as the big-endian word collectTagHalf builds.
 std::uint32_t tagWord(std::string_view half) {
-    return (std::uint32_t{static_cast<std::uint8_t>(half[0])} << 24) |
-           (std::uint32_t{static_cast<std::uint8_t>(half[1])} << 16) |
-           (std::uint32_t{static_cast<std::uint8_t>(half[2])} << 8) |
-           std::uint32_t{static_cast<std::uint8_t>(half[3])};
+    return readBigEndian(reinterpret_cast<const std::uint8_t*>(half.data()), 4);
 }
 
 // The bank number a dump of `kind` at X, Y belongs to (performances pack four banks of 32 into
