@@ -18,12 +18,6 @@ unsigned writeWordSummed(std::uint8_t* out, std::uint32_t word) {
     return unsigned{out[0]} + out[1] + out[2] + out[3] + out[4];
 }
 
-bool allSevenBit(const std::uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (bytes[i] & 0x80) return false;
-    return true;
-}
-
 }  // namespace
 
 SysexAddress objectAddress(int kind, int bank, int program) {
@@ -135,14 +129,18 @@ void appendCommand(SysexBytes& destination, SysexHeader header, int kind, int ba
                                            low7(command), low7(command >> 7), kSysexEnd});
 }
 
+void appendPackedBlock(SysexBytes& destination, const std::uint8_t* body, std::size_t count) {
+    appendPackedWord(destination, static_cast<std::uint32_t>(count));
+    appendChecksum(destination, packSysexData(destination, body, count));
+    destination.push_back(kSysexEnd);
+}
+
 void appendDumpMessage(SysexBytes& destination, SysexHeader header, SysexAddress address,
                        const std::uint8_t* body, std::size_t count) {
     appendSysexHeader(destination, header);
     destination.insert(destination.end(),
                        {kSysexDump, low7(address.kind), low7(address.x), low7(address.y)});
-    appendPackedWord(destination, static_cast<std::uint32_t>(count));
-    appendChecksum(destination, packSysexData(destination, body, count));
-    destination.push_back(kSysexEnd);
+    appendPackedBlock(destination, body, count);
 }
 
 namespace {
@@ -173,6 +171,12 @@ void appendNameParameterMessage(SysexBytes& destination, SysexHeader header,
     destination.push_back(kSysexEnd);
 }
 
+bool allSevenBit(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (bytes[i] & 0x80) return false;
+    return true;
+}
+
 UnpackResult unpackSysexData(const std::uint8_t* packed, std::size_t available,
                              std::uint32_t bodyLength, SysexBytes& body) {
     body.clear();
@@ -197,11 +201,42 @@ UnpackResult unpackSysexData(const std::uint8_t* packed, std::size_t available,
     return {true, consumed, static_cast<std::uint16_t>(sum & kSysexChecksumMask)};
 }
 
+DumpMessageError readPackedBlock(const std::uint8_t* data, std::size_t size, SysexBytes& body,
+                                 std::size_t& consumed) {
+    body.clear();
+    consumed = 0;
+    if (data == nullptr || size < kPackedWordSize) return DumpMessageError::Truncated;
+    if (!allSevenBit(data, kPackedWordSize)) return DumpMessageError::NotSevenBit;
+    const std::uint32_t length = unpackWord(data);
+    if (length == 0) return DumpMessageError::EmptyBody;
+
+    const std::size_t words = (std::size_t{length} + 3) / 4;
+    const std::size_t rest = size - kPackedWordSize;
+    // Body words, two checksum bytes and F7 must all be there.
+    if (words > rest / kPackedWordSize || rest - words * kPackedWordSize < 3)
+        return DumpMessageError::Truncated;
+    const UnpackResult unpacked = unpackSysexData(data + kPackedWordSize, rest, length, body);
+    if (!unpacked.ok) return DumpMessageError::NotSevenBit;
+    const std::uint8_t* tail = data + kPackedWordSize + unpacked.consumed;
+    if (!allSevenBit(tail, 2)) return DumpMessageError::NotSevenBit;
+    const unsigned received = (unsigned{tail[1]} << 7) | tail[0];
+    if (received != unpacked.sum) {
+        body.clear();
+        return DumpMessageError::BadChecksum;
+    }
+    if (tail[2] != kSysexEnd) {
+        body.clear();
+        return DumpMessageError::MissingEnd;
+    }
+    consumed = kPackedWordSize + unpacked.consumed + 3;
+    return DumpMessageError::None;
+}
+
 DumpMessageError parseDumpMessage(const std::uint8_t* data, std::size_t size,
                                   DumpMessage& message) {
     message = DumpMessage{};
-    // Header, type, kind, X, Y and the length word.
-    constexpr std::size_t kFixed = kSysexHeaderSize + 4 + kPackedWordSize;
+    // Header, type, kind, X and Y; the packed block follows.
+    constexpr std::size_t kFixed = kSysexHeaderSize + 4;
     if (data == nullptr || size < kSysexHeaderSize || data[0] != kSysexStart ||
         data[1] != kSysexManufacturer || data[2] != kSysexFamily ||
         !allSevenBit(data + 3, kSysexHeaderSize - 3))
@@ -212,36 +247,16 @@ DumpMessageError parseDumpMessage(const std::uint8_t* data, std::size_t size,
     if (type != kSysexDump && type != kSysexDumpAlt65 && type != kSysexDumpAlt67)
         return DumpMessageError::NotDump;
     message.type = type;
-    if (size < kSysexHeaderSize + 4) return DumpMessageError::Truncated;
+    if (size < kFixed) return DumpMessageError::Truncated;
     const std::uint8_t* a = data + kSysexHeaderSize + 1;
     if (!allSevenBit(a, 3) || a[0] > kObjectDrumKit ||
         (a[0] == kObjectSystem && (a[1] != 0 || a[2] != 0)))
         return DumpMessageError::BadAddress;
     message.address = {a[0], a[1], a[2]};
-    if (size < kFixed) return DumpMessageError::Truncated;
-    const std::uint8_t* lengthWord = data + kSysexHeaderSize + 4;
-    if (!allSevenBit(lengthWord, kPackedWordSize)) return DumpMessageError::NotSevenBit;
-    const std::uint32_t length = unpackWord(lengthWord);
-    if (length == 0) return DumpMessageError::EmptyBody;
-
-    const std::size_t words = (std::size_t{length} + 3) / 4;
-    const std::size_t rest = size - kFixed;
-    // Body words, two checksum bytes and F7 must all be there.
-    if (words > rest / kPackedWordSize || rest - words * kPackedWordSize < 3)
-        return DumpMessageError::Truncated;
-    const UnpackResult unpacked = unpackSysexData(data + kFixed, rest, length, message.body);
-    if (!unpacked.ok) return DumpMessageError::NotSevenBit;
-    const std::uint8_t* tail = data + kFixed + unpacked.consumed;
-    if (!allSevenBit(tail, 2)) return DumpMessageError::NotSevenBit;
-    const unsigned received = (unsigned{tail[1]} << 7) | tail[0];
-    if (received != unpacked.sum) {
-        message.body.clear();
-        return DumpMessageError::BadChecksum;
-    }
-    if (tail[2] != kSysexEnd) {
-        message.body.clear();
-        return DumpMessageError::MissingEnd;
-    }
-    message.size = kFixed + unpacked.consumed + 3;
+    std::size_t block = 0;
+    const DumpMessageError error =
+        readPackedBlock(data + kFixed, size - kFixed, message.body, block);
+    if (error != DumpMessageError::None) return error;
+    message.size = kFixed + block;
     return DumpMessageError::None;
 }

@@ -101,8 +101,11 @@ void appendDumpRequest(SysexBytes& destination, SysexHeader header, int type, Sy
 void appendCommand(SysexBytes& destination, SysexHeader header, int kind, int bank, int program,
                    int command);
 
-// Dump message: header, 02, kind, X, Y, the body length as a packed word, the packed body, its
-// checksum and F7.
+// The packed block that ends a dump message and a link container: the body length as a packed
+// word, the packed body, its checksum and F7.
+void appendPackedBlock(SysexBytes& destination, const std::uint8_t* body, std::size_t count);
+
+// Dump message: header, 02, kind, X, Y and the packed block of the body.
 void appendDumpMessage(SysexBytes& destination, SysexHeader header, SysexAddress address,
                        const std::uint8_t* body, std::size_t count);
 
@@ -119,6 +122,9 @@ void appendNameParameterMessage(SysexBytes& destination, SysexHeader header,
                                 std::string_view name);
 
 // ---- Reading ----
+
+// Whether none of the `count` bytes has bit 7 set.
+bool allSevenBit(const std::uint8_t* bytes, std::size_t count);
 
 // Unpacks a packed block: reads whole packed words from `packed` until `bodyLength` bytes are
 // held, then keeps exactly `bodyLength` bytes. Fails, leaving `body` empty, when `available`
@@ -143,6 +149,13 @@ enum class DumpMessageError {
     BadChecksum,
     MissingEnd,  // the byte after the checksum is not F7
 };
+
+// Reads a packed block starting at data[0]; bytes after its F7 are not looked at. On success
+// `body` holds exactly the length the block announces and `consumed` is the number of bytes
+// from the length word to F7. Fails with Truncated, NotSevenBit, EmptyBody, BadChecksum or
+// MissingEnd; `body` is then empty, except after a checksum byte with bit 7 set.
+DumpMessageError readPackedBlock(const std::uint8_t* data, std::size_t size, SysexBytes& body,
+                                 std::size_t& consumed);
 
 struct DumpMessage {
     SysexHeader header;
