@@ -45,6 +45,11 @@ SysexAddress objectAddress(int kind, int bank, int program) {
     return address;
 }
 
+SysexBankProgram objectBankProgram(int kind, int x, int y) {
+    if (kind == kObjectPerformance) return {x / 32 + 4 * y, x % 32};
+    return {y, x};
+}
+
 void appendSysexHeader(SysexBytes& destination, SysexHeader header) {
     destination.insert(destination.end(), {kSysexStart, kSysexManufacturer, kSysexFamily,
                                            low7(header.model), low7(header.deviceId)});
@@ -171,6 +176,10 @@ void appendNameParameterMessage(SysexBytes& destination, SysexHeader header,
     destination.push_back(kSysexEnd);
 }
 
+bool isSysexDumpType(int type) {
+    return type == kSysexDump || type == kSysexDumpAlt65 || type == kSysexDumpAlt67;
+}
+
 bool allSevenBit(const std::uint8_t* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         if (bytes[i] & 0x80) return false;
@@ -244,8 +253,7 @@ DumpMessageError parseDumpMessage(const std::uint8_t* data, std::size_t size,
     message.header = {data[3], data[4]};
     if (size < kSysexHeaderSize + 1) return DumpMessageError::Truncated;
     const std::uint8_t type = data[kSysexHeaderSize];
-    if (type != kSysexDump && type != kSysexDumpAlt65 && type != kSysexDumpAlt67)
-        return DumpMessageError::NotDump;
+    if (!isSysexDumpType(type)) return DumpMessageError::NotDump;
     message.type = type;
     if (size < kFixed) return DumpMessageError::Truncated;
     const std::uint8_t* a = data + kSysexHeaderSize + 1;

@@ -66,6 +66,15 @@ struct SysexAddress {
 // performance 127 (the edit buffer), which is 7F 7F. Every byte is masked to 7 bits.
 SysexAddress objectAddress(int kind, int bank, int program);
 
+// The other way: the bank and program of an object of `kind` at X, Y. Performance: bank X div 32
+// + 4 Y, program X mod 32; any other kind: bank Y, program X. The edit buffer's 7F 7F reads as
+// bank 511, program 31, which no bank has.
+struct SysexBankProgram {
+    int bank = 0;
+    int program = 0;
+};
+SysexBankProgram objectBankProgram(int kind, int x, int y);
+
 // F0 0F 09 model id (each of model and id masked to 7 bits).
 void appendSysexHeader(SysexBytes& destination, SysexHeader header);
 
@@ -122,6 +131,9 @@ void appendNameParameterMessage(SysexBytes& destination, SysexHeader header,
                                 std::string_view name);
 
 // ---- Reading ----
+
+// Whether a type byte is one of the dump types (2, 65, 67).
+bool isSysexDumpType(int type);
 
 // Whether none of the `count` bytes has bit 7 set.
 bool allSevenBit(const std::uint8_t* bytes, std::size_t count);
