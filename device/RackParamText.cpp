@@ -1,7 +1,6 @@
 #include "device/RackParamText.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,14 +14,6 @@ namespace tobrace {
 namespace {
 
 using Text = std::optional<std::string>;
-
-// "%.*f" in the C locale, whatever locale the host process set.
-std::string fixedText(double value, int precision) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
-}
 
 std::string numberText(std::int32_t value) {
     return std::to_string(value);
@@ -97,7 +88,7 @@ std::string bendRangeText(std::int32_t value, const char* toward, const char* aw
 std::string reverbFrequencyText(double v, std::int32_t n) {
     if (v <= 8) return numberText((n + 1) * 100) + " Hz";
     const double kHz = v <= 43 ? (v - 9) * 0.1 + 1.0 : (v - 43) * 0.2 + 4.4;
-    return fixedText(kHz, 1) + " kHz";
+    return fixedDecimalText(kHz, 1) + " kHz";
 }
 
 // The part delay offset curve in milliseconds.
@@ -279,14 +270,14 @@ Text deviceParamText(const RackTextModel& model, std::int32_t id, float normaliz
         case kFXInsertCtrlPart:
             return n == 0 ? "OFF" : "PART " + numberText(n);
         case kFXChorusLFORate:
-            return fixedText(v <= 100 ? v / 10 : (v - 100) * 2 + 10, 1) + " Hz";
+            return fixedDecimalText(v <= 100 ? v / 10 : (v - 100) * 2 + 10, 1) + " Hz";
         case kFXChorusDepth:
         case kFXChorusCenter:
-            return fixedText(v / 10, 1) + " ms";
+            return fixedDecimalText(v / 10, 1) + " ms";
         case kFXChorusSpread:
             return n == 5 ? "M" : numberText(5 - n);
         case kFXReverbDecay:
-            return fixedText(v / 10, 1) + " sec";
+            return fixedDecimalText(v / 10, 1) + " sec";
         case kFXReverbHFDamp:
         case kFXReverbHFBW:
             return reverbFrequencyText(v, n);
