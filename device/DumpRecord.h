@@ -170,6 +170,11 @@ public:
     virtual DumpWaveform waveformValue(std::int32_t id) const = 0;
 };
 
+// The source's plain value of `id`, truncated toward zero (truncatePlain).
+inline std::int32_t plainOf(const DumpValueSource& source, std::int32_t id) {
+    return truncatePlain(source.plainValue(id));
+}
+
 class DumpValueSink {
 public:
     virtual ~DumpValueSink() = default;
@@ -229,6 +234,10 @@ struct InsertFXDeviceColumns {
     std::uint16_t identifierLow;
 };
 constexpr int kInsertFXAlgorithmCount = 40;
+// Whether an algorithm number names one of the 40 (0-39).
+constexpr bool isInsertFXAlgorithm(int algorithm) {
+    return algorithm >= 0 && algorithm < kInsertFXAlgorithmCount;
+}
 extern const InsertFXDeviceColumns insertFXDeviceColumns[kInsertFXAlgorithmCount];
 // The algorithm whose identifier halves these are, or -1.
 int insertFXAlgorithmFromIdentifier(std::uint16_t high, std::uint16_t low);
