@@ -19,6 +19,12 @@ SystemChunk systemChunk(const DumpValueSource& source) {
     return chunk;
 }
 
+// Appends the whole System dump message of the current System parameters.
+void appendSystemDump(SysexBytes& out, SysexHeader header, const DumpValueSource& source) {
+    const SystemChunk chunk = systemChunk(source);
+    appendDumpMessage(out, header, objectAddress(kObjectSystem, 0, 0), chunk.data(), chunk.size());
+}
+
 std::uint8_t byte7(int value) {
     return static_cast<std::uint8_t>(value & 0x7F);
 }
@@ -67,9 +73,7 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
 
     if (id >= kSysPBDownRange && id <= kSysAuxToMain) {
         // The device takes System settings only as a whole record.
-        const SystemChunk chunk = systemChunk(source);
-        appendDumpMessage(out, header, objectAddress(kObjectSystem, 0, 0), chunk.data(),
-                          chunk.size());
+        appendSystemDump(out, header, source);
         return true;
     }
     if (kPartParams.contains(id))
@@ -151,9 +155,7 @@ void appendSystemChunk(SysexBytes& destination, const DumpValueSource& source) {
 
 void buildSystemDump(SysexBytes& destination, SysexHeader header, const DumpValueSource& source) {
     destination.clear();
-    const SystemChunk chunk = systemChunk(source);
-    appendDumpMessage(destination, header, objectAddress(kObjectSystem, 0, 0), chunk.data(),
-                      chunk.size());
+    appendSystemDump(destination, header, source);
 }
 
 bool parseSystemDump(const std::uint8_t* body, std::size_t size, DumpValueSink& sink) {
