@@ -1,7 +1,6 @@
 #include "core/PlugBase.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,15 +28,6 @@ float loadTableDefault(ParamInfo& row) {
 template <std::size_t N>
 std::string fieldText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
-}
-
-// printf's "%.*f" in the C locale, whatever locale the host process set.
-std::string fixedText(double value, VstInt32 precision) {
-    precision = std::clamp<VstInt32>(precision, 0, 64);
-    char buffer[400];  // a float's integer digits (39) plus the precision fit easily
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
 }
 
 constexpr std::size_t kHostVendorLength = 64;
@@ -460,15 +450,15 @@ void PlugBase::formatParameterValue(VstInt32 index, float normalized, char* text
         out = plain < 0.5f ? "Off" : "On";
     } else if (unit == "Hz") {
         if (std::fabs(plain) <= 1000.0f)
-            out = fixedText(plain, digits(0)) + " Hz";
+            out = fixedDecimalText(plain, digits(0)) + " Hz";
         else
-            out = fixedText(plain * 0.001, digits(1)) + " kHz";
+            out = fixedDecimalText(plain * 0.001, digits(1)) + " kHz";
     } else if (unit == "dB") {
-        out = fixedText(plain, digits(2)) + " dB";
+        out = fixedDecimalText(plain, digits(2)) + " dB";
     } else if (unit == "%") {
-        out = fixedText(plain, digits(0)) + " %";
+        out = fixedDecimalText(plain, digits(0)) + " %";
     } else {
-        out = fixedText(plain, digits(std::fabs(plain) < 999.995f ? 2 : 0)) + " " + unit;
+        out = fixedDecimalText(plain, digits(std::fabs(plain) < 999.995f ? 2 : 0)) + " " + unit;
     }
     vstCopyText(text, size, out.c_str());
 }

@@ -1,5 +1,7 @@
 #include "core/ValueCurve.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +23,14 @@ std::int32_t truncToInt32(double value) {
     if (value <= -kLimit) return static_cast<std::int32_t>(-kLimit);
     if (value >= kLimit) return static_cast<std::int32_t>(kLimit);
     return static_cast<std::int32_t>(value);
+}
+
+std::string fixedDecimalText(double value, int precision) {
+    precision = std::clamp(precision, 0, 64);
+    char buffer[400];  // a double's integer digits (309) plus the precision fit
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
 }
 
 float valueCurveToPlain(std::int32_t kind, float min, float max, float normalized) {

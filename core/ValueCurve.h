@@ -9,6 +9,7 @@
 // programs and host automation depend on the exact values.
 
 #include <cstdint>
+#include <string>
 
 #include "core/ParamInfo.h"
 
@@ -21,3 +22,7 @@ std::int32_t valueCurveStepMultiple(std::int32_t kind);
 
 // A plain value truncated toward zero to an integer, kept inside int32 (NaN gives 0).
 std::int32_t truncToInt32(double value);
+
+// printf's "%.*f" in the C locale, whatever locale the host process set. The precision is
+// clamped to 0-64; "0" should the text not fit (it always does for a precision of 64 or less).
+std::string fixedDecimalText(double value, int precision);

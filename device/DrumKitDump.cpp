@@ -7,8 +7,7 @@ namespace {
 
 constexpr std::size_t kName = 8;
 constexpr std::size_t kCategory = 24;
-constexpr std::uint8_t kFormat[] = {35, kDrumKitKeys, 6};  // bytes 25-27
-constexpr std::size_t kKeyRecordSize = 6;
+constexpr std::uint8_t kFormat[] = {35, kDrumKitKeys, kDrumKitKeyRecordSize};  // bytes 25-27
 constexpr std::uint8_t kEditKitNameEnd = 0x9C;
 
 }  // namespace
@@ -36,8 +35,8 @@ void appendDrumKitChunk(SysexBytes& body, const DrumKitDumpLayout& layout,
     for (int k = 0; k < kDrumKitKeys; ++k)
         writeDumpRecord(
             layout.key, source,
-            chunk + kDrumKitKeyRecordOffset + kKeyRecordSize * static_cast<std::size_t>(k),
-            kKeyRecordSize, k);
+            chunk + kDrumKitKeyRecordOffset + kDrumKitKeyRecordSize * static_cast<std::size_t>(k),
+            kDrumKitKeyRecordSize, k);
 }
 
 std::optional<DrumKitChunkCheck> checkDrumKitChunk(const std::uint8_t* body, std::size_t size,
@@ -85,6 +84,6 @@ void readDrumKitKeys(const DrumKitDumpLayout& layout, const std::uint8_t* body, 
     for (int k = 0; k < kDrumKitKeys; ++k)
         readDumpRecord(
             layout.key,
-            chunk + kDrumKitKeyRecordOffset + kKeyRecordSize * static_cast<std::size_t>(k),
-            kKeyRecordSize, sink, k);
+            chunk + kDrumKitKeyRecordOffset + kDrumKitKeyRecordSize * static_cast<std::size_t>(k),
+            kDrumKitKeyRecordSize, sink, k);
 }

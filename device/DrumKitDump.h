@@ -20,6 +20,7 @@
 constexpr std::size_t kDrumKitChunkLength = 412;
 constexpr int kDrumKitKeys = 64;
 constexpr std::size_t kDrumKitKeyRecordOffset = 28;
+constexpr std::size_t kDrumKitKeyRecordSize = 6;
 constexpr std::uint8_t kEditKitCategory = 38;
 
 struct DrumKitDumpLayout {

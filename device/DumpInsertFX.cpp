@@ -23,22 +23,8 @@ constexpr std::size_t kChorusMix = 18;
 constexpr std::size_t kReverbAmount = 19;
 constexpr std::size_t kInputMix = 20;
 
-bool validAlgorithm(int algorithm) {
-    return algorithm >= 0 && algorithm < kInsertFXAlgorithmCount;
-}
-
 int slotCountOf(int algorithm) {
-    return validAlgorithm(algorithm) ? insertFXDeviceColumns[algorithm].slotCount : 0;
-}
-
-std::uint32_t readBigEndian(const std::uint8_t* at, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) value = (value << 8) | at[i];
-    return value;
-}
-
-std::int32_t plainOf(const DumpValueSource& source, std::int32_t id) {
-    return truncatePlain(source.plainValue(id));
+    return isInsertFXAlgorithm(algorithm) ? insertFXDeviceColumns[algorithm].slotCount : 0;
 }
 
 // The selected algorithm, its layout, and whether parameter j is one of its block parameters.
@@ -72,7 +58,7 @@ std::int32_t destinationRangeValue(const Selection& selection, std::int32_t id,
 }  // namespace
 
 InsertFXSlotLayout insertFXSlotLayout(const InsertFXParameterMapping& mapping, int algorithm) {
-    if (!validAlgorithm(algorithm)) return {};
+    if (!isInsertFXAlgorithm(algorithm)) return {};
     InsertFXSlotLayout layout;
     layout.order = mapping.parameterOrder(algorithm);
     layout.parameterCount =
@@ -83,7 +69,7 @@ InsertFXSlotLayout insertFXSlotLayout(const InsertFXParameterMapping& mapping, i
 
 int insertFXAlgorithmIndex(double plain) {
     const std::int32_t a = truncatePlain(plain);
-    return validAlgorithm(a) ? a : -1;
+    return isInsertFXAlgorithm(a) ? a : -1;
 }
 
 std::size_t insertFXAlgorithmExtent(int algorithm) {
@@ -179,7 +165,7 @@ void readInsertFXSlots(const std::uint8_t* record, const InsertFXFieldOffsets& o
 // ---- The "IFX1" chunk ----
 
 std::size_t insertFXChunkLength(int algorithm) {
-    if (!validAlgorithm(algorithm)) return 0;
+    if (!isInsertFXAlgorithm(algorithm)) return 0;
     return kInsertFXChunkFields.algorithm + insertFXAlgorithmExtent(algorithm);
 }
 

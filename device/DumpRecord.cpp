@@ -15,8 +15,7 @@ std::optional<DumpChunk> readDumpChunk(const std::uint8_t* body, std::size_t siz
         return std::nullopt;
     const std::uint8_t* p = body + offset;
     DumpChunk chunk;
-    chunk.length = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                   (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+    chunk.length = readBigEndian(p, 4);
     std::memcpy(chunk.tag, p + 4, 4);
     return chunk;
 }
@@ -32,9 +31,7 @@ std::optional<std::uint32_t> readDumpField(const std::uint8_t* body, std::size_t
     if (field.width > 4 || field.offset < 0 || body == nullptr) return std::nullopt;
     const std::size_t start = base + static_cast<std::size_t>(field.offset);
     if (start < base || start > size || size - start < field.width) return std::nullopt;
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < field.width; ++i) value = (value << 8) | body[start + i];
-    return value;
+    return readBigEndian(body + start, field.width);
 }
 
 void writeBigEndian(std::uint8_t* destination, std::int64_t value, int width) {

@@ -41,6 +41,13 @@ std::optional<std::uint32_t> readDumpField(const std::uint8_t* body, std::size_t
                                            DumpField field, std::size_t base = 0);
 // Stores the low 8 * width bits of `value` big-endian (width 1-4; the caller checks the room).
 void writeBigEndian(std::uint8_t* destination, std::int64_t value, int width);
+// The unsigned value of `width` big-endian bytes (0-4; width 0 reads as 0) at `source`; the
+// caller checks that they are there.
+inline std::uint32_t readBigEndian(const std::uint8_t* source, int width) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | source[i];
+    return value;
+}
 
 // ---- Conversions between a plain value and the integer the device stores ----
 
@@ -163,6 +170,11 @@ public:
     virtual DumpWaveform waveformValue(std::int32_t id) const = 0;
 };
 
+// The source's plain value of `id`, truncated toward zero (truncatePlain).
+inline std::int32_t plainOf(const DumpValueSource& source, std::int32_t id) {
+    return truncatePlain(source.plainValue(id));
+}
+
 class DumpValueSink {
 public:
     virtual ~DumpValueSink() = default;
@@ -222,6 +234,10 @@ struct InsertFXDeviceColumns {
     std::uint16_t identifierLow;
 };
 constexpr int kInsertFXAlgorithmCount = 40;
+// Whether an algorithm number names one of the 40 (0-39).
+constexpr bool isInsertFXAlgorithm(int algorithm) {
+    return algorithm >= 0 && algorithm < kInsertFXAlgorithmCount;
+}
 extern const InsertFXDeviceColumns insertFXDeviceColumns[kInsertFXAlgorithmCount];
 // The algorithm whose identifier halves these are, or -1.
 int insertFXAlgorithmFromIdentifier(std::uint16_t high, std::uint16_t low);

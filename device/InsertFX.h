@@ -17,13 +17,15 @@
 #include <string>
 
 #include "core/ParamInfo.h"
+#include "device/DumpInsertFX.h"
+#include "device/DumpRecord.h"
 #include "device/RackParams.h"
 
 namespace tobrace {
 
 // Generic parameters per side (kFXInsertFXParam1-32, kSFXInsertFXParam1-32); no algorithm has
 // more parameters than this.
-inline constexpr std::int32_t kNumInsertFXGenericParams = 32;
+inline constexpr std::int32_t kNumInsertFXGenericParams = kInsertFXGenericParameters;
 
 // Display codes 0-39 select how a parameter's plain value is shown (insertFXDisplayCodeText).
 inline constexpr std::int32_t kNumInsertFXDisplayCodes = 40;
@@ -56,10 +58,8 @@ const std::array<InsertFXAlgorithm, kNumInsertFXAlgorithms>& insertFXAlgorithms(
 // with the normalised default of every row filled in. Built on first use (thread-safe).
 const std::array<ParamInfo, kInsertFXBlockSize>& insertFXParamInfo();
 
-// Whether an algorithm number has a row (0-39).
-inline constexpr bool isInsertFXAlgorithm(std::int32_t algorithm) {
-    return algorithm >= 0 && algorithm < kNumInsertFXAlgorithms;
-}
+// Whether an algorithm number has a row (0-39): the shared test of DumpRecord.h.
+using ::isInsertFXAlgorithm;
 
 // Algorithm queries. An algorithm outside 0-39 (the sound's "no algorithm", -1, included) has
 // no row: the name is "" and every number 0.

@@ -2,7 +2,6 @@
 // locale whatever locale the host set; every label lookup is checked against its list.
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -120,16 +119,8 @@ std::optional<std::string> label(std::span<const char* const> labels, std::int32
     return std::string(labels[static_cast<std::size_t>(n)]);
 }
 
-// printf's "%.<digits>f" in the C locale.
-std::string fixed(double value, int digits) {
-    char buffer[400];  // a double's integer digits (309) plus the precision fit
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
-}
-
 std::string hz1(double value) {
-    return fixed(value, 1) + " Hz";
+    return fixedDecimalText(value, 1) + " Hz";
 }
 
 }  // namespace
@@ -146,15 +137,15 @@ std::optional<std::string> insertFXDisplayCodeText(std::int32_t code, float plai
             return std::to_string(n) + " " + (unit ? unit : "");
         case 1:  // 0.5 dB steps below 100, 1 dB steps above
             if (n == 0) return "OFF";
-            if (n <= 100) return fixed((n - 100) * 0.5, 1) + " dB";
-            return "+" + fixed(n - 100, 1) + " dB";
+            if (n <= 100) return fixedDecimalText((n - 100) * 0.5, 1) + " dB";
+            return "+" + fixedDecimalText(n - 100, 1) + " dB";
         case 3:
-            return fixed(n / 10.0, 1) + " sec";
+            return fixedDecimalText(n / 10.0, 1) + " sec";
         case 5:
         case 6:  // damping / bandwidth: 100 Hz steps, then 0.1 kHz, then 0.2 kHz
             if (n <= 8) return std::to_string((n + 1) * 100) + " Hz";
-            if (n <= 43) return fixed((x - 9) * 0.1 + 1.0, 1) + " kHz";
-            return fixed((x - 43) * 0.2 + 4.4, 1) + " kHz";
+            if (n <= 43) return fixedDecimalText((x - 9) * 0.1 + 1.0, 1) + " kHz";
+            return fixedDecimalText((x - 43) * 0.2 + 4.4, 1) + " kHz";
         case 8: {  // pan: 1 % steps up to 26 % either side, then 2 % steps
             if (n == 64) return "CENTER";
             if (n == 0) return "FULL LEFT";
@@ -166,10 +157,10 @@ std::optional<std::string> insertFXDisplayCodeText(std::int32_t code, float plai
             return std::to_string(percent) + " % " + (d < 0 ? "LEFT" : "RIGHT");
         }
         case 9:
-            return fixed(x - 96, 1) + " dB";
+            return fixedDecimalText(x - 96, 1) + " dB";
         case 11:
             if (n == 0) return "OFF";
-            return fixed((x - 100) * 0.5, 1) + " dB";
+            return fixedDecimalText((x - 100) * 0.5, 1) + " dB";
         case 12:
             return hz1(n <= 100 ? x * 0.1 : (x - 100) * 2 + 10);
         case 13:
@@ -177,7 +168,7 @@ std::optional<std::string> insertFXDisplayCodeText(std::int32_t code, float plai
         case 15:  // wet share of a mix
             if (n == 0) return "FULL DRY";
             if (n == 127) return "FULL WET";
-            return fixed(n <= 4 ? 0.5 * n : 2.0 + 0.8 * (n - 4), 1) + "% WET";
+            return fixedDecimalText(n <= 4 ? 0.5 * n : 2.0 + 0.8 * (n - 4), 1) + "% WET";
         case 16:
             return std::to_string(n * 2 - 180) + " deg";
         case 17:  // LFO rate: tempo labels, then 0.1 Hz steps, then 2 Hz steps
@@ -193,16 +184,16 @@ std::optional<std::string> insertFXDisplayCodeText(std::int32_t code, float plai
         case 32:
             return hz1(x * 0.2);
         case 35:
-            return fixed(x * 0.1, 1);
+            return fixedDecimalText(x * 0.1, 1);
         case 36:
             return hz1(x * 0.01);
         case 37:
-            return fixed(x * 0.1, 1) + " ms";
+            return fixedDecimalText(x * 0.1, 1) + " ms";
         case 38:
             return hz1(x * 0.1);
         case 39:  // delay time: tempo labels, then milliseconds
             if (n < 11) return label(kTempoLabels, n);
-            return fixed(x - 11, 0) + " ms";
+            return fixedDecimalText(x - 11, 0) + " ms";
         default:
             return std::nullopt;
     }

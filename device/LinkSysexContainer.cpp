@@ -45,12 +45,6 @@ void setGroupFlags(const cJSON* object, const char* key, void (ObjectLinkFlags::
     for (int i = 0; i < kLinkGroupFlags; ++i) (links.*set)(i, ((*bits >> i) & 1u) != 0);
 }
 
-bool allSevenBit(const std::uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (bytes[i] & 0x80) return false;
-    return true;
-}
-
 }  // namespace
 
 std::string linkContainerText(const LinkContainerLayout& layout, const ObjectLinkFlags& links) {
@@ -88,12 +82,8 @@ bool appendLinkContainer(SysexBytes& destination, const LinkContainerLayout& lay
         {kLinkContainerType, static_cast<std::uint8_t>(layout.kind & 0x7F),
          static_cast<std::uint8_t>(address.x & 0x7F), static_cast<std::uint8_t>(address.y & 0x7F)});
     // The terminating zero travels with the text.
-    const std::size_t length = text.size() + 1;
-    appendPackedWord(destination, static_cast<std::uint32_t>(length));
-    appendChecksum(
-        destination,
-        packSysexData(destination, reinterpret_cast<const std::uint8_t*>(text.c_str()), length));
-    destination.push_back(kSysexEnd);
+    appendPackedBlock(destination, reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                      text.size() + 1);
     return true;
 }
 
@@ -132,25 +122,16 @@ bool parseLinkContainer(const std::uint8_t* data, std::size_t size, LinkContaine
     if (head[0] != kLinkContainerType || !allSevenBit(head + 1, 3) ||
         (head[1] != kObjectSound && head[1] != kObjectPerformance))
         return false;
-    const std::uint8_t* lengthWord = data + kFixedSize;
-    if (!allSevenBit(lengthWord, kPackedWordSize)) return false;
-    const std::uint32_t length = unpackWord(lengthWord);
-    if (length == 0) return false;
-
-    const std::size_t start = kFixedSize + kPackedWordSize;
     SysexBytes text;
-    const UnpackResult unpacked = unpackSysexData(data + start, size - start, length, text);
-    if (!unpacked.ok) return false;
-    // Checksum and F7 after the packed words.
-    const std::size_t tail = start + unpacked.consumed;
-    if (size - tail < 3 || !allSevenBit(data + tail, 2)) return false;
-    const unsigned received = (unsigned{data[tail + 1]} << 7) | data[tail];
-    if (received != unpacked.sum || data[tail + 2] != kSysexEnd) return false;
+    std::size_t block = 0;
+    if (readPackedBlock(data + kFixedSize, size - kFixedSize, text, block) !=
+        DumpMessageError::None)
+        return false;
 
     std::size_t textLength = text.size();
     if (text[textLength - 1] == 0) --textLength;
     message.address = {head[1], head[2], head[3]};
     message.text.assign(reinterpret_cast<const char*>(text.data()), textLength);
-    message.size = tail + 3;
+    message.size = kFixedSize + block;
     return true;
 }

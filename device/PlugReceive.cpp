@@ -131,8 +131,9 @@ void Plug::applyReceivedDump(int kind, const std::uint8_t* body, std::size_t siz
         case kObjectPerformance: {
             if (!parsePerformanceDump(body, size)) break;
             if (x < 127 && y < 127) {
-                set(kPerfDumpProg, x % 32);
-                set(kPerfDumpBank, x / 32 + 4 * y);
+                const SysexBankProgram address = objectBankProgram(kind, x, y);
+                set(kPerfDumpProg, address.program);
+                set(kPerfDumpBank, address.bank);
             } else {
                 set(kPerfDumpUseBankProg, 0);  // the edit buffer
             }

@@ -17,10 +17,6 @@ namespace {
 constexpr int kEditKitBank = 10;
 constexpr int kEditKitProgram = 0;
 
-int plainOf(const DumpValueSource& source, std::int32_t id) {
-    return truncatePlain(source.plainValue(id));
-}
-
 bool isEditKit(const DumpValueSource& source) {
     return source.normalizedValue(kDrumKitDumpUseBankProg) == 0.0 ||
            (plainOf(source, kDrumKitDumpProg) == kEditKitProgram &&

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/DrumKitDump.h"
 #include "device/DumpRecord.h"
 
 namespace tobrace {
@@ -27,7 +28,8 @@ constexpr std::size_t kSystemChunkLength = 28;         // "GBL1"
 constexpr std::size_t kPerformanceChunkLength = 1398;  // "PRF1"
 constexpr std::size_t kPartRecordSize = 42;
 constexpr std::size_t kPartRecordOffset = 44;  // part 1's record inside "PRF1"
-constexpr std::size_t kDrumKeyRecordSize = 6;
+// A performance keeps its drum keys in the records of a drum kit.
+constexpr std::size_t kDrumKeyRecordSize = kDrumKitKeyRecordSize;
 constexpr std::size_t kDrumKeyRecordOffset = 1014;  // key 1's record inside "PRF1"
 constexpr std::size_t kLayerRecordSize = 180;       // "LYR1"
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "device/InsertFX.h"
 #include "device/RackParams.h"
 
 namespace tobrace {
@@ -312,7 +313,6 @@ constexpr RowSpec kDumpRows[] = {
 };
 
 // The generic insert-effect parameters of each side: identifier and name get the number 1-32.
-constexpr std::int32_t kNumGenericInsertFXParams = 32;
 constexpr RowSpec kPerformanceFXParam = {"kFXInsertFXParam", "Insert FX Param", "%", 0, 100, 0,
                                          kCurveLinear};
 constexpr RowSpec kSoundFXParam = {"kSFXInsertFXParam", "Sound Insert FX Param", "%", 0, 100, 0,
@@ -332,12 +332,12 @@ static_assert(sizeOf(kSystemRows) == kPartParams.first);
 static_assert(endOf(kPartParams) == kDrumKeyParams.first);
 static_assert(endOf(kDrumKeyParams) == kFXInsertCtrlPart);
 static_assert(kFXInsertCtrlPart + sizeOf(kPerformanceFXRows) == kFXInsertFXParam1);
-static_assert(kFXInsertFXParam1 + kNumGenericInsertFXParams == kFXChorusLFORate);
+static_assert(kFXInsertFXParam1 + kNumInsertFXGenericParams == kFXChorusLFORate);
 static_assert(kFXChorusLFORate + sizeOf(kPerformanceFXTailRows) == kSoundNumLayers);
 static_assert(kSoundNumLayers + sizeOf(kSoundRows) == kLayerParams.first);
 static_assert(endOf(kLayerParams) == kSFXModSource);
 static_assert(kSFXModSource + sizeOf(kSoundFXRows) == kSFXInsertFXParam1);
-static_assert(kSFXInsertFXParam1 + kNumGenericInsertFXParams == kPerfDumpBank);
+static_assert(kSFXInsertFXParam1 + kNumInsertFXGenericParams == kPerfDumpBank);
 static_assert(kPerfDumpBank + sizeOf(kDumpRows) == kNumParams);
 
 struct RackTable {
@@ -381,7 +381,7 @@ public:
     }
 
     void addNumbered(const RowSpec& def) {
-        for (std::int32_t n = 1; n <= kNumGenericInsertFXParams; ++n)
+        for (std::int32_t n = 1; n <= kNumInsertFXGenericParams; ++n)
             add(def, def.identifier + std::to_string(n),
                 std::string(def.name) + " " + std::to_string(n), def.value);
     }

@@ -1,13 +1,15 @@
 #include "device/RackParamText.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "core/ValueCurve.h"
+#include "device/DumpInsertFX.h"
+#include "device/InsertFX.h"
+#include "device/InsertFXBlocks.h"
 #include "device/RackParams.h"
 #include "kit/vst2/AEffect.h"
 
@@ -15,14 +17,6 @@ namespace tobrace {
 namespace {
 
 using Text = std::optional<std::string>;
-
-// "%.*f" in the C locale, whatever locale the host process set.
-std::string fixedText(double value, int precision) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
-}
 
 std::string numberText(std::int32_t value) {
     return std::to_string(value);
@@ -97,7 +91,7 @@ std::string bendRangeText(std::int32_t value, const char* toward, const char* aw
 std::string reverbFrequencyText(double v, std::int32_t n) {
     if (v <= 8) return numberText((n + 1) * 100) + " Hz";
     const double kHz = v <= 43 ? (v - 9) * 0.1 + 1.0 : (v - 43) * 0.2 + 4.4;
-    return fixedText(kHz, 1) + " kHz";
+    return fixedDecimalText(kHz, 1) + " kHz";
 }
 
 // The part delay offset curve in milliseconds.
@@ -111,30 +105,9 @@ std::int32_t delayOffsetMs(std::int32_t n) {
 
 // ---- Insert effects ------------------------------------------------------------------------
 
-// One side's insert effect: its algorithm parameter, modulation destination with its two range
-// limits, and the first of its 32 generic parameters.
-struct InsertFXSide {
-    std::int32_t algorithmId;
-    std::int32_t modDestId;
-    std::int32_t modDestMinId;
-    std::int32_t modDestMaxId;
-    std::int32_t firstGenericId;
-};
-constexpr InsertFXSide kPerformanceSide{kFXInsertFXAlgo, kFXModDest, kFXModDestMin, kFXModDestMax,
-                                        kFXInsertFXParam1};
-constexpr InsertFXSide kSoundSide{kSFXInsertFXAlgo, kSFXModDest, kSFXModDestMin, kSFXModDestMax,
-                                  kSFXInsertFXParam1};
-
-// The side's selected algorithm, or -1 when none (the sound's algorithm may be -1).
-std::int32_t selectedAlgorithm(const RackTextModel& model, const InsertFXSide& side) {
-    const std::int32_t algorithm = truncToInt32(model.plainValueOf(side.algorithmId));
-    return algorithm >= 0 && algorithm < kNumInsertFXAlgorithms ? algorithm : -1;
-}
-
 // Whether `index` is a parameter of `algorithm` (-1 = none selected).
 bool hasInsertFXParam(std::int32_t algorithm, std::int32_t index) {
-    return algorithm >= 0 && index >= 0 &&
-           index < kInsertFXParamCounts[static_cast<std::size_t>(algorithm)];
+    return index >= 0 && index < getInsertFXParamCount(algorithm);
 }
 
 // Text of an algorithm parameter at a plain value, by its display code.
@@ -156,32 +129,28 @@ Text insertFXValueText(const RackTextModel& model, std::int32_t algorithm, std::
 
 // The insert-effect rows of one side: the modulation destination by the algorithm parameter's
 // name, its range limits and the 32 generic parameters by the algorithm parameter's own text.
-Text insertFXSideText(const RackTextModel& model, const InsertFXSide& side, std::int32_t id,
+Text insertFXSideText(const RackTextModel& model, InsertFXSide side, std::int32_t id,
                       float normalized, std::int32_t n) {
-    const std::int32_t algorithm = selectedAlgorithm(model, side);
-    if (id == side.modDestId)
+    const InsertFXSideIds& ids = insertFXSideIds(side);
+    // The selected algorithm, or -1 when none (the sound's algorithm may be -1).
+    const std::int32_t algorithm = insertFXAlgorithmIndex(model.plainValueOf(ids.algorithm));
+    if (id == ids.modDest)
         return hasInsertFXParam(algorithm, n) ? model.insertFXParamName(algorithm, n) : "-";
-    if (id == side.modDestMinId || id == side.modDestMaxId) {
-        const std::int32_t dest = truncToInt32(model.plainValueOf(side.modDestId));
+    if (id == ids.modDestMin || id == ids.modDestMax) {
+        const std::int32_t dest = truncToInt32(model.plainValueOf(ids.modDest));
         return insertFXValueText(model, algorithm, dest, normalized);
     }
-    if (id >= side.firstGenericId && id < side.firstGenericId + 32)
-        return insertFXValueText(model, algorithm, id - side.firstGenericId, normalized);
+    if (id >= ids.firstGeneric && id < ids.firstGeneric + kNumInsertFXGenericParams)
+        return insertFXValueText(model, algorithm, id - ids.firstGeneric, normalized);
     return std::nullopt;
 }
 
 // Algorithm and parameter index of an insert-effect block id, or false for any other id.
 bool blockRowOf(std::int32_t id, std::int32_t& algorithm, std::int32_t& index) {
-    std::int32_t row;
-    if (id >= kIFXAlgo1Param1 && id <= kIFXAlgo40Param32)
-        row = id - kIFXAlgo1Param1;
-    else if (id >= kSIFXAlgo1Param1 && id <= kSIFXAlgo40Param32)
-        row = id - kSIFXAlgo1Param1;
-    else
-        return false;
-    algorithm = kNumInsertFXAlgorithms - 1;
-    while (insertFXAlgorithmStart(algorithm) > row) --algorithm;
-    index = row - insertFXAlgorithmStart(algorithm);
+    const auto block = insertFXBlockRowOf(id);
+    if (!block) return false;
+    algorithm = insertFXAlgorithmOfRow(block->row);
+    index = block->row - getInsertFXAlgorithmStart(algorithm);
     return true;
 }
 
@@ -257,8 +226,8 @@ Text deviceParamText(const RackTextModel& model, std::int32_t id, float normaliz
         return std::nullopt;
     }
     if (kLayerParams.contains(id)) return layerColumnText(kLayerParams.firstGroupIdOf(id), n);
-    if (Text text = insertFXSideText(model, kPerformanceSide, id, normalized, n)) return text;
-    if (Text text = insertFXSideText(model, kSoundSide, id, normalized, n)) return text;
+    for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
+        if (Text text = insertFXSideText(model, side, id, normalized, n)) return text;
 
     switch (id) {
         case kKeyboardChan:
@@ -279,14 +248,14 @@ Text deviceParamText(const RackTextModel& model, std::int32_t id, float normaliz
         case kFXInsertCtrlPart:
             return n == 0 ? "OFF" : "PART " + numberText(n);
         case kFXChorusLFORate:
-            return fixedText(v <= 100 ? v / 10 : (v - 100) * 2 + 10, 1) + " Hz";
+            return fixedDecimalText(v <= 100 ? v / 10 : (v - 100) * 2 + 10, 1) + " Hz";
         case kFXChorusDepth:
         case kFXChorusCenter:
-            return fixedText(v / 10, 1) + " ms";
+            return fixedDecimalText(v / 10, 1) + " ms";
         case kFXChorusSpread:
             return n == 5 ? "M" : numberText(5 - n);
         case kFXReverbDecay:
-            return fixedText(v / 10, 1) + " sec";
+            return fixedDecimalText(v / 10, 1) + " sec";
         case kFXReverbHFDamp:
         case kFXReverbHFBW:
             return reverbFrequencyText(v, n);

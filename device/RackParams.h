@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "core/ParamInfo.h"
+#include "device/DrumKitDump.h"
+#include "device/DumpRecord.h"
 #include "device/RackParamIds.h"
+#include "device/SoundDump.h"
 
 namespace tobrace {
 
@@ -56,8 +59,8 @@ struct ParamBlock {
 };
 
 inline constexpr std::int32_t kNumParts = 16;
-inline constexpr std::int32_t kNumDrumKeys = 64;
-inline constexpr std::int32_t kNumLayers = 16;
+inline constexpr std::int32_t kNumDrumKeys = kDrumKitKeys;
+inline constexpr std::int32_t kNumLayers = kSoundMaxLayers;
 inline constexpr ParamBlock kPartParams{kPart1MIDIChan, 50, kNumParts};
 inline constexpr ParamBlock kDrumKeyParams{kDrumKey1Bank, 6, kNumDrumKeys};
 inline constexpr ParamBlock kLayerParams{kLayer1UseLayer, 112, kNumLayers};
@@ -66,7 +69,7 @@ inline constexpr ParamBlock kLayerParams{kLayer1UseLayer, 112, kNumLayers};
 // Each side keeps the last value of every parameter of every one of the 40 algorithms: parameter
 // p (0-based) of algorithm a is row insertFXAlgorithmStart(a) + p of the side's 801-row block.
 
-inline constexpr std::int32_t kNumInsertFXAlgorithms = 40;
+inline constexpr std::int32_t kNumInsertFXAlgorithms = kInsertFXAlgorithmCount;
 inline constexpr std::int32_t kInsertFXBlockSize = 801;
 inline constexpr std::array<std::int32_t, kNumInsertFXAlgorithms> kInsertFXParamCounts = {
     12, 21, 21, 21, 12, 12, 21, 21, 17, 5,  13, 13, 15, 13, 12, 14, 13, 16, 16, 22,

@@ -2,14 +2,14 @@
 
 #include <array>
 
+#include "device/InsertFXBlocks.h"
+#include "device/RackDumpMaps.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
-#include "device/RackDumpMaps.h"
 
 namespace tobrace {
 
 namespace {
-
 
 using SystemChunk = std::array<std::uint8_t, kSystemChunkLength>;
 
@@ -19,20 +19,14 @@ SystemChunk systemChunk(const DumpValueSource& source) {
     return chunk;
 }
 
-std::uint8_t byte7(int value) {
-    return static_cast<std::uint8_t>(value & 0x7F);
+// Appends the whole System dump message of the current System parameters.
+void appendSystemDump(SysexBytes& out, SysexHeader header, const DumpValueSource& source) {
+    const SystemChunk chunk = systemChunk(source);
+    appendDumpMessage(out, header, objectAddress(kObjectSystem, 0, 0), chunk.data(), chunk.size());
 }
 
-// The performance-effect identifier whose field a sound-effect parameter uses in a parameter
-// message (the device addresses the sound's insert effect like the performance's), or -1.
-std::int32_t performanceIdOfSoundFX(std::int32_t id) {
-    if (id >= kSFXModSource && id <= kSFXModDestMax) return id - kSFXModSource + kFXModSource;
-    if (id == kSFXChorusMix) return kFXInsertChorusMix;
-    if (id == kSFXReverbAmt) return kFXInsertReverbAmt;
-    if (id == kSFXInsertInputMix) return kFXInsertInputMix;
-    if (id >= kSFXInsertFXAlgo && id <= kSFXInsertFXParam32)
-        return id - kSFXInsertFXAlgo + kFXInsertFXAlgo;
-    return -1;
+std::uint8_t byte7(int value) {
+    return static_cast<std::uint8_t>(value & 0x7F);
 }
 
 // Appends a value message for the map entry of `key`, with the value of instance `instance`, at
@@ -79,19 +73,17 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
 
     if (id >= kSysPBDownRange && id <= kSysAuxToMain) {
         // The device takes System settings only as a whole record.
-        const SystemChunk chunk = systemChunk(source);
-        appendDumpMessage(out, header, objectAddress(kObjectSystem, 0, 0), chunk.data(),
-                          chunk.size());
+        appendSystemDump(out, header, source);
         return true;
     }
     if (kPartParams.contains(id))
         return appendRepeatedFieldMessage(out, header, performance, partParamMap, kPart1MIDIChan,
-                                          kPartParams.stride, kPartRecordSize, kPartRecordOffset, id,
-                                          source);
+                                          kPartParams.stride, kPartRecordSize, kPartRecordOffset,
+                                          id, source);
     if (kDrumKeyParams.contains(id))
         return appendRepeatedFieldMessage(out, header, performance, drumKeyParamMap, kDrumKey1Bank,
-                                          kDrumKeyParams.stride, kDrumKeyRecordSize, kDrumKeyRecordOffset,
-                                          id, source);
+                                          kDrumKeyParams.stride, kDrumKeyRecordSize,
+                                          kDrumKeyRecordOffset, id, source);
     if (id == kFXInsertCtrlPart)
         return appendFieldMessage(out, header, performance, performanceCommonParamMap, id, source);
     if (id >= kFXModSource && id <= kFXReverbDef)
@@ -115,8 +107,10 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
     }
     if (id >= kSFXModSource && id <= kSFXInsertFXParam32) {
         if (kind != kObjectPerformance) return false;
-        const std::int32_t performanceId = performanceIdOfSoundFX(id);
-        const DumpMapEntry* entry = performanceFXParamMap.find(performanceId);
+        // The device addresses the sound's insert effect like the performance's: the field is
+        // that of the performance partner. The algorithm and its parameters have none; their
+        // fields depend on the insert-effect tables and are refused either way.
+        const DumpMapEntry* entry = performanceFXParamMap.find(insertFXLinkedPartner(id));
         if (entry == nullptr || entry->conversion != DumpConversion::Plain) return false;
         appendParameterMessage(out, header, performance, entry->field.offset, entry->field.width,
                                truncatePlain(source.plainValue(id)));
@@ -161,9 +155,7 @@ void appendSystemChunk(SysexBytes& destination, const DumpValueSource& source) {
 
 void buildSystemDump(SysexBytes& destination, SysexHeader header, const DumpValueSource& source) {
     destination.clear();
-    const SystemChunk chunk = systemChunk(source);
-    appendDumpMessage(destination, header, objectAddress(kObjectSystem, 0, 0), chunk.data(),
-                      chunk.size());
+    appendSystemDump(destination, header, source);
 }
 
 bool parseSystemDump(const std::uint8_t* body, std::size_t size, DumpValueSink& sink) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/InsertFXBlocks.h"
 #include "device/LinkSysexContainer.h"
 #include "device/RackDrumKitDump.h"
 #include "device/RackDumpMaps.h"
@@ -42,20 +43,13 @@ std::int32_t messageFieldId(std::uint32_t address) {
     return -1;
 }
 
-// The id of the side's field that plays the role `id` plays for the performance; ids without a
-// role on the insert effect stay the performance's.
-std::int32_t sideId(std::int32_t id, const InsertFXIds& side) {
-    const InsertFXIds& p = kPerformanceInsertFXIds;
-    const std::pair<std::int32_t, std::int32_t> roles[] = {
-        {p.modSource, side.modSource},       {p.modDest, side.modDest},
-        {p.modSourceMin, side.modSourceMin}, {p.modSourceMax, side.modSourceMax},
-        {p.modDestMin, side.modDestMin},     {p.modDestMax, side.modDestMax},
-        {p.chorusMix, side.chorusMix},       {p.reverbAmount, side.reverbAmount},
-        {p.inputMix, side.inputMix},         {p.algorithm, side.algorithm},
-    };
-    for (const auto& [performance, own] : roles)
-        if (id == performance) return own;
-    return id;
+// The id of the field that plays the role performance field `id` plays, for an object of
+// `kind`: a sound's insert-effect field is the partner of the performance's; ids without a
+// partner stay the performance's.
+std::int32_t sideId(std::int32_t id, int kind) {
+    if (kind != kObjectSound) return id;
+    const std::int32_t partner = insertFXLinkedPartner(id);
+    return partner >= 0 ? partner : id;
 }
 
 }  // namespace
@@ -103,7 +97,7 @@ void applyRackReceivedParameter(std::uint32_t address, std::uint32_t value, int 
         const auto destination = static_cast<std::int64_t>(current.plainValue(ids.modDest));
         if (destination < 0 || destination >= layout.parameterCount) return;
         sink.setNormalizedValue(
-            sideId(id, ids),
+            sideId(id, kind),
             mapping.normalizedValue(algorithm, static_cast<int>(destination), value));
     } else if (id >= kFXInsertFXParam1 && id <= kFXInsertFXParam32) {
         const int j = insertFXParameterOfSlot(layout, id - kFXInsertFXParam1);
@@ -111,7 +105,7 @@ void applyRackReceivedParameter(std::uint32_t address, std::uint32_t value, int 
         sink.setNormalizedValue(ids.firstParameter + j,
                                 mapping.normalizedValue(algorithm, j, value));
     } else {
-        sink.setParameterFromRawValue(sideId(id, ids), static_cast<std::int32_t>(value), width);
+        sink.setParameterFromRawValue(sideId(id, kind), static_cast<std::int32_t>(value), width);
     }
 }
 

@@ -30,8 +30,7 @@ constexpr std::size_t kEnvelopeTags[] = {104, 124, 144};
 constexpr std::size_t kLfoTag = 164;
 
 std::uint32_t wordAt(const std::uint8_t* body, std::size_t offset) {
-    return (std::uint32_t{body[offset]} << 24) | (std::uint32_t{body[offset + 1]} << 16) |
-           (std::uint32_t{body[offset + 2]} << 8) | std::uint32_t{body[offset + 3]};
+    return readBigEndian(body + offset, 4);
 }
 
 void putWord(std::uint8_t* at, std::size_t value) {

@@ -1,5 +1,7 @@
 #include "device/SysexCodec.h"
 
+#include "device/DumpRecord.h"
+
 namespace {
 
 constexpr std::uint8_t low7(int value) {
@@ -14,17 +16,6 @@ unsigned writeWordSummed(std::uint8_t* out, std::uint32_t word) {
     out[3] = static_cast<std::uint8_t>((word >> 21) & 0x7F);
     out[4] = static_cast<std::uint8_t>(word >> 28);
     return unsigned{out[0]} + out[1] + out[2] + out[3] + out[4];
-}
-
-std::uint32_t bigEndianWord(const std::uint8_t* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
-
-bool allSevenBit(const std::uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (bytes[i] & 0x80) return false;
-    return true;
 }
 
 }  // namespace
@@ -54,6 +45,11 @@ SysexAddress objectAddress(int kind, int bank, int program) {
     return address;
 }
 
+SysexBankProgram objectBankProgram(int kind, int x, int y) {
+    if (kind == kObjectPerformance) return {x / 32 + 4 * y, x % 32};
+    return {y, x};
+}
+
 void appendSysexHeader(SysexBytes& destination, SysexHeader header) {
     destination.insert(destination.end(), {kSysexStart, kSysexManufacturer, kSysexFamily,
                                            low7(header.model), low7(header.deviceId)});
@@ -80,11 +76,11 @@ std::uint16_t packSysexData(SysexBytes& destination, const std::uint8_t* source,
     unsigned sum = 0;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, out += kPackedWordSize)
-        sum += writeWordSummed(out, bigEndianWord(source + i));
+        sum += writeWordSummed(out, readBigEndian(source + i, 4));
     if (i < count) {
         std::uint8_t tail[4] = {0, 0, 0, 0};
         for (std::size_t k = 0; i + k < count; ++k) tail[k] = source[i + k];
-        sum += writeWordSummed(out, bigEndianWord(tail));
+        sum += writeWordSummed(out, readBigEndian(tail, 4));
     }
     return static_cast<std::uint16_t>(sum & kSysexChecksumMask);
 }
@@ -100,10 +96,10 @@ void appendChecksum(SysexBytes& destination, std::uint16_t sum) {
 }
 
 void packNameWords(SysexBytes& destination, std::string_view name) {
-    std::uint8_t chars[16] = {};
-    for (std::size_t i = 0; i < 16 && i < name.size() && name[i] != '\0'; ++i)
-        chars[i] = static_cast<std::uint8_t>(name[i] & 0x7F);
-    for (std::size_t i = 0; i < 16; i += 4) appendPackedWord(destination, bigEndianWord(chars + i));
+    std::uint8_t chars[kDumpNameSize];
+    writeDumpName(chars, name);
+    for (std::size_t i = 0; i < kDumpNameSize; i += 4)
+        appendPackedWord(destination, readBigEndian(chars + i, 4));
 }
 
 void appendPackedValue(SysexBytes& destination, std::int64_t value, int width) {
@@ -138,14 +134,18 @@ void appendCommand(SysexBytes& destination, SysexHeader header, int kind, int ba
                                            low7(command), low7(command >> 7), kSysexEnd});
 }
 
+void appendPackedBlock(SysexBytes& destination, const std::uint8_t* body, std::size_t count) {
+    appendPackedWord(destination, static_cast<std::uint32_t>(count));
+    appendChecksum(destination, packSysexData(destination, body, count));
+    destination.push_back(kSysexEnd);
+}
+
 void appendDumpMessage(SysexBytes& destination, SysexHeader header, SysexAddress address,
                        const std::uint8_t* body, std::size_t count) {
     appendSysexHeader(destination, header);
     destination.insert(destination.end(),
                        {kSysexDump, low7(address.kind), low7(address.x), low7(address.y)});
-    appendPackedWord(destination, static_cast<std::uint32_t>(count));
-    appendChecksum(destination, packSysexData(destination, body, count));
-    destination.push_back(kSysexEnd);
+    appendPackedBlock(destination, body, count);
 }
 
 namespace {
@@ -176,6 +176,16 @@ void appendNameParameterMessage(SysexBytes& destination, SysexHeader header,
     destination.push_back(kSysexEnd);
 }
 
+bool isSysexDumpType(int type) {
+    return type == kSysexDump || type == kSysexDumpAlt65 || type == kSysexDumpAlt67;
+}
+
+bool allSevenBit(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (bytes[i] & 0x80) return false;
+    return true;
+}
+
 UnpackResult unpackSysexData(const std::uint8_t* packed, std::size_t available,
                              std::uint32_t bodyLength, SysexBytes& body) {
     body.clear();
@@ -200,11 +210,42 @@ UnpackResult unpackSysexData(const std::uint8_t* packed, std::size_t available,
     return {true, consumed, static_cast<std::uint16_t>(sum & kSysexChecksumMask)};
 }
 
+DumpMessageError readPackedBlock(const std::uint8_t* data, std::size_t size, SysexBytes& body,
+                                 std::size_t& consumed) {
+    body.clear();
+    consumed = 0;
+    if (data == nullptr || size < kPackedWordSize) return DumpMessageError::Truncated;
+    if (!allSevenBit(data, kPackedWordSize)) return DumpMessageError::NotSevenBit;
+    const std::uint32_t length = unpackWord(data);
+    if (length == 0) return DumpMessageError::EmptyBody;
+
+    const std::size_t words = (std::size_t{length} + 3) / 4;
+    const std::size_t rest = size - kPackedWordSize;
+    // Body words, two checksum bytes and F7 must all be there.
+    if (words > rest / kPackedWordSize || rest - words * kPackedWordSize < 3)
+        return DumpMessageError::Truncated;
+    const UnpackResult unpacked = unpackSysexData(data + kPackedWordSize, rest, length, body);
+    if (!unpacked.ok) return DumpMessageError::NotSevenBit;
+    const std::uint8_t* tail = data + kPackedWordSize + unpacked.consumed;
+    if (!allSevenBit(tail, 2)) return DumpMessageError::NotSevenBit;
+    const unsigned received = (unsigned{tail[1]} << 7) | tail[0];
+    if (received != unpacked.sum) {
+        body.clear();
+        return DumpMessageError::BadChecksum;
+    }
+    if (tail[2] != kSysexEnd) {
+        body.clear();
+        return DumpMessageError::MissingEnd;
+    }
+    consumed = kPackedWordSize + unpacked.consumed + 3;
+    return DumpMessageError::None;
+}
+
 DumpMessageError parseDumpMessage(const std::uint8_t* data, std::size_t size,
                                   DumpMessage& message) {
     message = DumpMessage{};
-    // Header, type, kind, X, Y and the length word.
-    constexpr std::size_t kFixed = kSysexHeaderSize + 4 + kPackedWordSize;
+    // Header, type, kind, X and Y; the packed block follows.
+    constexpr std::size_t kFixed = kSysexHeaderSize + 4;
     if (data == nullptr || size < kSysexHeaderSize || data[0] != kSysexStart ||
         data[1] != kSysexManufacturer || data[2] != kSysexFamily ||
         !allSevenBit(data + 3, kSysexHeaderSize - 3))
@@ -212,39 +253,18 @@ DumpMessageError parseDumpMessage(const std::uint8_t* data, std::size_t size,
     message.header = {data[3], data[4]};
     if (size < kSysexHeaderSize + 1) return DumpMessageError::Truncated;
     const std::uint8_t type = data[kSysexHeaderSize];
-    if (type != kSysexDump && type != kSysexDumpAlt65 && type != kSysexDumpAlt67)
-        return DumpMessageError::NotDump;
+    if (!isSysexDumpType(type)) return DumpMessageError::NotDump;
     message.type = type;
-    if (size < kSysexHeaderSize + 4) return DumpMessageError::Truncated;
+    if (size < kFixed) return DumpMessageError::Truncated;
     const std::uint8_t* a = data + kSysexHeaderSize + 1;
     if (!allSevenBit(a, 3) || a[0] > kObjectDrumKit ||
         (a[0] == kObjectSystem && (a[1] != 0 || a[2] != 0)))
         return DumpMessageError::BadAddress;
     message.address = {a[0], a[1], a[2]};
-    if (size < kFixed) return DumpMessageError::Truncated;
-    const std::uint8_t* lengthWord = data + kSysexHeaderSize + 4;
-    if (!allSevenBit(lengthWord, kPackedWordSize)) return DumpMessageError::NotSevenBit;
-    const std::uint32_t length = unpackWord(lengthWord);
-    if (length == 0) return DumpMessageError::EmptyBody;
-
-    const std::size_t words = (std::size_t{length} + 3) / 4;
-    const std::size_t rest = size - kFixed;
-    // Body words, two checksum bytes and F7 must all be there.
-    if (words > rest / kPackedWordSize || rest - words * kPackedWordSize < 3)
-        return DumpMessageError::Truncated;
-    const UnpackResult unpacked = unpackSysexData(data + kFixed, rest, length, message.body);
-    if (!unpacked.ok) return DumpMessageError::NotSevenBit;
-    const std::uint8_t* tail = data + kFixed + unpacked.consumed;
-    if (!allSevenBit(tail, 2)) return DumpMessageError::NotSevenBit;
-    const unsigned received = (unsigned{tail[1]} << 7) | tail[0];
-    if (received != unpacked.sum) {
-        message.body.clear();
-        return DumpMessageError::BadChecksum;
-    }
-    if (tail[2] != kSysexEnd) {
-        message.body.clear();
-        return DumpMessageError::MissingEnd;
-    }
-    message.size = kFixed + unpacked.consumed + 3;
+    std::size_t block = 0;
+    const DumpMessageError error =
+        readPackedBlock(data + kFixed, size - kFixed, message.body, block);
+    if (error != DumpMessageError::None) return error;
+    message.size = kFixed + block;
     return DumpMessageError::None;
 }

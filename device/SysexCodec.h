@@ -66,6 +66,15 @@ struct SysexAddress {
 // performance 127 (the edit buffer), which is 7F 7F. Every byte is masked to 7 bits.
 SysexAddress objectAddress(int kind, int bank, int program);
 
+// The other way: the bank and program of an object of `kind` at X, Y. Performance: bank X div 32
+// + 4 Y, program X mod 32; any other kind: bank Y, program X. The edit buffer's 7F 7F reads as
+// bank 511, program 31, which no bank has.
+struct SysexBankProgram {
+    int bank = 0;
+    int program = 0;
+};
+SysexBankProgram objectBankProgram(int kind, int x, int y);
+
 // F0 0F 09 model id (each of model and id masked to 7 bits).
 void appendSysexHeader(SysexBytes& destination, SysexHeader header);
 
@@ -101,8 +110,11 @@ void appendDumpRequest(SysexBytes& destination, SysexHeader header, int type, Sy
 void appendCommand(SysexBytes& destination, SysexHeader header, int kind, int bank, int program,
                    int command);
 
-// Dump message: header, 02, kind, X, Y, the body length as a packed word, the packed body, its
-// checksum and F7.
+// The packed block that ends a dump message and a link container: the body length as a packed
+// word, the packed body, its checksum and F7.
+void appendPackedBlock(SysexBytes& destination, const std::uint8_t* body, std::size_t count);
+
+// Dump message: header, 02, kind, X, Y and the packed block of the body.
 void appendDumpMessage(SysexBytes& destination, SysexHeader header, SysexAddress address,
                        const std::uint8_t* body, std::size_t count);
 
@@ -119,6 +131,12 @@ void appendNameParameterMessage(SysexBytes& destination, SysexHeader header,
                                 std::string_view name);
 
 // ---- Reading ----
+
+// Whether a type byte is one of the dump types (2, 65, 67).
+bool isSysexDumpType(int type);
+
+// Whether none of the `count` bytes has bit 7 set.
+bool allSevenBit(const std::uint8_t* bytes, std::size_t count);
 
 // Unpacks a packed block: reads whole packed words from `packed` until `bodyLength` bytes are
 // held, then keeps exactly `bodyLength` bytes. Fails, leaving `body` empty, when `available`
@@ -143,6 +161,13 @@ enum class DumpMessageError {
     BadChecksum,
     MissingEnd,  // the byte after the checksum is not F7
 };
+
+// Reads a packed block starting at data[0]; bytes after its F7 are not looked at. On success
+// `body` holds exactly the length the block announces and `consumed` is the number of bytes
+// from the length word to F7. Fails with Truncated, NotSevenBit, EmptyBody, BadChecksum or
+// MissingEnd; `body` is then empty, except after a checksum byte with bit 7 set.
+DumpMessageError readPackedBlock(const std::uint8_t* data, std::size_t size, SysexBytes& body,
+                                 std::size_t& consumed);
 
 struct DumpMessage {
     SysexHeader header;

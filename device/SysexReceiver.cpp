@@ -3,36 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/DumpRecord.h"
+#include "device/LinkSysexContainer.h"
+
 namespace {
 
-constexpr std::string_view kTagHead = "Qorv";  // the link container tag, in two halves
-constexpr std::string_view kTagTail = "anix";
+// The link container tag, in the two halves the state machine reads.
+constexpr std::string_view kTagHead = kLinkContainerTag.substr(0, 4);
+constexpr std::string_view kTagTail = kLinkContainerTag.substr(4);
+static_assert(kTagTail.size() == 4);
 
 // Model bytes of the family's devices.
 bool knownModel(std::uint8_t model) {
     return model == 0 || model == 1 || model == 2 || model == 4;
 }
 
-bool isDumpType(int type) {
-    return type == kSysexDump || type == kSysexDumpAlt65 || type == kSysexDumpAlt67;
-}
-
 // Error reply codes (the kind byte of a type 127 message).
 constexpr std::uint8_t kErrorRejected = 0x01;
 constexpr std::uint8_t kErrorObjectMissing = 0x43;
 
-// The four characters of a tag half as the big-endian word collectTag builds.
+// The four characters of a tag half as the big-endian word collectTagHalf builds.
 std::uint32_t tagWord(std::string_view half) {
-    return (std::uint32_t{static_cast<std::uint8_t>(half[0])} << 24) |
-           (std::uint32_t{static_cast<std::uint8_t>(half[1])} << 16) |
-           (std::uint32_t{static_cast<std::uint8_t>(half[2])} << 8) |
-           std::uint32_t{static_cast<std::uint8_t>(half[3])};
-}
-
-// The bank number a dump of `kind` at X, Y belongs to (performances pack four banks of 32 into
-// one Y).
-int bankNumberOf(int kind, int x, int y) {
-    return kind == kObjectPerformance ? x / 32 + 4 * y : y;
+    return readBigEndian(reinterpret_cast<const std::uint8_t*>(half.data()), 4);
 }
 
 bool isUserBankNumber(int number) {
@@ -52,7 +44,7 @@ void dispatchReceivedDump(SysexReceiverTarget& target, const std::uint8_t* body,
         target.applyLinks(kind, std::string_view(text, zero ? zero - body : size));
         return;
     }
-    if (!isDumpType(type)) return;
+    if (!isSysexDumpType(type)) return;
     if (kind == kObjectSystem) {
         target.openDumpUndoStep();
         target.setEchoToDevice(false);
@@ -298,7 +290,7 @@ void SysexReceiver::onType(std::uint8_t byte) {
             return;
     }
     // Only dumps may go into a slot; the rest need not be kept.
-    if (!isDumpType(type_)) {
+    if (!isSysexDumpType(type_)) {
         keepRaw_ = false;
         raw_.clear();
     }
@@ -403,7 +395,8 @@ void SysexReceiver::matchPendingRequest() {
     } else if (kind_ == kObjectPerformance &&
                transfer.performancePosition < request.performances.size()) {
         const int slot = request.performances[transfer.performancePosition];
-        if (bankNumberOf(kind_, x_, y_) == number && x_ % 32 == slot) {
+        const SysexBankProgram received = objectBankProgram(kind_, x_, y_);
+        if (received.bank == number && received.program == slot) {
             matched_ = transfer;
             matchedSlot_ = slot;
             matchedSound_ = false;
@@ -504,8 +497,8 @@ void SysexReceiver::finishDump(bool checksumOk) {
 }
 
 bool SysexReceiver::shouldSyncIntoDeviceBanks() const {
-    return options_.kindFilter == -1 && isDumpType(type_) && kind_ >= kObjectSound &&
-           kind_ <= kObjectDrumKit && isUserBankNumber(bankNumberOf(kind_, x_, y_)) &&
+    return options_.kindFilter == -1 && isSysexDumpType(type_) && kind_ >= kObjectSound &&
+           kind_ <= kObjectDrumKit && isUserBankNumber(objectBankProgram(kind_, x_, y_).bank) &&
            !(kind_ == kObjectPerformance && x_ == 0x7F && y_ == 0x7F) && target_.syncEditorDumps();
 }
 
@@ -514,7 +507,7 @@ void SysexReceiver::syncIntoDeviceBanks() {
     BankListPtr list;
     // Never waits: a busy store skips the copy (the model is updated all the same).
     if (!banks || !banks->tryGetList(deviceId_, list) || !list) return;
-    const int number = bankNumberOf(kind_, x_, y_);
+    const int number = objectBankProgram(kind_, x_, y_).bank;
     const auto bank = std::find_if(list->begin(), list->end(),
                                    [number](const Bank& b) { return b.number == number; });
     if (bank == list->end() || !banks->tryLock()) return;
@@ -527,13 +520,16 @@ bool SysexReceiver::storeIntoSlot(Bank& bank, int slot) {
     if (slot < 0) return false;
     const auto index = static_cast<std::size_t>(slot);
     const auto number = static_cast<std::uint8_t>(bank.number);
+    // A performance slot given as its X: the program inside the bank.
+    const auto program =
+        static_cast<std::size_t>(objectBankProgram(kObjectPerformance, slot, 0).program);
 
     if (type_ == kSysexLinkContainer) {
         std::vector<std::uint8_t>* data = nullptr;
         if (kind_ == kObjectSound && index < bank.sounds.size())
             data = &bank.sounds[index].data;
-        else if (kind_ != kObjectSound && index % 32 < bank.performances.size())
-            data = &bank.performances[index % 32].data;
+        else if (kind_ != kObjectSound && program < bank.performances.size())
+            data = &bank.performances[program].data;
         // A container belongs to the dump before it; a slot without one keeps nothing, since
         // the bytes alone would be read back as a broken dump.
         if (!data || data->empty()) return false;
@@ -568,7 +564,6 @@ bool SysexReceiver::storeIntoSlot(Bank& bank, int slot) {
     }
 
     // Performances, and whatever else the performance parser accepts (nothing else passes it).
-    const std::size_t program = index % 32;
     if (program >= bank.performances.size()) return false;
     std::optional<std::string> name = target_.readPerformanceSlot(body_.data(), body_.size());
     if (!name) return false;

@@ -17,12 +17,9 @@ std::uint64_t nowMs() {
     return platform::tickCountMs();
 }
 
-bool slotHasData(const std::vector<BankSound>& slots, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < slots.size() &&
-           !slots[static_cast<std::size_t>(index)].data.empty();
-}
-
-bool slotHasData(const std::vector<BankPerformance>& slots, int index) {
+// For a bank's sounds or performances.
+template <typename Slot>
+bool slotHasData(const std::vector<Slot>& slots, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < slots.size() &&
            !slots[static_cast<std::size_t>(index)].data.empty();
 }
