@@ -1,9 +1,5 @@
 #include "core/FileUtils.h"
 
-#include "core/Alerts.h"
-#include "platform/KnownFolders.h"
-#include "platform/Resources.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,12 +8,17 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+#include "core/Alerts.h"
+#include "platform/KnownFolders.h"
+#include "platform/ReplaceFile.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -110,30 +111,11 @@ WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out) {
 
 bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
     const std::string target = nativePath(path);
-    if (target.empty() || (size > 0 && !data)) return false;
+    if (target.empty()) return false;
     // The temporary name must fit the path limit as well.
     if (target.size() + 7 > platform::kMaxPathBytes) return false;
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // mkostemp makes the file private; the target is an ordinary user file.
-    bool ok = ::fchmod(fd, 0644) == 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (ok && done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    // The target is an ordinary user file, readable by others.
+    return platform::writeFileReplacing(target, data, size, 0644);
 }
 
 const std::string& getDocumentsFolder() {

@@ -1,9 +1,8 @@
 #include "platform/SettingsStore.h"
 
-#include "platform/KnownFolders.h"
-
 #include <cjson/cJSON.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <strings.h>
+
+#include "platform/KnownFolders.h"
+#include "platform/ReplaceFile.h"
 
 namespace platform {
 
@@ -120,25 +121,9 @@ private:
 };
 
 bool writeFileAtomically(const std::string& folder, const std::string& text) {
-    const std::string target = folder + "/" + kValuesFile;
-    const std::string temp = target + ".tmp." + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    if (!writeFileReplacing(folder + "/" + kValuesFile, text.data(), text.size(), kPrivateFileMode))
         return false;
-    }
+    // The rename is only durable once the folder is flushed too.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
