@@ -149,12 +149,11 @@ GlobalPreferences::~GlobalPreferences() = default;
 
 void GlobalPreferences::load() {
     std::vector<char> buffer(bufferSize_ > 0 ? static_cast<std::size_t>(bufferSize_) : 1);
-    JsonPtr parsed;
+    // A value that could not be read parses as no text (a null view), so the values go null.
+    std::string_view text;
     if (bufferSize_ > 0 && readRegistryString(kGlobalsValue, buffer.data(), buffer.size()))
-        parsed = parseJson(buffer.data());
-    if (parsed && !cJSON_IsObject(parsed.get())) parsed.reset();
-    std::lock_guard lock(mutex_);
-    userValues_ = std::move(parsed);
+        text = buffer.data();
+    loadText(text);
 }
 
 void GlobalPreferences::loadText(std::string_view globalsText) {
