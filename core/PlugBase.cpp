@@ -154,19 +154,11 @@ void PlugBase::hostEndEdit(VstInt32 index) {
     if (!gesturesOff) AudioEffectX::endEdit(index);
 }
 
-void PlugBase::hostAutomate(VstInt32 index, float value) {
-    callHost(audioMasterAutomate, index, 0, nullptr, value);
-}
-
 void PlugBase::applyParameterValue(VstInt32 index, float normalized, bool notifyHost) {
-    if (!notifyHost) {
+    if (notifyHost)
+        setParameterWithEdit(index, normalized, true);  // the host's gesture only, no undo entry
+    else
         setParameter(index, normalized);
-        return;
-    }
-    hostBeginEdit(index);
-    setParameter(index, normalized);
-    hostAutomate(index, normalized);
-    hostEndEdit(index);
 }
 
 // ---- Kit operations

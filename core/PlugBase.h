@@ -193,12 +193,12 @@ protected:
     // Host notifications; the gestures stay silent while gesturesOff.
     void hostBeginEdit(VstInt32 index);
     void hostEndEdit(VstInt32 index);
-    void hostAutomate(VstInt32 index, float value);
     // values[index] = the value its plain form stands for (the value a host would get back).
     void quantiseStoredValues(ProgramRecord& record);
     float quantised(VstInt32 index, float normalized);
     // Sets one parameter as recalled programs and undo do: with notifyHost as a complete host
-    // gesture (begin edit, automate, end edit), otherwise silently.
+    // gesture (begin edit, automate, end edit: setParameterWithEdit skipping undo), otherwise
+    // silently.
     void applyParameterValue(VstInt32 index, float normalized, bool notifyHost);
 
     // ---- Undo history; every helper takes undoLock itself -------------------------------------
