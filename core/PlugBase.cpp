@@ -109,7 +109,6 @@ ProgramRecord PlugBase::makeProgramRecord() {
 void PlugBase::allocateABSlots(VstInt32 count) {
     abSlots.clear();
     for (VstInt32 k = 0; k < count; ++k) abSlots.push_back(makeProgramRecord());
-    numABSlots = std::max<VstInt32>(count, 0);
     currentABSlot = 0;
 }
 
@@ -119,9 +118,7 @@ ProgramRecord* PlugBase::currentProgramRecord() {
 }
 
 ProgramRecord* PlugBase::currentABRecord() {
-    if (currentABSlot < 0 || currentABSlot >= numABSlots ||
-        currentABSlot >= static_cast<VstInt32>(abSlots.size()))
-        return nullptr;
+    if (currentABSlot < 0 || currentABSlot >= numABSlots()) return nullptr;
     return &abSlots[static_cast<std::size_t>(currentABSlot)];
 }
 
@@ -472,7 +469,7 @@ const char* PlugBase::getDefaultStatePath() {
 // ---- Programs and A/B snapshots --------------------------------------------------------------
 
 void PlugBase::recallABSlot(VstInt32 slot) {
-    if (slot < 0 || slot >= numABSlots || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     applyingProgram = true;
     currentABSlot = slot;
     ProgramRecord& record = abSlots[static_cast<std::size_t>(slot)];
@@ -488,7 +485,7 @@ void PlugBase::recallABSlot(VstInt32 slot) {
 }
 
 void PlugBase::storeABSlot(VstInt32 slot) {
-    if (slot < 0 || slot >= numABSlots || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     ProgramRecord& record = abSlots[static_cast<std::size_t>(slot)];
     for (VstInt32 i = 0; i < numParams; ++i)
         record.values[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(i)].normalized;

@@ -187,6 +187,7 @@ protected:
     ProgramRecord makeProgramRecord();
     // Gives the object `count` A/B snapshots, each at the defaults; snapshot 0 becomes current.
     void allocateABSlots(VstInt32 count);
+    VstInt32 numABSlots() const { return static_cast<VstInt32>(abSlots.size()); }
     // Marks parameter `index` changed; true when it was not marked since the last resume.
     bool markParamChanged(VstInt32 index);
     void clearChangedParams();
@@ -224,7 +225,6 @@ protected:
     std::unique_ptr<ParamInfo[]> params;  // numParams entries: current plain and normalised
     std::vector<ProgramRecord> abSlots;
     VstInt32 currentABSlot = 0;
-    VstInt32 numABSlots = 0;
     ParamInfo* paramTable;  // the product's table, not owned
     VstInt32 numProgramValues;
     bool applyingProgram = false;

@@ -140,7 +140,7 @@ JsonPtr PlugBaseJSON::makeStateJson(bool isPreset) {
         writeProgram(element, i);
     }
     cJSON* ab = cJSON_AddArrayToObject(root.get(), "ab");
-    for (VstInt32 k = 0; ab && k < static_cast<VstInt32>(abSlots.size()); ++k) {
+    for (VstInt32 k = 0; ab && k < numABSlots(); ++k) {
         cJSON* element = cJSON_CreateObject();
         if (!element) return nullptr;
         cJSON_AddItemToArray(ab, element);
@@ -179,7 +179,7 @@ void PlugBaseJSON::writeProgramParameters(cJSON* object, VstInt32 program) {
 }
 
 void PlugBaseJSON::writeABParameters(cJSON* object, VstInt32 slot) {
-    if (slot < 0 || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     writeValueBlock(object, "parameters", abSlots[static_cast<std::size_t>(slot)], 0, numParams, 0);
 }
 
@@ -233,7 +233,7 @@ void PlugBaseJSON::applyStateJson(const cJSON* tree, bool isPreset) {
     setProgram(curProgram);
     if (const cJSON* ab = jsonArrayMember(tree, "ab")) {
         VstInt32 k = 0;
-        for (const cJSON* element = ab->child; element && k < numABSlots;
+        for (const cJSON* element = ab->child; element && k < numABSlots();
              element = element->next, ++k) {
             if (!cJSON_IsObject(element)) continue;
             readABParameters(element, k);
@@ -241,8 +241,7 @@ void PlugBaseJSON::applyStateJson(const cJSON* tree, bool isPreset) {
         }
     } else if (presets) {
         // A bank written before snapshots existed: every snapshot starts as the current state.
-        for (VstInt32 k = 0; k < numABSlots && k < static_cast<VstInt32>(abSlots.size()); ++k)
-            storeABSlot(k);
+        for (VstInt32 k = 0; k < numABSlots(); ++k) storeABSlot(k);
     }
     applyingProgram = false;
 }
@@ -270,7 +269,7 @@ void PlugBaseJSON::readProgramParameters(const cJSON* object, VstInt32 program) 
 }
 
 void PlugBaseJSON::readABParameters(const cJSON* object, VstInt32 slot) {
-    if (slot < 0 || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     readValueBlock(object, "parameters", abSlots[static_cast<std::size_t>(slot)], 0, numParams, 0);
 }
 
