@@ -72,6 +72,7 @@ PlugBase::PlugBase(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt
 
     params = std::make_unique<ParamInfo[]>(static_cast<std::size_t>(this->numParams));
     programs.reserve(static_cast<std::size_t>(this->numPrograms));
+    // Every program starts at the defaults (makeProgramRecord writes them).
     for (VstInt32 p = 0; p < this->numPrograms; ++p) programs.push_back(makeProgramRecord());
 
     for (VstInt32 i = 0; i < this->numParams; ++i) {
@@ -89,8 +90,6 @@ PlugBase::PlugBase(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt
         param.kind = row.kind;
         param.normalized = normalized;
         param.group = row.group;
-        for (ProgramRecord& program : programs)
-            program.values[static_cast<std::size_t>(i)] = normalized;
     }
 
     changedParams = std::vector<std::atomic<std::uint64_t>>(
