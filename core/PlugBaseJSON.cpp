@@ -45,7 +45,6 @@ VstInt32 clampedCount(const ProgramRecord& record, const ProgramRecord& defaults
 PlugBaseJSON::PlugBaseJSON(audioMasterCallback audioMaster, VstInt32 numParams, VstInt32 uniqueId,
                            ParamInfo* paramTable, VstInt32 numProgramValues, VstInt32 numPrograms)
     : PlugBase(audioMaster, numPrograms, numParams, uniqueId, paramTable, numProgramValues) {
-    compressionLevel = 9;
     defaultProgram = makeProgramRecord();
     programsAreChunks();
     char tag[64];
