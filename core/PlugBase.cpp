@@ -25,12 +25,6 @@ float loadTableDefault(ParamInfo& row) {
     return std::atomic_ref<float>(row.normalized).load(std::memory_order_relaxed);
 }
 
-// A fixed-size text field of a table row, which may lack its terminating zero.
-template <std::size_t N>
-std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
 // printf's "%.*f" in the C locale, whatever locale the host process set.
 std::string fixedText(double value, VstInt32 precision) {
     precision = std::clamp<VstInt32>(precision, 0, 64);

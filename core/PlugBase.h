@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,13 @@
 
 #include "core/ParamInfo.h"
 #include "kit/vst2/AudioEffect.h"
+
+// The text of a fixed-size field (a table row's name or unit, a program name), which may lack
+// its terminating zero.
+template <std::size_t N>
+std::string fieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
 // A program or an A/B snapshot.
 struct ProgramRecord {

@@ -26,10 +26,6 @@ float storedValue(double number) {
         std::clamp(number, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
-std::string programNameText(const ProgramRecord& record) {
-    return std::string(record.name, strnlen(record.name, sizeof record.name));
-}
-
 // The number of a record's values from `first` on that `count` may cover.
 VstInt32 clampedCount(const ProgramRecord& record, const ProgramRecord& defaults, VstInt32 first,
                       VstInt32 count) {
@@ -125,7 +121,7 @@ JsonPtr PlugBaseJSON::makeStateJson(bool isPreset) {
         if (program >= 0 && program < static_cast<VstInt32>(programs.size()))
             cJSON_AddStringToObject(
                 object, "name",
-                programNameText(programs[static_cast<std::size_t>(program)]).c_str());
+                fieldText(programs[static_cast<std::size_t>(program)].name).c_str());
     };
     if (isPreset) {
         writeProgram(root.get(), curProgram);
