@@ -1,9 +1,5 @@
 #include "core/FileUtils.h"
 
-#include "core/Alerts.h"
-#include "platform/KnownFolders.h"
-#include "platform/Resources.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,12 +8,18 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+#include "core/Alerts.h"
+#include "platform/KnownFolders.h"
+#include "platform/ReplaceFile.h"
+#include "platform/Resources.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -110,30 +112,11 @@ WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out) {
 
 bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
     const std::string target = nativePath(path);
-    if (target.empty() || (size > 0 && !data)) return false;
+    if (target.empty()) return false;
     // The temporary name must fit the path limit as well.
     if (target.size() + 7 > platform::kMaxPathBytes) return false;
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // mkostemp makes the file private; the target is an ordinary user file.
-    bool ok = ::fchmod(fd, 0644) == 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (ok && done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    // The target is an ordinary user file, readable by others.
+    return platform::writeFileReplacing(target, data, size, 0644);
 }
 
 const std::string& getDocumentsFolder() {
@@ -294,24 +277,6 @@ void toUpperInPlace(char* text) {
 
 namespace {
 
-// Decodes one UTF-8 code point; answers the bytes used, 0 on invalid input.
-std::size_t decodeUtf8(const unsigned char* p, std::uint32_t& cp) {
-    const unsigned char c = p[0];
-    std::size_t n;
-    if (c < 0x80) { cp = c; return 1; }
-    if ((c & 0xE0) == 0xC0) { n = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { n = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { n = 4; cp = c & 0x07; }
-    else return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((p[k] & 0xC0) != 0x80) return 0;  // also stops at the terminating zero
-        cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    static const std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
 // Decodes one UTF-16 code point; answers the units used, 0 on an unpaired surrogate.
 std::size_t decodeUtf16(const char16_t* p, std::uint32_t& cp) {
     const std::uint32_t u = p[0];
@@ -323,31 +288,21 @@ std::size_t decodeUtf16(const char16_t* p, std::uint32_t& cp) {
     return 2;
 }
 
-std::size_t utf8Bytes(std::uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
-
 }  // namespace
 
 std::size_t utf8ToWideLength(const char* utf8) {
     if (!utf8) return 0;
-    std::size_t units = 1;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-        std::uint32_t cp = 0;
-        const std::size_t n = decodeUtf8(p, cp);
-        if (!n) return 0;
-        units += cp >= 0x10000 ? 2 : 1;
-        p += n;
-    }
-    return units;
+    const long units = platform::utf16Length(utf8);
+    return units < 0 ? 0 : static_cast<std::size_t>(units) + 1;
 }
 
 bool utf8ToWide(const char* utf8, char16_t* out, std::size_t outUnits) {
     const std::size_t need = utf8ToWideLength(utf8);
     if (!need || !out || outUnits < need) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
+    std::string_view text(utf8);
+    while (!text.empty()) {
         std::uint32_t cp = 0;
-        p += decodeUtf8(p, cp);
+        text.remove_prefix(platform::decodeUtf8(text, cp));
         if (cp >= 0x10000) {
             cp -= 0x10000;
             *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -367,7 +322,7 @@ std::size_t wideToUtf8Length(const char16_t* wide) {
         std::uint32_t cp = 0;
         const std::size_t n = decodeUtf16(wide, cp);
         if (!n) return 0;
-        bytes += utf8Bytes(cp);
+        bytes += platform::utf8Bytes(cp);
         wide += n;
     }
     return bytes;
@@ -379,18 +334,7 @@ bool wideToUtf8(const char16_t* wide, char* out, std::size_t outBytes) {
     while (*wide) {
         std::uint32_t cp = 0;
         wide += decodeUtf16(wide, cp);
-        const std::size_t n = utf8Bytes(cp);
-        if (n == 1) {
-            *out++ = static_cast<char>(cp);
-        } else {
-            static const unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
-            for (std::size_t k = n; k-- > 1;) {
-                out[k] = static_cast<char>(0x80 | (cp & 0x3F));
-                cp >>= 6;
-            }
-            out[0] = static_cast<char>(kLead[n] | cp);
-            out += n;
-        }
+        out += platform::encodeUtf8(cp, out);
     }
     *out = 0;
     return true;

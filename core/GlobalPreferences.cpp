@@ -14,20 +14,6 @@ constexpr std::size_t kPathBufferBytes = 2048;
 // Where the installer puts a product's data when no "Path" was written: /opt/<vendor>/<product>/.
 constexpr const char* kInstallRoot = "/opt/";
 
-// The registry's limits, in UTF-16 units.
-constexpr long kMaxKeyPathUnits = 259;
-constexpr long kMaxValueNameUnits = 16382;
-
-bool keyPathAcceptable(const char* keyPath) {
-    const long units = platform::utf16Length(keyPath);
-    return units >= 0 && units <= kMaxKeyPathUnits;
-}
-
-bool valueNameAcceptable(const char* name) {
-    const long units = platform::utf16Length(name);
-    return units >= 0 && units <= kMaxValueNameUnits;
-}
-
 double numberOf(const cJSON* item) {
     return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
 }
@@ -163,12 +149,11 @@ GlobalPreferences::~GlobalPreferences() = default;
 
 void GlobalPreferences::load() {
     std::vector<char> buffer(bufferSize_ > 0 ? static_cast<std::size_t>(bufferSize_) : 1);
-    JsonPtr parsed;
+    // A value that could not be read parses as no text (a null view), so the values go null.
+    std::string_view text;
     if (bufferSize_ > 0 && readRegistryString(kGlobalsValue, buffer.data(), buffer.size()))
-        parsed = parseJson(buffer.data());
-    if (parsed && !cJSON_IsObject(parsed.get())) parsed.reset();
-    std::lock_guard lock(mutex_);
-    userValues_ = std::move(parsed);
+        text = buffer.data();
+    loadText(text);
 }
 
 void GlobalPreferences::loadText(std::string_view globalsText) {
@@ -387,17 +372,15 @@ bool GlobalPreferences::readRegistryString(const char* name, char* buffer, std::
 bool GlobalPreferences::readRegistryStringAt(const char* keyPath, const char* name, char* buffer,
                                              std::size_t size) {
     if (buffer && size > 0) buffer[0] = '\0';
-    if (!keyPath || !name || !buffer || size == 0 || !keyPathAcceptable(keyPath) ||
-        !valueNameAcceptable(name))
-        return false;
+    if (!keyPath || !name || !buffer || size == 0) return false;
     std::string text;
-    // The UTF-8 form is never shorter than the UTF-16 one, so size - 1 bytes bound both.
+    // The store refuses key paths and names past the registry's limits. The UTF-8 form is never
+    // shorter than the UTF-16 one, so size - 1 bytes bound both, leaving room for the zero.
     if (!platform::SettingsStore::fromEnvironment().readString(platform::Hive::CurrentUser, keyPath,
                                                                name, text, size - 1))
         return false;
-    const long units = platform::utf16Length(text);
-    if (units < 0 || static_cast<std::size_t>(units) + 1 > size || text.size() + 1 > size)
-        return false;
+    // A hand-edited file may hold bytes that are not UTF-8; such a value is refused.
+    if (platform::utf16Length(text) < 0) return false;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return true;
 }
@@ -408,8 +391,8 @@ void GlobalPreferences::writeRegistryString(const char* name, const char* text) 
 
 void GlobalPreferences::writeRegistryStringAt(const char* keyPath, const char* name,
                                               const char* text) {
-    if (!keyPath || !name || !text || !keyPathAcceptable(keyPath) || !valueNameAcceptable(name))
-        return;
+    if (!keyPath || !name || !text) return;
+    // The store refuses key paths, names and texts it cannot take.
     platform::SettingsStore::fromEnvironment().writeString(keyPath, name, text);
 }
 

@@ -24,12 +24,6 @@ float loadTableDefault(ParamInfo& row) {
     return std::atomic_ref<float>(row.normalized).load(std::memory_order_relaxed);
 }
 
-// A fixed-size text field of a table row, which may lack its terminating zero.
-template <std::size_t N>
-std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
 constexpr std::size_t kHostVendorLength = 64;
 
 }  // namespace
@@ -62,6 +56,7 @@ PlugBase::PlugBase(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt
 
     params = std::make_unique<ParamInfo[]>(static_cast<std::size_t>(this->numParams));
     programs.reserve(static_cast<std::size_t>(this->numPrograms));
+    // Every program starts at the defaults (makeProgramRecord writes them).
     for (VstInt32 p = 0; p < this->numPrograms; ++p) programs.push_back(makeProgramRecord());
 
     for (VstInt32 i = 0; i < this->numParams; ++i) {
@@ -79,8 +74,6 @@ PlugBase::PlugBase(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt
         param.kind = row.kind;
         param.normalized = normalized;
         param.group = row.group;
-        for (ProgramRecord& program : programs)
-            program.values[static_cast<std::size_t>(i)] = normalized;
     }
 
     changedParams = std::vector<std::atomic<std::uint64_t>>(
@@ -99,7 +92,6 @@ ProgramRecord PlugBase::makeProgramRecord() {
 void PlugBase::allocateABSlots(VstInt32 count) {
     abSlots.clear();
     for (VstInt32 k = 0; k < count; ++k) abSlots.push_back(makeProgramRecord());
-    numABSlots = std::max<VstInt32>(count, 0);
     currentABSlot = 0;
 }
 
@@ -109,9 +101,7 @@ ProgramRecord* PlugBase::currentProgramRecord() {
 }
 
 ProgramRecord* PlugBase::currentABRecord() {
-    if (currentABSlot < 0 || currentABSlot >= numABSlots ||
-        currentABSlot >= static_cast<VstInt32>(abSlots.size()))
-        return nullptr;
+    if (currentABSlot < 0 || currentABSlot >= numABSlots()) return nullptr;
     return &abSlots[static_cast<std::size_t>(currentABSlot)];
 }
 
@@ -144,19 +134,11 @@ void PlugBase::hostEndEdit(VstInt32 index) {
     if (!gesturesOff) AudioEffectX::endEdit(index);
 }
 
-void PlugBase::hostAutomate(VstInt32 index, float value) {
-    callHost(audioMasterAutomate, index, 0, nullptr, value);
-}
-
 void PlugBase::applyParameterValue(VstInt32 index, float normalized, bool notifyHost) {
-    if (!notifyHost) {
+    if (notifyHost)
+        setParameterWithEdit(index, normalized, true);  // the host's gesture only, no undo entry
+    else
         setParameter(index, normalized);
-        return;
-    }
-    hostBeginEdit(index);
-    setParameter(index, normalized);
-    hostAutomate(index, normalized);
-    hostEndEdit(index);
 }
 
 // ---- Kit operations
@@ -470,7 +452,7 @@ const char* PlugBase::getDefaultStatePath() {
 // ---- Programs and A/B snapshots --------------------------------------------------------------
 
 void PlugBase::recallABSlot(VstInt32 slot) {
-    if (slot < 0 || slot >= numABSlots || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     applyingProgram = true;
     currentABSlot = slot;
     ProgramRecord& record = abSlots[static_cast<std::size_t>(slot)];
@@ -486,7 +468,7 @@ void PlugBase::recallABSlot(VstInt32 slot) {
 }
 
 void PlugBase::storeABSlot(VstInt32 slot) {
-    if (slot < 0 || slot >= numABSlots || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     ProgramRecord& record = abSlots[static_cast<std::size_t>(slot)];
     for (VstInt32 i = 0; i < numParams; ++i)
         record.values[static_cast<std::size_t>(i)] = params[static_cast<std::size_t>(i)].normalized;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,13 @@
 
 #include "core/ParamInfo.h"
 #include "kit/vst2/AudioEffect.h"
+
+// The text of a fixed-size field (a table row's name or unit, a program name), which may lack
+// its terminating zero.
+template <std::size_t N>
+std::string fieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
 // A program or an A/B snapshot.
 struct ProgramRecord {
@@ -187,18 +195,19 @@ protected:
     ProgramRecord makeProgramRecord();
     // Gives the object `count` A/B snapshots, each at the defaults; snapshot 0 becomes current.
     void allocateABSlots(VstInt32 count);
+    VstInt32 numABSlots() const { return static_cast<VstInt32>(abSlots.size()); }
     // Marks parameter `index` changed; true when it was not marked since the last resume.
     bool markParamChanged(VstInt32 index);
     void clearChangedParams();
     // Host notifications; the gestures stay silent while gesturesOff.
     void hostBeginEdit(VstInt32 index);
     void hostEndEdit(VstInt32 index);
-    void hostAutomate(VstInt32 index, float value);
     // values[index] = the value its plain form stands for (the value a host would get back).
     void quantiseStoredValues(ProgramRecord& record);
     float quantised(VstInt32 index, float normalized);
     // Sets one parameter as recalled programs and undo do: with notifyHost as a complete host
-    // gesture (begin edit, automate, end edit), otherwise silently.
+    // gesture (begin edit, automate, end edit: setParameterWithEdit skipping undo), otherwise
+    // silently.
     void applyParameterValue(VstInt32 index, float normalized, bool notifyHost);
 
     // ---- Undo history; every helper takes undoLock itself -------------------------------------
@@ -224,7 +233,6 @@ protected:
     std::unique_ptr<ParamInfo[]> params;  // numParams entries: current plain and normalised
     std::vector<ProgramRecord> abSlots;
     VstInt32 currentABSlot = 0;
-    VstInt32 numABSlots = 0;
     ParamInfo* paramTable;  // the product's table, not owned
     VstInt32 numProgramValues;
     bool applyingProgram = false;

@@ -26,10 +26,6 @@ float storedValue(double number) {
         std::clamp(number, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
-std::string programNameText(const ProgramRecord& record) {
-    return std::string(record.name, strnlen(record.name, sizeof record.name));
-}
-
 // The number of a record's values from `first` on that `count` may cover.
 VstInt32 clampedCount(const ProgramRecord& record, const ProgramRecord& defaults, VstInt32 first,
                       VstInt32 count) {
@@ -45,7 +41,6 @@ VstInt32 clampedCount(const ProgramRecord& record, const ProgramRecord& defaults
 PlugBaseJSON::PlugBaseJSON(audioMasterCallback audioMaster, VstInt32 numParams, VstInt32 uniqueId,
                            ParamInfo* paramTable, VstInt32 numProgramValues, VstInt32 numPrograms)
     : PlugBase(audioMaster, numPrograms, numParams, uniqueId, paramTable, numProgramValues) {
-    compressionLevel = 9;
     defaultProgram = makeProgramRecord();
     programsAreChunks();
     char tag[64];
@@ -126,7 +121,7 @@ JsonPtr PlugBaseJSON::makeStateJson(bool isPreset) {
         if (program >= 0 && program < static_cast<VstInt32>(programs.size()))
             cJSON_AddStringToObject(
                 object, "name",
-                programNameText(programs[static_cast<std::size_t>(program)]).c_str());
+                fieldText(programs[static_cast<std::size_t>(program)].name).c_str());
     };
     if (isPreset) {
         writeProgram(root.get(), curProgram);
@@ -140,7 +135,7 @@ JsonPtr PlugBaseJSON::makeStateJson(bool isPreset) {
         writeProgram(element, i);
     }
     cJSON* ab = cJSON_AddArrayToObject(root.get(), "ab");
-    for (VstInt32 k = 0; ab && k < static_cast<VstInt32>(abSlots.size()); ++k) {
+    for (VstInt32 k = 0; ab && k < numABSlots(); ++k) {
         cJSON* element = cJSON_CreateObject();
         if (!element) return nullptr;
         cJSON_AddItemToArray(ab, element);
@@ -179,7 +174,7 @@ void PlugBaseJSON::writeProgramParameters(cJSON* object, VstInt32 program) {
 }
 
 void PlugBaseJSON::writeABParameters(cJSON* object, VstInt32 slot) {
-    if (slot < 0 || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     writeValueBlock(object, "parameters", abSlots[static_cast<std::size_t>(slot)], 0, numParams, 0);
 }
 
@@ -233,7 +228,7 @@ void PlugBaseJSON::applyStateJson(const cJSON* tree, bool isPreset) {
     setProgram(curProgram);
     if (const cJSON* ab = jsonArrayMember(tree, "ab")) {
         VstInt32 k = 0;
-        for (const cJSON* element = ab->child; element && k < numABSlots;
+        for (const cJSON* element = ab->child; element && k < numABSlots();
              element = element->next, ++k) {
             if (!cJSON_IsObject(element)) continue;
             readABParameters(element, k);
@@ -241,8 +236,7 @@ void PlugBaseJSON::applyStateJson(const cJSON* tree, bool isPreset) {
         }
     } else if (presets) {
         // A bank written before snapshots existed: every snapshot starts as the current state.
-        for (VstInt32 k = 0; k < numABSlots && k < static_cast<VstInt32>(abSlots.size()); ++k)
-            storeABSlot(k);
+        for (VstInt32 k = 0; k < numABSlots(); ++k) storeABSlot(k);
     }
     applyingProgram = false;
 }
@@ -270,7 +264,7 @@ void PlugBaseJSON::readProgramParameters(const cJSON* object, VstInt32 program) 
 }
 
 void PlugBaseJSON::readABParameters(const cJSON* object, VstInt32 slot) {
-    if (slot < 0 || slot >= static_cast<VstInt32>(abSlots.size())) return;
+    if (slot < 0 || slot >= numABSlots()) return;
     readValueBlock(object, "parameters", abSlots[static_cast<std::size_t>(slot)], 0, numParams, 0);
 }
 

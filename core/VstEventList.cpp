@@ -60,21 +60,24 @@ bool VstEventList::ensureCapacity(VstInt32 n) {
     }
 }
 
-char* VstEventList::takePayload(VstInt32 index, std::size_t bytes) {
+char* VstEventList::copyPayload(VstInt32 index, const char* data, VstInt32 bytes) {
+    if (bytes <= 0) return nullptr;
+    const auto size = static_cast<std::size_t>(bytes);
     Payload p;
     if (!pool_.empty()) {
         p = pool_.back();
         pool_.pop_back();
     }
-    if (p.size < bytes) {
+    if (p.size < size) {
         delete[] p.data;
         p = {};
-        const std::size_t size = roundUp(bytes);
-        p.data = new (std::nothrow) char[size];
+        const std::size_t rounded = roundUp(size);
+        p.data = new (std::nothrow) char[rounded];
         if (!p.data) return nullptr;
-        p.size = size;
+        p.size = rounded;
     }
     payloads_[static_cast<std::size_t>(index)] = p;
+    std::memcpy(p.data, data, size);
     return p.data;
 }
 
@@ -96,12 +99,8 @@ void VstEventList::addEvent(const VstEvent* event) {
     if (payloadBytes < 0 || (payloadBytes > 0 && !payload)) return;
     if (!ensureCapacity(count_ + 1)) return;
 
+    // Records from count_ on hold no payload: clear() hands every buffer back to the pool.
     const VstInt32 index = count_;
-    Payload& held = payloads_[static_cast<std::size_t>(index)];
-    if (held.data) {
-        pool_.push_back(held);
-        held = {};
-    }
     VstEvent* target = record(index);
     switch (type) {
         case kVstMidiType:
@@ -120,8 +119,7 @@ void VstEventList::addEvent(const VstEvent* event) {
             auto* s = reinterpret_cast<VstMidiSysexEvent*>(target);
             std::memcpy(s, event, sizeof(VstMidiSysexEvent));
             s->byteSize = sizeof(VstMidiSysexEvent);
-            char* copy = payloadBytes ? takePayload(index, static_cast<std::size_t>(payloadBytes)) : nullptr;
-            if (copy) std::memcpy(copy, payload, static_cast<std::size_t>(payloadBytes));
+            char* copy = copyPayload(index, payload, payloadBytes);
             s->sysexDump = copy;
             s->dumpBytes = copy ? payloadBytes : 0;
             break;
@@ -130,8 +128,7 @@ void VstEventList::addEvent(const VstEvent* event) {
             auto* d = reinterpret_cast<VstDataEvent*>(target);
             std::memcpy(d, event, sizeof(VstDataEvent));
             d->byteSize = 32;
-            char* copy = payloadBytes ? takePayload(index, static_cast<std::size_t>(payloadBytes)) : nullptr;
-            if (copy) std::memcpy(copy, payload, static_cast<std::size_t>(payloadBytes));
+            char* copy = copyPayload(index, payload, payloadBytes);
             d->data = copy;
             d->byteCount = copy ? payloadBytes : 0;
             break;

@@ -52,8 +52,9 @@ private:
     };
     bool ensureCapacity(VstInt32 n);
     void releaseAll();
-    // A buffer of at least `bytes` for record `index`: reused from the pool when possible.
-    char* takePayload(VstInt32 index, std::size_t bytes);
+    // Copies `bytes` bytes of data into a buffer that record `index` then holds (reused from the
+    // pool when one is large enough); null when bytes is 0 or memory runs out.
+    char* copyPayload(VstInt32 index, const char* data, VstInt32 bytes);
     VstEvent* record(VstInt32 index) const;
 
     VstInt32 capacity_ = 0;

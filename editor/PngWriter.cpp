@@ -1,31 +1,11 @@
 #include "editor/PngWriter.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "editor/CDIB.h"
-
-namespace {
-
-// Writes all of data to fd, retrying after interruptions.
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-}  // namespace
+#include "platform/ReplaceFile.h"
 
 std::vector<std::uint8_t> encodePng(const CDIB& image) {
     if (!image.hasPixels()) return {};
@@ -56,15 +36,7 @@ std::vector<std::uint8_t> encodePng(const CDIB& image) {
 
 bool writePng(const CDIB& image, const std::string& path) {
     const std::vector<std::uint8_t> bytes = encodePng(image);
-    if (bytes.empty() || path.empty()) return false;
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // mkostemp makes the file private; a picture is an ordinary readable file.
-    bool ok =
-        ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (bytes.empty()) return false;
+    // A picture is an ordinary file, readable by others.
+    return platform::writeFileReplacing(path, bytes.data(), bytes.size(), 0644);
 }

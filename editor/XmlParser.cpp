@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/Utf8.h"
+
 // The shared empties are writable arrays only so that they fit the char* fields; nothing
 // writes to them and freeXmlTree never frees them.
 char kXmlEmptyText[] = "";
@@ -34,29 +36,6 @@ bool isNameStart(char c) {
 bool isReferenceNameChar(char c) {
     return c != '\0' && c != ';' && c != '&' && c != '<' && c != '>' && c != '%' && c != '"' &&
            c != '\'' && !isXmlSpace(c);
-}
-
-std::size_t encodeUtf8(char32_t cp, char* out) {
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (cp >> 12));
-        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (cp >> 18));
-    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
 }
 
 int digitValue(char c, bool hex) {
@@ -107,7 +86,7 @@ std::string utf16ToUtf8(const unsigned char* in, std::size_t length) {
                 cp = 0xFFFD;
             }
         }
-        out.append(bytes, encodeUtf8(cp, bytes));
+        out.append(bytes, platform::encodeUtf8(cp, bytes));
     }
     return out;
 }
@@ -923,7 +902,7 @@ bool XmlReader::decode(char* from, char* to, Mode mode, Decoded& out) {
             if (const char* after = readCharacterReference(source.p + 1, source.end, cp)) {
                 source.p = after;
                 char bytes[4];
-                const std::size_t n = encodeUtf8(cp, bytes);
+                const std::size_t n = platform::encodeUtf8(cp, bytes);
                 for (std::size_t i = 0; i < n; ++i) emit(bytes[i], false);
                 continue;
             }

@@ -36,7 +36,6 @@ public:
     // Calls every timer that is due, once. A timer removed or added by a callback is honoured.
     // `running` (if given) is set to the id being called, under `lock`.
     void runDue(std::mutex& lock, RunLoop::TimerId* running);
-    bool empty() const { return timers_.empty(); }
 
 private:
     struct Timer {

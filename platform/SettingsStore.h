@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf8.h"  // utf16Length, which the store's limits count in
+
 namespace platform {
 
 enum class Hive { CurrentUser, LocalMachine };
@@ -62,8 +64,5 @@ private:
     std::string userRoot_;
     std::string machineRoot_;
 };
-
-// Number of UTF-16 units the UTF-8 text needs, or -1 when it is not valid UTF-8.
-long utf16Length(std::string_view utf8);
 
 }  // namespace platform
