@@ -17,13 +17,6 @@
 #include "core/ParamInfo.h"
 #include "kit/vst2/AudioEffect.h"
 
-// The text of a fixed-size field (a table row's name or unit, a program name), which may lack
-// its terminating zero.
-template <std::size_t N>
-std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
 // A program or an A/B snapshot.
 struct ProgramRecord {
     char name[64] = "-";        // at most 63 characters

@@ -134,7 +134,7 @@ const ParamInfo* algorithmParamRow(std::int32_t algorithm, std::int32_t index) {
 
 std::string Plug::insertFXParamName(std::int32_t algorithm, std::int32_t index) const {
     const ParamInfo* row = algorithmParamRow(algorithm, index);
-    return row ? std::string(row->name, strnlen(row->name, sizeof row->name)) : std::string();
+    return row ? fieldText(row->name) : std::string();
 }
 
 float Plug::insertFXParamToPlain(std::int32_t algorithm, std::int32_t index,

@@ -358,7 +358,7 @@ bool rackParamName(const RackInsertFXTexts& insertFX, std::int32_t id, char* tex
         return put("Layer " + numberText(id - kLayer1Waveform + 1) + " Waveform", text, size);
     if (id >= 0 && id < kNumParams) {
         const ParamInfo& row = rackParamTable()[id];
-        return put(std::string(row.name, strnlen(row.name, sizeof row.name)), text, size);
+        return put(fieldText(row.name), text, size);
     }
     return false;
 }
