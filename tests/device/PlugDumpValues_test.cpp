@@ -78,8 +78,7 @@ TEST_F(PlugTest, TheDefaultDumpFilesHoldTheDumpsAndTheirLinks) {
 }
 
 TEST_F(PlugTest, WithoutSaveLinksTheDefaultFilesHoldTheDumpsOnly) {
-    QorGlobalPreferences& prefs =
-        QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+    QorGlobalPreferences& prefs = plugtest::preferences();
     prefs.loadText("{}");  // settings of an earlier run, without the schema's defaults
     prefs.setString("Save Links", "Off");
     auto plug = plugtest::makeTestPlug();
