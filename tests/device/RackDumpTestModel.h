@@ -10,6 +10,7 @@
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
 #include "device/SysexCodec.h"
+#include "tests/support/DumpMessageBody.h"
 
 namespace rack_dump_test {
 
@@ -75,13 +76,7 @@ inline EffectTestModel rackModel(std::uint32_t seed) {
     return model;
 }
 
-// The body of a dump message; empty when the message does not parse.
-inline SysexBytes bodyOfDump(const SysexBytes& message) {
-    DumpMessage parsed;
-    if (parseDumpMessage(message.data(), message.size(), parsed) != DumpMessageError::None)
-        return {};
-    return parsed.body;
-}
+using testsupport::bodyOfDump;
 
 inline std::uint32_t wordAt(const SysexBytes& bytes, std::size_t at) {
     return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |

@@ -29,6 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
+#include "support/DumpMessageBody.h"
 #include "support/JackMidiPeer.h"
 #include "support/TestEnvironment.h"
 #include "tools/synthsim/SynthSim.h"
@@ -181,9 +182,9 @@ protected:
                 scratch.buildDrumKitDump(message);
                 break;
         }
-        DumpMessage dump;
-        EXPECT_EQ(parseDumpMessage(message.data(), message.size(), dump), DumpMessageError::None);
-        return dump.body;
+        SysexBytes body = testsupport::bodyOfDump(message);
+        EXPECT_FALSE(body.empty()) << "the scratch dump does not parse";
+        return body;
     }
     // The whole dump message of a body, addressed to `address`.
     static SysexBytes dumpMessage(SysexAddress address, const SysexBytes& body) {
