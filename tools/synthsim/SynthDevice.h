@@ -57,10 +57,10 @@ enum class Outcome {
 std::string_view outcomeName(Outcome outcome);
 
 // Reply codes: the type byte after the header, and the byte after 7F in an error reply.
-constexpr std::uint8_t kReplyAck = 0x42;
-constexpr std::uint8_t kReplyNak = 0x45;
-constexpr std::uint8_t kReplyStatus = 0x47;
-constexpr std::uint8_t kReplyError = 0x7F;
+constexpr std::uint8_t kReplyAck = kSysexAck;        // 42
+constexpr std::uint8_t kReplyNak = kSysexNak;        // 45
+constexpr std::uint8_t kReplyStatus = kSysexStatus;  // 47
+constexpr std::uint8_t kReplyError = kSysexError;    // 7F
 constexpr std::uint8_t kErrorRejected = 0x01;
 constexpr std::uint8_t kErrorMissing = 0x43;
 
