@@ -98,18 +98,12 @@ class SynthDevice {
 public:
     explicit SynthDevice(std::uint8_t deviceId = 0, std::uint8_t model = 0);
 
-    std::uint8_t deviceId() const { return header_.deviceId; }
-    std::uint8_t model() const { return header_.model; }
-
     // Handles one whole message, data[0] = F0 and data[size - 1] = F7, and appends the answers
     // (whole messages) to `replies`.
     Outcome handle(const std::uint8_t* data, std::size_t size, std::vector<SysexBytes>& replies);
-    // How many messages handle() has seen, ignored ones included.
-    std::size_t handledCount() const;
 
     // Behaviour; each takes effect from the next message on.
     void setAck(bool on);
-    bool ack() const;
     void setReplyMode(ReplyMode mode);
     ReplyMode replyMode() const;
     void setStatusReplies(bool on);
@@ -149,7 +143,6 @@ private:
     bool ack_ = true;
     bool statusReplies_ = false;
     ReplyMode mode_ = ReplyMode::Answer;
-    std::size_t handled_ = 0;
     std::map<ObjectKey, SysexBytes> objects_;
     std::map<ParameterKey, ParameterValue> parameters_;
 };
