@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DumpModelTestDoubles.h"
+#include "device/DumpRecord.h"
 #include "device/RackDumpMaps.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
@@ -78,9 +79,9 @@ inline EffectTestModel rackModel(std::uint32_t seed) {
 
 using testsupport::bodyOfDump;
 
+// The big-endian word at `at`; a word outside the bytes throws, which fails the test.
 inline std::uint32_t wordAt(const SysexBytes& bytes, std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    return readDumpField(bytes.data(), bytes.size(), {static_cast<std::int32_t>(at), 4}).value();
 }
 
 // A model with the rack's ranges and every value 0, made once.
