@@ -6,8 +6,10 @@ find_package(PNG REQUIRED)
 
 pkg_check_modules(QV_CJSON REQUIRED IMPORTED_TARGET libcjson)
 pkg_check_modules(QV_RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+pkg_check_modules(QV_JACK REQUIRED IMPORTED_TARGET jack)
 add_library(qv::cjson ALIAS PkgConfig::QV_CJSON)
 add_library(qv::rtmidi ALIAS PkgConfig::QV_RTMIDI)
+add_library(qv::jack ALIAS PkgConfig::QV_JACK)
 
 find_path(QV_CONCURRENTQUEUE_DIR concurrentqueue.h PATH_SUFFIXES concurrentqueue/moodycamel concurrentqueue REQUIRED)
 add_library(qv_concurrentqueue INTERFACE)

@@ -25,6 +25,7 @@
 #include "device/PlugEd.h"
 #include "device/RackBanks.h"
 #include "platform/Resources.h"
+#include "tests/support/DumpMessageBody.h"
 #include "tools/synthsim/SynthSim.h"
 
 const platform::ResourceTable& tobraceResources();
@@ -48,9 +49,7 @@ SysexBytes soundBody(int slot) {
     scratch.setNameValue(kSoundName, name.c_str());
     SysexBytes message;
     scratch.buildSoundDump(message);
-    DumpMessage dump;
-    parseDumpMessage(message.data(), message.size(), dump);
-    return dump.body;
+    return testsupport::bodyOfDump(message);
 }
 
 // A temporary home and the product's resources for as long as the benchmark runs.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/QorGlobalPreferences.h"
 #include "device/Banks.h"
 #include "device/DumpRecord.h"
 #include "device/SysexCodec.h"
@@ -22,12 +23,12 @@ namespace testsupport {
 // "FLS001", and no performances.
 inline constexpr BankFactoryBank kKeyboardFactoryBanks[] = {{1, "FLS001"}, {2, "RAM002"}};
 inline const BankProduct kKeyboardBankProduct{
-    .keyPath = "SOFTWARE\\Qorvane\\Parlune",
+    .keyPath = QorGlobalPreferences::kParluneKeyPath,
     .vendor = "Qorvane",
     .product = "Parlune",
     .factoryBanks = kKeyboardFactoryBanks,
     .factoryResource = "FLS001",
-    .soundSlots = 128,
+    .soundSlots = Bank::kSoundSlots,
     .performanceSlots = 0,
 };
 

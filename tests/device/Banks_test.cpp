@@ -21,6 +21,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::BankTestPlug;
+using testsupport::readFileBytes;
 namespace fs = std::filesystem;
 
 const BankProduct& kKeyboardProduct = testsupport::kKeyboardBankProduct;
@@ -51,11 +52,6 @@ private:
     platform::ResourceTable table_{&entry_, 1};
     const platform::ResourceTable* previous_;
 };
-
-Bytes fileBytes(const std::string& path) {
-    const std::string text = testsupport::readFile(path);
-    return Bytes(text.begin(), text.end());
-}
 
 // A store over a private data folder: the product's "Path" points into a temporary home.
 class BanksTest : public ::testing::Test {
@@ -314,7 +310,7 @@ TEST_F(BanksTest, TwoInstancesOfOneIdShareOneListAndTheLastOneWritesIt) {
     store_->removeInstance(&second);
     ASSERT_TRUE(fs::exists(bankFile(0)));
     BankList saved;
-    const Bytes bytes = fileBytes(bankFile(0));
+    const Bytes bytes = readFileBytes(bankFile(0));
     ASSERT_TRUE(readBankFile(bytes.data(), bytes.size(), product_, saved));
     EXPECT_EQ(saved[0].sounds[9].name, "Shared");
 }
@@ -436,7 +432,7 @@ TEST_F(BanksTest, SaveReadsTheSlotsOnlyWhileNobodyElseChangesThem) {
     store_->unlock();
     saver.join();
     BankList saved;
-    Bytes bytes = fileBytes(bankFile(8));
+    Bytes bytes = readFileBytes(bankFile(8));
     ASSERT_TRUE(readBankFile(bytes.data(), bytes.size(), product_, saved));
     EXPECT_EQ(saved[0].sounds[1].name, "Stored");
 
@@ -446,7 +442,7 @@ TEST_F(BanksTest, SaveReadsTheSlotsOnlyWhileNobodyElseChangesThem) {
     EXPECT_TRUE(store_->saveBankFile(8));
     EXPECT_FALSE(store_->tryLock());  // still the editor's
     store_->unlock();
-    bytes = fileBytes(bankFile(8));
+    bytes = readFileBytes(bankFile(8));
     ASSERT_TRUE(readBankFile(bytes.data(), bytes.size(), product_, saved));
     EXPECT_EQ(saved[0].sounds[2].name, "Edited");
     store_->removeInstance(&plug);

@@ -95,9 +95,6 @@ public:
         plain.at(id) = r.min + normalized * (r.max - r.min);
     }
 
-    const DumpValueSource& source() const { return *this; }
-    InsertFXValueSink& sink() { return *this; }
-
     std::set<std::int32_t> touched;
 };
 

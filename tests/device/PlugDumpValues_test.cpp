@@ -18,11 +18,7 @@ using plugtest::PlugTest;
 using plugtest::setPlain;
 using plugtest::takeChangedWaveforms;
 using plugtest::takeDirty;
-
-SysexBytes fileBytes(const std::string& path) {
-    const std::string text = testsupport::readFile(path);
-    return SysexBytes(text.begin(), text.end());
-}
+using testsupport::readFileBytes;
 
 // The messages of a file: a dump, then optionally a link container; false when anything else
 // is there.
@@ -62,7 +58,7 @@ TEST_F(PlugTest, TheDefaultDumpFilesHoldTheDumpsAndTheirLinks) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.file);
         DumpFile file;
-        ASSERT_TRUE(splitDumpFile(fileBytes(userData + f.file), file));
+        ASSERT_TRUE(splitDumpFile(readFileBytes(userData + f.file), file));
         EXPECT_EQ(file.dump.address.kind, f.kind);
         ASSERT_TRUE(file.hasLinks);
         EXPECT_EQ(file.links.address.kind, f.kind);
@@ -71,21 +67,20 @@ TEST_F(PlugTest, TheDefaultDumpFilesHoldTheDumpsAndTheirLinks) {
     plug->buildSoundDump(sound);
     plug->buildSoundLinksMessage(soundLinks);
     sound.insert(sound.end(), soundLinks.begin(), soundLinks.end());
-    EXPECT_EQ(fileBytes(userData + "DefaultSound.syx"), sound);
+    EXPECT_EQ(readFileBytes(userData + "DefaultSound.syx"), sound);
     SysexBytes performance;
     plug->buildPerformanceDump(performance);
     EXPECT_EQ(performance.size(), 1767u);
 }
 
 TEST_F(PlugTest, WithoutSaveLinksTheDefaultFilesHoldTheDumpsOnly) {
-    QorGlobalPreferences& prefs =
-        QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+    QorGlobalPreferences& prefs = plugtest::preferences();
     prefs.loadText("{}");  // settings of an earlier run, without the schema's defaults
     prefs.setString("Save Links", "Off");
     auto plug = plugtest::makeTestPlug();
     for (const char* name : {"DefaultSound.syx", "DefaultPerformance.syx"}) {
         DumpFile file;
-        ASSERT_TRUE(splitDumpFile(fileBytes(userData + name), file)) << name;
+        ASSERT_TRUE(splitDumpFile(readFileBytes(userData + name), file)) << name;
         EXPECT_FALSE(file.hasLinks) << name;
     }
 }

@@ -39,6 +39,7 @@ namespace {
 
 using namespace tobrace;
 using plugtest::PlugTest;
+using plugtest::preferences;
 using testsupport::FakeHost;
 using testsupport::HostCall;
 using testsupport::JackMidiPeer;
@@ -47,10 +48,6 @@ using testsupport::RecordedEvent;
 using Message = std::vector<unsigned char>;  // status and data bytes as queued (three)
 using plugtest::Alert;
 using plugtest::takeAlerts;
-
-QorGlobalPreferences& prefs() {
-    return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
-}
 
 // Part n's (1-based) parameter of a Part 1 column.
 std::int32_t partId(std::int32_t n, std::int32_t part1Id) {
@@ -158,7 +155,8 @@ protected:
         plug.setParameter(id, plug.plainToNormalized(id, plain));
     }
     static void setSettings(Plug& plug, std::initializer_list<Alert> settings) {
-        for (const auto& [name, value] : settings) prefs().setString(name.c_str(), value.c_str());
+        for (const auto& [name, value] : settings)
+            preferences().setString(name.c_str(), value.c_str());
         plug.readPreferences();
     }
     // The events of every processEvents request the host got since the last call.
@@ -404,7 +402,7 @@ TEST_F(PlugMidiTest, TheMapSurvivesARestart) {
         plug->processEvents(Events().cc(3, 127, 0).get());
     }
     char text[MIDIMap::kMaxValueBytes];
-    ASSERT_TRUE(prefs().readRegistryString("MIDIMap", text, sizeof text));
+    ASSERT_TRUE(preferences().readRegistryString("MIDIMap", text, sizeof text));
     std::string expected = "[";
     for (int cc = 0; cc < 128; ++cc)
         expected += std::string(cc ? "," : "") + (cc == 20    ? "28"
@@ -450,7 +448,7 @@ TEST(MIDIMap, StoredTextsAreReadAsParameterIdsOrNone) {
 }
 
 TEST_F(PlugMidiTest, ABadStoredMapReadsAsNoneAndLearningOnlyTakesParameters) {
-    prefs().writeRegistryString("MIDIMap", "[28,\"x\",99999,29]");
+    preferences().writeRegistryString("MIDIMap", "[28,\"x\",99999,29]");
     midiMap().load();
     EXPECT_EQ(midiMap().parameterFor(0), 28);
     EXPECT_EQ(midiMap().parameterFor(1), -1);
@@ -458,7 +456,7 @@ TEST_F(PlugMidiTest, ABadStoredMapReadsAsNoneAndLearningOnlyTakesParameters) {
     EXPECT_EQ(midiMap().parameterFor(3), 29);
     EXPECT_EQ(midiMap().parameterFor(128), -1);
 
-    prefs().writeRegistryString("MIDIMap", std::string(5000, ' ').c_str());  // over the limit
+    preferences().writeRegistryString("MIDIMap", std::string(5000, ' ').c_str());  // over the limit
     midiMap().load();
     EXPECT_EQ(midiMap().parameterFor(0), -1);
 

@@ -19,14 +19,11 @@ namespace {
 
 using namespace tobrace;
 using plugtest::PlugTest;
+using plugtest::preferences;
 using plugtest::setPlain;
 using plugtest::takeChangedWaveforms;
 using plugtest::takeDirty;
 using Ids = std::set<std::int32_t>;
-
-QorGlobalPreferences& prefs() {
-    return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
-}
 
 std::int32_t partId(std::int32_t part, std::int32_t part1Id) {
     return kPartParams.idFor(part, part1Id);
@@ -110,8 +107,8 @@ TEST_F(PlugTest, LinkedPartAndLayerParametersFollowOnlyWithUiPlusAutomate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto plug = plugtest::makeTestPlug();
-        prefs().setString("Param Linking", c.linking);
-        prefs().setString("Vexa MIDI Mapping", c.vexaMapping ? "On" : "Off");
+        preferences().setString("Param Linking", c.linking);
+        preferences().setString("Vexa MIDI Mapping", c.vexaMapping ? "On" : "Off");
         plug->resume();
         const ParamBlock& block = c.layers ? kLayerParams : kPartParams;
         const auto id = [&](std::int32_t group) { return block.idFor(group, c.first); };
@@ -464,7 +461,7 @@ TEST_F(PlugTest, LiveControllerTagsKeepTheirLastValue) {
 
 TEST_F(PlugTest, WhileAStateIsRestoredNothingIsLinkedOrSent) {
     auto plug = plugtest::makeTestPlug();
-    prefs().setString("Param Linking", "UI+Automate");
+    preferences().setString("Param Linking", "UI+Automate");
     plug->resume();
     const std::int32_t a = partId(0, kPart1Vol), b = partId(1, kPart1Vol);
     plug->setParamLinked(a, true);

@@ -6,29 +6,26 @@
 #include <memory>
 #include <vector>
 
+#include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "RackDumpTestModel.h"
-#include "core/Alerts.h"
 #include "device/Plug.h"
 #include "device/PlugEd.h"
 #include "device/RackPerformanceDump.h"
 #include "device/RackSoundDump.h"
 #include "device/RackSysex.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
 using namespace tobrace;
 using namespace rack_dump_test;
+using plugtest::makeTestPlug;
 using plugtest::PlugTest;
+using plugtest::takeAlerts;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr SysexHeader kDevice{0, 0};
 const TestInsertFXMapping kMapping;
-
-std::unique_ptr<Plug> makePlug() {
-    return std::make_unique<Plug>(testsupport::FakeHost::callback);
-}
 
 // A Sound of two layers and no insert effect, addressed to program 5 of bank 3.
 EffectTestModel soundModel() {
@@ -46,17 +43,8 @@ Bytes soundDump(const EffectTestModel& model) {
     return bytes;
 }
 
-// The alerts queued since the last call, as (caption, text).
-std::vector<platform::ScriptedMessageBox::Shown> takeAlerts() {
-    platform::ScriptedMessageBox boxes;
-    platform::setMessageBoxHost(&boxes);
-    Alerts::instance().showPending();
-    platform::setMessageBoxHost(nullptr);
-    return boxes.shown();
-}
-
 TEST_F(PlugTest, AReceivedSystemDumpIsOneUndoStepWithTheDumpMarkers) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     const EffectTestModel model = rackModel(5);
     Bytes dump;
     buildSystemDump(dump, kDevice, model);
@@ -79,7 +67,7 @@ TEST_F(PlugTest, AReceivedSystemDumpIsOneUndoStepWithTheDumpMarkers) {
 }
 
 TEST_F(PlugTest, AReceivedSoundReplacesTheSoundAndAsksTheEditorForARefresh) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     const EffectTestModel model = soundModel();
     const Bytes dump = soundDump(model);
     plug->getPlugEd()->dumpReceivedRefresh.testAndClear();
@@ -95,7 +83,7 @@ TEST_F(PlugTest, AReceivedSoundReplacesTheSoundAndAsksTheEditorForARefresh) {
 }
 
 TEST_F(PlugTest, ABadChecksumRaisesTheProductsAlertAndChangesNothing) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     Bytes dump = soundDump(soundModel());
     dump[dump.size() - 3] ^= 0x01;
     takeAlerts();
@@ -105,8 +93,8 @@ TEST_F(PlugTest, ABadChecksumRaisesTheProductsAlertAndChangesNothing) {
     EXPECT_TRUE(plug->receiveSysex(dump.data(), dump.size()));
     const auto alerts = takeAlerts();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].caption, "Tobrace");
-    EXPECT_EQ(alerts[0].text, "Error receiving sysex data, invalid checksum.");
+    EXPECT_EQ(alerts[0].first, "Tobrace");
+    EXPECT_EQ(alerts[0].second, "Error receiving sysex data, invalid checksum.");
     EXPECT_EQ(plug->undoEntries(), undo);
     EXPECT_EQ(plug->getParameterPlain(kSoundNumLayers), layers);
     EXPECT_STREQ(plug->getSoundName(), "New Sound");
@@ -116,11 +104,11 @@ TEST_F(PlugTest, ABadChecksumRaisesTheProductsAlertAndChangesNothing) {
     EXPECT_TRUE(plug->receiveSysex(rejected.data(), rejected.size()));
     const auto errors = takeAlerts();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, "Error: hardware rejected SysEx message.");
+    EXPECT_EQ(errors[0].second, "Error: hardware rejected SysEx message.");
 }
 
 TEST_F(PlugTest, DumpsGoIntoATargetBankWithoutTouchingTheModel) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     const EffectTestModel model = soundModel();
     const Bytes sound = soundDump(model);
     EffectTestModel performanceSource = rackModel(31);
@@ -159,7 +147,7 @@ TEST_F(PlugTest, DumpsGoIntoATargetBankWithoutTouchingTheModel) {
 }
 
 TEST_F(PlugTest, InsertEffectParameterMessagesApplyOnlyFromAFileReadWithAKind) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     Bytes message;
     appendParameterMessage(message, kDevice, SysexTarget{2, 127, 127, 0, 0, 0}, 720, 1, 7);
     const float before = plug->getParameterPlain(kFXModSource);

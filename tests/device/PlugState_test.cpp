@@ -16,10 +16,7 @@ namespace {
 
 using namespace tobrace;
 using plugtest::PlugTest;
-
-QorGlobalPreferences& prefs() {
-    return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
-}
+using plugtest::preferences;
 
 std::string stateText(Plug& plug, bool isPreset = false) {
     void* data = nullptr;
@@ -159,9 +156,9 @@ TEST_F(PlugStateTest, OnlyTheFirstStateLoadAsksTheDeviceForItsData) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.performance);
         auto plug = plugtest::makeTestPlug();  // (its construction sets the store up afresh)
-        prefs().setString("Send Sys Params On Load", c.system);
-        prefs().setString("Send Perf On Load", c.performance);
-        prefs().setString("Send Sound On Load", c.sound);
+        preferences().setString("Send Sys Params On Load", c.system);
+        preferences().setString("Send Perf On Load", c.performance);
+        preferences().setString("Send Sound On Load", c.sound);
         std::vector<SysexBytes> written;
         plug->setSysexPortWriter([&](std::span<const std::uint8_t> bytes) {
             written.emplace_back(bytes.begin(), bytes.end());
@@ -179,7 +176,7 @@ TEST_F(PlugStateTest, OnlyTheFirstStateLoadAsksTheDeviceForItsData) {
             EXPECT_EQ(written[i][6], c.kinds[i]);
         }
         // A later load asks nothing, whatever the settings say now.
-        prefs().setString("Send Sys Params On Load", "On");
+        preferences().setString("Send Sys Params On Load", "On");
         written.clear();
         loadText(*plug, text);
         plug->pumpSysexOutput();

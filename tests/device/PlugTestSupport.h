@@ -59,6 +59,11 @@ private:
 inline ::testing::Environment* const kPinnedDocumentsFolder =
     ::testing::AddGlobalTestEnvironment(new PinnedDocumentsFolder);
 
+// The rack product's settings store.
+inline QorGlobalPreferences& preferences() {
+    return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
+}
+
 // Writes a value of the machine-wide (read-only) settings hive the isolated home points at.
 inline void writeMachineValue(const std::string& keyPath, const std::string& name,
                               const std::string& value) {
@@ -99,7 +104,7 @@ protected:
         platform::setModuleResources(&tobraceResources());
         // The product's store and MIDI map outlive a test; they start again from this test's
         // empty settings.
-        QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath).load();
+        preferences().load();
         tobrace::midiMap().load();
         setMidiPortFactoryForTesting(&midiPorts);
     }

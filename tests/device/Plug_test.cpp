@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
@@ -20,20 +21,14 @@
 namespace {
 
 using namespace tobrace;
+using plugtest::makeTestPlug;
 using plugtest::PlugTest;
+using plugtest::preferences;
 namespace fs = std::filesystem;
-
-std::unique_ptr<Plug> makePlug() {
-    return std::make_unique<Plug>(testsupport::FakeHost::callback);
-}
-
-QorGlobalPreferences& prefs() {
-    return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
-}
 
 std::string readUserValue(const char* name) {
     char buffer[2048];
-    return prefs().readRegistryString(name, buffer, sizeof buffer) ? buffer : "<missing>";
+    return preferences().readRegistryString(name, buffer, sizeof buffer) ? buffer : "<missing>";
 }
 
 // Every file and folder below `root`, relative to it.
@@ -48,7 +43,7 @@ std::set<std::string> treeOf(const std::string& root) {
 // ---- Host-facing answers -------------------------------------------------------------------
 
 TEST_F(PlugTest, AnswersTheHostAsTheRackProduct) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     char text[64];
 
     ASSERT_TRUE(plug->getVendorString(text, sizeof text));
@@ -80,7 +75,7 @@ TEST_F(PlugTest, AnswersTheHostAsTheRackProduct) {
 }
 
 TEST_F(PlugTest, CanDoAnswersTheMidiAndTimeInfoCapabilitiesOnly) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     const struct {
         const char* text;
         VstInt32 answer;
@@ -103,7 +98,7 @@ TEST_F(PlugTest, CanDoAnswersTheMidiAndTimeInfoCapabilitiesOnly) {
 }
 
 TEST_F(PlugTest, VendorSpecificAnswersTheMakersSelectorsOnly) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     const VstInt32 maker = fourCharCode('Z', 'K', 'A', 'U');
     const struct {
         VstInt32 code;
@@ -130,7 +125,7 @@ TEST_F(PlugTest, VendorSpecificAnswersTheMakersSelectorsOnly) {
 
 TEST_F(PlugTest, ConstructionBuildsTheModelEditorAndResourcesAndJoinsTheTimer) {
     const std::size_t before = instanceCount();
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
 
     EXPECT_EQ(instanceCount(), before + 1);
     EXPECT_TRUE(instanceTimerRunning());
@@ -174,7 +169,7 @@ TEST_F(PlugTest, ConstructionBuildsTheModelEditorAndResourcesAndJoinsTheTimer) {
 }
 
 TEST_F(PlugTest, LoadsTheWavesAndFactoryBanksResources) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     ASSERT_NE(plug->wavesTree(), nullptr);
     ASSERT_NE(plug->factoryBanksTree(), nullptr);
     EXPECT_EQ(plug->findWaveName(0, 3468), "GRAND PIANO");
@@ -192,7 +187,7 @@ TEST_F(PlugTest, LoadsTheWavesAndFactoryBanksResources) {
 
 TEST_F(PlugTest, MissingResourcesLeaveTheTreesNullAndNamesEmpty) {
     platform::setModuleResources(nullptr);
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     EXPECT_EQ(plug->wavesTree(), nullptr);
     EXPECT_EQ(plug->factoryBanksTree(), nullptr);
     EXPECT_EQ(plug->findWaveName(0, 3468), "");
@@ -200,7 +195,7 @@ TEST_F(PlugTest, MissingResourcesLeaveTheTreesNullAndNamesEmpty) {
 }
 
 TEST_F(PlugTest, NamesAndValueTextsGoThroughTheRackTexts) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     const struct {
         VstInt32 id;
         float plain;
@@ -233,7 +228,7 @@ TEST_F(PlugTest, NamesAndValueTextsGoThroughTheRackTexts) {
 }
 
 TEST_F(PlugTest, WritesTheModelsValuesForTheDumpWriters) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 17));
     const DumpValueSource& source = *plug;
     EXPECT_DOUBLE_EQ(source.plainValue(kSysSysexID), 17.0);
@@ -249,7 +244,7 @@ TEST_F(PlugTest, WritesTheModelsValuesForTheDumpWriters) {
 // ---- State hooks -----------------------------------------------------------------------------
 
 TEST_F(PlugTest, ChangingTheSysexIdRegistersTheInstanceUnderItAndTellsTheEditor) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     PlugEd& editor = *plug->getPlugEd();
     editor.idle();  // takes whatever construction raised
     ASSERT_FALSE(editor.deviceBankListsRefresh.isSet());
@@ -266,7 +261,7 @@ TEST_F(PlugTest, ChangingTheSysexIdRegistersTheInstanceUnderItAndTellsTheEditor)
 }
 
 TEST_F(PlugTest, TheTickResetsAReportedInitialDelay) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     stopInstanceTimer();  // this test runs the ticks itself
     plug->setInitialDelay(64);
     host.clear();
@@ -279,8 +274,8 @@ TEST_F(PlugTest, TheTickResetsAReportedInitialDelay) {
 }
 
 TEST_F(PlugTest, ResumeReadsTheSettingsAgain) {
-    auto plug = makePlug();
-    QorGlobalPreferences& store = prefs();
+    auto plug = makeTestPlug();
+    QorGlobalPreferences& store = preferences();
     store.setIntValue("Sysex Throttle", 25);
     store.setString("Sync Editor Dumps", "off");
     store.setString("Param Linking", "ui+automate");
@@ -315,15 +310,15 @@ TEST_F(PlugTest, ResumeReadsTheSettingsAgain) {
 }
 
 TEST_F(PlugTest, VstGesturesOffMutesTheHostEditNotifications) {
-    auto plug = makePlug();
-    prefs().setString("VST Gestures", "Off");
+    auto plug = makeTestPlug();
+    preferences().setString("VST Gestures", "Off");
     plug->resume();
     host.clear();
     plug->beginEdit(kSysTempo);
     plug->endEdit(kSysTempo);
     EXPECT_TRUE(host.trace(audioMasterBeginEdit).empty());
 
-    prefs().setString("VST Gestures", "on");
+    preferences().setString("VST Gestures", "on");
     plug->resume();
     host.clear();
     plug->beginEdit(kSysTempo);
@@ -332,7 +327,7 @@ TEST_F(PlugTest, VstGesturesOffMutesTheHostEditNotifications) {
 }
 
 TEST_F(PlugTest, AnInstrumentsOutputsAreSilent) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     std::vector<float> left(32, 0.5f), right(32, 0.5f);
     float* outputs[] = {left.data(), right.data()};
     plug->processReplacing(nullptr, outputs, 32);
@@ -345,7 +340,7 @@ TEST_F(PlugTest, AnInstrumentsOutputsAreSilent) {
 TEST_F(PlugTest, ManyInstancesComeAndGoInAnyOrder) {
     const std::size_t before = instanceCount();
     std::vector<std::unique_ptr<Plug>> plugs;
-    for (int i = 0; i < 6; ++i) plugs.push_back(makePlug());
+    for (int i = 0; i < 6; ++i) plugs.push_back(makeTestPlug());
     EXPECT_EQ(instanceCount(), before + 6);
     // The timer ticks them meanwhile; some run their sender.
     plugs[1]->startSysexSender();
@@ -353,7 +348,7 @@ TEST_F(PlugTest, ManyInstancesComeAndGoInAnyOrder) {
     plugs[4]->wakeSender();
     plugs.erase(plugs.begin() + 2);
     plugs.erase(plugs.begin());
-    plugs.push_back(makePlug());
+    plugs.push_back(makeTestPlug());
     plugs.clear();
     EXPECT_EQ(instanceCount(), before);
 }
@@ -364,7 +359,7 @@ TEST_F(PlugTest, InstancesComeAndGoOnTwoThreadsAtOnce) {
     const std::size_t alertsBefore = Alerts::instance().pendingCount();
     const auto churn = [](int rounds) {
         for (int i = 0; i < rounds; ++i) {
-            auto plug = makePlug();
+            auto plug = makeTestPlug();
             plug->startSysexSender();
             for (int w = 0; w < 20; ++w) plug->wakeSender();
             plug->onModelTick();
@@ -381,7 +376,7 @@ TEST_F(PlugTest, InstancesComeAndGoOnTwoThreadsAtOnce) {
 }
 
 TEST_F(PlugTest, TheDestructorStopsTheSenderWhileOthersStillWakeIt) {
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     plug->startSysexSender();
     plug->startSysexSender();  // one thread only
     EXPECT_TRUE(plug->isSysexSenderRunning());
@@ -467,7 +462,7 @@ TEST_F(PlugTest, FirstRunCreatesTheFoldersAndCopiesTheFactoryPresets) {
     testsupport::writeFile(factoryPresets + "Bright Piano.TobracePreset", "factory piano");
     testsupport::writeFile(factoryPresets + "Pads/Warm.TobracePreset", "factory pad");
 
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     EXPECT_EQ(readUserValue("Path"), userData);
     EXPECT_EQ(readUserValue("PresetFolder"), userData);
     EXPECT_EQ(readUserValue("VersionNumber"), "102");
@@ -482,14 +477,14 @@ TEST_F(PlugTest, FirstRunCreatesTheFoldersAndCopiesTheFactoryPresets) {
 TEST_F(PlugTest, ANewVersionKeepsThePresetsTheUserChanged) {
     testsupport::writeFile(factoryPresets + "Bright Piano.TobracePreset", "factory piano");
     testsupport::writeFile(factoryPresets + "Pads/Warm.TobracePreset", "factory pad");
-    makePlug().reset();
+    makeTestPlug().reset();
 
     testsupport::writeFile(userData + "Bright Piano.TobracePreset", "my piano");
     fs::remove(userData + "Pads/Warm.TobracePreset");
-    prefs().writeRegistryString("VersionNumber", "101");
+    preferences().writeRegistryString("VersionNumber", "101");
     const std::size_t alertsBefore = Alerts::instance().pendingCount();
 
-    auto plug = makePlug();
+    auto plug = makeTestPlug();
     EXPECT_TRUE(plug->productFolders().firstRunOfVersion);
     EXPECT_EQ(testsupport::readFile(userData + "Bright Piano.TobracePreset"), "my piano");
     EXPECT_EQ(testsupport::readFile(userData + "Pads/Warm.TobracePreset"), "factory pad");

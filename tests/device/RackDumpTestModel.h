@@ -6,10 +6,12 @@
 #include <string>
 
 #include "DumpModelTestDoubles.h"
+#include "device/DumpRecord.h"
 #include "device/RackDumpMaps.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
 #include "device/SysexCodec.h"
+#include "tests/support/DumpMessageBody.h"
 
 namespace rack_dump_test {
 
@@ -75,17 +77,11 @@ inline EffectTestModel rackModel(std::uint32_t seed) {
     return model;
 }
 
-// The body of a dump message; empty when the message does not parse.
-inline SysexBytes bodyOfDump(const SysexBytes& message) {
-    DumpMessage parsed;
-    if (parseDumpMessage(message.data(), message.size(), parsed) != DumpMessageError::None)
-        return {};
-    return parsed.body;
-}
+using testsupport::bodyOfDump;
 
+// The big-endian word at `at`; a word outside the bytes throws, which fails the test.
 inline std::uint32_t wordAt(const SysexBytes& bytes, std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    return readDumpField(bytes.data(), bytes.size(), {static_cast<std::int32_t>(at), 4}).value();
 }
 
 // A model with the rack's ranges and every value 0, made once.

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "DumpTestModel.h"
+#include "device/RackDumpMaps.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
-#include "device/RackDumpMaps.h"
+#include "support/DumpMessageBody.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ DumpTestModel systemModel(bool defaults = true) {
 Bytes systemBody(const DumpTestModel& model) {
     Bytes msg;
     buildSystemDump(msg, kDevice5, model);
-    DumpMessage parsed;
-    EXPECT_EQ(parseDumpMessage(msg.data(), msg.size(), parsed), DumpMessageError::None);
-    return parsed.body;
+    Bytes body = testsupport::bodyOfDump(msg);
+    EXPECT_FALSE(body.empty()) << "the System dump does not parse";
+    return body;
 }
 
 const Bytes kDefaultSystemDump = {0xF0, 0x0F, 0x09, 0x00, 0x05, 0x02, 0x00, 0x00, 0x00, 0x1C, 0x00,
@@ -209,10 +210,11 @@ TEST(RackParameterMessages, PartParameterGoldenBytes) {
     DumpTestModel model;
     // Part 3's pitch-bend up range 15: 14 - 15 wrapped to FF, at 25 + 2 * 42 + 44.
     model.plain[kPart1MIDIChan + 2 * kPartParams.stride + 35] = 15;
-    EXPECT_EQ(message(model, kObjectPerformance, 127, 127, kPart1MIDIChan + 2 * kPartParams.stride + 35),
-              (Bytes{0xF0, 0x0F, 0x09, 0x00, 0x05, 0x05, 0x02, 0x7F, 0x7F, 0x00,
-                     0x00, 0x00, 0x19, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
-                     0x00, 0x00, 0x00, 0x00, 0x00, 0x78, 0x0F, 0xF7}));
+    EXPECT_EQ(
+        message(model, kObjectPerformance, 127, 127, kPart1MIDIChan + 2 * kPartParams.stride + 35),
+        (Bytes{0xF0, 0x0F, 0x09, 0x00, 0x05, 0x05, 0x02, 0x7F, 0x7F, 0x00,
+               0x00, 0x00, 0x19, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+               0x00, 0x00, 0x00, 0x00, 0x00, 0x78, 0x0F, 0xF7}));
 
     // Part 1's receive flags: program change, data entry and pan on make the byte 85.
     model.plain[kPart1MIDIChan + 5] = 1;

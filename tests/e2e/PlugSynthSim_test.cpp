@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../device/PlugTestModel.h"
 #include "../device/PlugTestSupport.h"
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
@@ -28,6 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
+#include "support/DumpMessageBody.h"
 #include "support/JackMidiPeer.h"
 #include "support/TestEnvironment.h"
 #include "tools/synthsim/SynthSim.h"
@@ -37,6 +39,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tobrace;
 using plugtest::Alert;
+using plugtest::preferences;
+using plugtest::setPlain;
 using plugtest::takeAlerts;
 using synthsim::ReplyMode;
 using synthsim::SynthSim;
@@ -149,9 +153,6 @@ protected:
             plug->sysexSender().recheckTime();
         }
     }
-    void setPlain(std::int32_t id, float plain) {
-        plug->setParameterAutomated(id, plug->plainToNormalized(id, plain));
-    }
     // The device's System record with byte `at` set to `value`.
     SysexBytes systemWith(std::size_t at, std::uint8_t value) {
         SysexBytes body = *sim->device().object(synthsim::kSystemAddress);
@@ -181,18 +182,15 @@ protected:
                 scratch.buildDrumKitDump(message);
                 break;
         }
-        DumpMessage dump;
-        EXPECT_EQ(parseDumpMessage(message.data(), message.size(), dump), DumpMessageError::None);
-        return dump.body;
+        SysexBytes body = testsupport::bodyOfDump(message);
+        EXPECT_FALSE(body.empty()) << "the scratch dump does not parse";
+        return body;
     }
     // The whole dump message of a body, addressed to `address`.
     static SysexBytes dumpMessage(SysexAddress address, const SysexBytes& body) {
         SysexBytes message;
         appendDumpMessage(message, {0, kDeviceId}, address, body.data(), body.size());
         return message;
-    }
-    static QorGlobalPreferences& preferences() {
-        return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
     }
     void setHandshake(bool on) {
         preferences().setString("Use Handshake", on ? "On" : "Off");
@@ -224,14 +222,14 @@ TEST_F(PlugSynthSimTest, AnEditOnThePlugArrivesInTheDevicesMemory) {
     // The fine tune's byte of the System record, from the fine-tune table.
     for (const auto& [cents, stored] : {std::pair{20.0f, 52}, std::pair{-20.0f, 256 - 52}}) {
         SCOPED_TRACE(testing::Message() << "fine tune " << cents);
-        setPlain(kSysFineTune, cents);
+        setPlain(*plug, kSysFineTune, cents);
         EXPECT_TRUE(waitFor([&, stored = stored] {
             const auto system = sim->device().object(synthsim::kSystemAddress);
             return system && system->size() > 10 && system->at(10) == stored;
         })) << "the device's System never got the edit";
     }
 
-    setPlain(kPart1Vol, 90);
+    setPlain(*plug, kPart1Vol, 90);
     // Where the device files it: the target bytes and field address of the plug's message.
     SysexBytes message;
     ASSERT_TRUE(plug->buildMessage(message, kSysexParameter, -1, 127, 127, kPart1Vol));
@@ -315,9 +313,9 @@ TEST_F(PlugSynthSimTest, ObjectRequestsFillThePlugWithTheDevicesObjects) {
         SCOPED_TRACE(c.name);
         sim->device().storeObject(objectAddress(c.kind, c.bank, c.program),
                                   scratchBody(c.nameTag, c.name));
-        if (c.useBankProg >= 0) setPlain(c.useBankProg, 1);
-        setPlain(c.bankId, static_cast<float>(c.bank));
-        setPlain(c.programId, static_cast<float>(c.program));
+        if (c.useBankProg >= 0) setPlain(*plug, c.useBankProg, 1);
+        setPlain(*plug, c.bankId, static_cast<float>(c.bank));
+        setPlain(*plug, c.programId, static_cast<float>(c.program));
         ((*plug).*c.request)();
         EXPECT_TRUE(waitFor([&] { return std::string(((*plug).*c.shownName)()) == c.name; }))
             << "the object never came; the plug shows " << ((*plug).*c.shownName)();
@@ -416,10 +414,10 @@ TEST_F(PlugSynthSimTest, BankTransfersGoBothWaysWithAndWithoutHandshake) {
 TEST_F(PlugSynthSimTest, AStateLoadedIntoANewInstanceSendsTheOnLoadRequests) {
     for (const char* name : {"Send Sys Params On Load", "Send Perf On Load", "Send Sound On Load"})
         preferences().setString(name, "On");
-    setPlain(kSoundDumpBank, 2);
-    setPlain(kSoundDumpProg, 6);
-    setPlain(kPerfDumpUseBankProg, 0);
-    setPlain(kSysFineTune, 20.0f);
+    setPlain(*plug, kSoundDumpBank, 2);
+    setPlain(*plug, kSoundDumpProg, 6);
+    setPlain(*plug, kPerfDumpUseBankProg, 0);
+    setPlain(*plug, kSysFineTune, 20.0f);
     // The edits reach the device first (the System as a whole), so they cannot overwrite what
     // the device is given below.
     ASSERT_TRUE(

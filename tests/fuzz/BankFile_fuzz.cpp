@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "device/Banks.h"
 #include "device/RackBanks.h"
 #include "tests/device/BankTestPlug.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzztest::check;
 
 template <class Slot>
 void checkSlots(const std::vector<Slot>& slots, int slotCount) {

@@ -8,16 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "core/GlobalPreferences.h"
 #include "core/JsonText.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using fuzztest::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

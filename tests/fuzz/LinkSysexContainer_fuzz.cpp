@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "device/LinkSysexContainer.h"
+#include "device/RackPerformanceDump.h"
+#include "device/RackSoundDump.h"
 #include "tests/device/DumpModelTestDoubles.h"
 
 namespace {
 
-constexpr LinkContainerLayout kLayouts[] = {
-    {kObjectSound, 1281, 3072, true},
-    {kObjectPerformance, 25, 824, false},
-};
+// The rack's two layouts: the sound's (with waveform links) and the performance's.
+const LinkContainerLayout* const kLayouts[] = {&tobrace::kSoundLinkLayout,
+                                               &tobrace::kPerformanceLinkLayout};
 
 bool sameFlags(const TestLinks& a, const TestLinks& b) {
     return a.parameters == b.parameters && a.group == b.group && a.waveform == b.waveform;
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (message.size > input.size() || message.size < 20 ||
             (message.address.kind != kObjectSound && message.address.kind != kObjectPerformance))
             __builtin_trap();
-        const LinkContainerLayout& layout = kLayouts[message.address.kind == kObjectSound ? 0 : 1];
+        const LinkContainerLayout& layout = *kLayouts[message.address.kind == kObjectSound ? 0 : 1];
         TestLinks first;
         if (readLinkText(message.text, layout, first)) {
             SysexBytes again;
@@ -47,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
-    for (const LinkContainerLayout& layout : kLayouts) {
+    for (const LinkContainerLayout* layout : kLayouts) {
         TestLinks links;
-        if (!readLinkText(text, layout, links) && links.changes != 0) __builtin_trap();
+        if (!readLinkText(text, *layout, links) && links.changes != 0) __builtin_trap();
     }
     return 0;
 }

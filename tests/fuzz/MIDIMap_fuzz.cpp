@@ -4,15 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "device/MIDIMap.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using fuzztest::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte picks the product's parameter count: the rack's, the keyboard's or a small

@@ -6,14 +6,13 @@
 #include <limits>
 #include <memory>
 
+#include "FuzzCheck.h"
 #include "core/ParamNameRegistry.h"
 #include "core/PlugBaseJSON.h"
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzztest::check;
 
 constexpr const char* kNames =
     "kFzLevel=0,kFzTranspose,kFzSwitch,kFzCutoff,kFzCoarse,kFzTag=3500,kFzOther";

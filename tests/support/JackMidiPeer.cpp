@@ -231,10 +231,6 @@ bool JackMidiPeer::connect(const std::string& otherPort) {
     return state_->jack.connect(otherPort);
 }
 
-bool JackMidiPeer::portExists(const std::string& port) const {
-    return ok() && jack_port_by_name(state_->jack.client, port.c_str()) != nullptr;
-}
-
 int JackMidiPeer::connectionCount(const std::string& port) const {
     if (!ok()) return -1;
     jack_port_t* found = jack_port_by_name(state_->jack.client, port.c_str());

@@ -68,8 +68,7 @@ public:
     // Connects the named JACK port of someone else to this peer: an output port to "in", an input
     // port to "out".
     bool connect(const std::string& otherPort);
-    // Whether the named port exists on the server, and how many connections it has (-1: none such).
-    bool portExists(const std::string& port) const;
+    // How many connections the named port has (-1: no such port on the server).
     int connectionCount(const std::string& port) const;
 
     // Closes the client: its ports leave the server. reappear() opens it again with the same

@@ -67,4 +67,9 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+std::vector<std::uint8_t> readFileBytes(const std::string& path) {
+    const std::string text = readFile(path);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
 }  // namespace testsupport

@@ -1,9 +1,11 @@
 #pragma once
 // Test helpers: a private temporary folder and environment variables that are put back.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -53,5 +55,7 @@ private:
 
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
+// The file's bytes; empty when it cannot be read (as readFile).
+std::vector<std::uint8_t> readFileBytes(const std::string& path);
 
 }  // namespace testsupport

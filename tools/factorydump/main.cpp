@@ -5,20 +5,14 @@
 //
 // Usage: factorydump <output .syx>
 
+#include <cstdio>
+
+#include "core/FileUtils.h"
+#include "device/Banks.h"
 #include "device/DummyPlug.h"
+#include "device/RackBanks.h"
 #include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
-
-#include <cstdio>
-#include <string>
-
-namespace {
-
-constexpr int kFactoryBank = 1;
-constexpr int kSounds = 128;
-constexpr int kPerformances = 32;
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,36 +20,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     using namespace tobrace;
+    // The bank a device id starts with, filled from this dump.
+    const int factoryBank = kBankProduct.factoryBanks[0].number;
     DummyPlug model;
     SysexBytes out;
     char name[32];
-    for (int program = 0; program < kSounds; ++program) {
-        model.setParameterPlain(kSoundDumpBank, kFactoryBank, true);
+    for (int program = 0; program < Bank::kSoundSlots; ++program) {
+        model.setParameterPlain(kSoundDumpBank, factoryBank, true);
         model.setParameterPlain(kSoundDumpProg, static_cast<float>(program), true);
         std::snprintf(name, sizeof name, "Sound %03d", program + 1);
         model.setNameValue(kSoundName, name);
         model.buildSoundDump(out);
     }
     model.setParameterPlain(kPerfDumpUseBankProg, 1, true);
-    for (int program = 0; program < kPerformances; ++program) {
-        model.setParameterPlain(kPerfDumpBank, kFactoryBank, true);
+    for (int program = 0; program < Bank::kPerformanceSlots; ++program) {
+        model.setParameterPlain(kPerfDumpBank, factoryBank, true);
         model.setParameterPlain(kPerfDumpProg, static_cast<float>(program), true);
         std::snprintf(name, sizeof name, "Perf %02d", program + 1);
         model.setNameValue(kPerformanceName, name);
         model.buildPerformanceDump(out);
     }
 
-    const std::string path = argv[1];
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        std::perror(temp.c_str());
-        return 1;
-    }
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::perror(path.c_str());
-        std::remove(temp.c_str());
+    if (!writeFileReplacing(argv[1], out.data(), out.size())) {
+        std::fprintf(stderr, "%s: cannot write the file\n", argv[1]);
         return 1;
     }
     return 0;

@@ -165,7 +165,6 @@ SynthDevice::SynthDevice(std::uint8_t deviceId, std::uint8_t model) {
 Outcome SynthDevice::handle(const std::uint8_t* data, std::size_t size,
                             std::vector<SysexBytes>& replies) {
     std::lock_guard<std::mutex> hold(lock_);
-    ++handled_;
     // Only this family's messages for this device's id and model are looked at.
     if (data == nullptr || size < kSysexHeaderSize + 2 || data[0] != kSysexStart ||
         data[1] != kSysexManufacturer || data[2] != kSysexFamily || data[3] != header_.model ||
@@ -340,19 +339,9 @@ void SynthDevice::acknowledge(SysexAddress written, std::vector<SysexBytes>& rep
         appendAck(replies.emplace_back());
 }
 
-std::size_t SynthDevice::handledCount() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return handled_;
-}
-
 void SynthDevice::setAck(bool on) {
     std::lock_guard<std::mutex> hold(lock_);
     ack_ = on;
-}
-
-bool SynthDevice::ack() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return ack_;
 }
 
 void SynthDevice::setReplyMode(ReplyMode mode) {

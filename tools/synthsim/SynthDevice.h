@@ -57,10 +57,10 @@ enum class Outcome {
 std::string_view outcomeName(Outcome outcome);
 
 // Reply codes: the type byte after the header, and the byte after 7F in an error reply.
-constexpr std::uint8_t kReplyAck = 0x42;
-constexpr std::uint8_t kReplyNak = 0x45;
-constexpr std::uint8_t kReplyStatus = 0x47;
-constexpr std::uint8_t kReplyError = 0x7F;
+constexpr std::uint8_t kReplyAck = kSysexAck;        // 42
+constexpr std::uint8_t kReplyNak = kSysexNak;        // 45
+constexpr std::uint8_t kReplyStatus = kSysexStatus;  // 47
+constexpr std::uint8_t kReplyError = kSysexError;    // 7F
 constexpr std::uint8_t kErrorRejected = 0x01;
 constexpr std::uint8_t kErrorMissing = 0x43;
 
@@ -98,18 +98,12 @@ class SynthDevice {
 public:
     explicit SynthDevice(std::uint8_t deviceId = 0, std::uint8_t model = 0);
 
-    std::uint8_t deviceId() const { return header_.deviceId; }
-    std::uint8_t model() const { return header_.model; }
-
     // Handles one whole message, data[0] = F0 and data[size - 1] = F7, and appends the answers
     // (whole messages) to `replies`.
     Outcome handle(const std::uint8_t* data, std::size_t size, std::vector<SysexBytes>& replies);
-    // How many messages handle() has seen, ignored ones included.
-    std::size_t handledCount() const;
 
     // Behaviour; each takes effect from the next message on.
     void setAck(bool on);
-    bool ack() const;
     void setReplyMode(ReplyMode mode);
     ReplyMode replyMode() const;
     void setStatusReplies(bool on);
@@ -149,7 +143,6 @@ private:
     bool ack_ = true;
     bool statusReplies_ = false;
     ReplyMode mode_ = ReplyMode::Answer;
-    std::size_t handled_ = 0;
     std::map<ObjectKey, SysexBytes> objects_;
     std::map<ParameterKey, ParameterValue> parameters_;
 };
