@@ -17,6 +17,7 @@
 #include "core/QorGlobalPreferences.h"
 #include "device/DummyPlug.h"
 #include "device/PlugEd.h"
+#include "platform/RunLoop.h"
 
 namespace {
 
@@ -403,6 +404,10 @@ TEST_F(PlugTest, ClosingStopsTheSenderForGood) {
         using Plug::Plug;
         std::vector<int> ownData = std::vector<int>(64, 1);
     };
+    // The instance timer would tick the object while the derived part is still being built:
+    // it runs on a loop this test never runs.
+    platform::EventLoop timerLoop;
+    setInstanceTimerLoop(&timerLoop, false);
     auto* plug = new DerivedPlug(testsupport::FakeHost::callback);
     std::atomic<std::size_t> sent{0};
     plug->setSysexPortWriter([&sent](std::span<const std::uint8_t>) {
@@ -421,6 +426,7 @@ TEST_F(PlugTest, ClosingStopsTheSenderForGood) {
     EXPECT_FALSE(plug->isSysexSenderRunning());
     // What the host does on effClose: close, then delete.
     plug->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+    setInstanceTimerLoop(nullptr, false);
 }
 
 // ---- Scratch model ---------------------------------------------------------------------------
