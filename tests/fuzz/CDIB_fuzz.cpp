@@ -1,47 +1,23 @@
 // Runs drawing operations with arbitrary sizes, coordinates and colours on small bitmaps; the
-// sanitizers report any access outside a pixel buffer.
+// sanitizers report any access outside a pixel buffer. A call reads at most one of its arguments
+// itself, the others come from braced lists: those are read left to right, call arguments in no
+// fixed order, and the seed writer must know which byte is which.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "CDIBFuzzInput.h"
 #include "editor/CDIB.h"
 #include "editor/StripFont.h"
 
 namespace {
 
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return at_ >= size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    int integer() {
-        // Mostly small values around the images, sometimes anything at all.
-        const std::uint8_t kind = byte();
-        if (kind < 200) return int(kind % 24) - 8;
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | byte();
-        return int(v);
-    }
-    float real() {
-        const std::uint8_t kind = byte();
-        if (kind < 200) return float(int(kind % 96) - 32) / 4.0f;
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | byte();
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;  // any bit pattern: NaN, infinities, huge values
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+using namespace cdib_fuzz;
 
 std::unique_ptr<CDIB> makeImage(Input& in) {
-    auto image = std::make_unique<CDIB>(in.byte() % 7, in.byte() % 7, in.byte() & 1);
+    const int size[3] = {in.byte() % 7, in.byte() % 7, in.byte() & 1};
+    auto image = std::make_unique<CDIB>(size[0], size[1], size[2] != 0);
     std::uint32_t seed = in.byte();
     for (int y = 0; y < image->getHeight(); ++y)
         for (int x = 0; x < image->getWidth(); ++x) image->setPixel(x, y, seed *= 2654435761u);
@@ -53,65 +29,83 @@ std::unique_ptr<CDIB> makeImage(Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
     std::unique_ptr<CDIB> images[2] = {makeImage(in), makeImage(in)};
-    auto stripImage = std::make_unique<CDIB>(in.byte() % 80, in.byte() % 13, true);
+    const int stripSize[2] = {in.byte() % 80, in.byte() % 13};
+    auto stripImage = std::make_unique<CDIB>(stripSize[0], stripSize[1], true);
     for (int x = 0; x < stripImage->getWidth(); ++x) stripImage->setPixel(x, x % 11, 0xFFFFFFFFu);
     StripFont font(stripImage.get());
     for (int steps = 0; steps < 64 && !in.empty(); ++steps) {
         CDIB* a = images[in.byte() & 1].get();
         CDIB* b = images[in.byte() & 1].get();
-        switch (in.byte() % 13) {
-            case 0:
+        switch (in.byte() % kOpCount) {
+            case kFill:
                 a->fill(std::uint32_t(in.integer()));
                 break;
-            case 1:
+            case kRoundCorners:
                 a->roundCorners(in.integer());
                 break;
-            case 2:
+            case kShadeCorners:
                 a->shadeCorners();
                 break;
-            case 3:
-                a->applyRoundMask(b, in.integer() % 64, in.byte() & 1);
-                break;
-            case 4:
-                a->copyRectTo(b, {in.integer(), in.integer(), in.integer(), in.integer()},
-                              {in.integer(), in.integer()});
-                break;
-            case 5:
-                a->blendTintedTo(b, {in.integer(), in.integer(), in.integer(), in.integer()},
-                                 {in.integer(), in.integer()}, std::uint32_t(in.integer()));
-                break;
-            case 6:
-                a->drawLine(in.integer(), in.integer(), in.integer(), in.integer(),
-                            std::uint32_t(in.integer()));
-                break;
-            case 7:
-                cdibBlendPointAA(a, in.real(), in.real(), in.integer(), in.integer(), in.integer(),
-                                 in.real(), in.real(), in.real());
-                break;
-            case 8:
-                cdibDrawVLineAA(a, in.real(), in.real(), in.real(), in.real(), in.integer(),
-                                in.integer(), in.integer(), in.real());
-                break;
-            case 9:
-                cdibDrawHLineAA(a, in.real(), in.real(), in.real(), in.real(), in.integer(),
-                                in.integer(), in.integer(), in.real());
-                break;
-            case 10: {
-                std::vector<PolygonPoint> points(in.byte() % 9);
-                for (PolygonPoint& p : points) p = {in.real(), in.real()};
-                cdibFillPolygonAA(a, points.data(), int(points.size()), in.integer(), in.integer(),
-                                  in.integer(), in.real());
+            case kApplyRoundMask: {
+                const int radius = in.integer() % 64;
+                a->applyRoundMask(b, radius, in.byte() & 1);
                 break;
             }
-            case 11: {
+            case kCopyRect: {
+                const PixelRect rect{in.integer(), in.integer(), in.integer(), in.integer()};
+                a->copyRectTo(b, rect, {in.integer(), in.integer()});
+                break;
+            }
+            case kBlendTinted: {
+                const PixelRect rect{in.integer(), in.integer(), in.integer(), in.integer()};
+                const PixelPoint source{in.integer(), in.integer()};
+                a->blendTintedTo(b, rect, source, std::uint32_t(in.integer()));
+                break;
+            }
+            case kDrawLine: {
+                const int v[5] = {in.integer(), in.integer(), in.integer(), in.integer(),
+                                  in.integer()};
+                a->drawLine(v[0], v[1], v[2], v[3], std::uint32_t(v[4]));
+                break;
+            }
+            case kBlendPointAA: {
+                const float at[2] = {in.real(), in.real()};
+                const int rgb[3] = {in.integer(), in.integer(), in.integer()};
+                const float cut[3] = {in.real(), in.real(), in.real()};
+                cdibBlendPointAA(a, at[0], at[1], rgb[0], rgb[1], rgb[2], cut[0], cut[1], cut[2]);
+                break;
+            }
+            case kVLineAA: {
+                const float bar[4] = {in.real(), in.real(), in.real(), in.real()};
+                const int rgb[3] = {in.integer(), in.integer(), in.integer()};
+                cdibDrawVLineAA(a, bar[0], bar[1], bar[2], bar[3], rgb[0], rgb[1], rgb[2],
+                                in.real());
+                break;
+            }
+            case kHLineAA: {
+                const float bar[4] = {in.real(), in.real(), in.real(), in.real()};
+                const int rgb[3] = {in.integer(), in.integer(), in.integer()};
+                cdibDrawHLineAA(a, bar[0], bar[1], bar[2], bar[3], rgb[0], rgb[1], rgb[2],
+                                in.real());
+                break;
+            }
+            case kFillPolygonAA: {
+                std::vector<PolygonPoint> points(in.byte() % 9);
+                for (PolygonPoint& p : points) p = {in.real(), in.real()};
+                const int rgb[3] = {in.integer(), in.integer(), in.integer()};
+                cdibFillPolygonAA(a, points.data(), int(points.size()), rgb[0], rgb[1], rgb[2],
+                                  in.real());
+                break;
+            }
+            case kDrawString: {
                 char text[8] = {};
                 for (int i = 0; i < 7; ++i) text[i] = char(in.byte());
-                font.drawString(a, in.integer(), in.integer(), text, std::uint32_t(in.integer()),
-                                in.real());
+                const int v[3] = {in.integer(), in.integer(), in.integer()};
+                font.drawString(a, v[0], v[1], text, std::uint32_t(v[2]), in.real());
                 (void)font.getStringWidth(text);
                 break;
             }
-            case 12: {
+            case kTextShadow: {
                 const int index = in.byte() & 1;
                 const int w = images[index]->getWidth();
                 const int h = images[index]->getHeight();

@@ -7,35 +7,17 @@
 #include <vector>
 
 #include "DumpFuzzInput.h"
-#include "device/RackDrumKitDump.h"
-#include "tests/device/RackDumpTestModel.h"
+#include "RackDumpFuzzBodies.h"
 
 namespace {
 
-using namespace rack_dump_test;
+using namespace rack_dump_fuzz;
 
 const TestInsertFXMapping kMapping;
 
-// A stored kit whose key 1 plays through the insert effect of control part 1 (bank 10, program 0).
-void routeThroughInsertEffect(EffectTestModel& model) {
-    model.plain[kDrumKitDumpUseBankProg] = 1;
-    model.plain[kDrumKitDumpBank] = 2;
-    model.plain[kFXInsertCtrlPart] = 1;
-    model.plain[kPart1Bank] = 10;
-    model.plain[kPart1Prog] = 0;
-    model.plain[kDrumKey1FXBus] = 0;
-    model.plain[kDrumKey1Bank] = 0;
-    model.plain[kDrumKey1Prog] = 0;
-}
-
 const std::vector<std::uint8_t>& validBody() {
     static const std::vector<std::uint8_t> body = [] {
-        EffectTestModel model = rackModel(99);
-        routeThroughInsertEffect(model);
-        model.plain[kFXInsertFXAlgo] = kTestGuitarAmp;
-        SysexBytes msg;
-        buildDrumKitDump(msg, {}, model, kMapping);
-        SysexBytes body = bodyOfDump(msg);
+        SysexBytes body = drumKitBody(drumKitFuzzModel(), kMapping);
         if (body.size() <= kDrumKitChunkLength) __builtin_trap();
         return body;
     }();

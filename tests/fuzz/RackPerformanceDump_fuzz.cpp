@@ -6,22 +6,17 @@
 #include <vector>
 
 #include "DumpFuzzInput.h"
-#include "device/RackPerformanceDump.h"
-#include "tests/device/RackDumpTestModel.h"
+#include "RackDumpFuzzBodies.h"
 
 namespace {
 
-using namespace rack_dump_test;
+using namespace rack_dump_fuzz;
 
 const TestInsertFXMapping kMapping;
 
 const std::vector<std::uint8_t>& validBody() {
     static const std::vector<std::uint8_t> body = [] {
-        EffectTestModel model = rackModel(4321);
-        model.plain[kFXInsertFXAlgo] = kTestEightVoiceChorus;
-        SysexBytes msg;
-        buildPerformanceDump(msg, {}, model, kMapping, PreservedDumpBytes{});
-        SysexBytes body = bodyOfDump(msg);
+        SysexBytes body = performanceBody(performanceFuzzModel(), kMapping);
         if (body.empty()) __builtin_trap();
         return body;
     }();

@@ -6,30 +6,17 @@
 #include <vector>
 
 #include "DumpFuzzInput.h"
-#include "device/RackSoundDump.h"
-#include "tests/device/RackDumpTestModel.h"
+#include "RackDumpFuzzBodies.h"
 
 namespace {
 
-using namespace rack_dump_test;
+using namespace rack_dump_fuzz;
 
 const TestInsertFXMapping kMapping;
 
-const EffectTestModel& sentModel() {
-    static const EffectTestModel model = [] {
-        EffectTestModel m = rackModel(1234);
-        m.plain[kSoundNumLayers] = 3;
-        m.plain[kSFXInsertFXAlgo] = kTestGatedReverb;
-        return m;
-    }();
-    return model;
-}
-
 const std::vector<std::uint8_t>& validBody() {
     static const std::vector<std::uint8_t> body = [] {
-        SysexBytes msg;
-        buildSoundDump(msg, {}, sentModel(), kMapping, PreservedDumpBytes{});
-        SysexBytes body = bodyOfDump(msg);
+        SysexBytes body = soundBody(soundFuzzModel(), kMapping);
         if (body.empty()) __builtin_trap();
         return body;
     }();
