@@ -91,7 +91,7 @@ void SysexReceiver::endMessage() {
     counter_ = 0;
     word_ = 0;
     type_ = 0;
-    kind_ = -1;
+    kind_ = kSysexNoKind;
     x_ = -1;
     y_ = -1;
     deviceId_ = 0;

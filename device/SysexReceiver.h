@@ -41,6 +41,10 @@ struct SysexReceiverProduct {
     bool checksumErrorSkipsRequestSlot;
 };
 
+// The kind of a message whose kind byte has not been read, and the answer of a reader that took
+// no object at all.
+inline constexpr int kSysexNoKind = -1;
+
 constexpr std::uint8_t sysexKindBit(int kind) {
     return static_cast<std::uint8_t>(1u << kind);
 }
@@ -212,7 +216,7 @@ private:
     int counter_ = 0;         // bytes taken in the current state
     std::uint32_t word_ = 0;  // packed word or tag bytes being collected
     int type_ = 0;
-    int kind_ = -1;
+    int kind_ = kSysexNoKind;
     int x_ = -1;
     int y_ = -1;
     int deviceId_ = 0;
