@@ -17,6 +17,8 @@
 //   (F7 ends it normally; F0 starts the next message at once).
 // - The value of a parameter message is read from its one value word only, whatever width the
 //   message claims.
+// - After an ACK or NAK only more of them may follow before F7: another type byte there ends the
+//   message instead of starting one that has no header of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -230,6 +232,7 @@ private:
     // The message's bytes from its F0, kept for dumps and containers, which may go into a slot.
     SysexBytes raw_;
     bool keepRaw_ = false;
+    bool replied_ = false;  // the message is an ACK or NAK: only more of them may follow
     // Set (its bank not null) when the message is the reply a receiving bank request waits for.
     SysexBankTransfer matched_;
     int matchedSlot_ = -1;

@@ -275,4 +275,66 @@ TEST_F(PlugTest, ABadSoundBankRecordIsRefusedAndChangesNothing) {
     EXPECT_EQ(stateOf(*plug), state);
 }
 
+// ---- Replies without a body ------------------------------------------------------------------
+
+// A stream a fuzzer found: stray bytes, two "object missing" reports, and an ACK whose message goes
+// on with a performance dump's type, kind, address and a 7-byte body (twice, the second time
+// without its F0).
+const std::uint8_t kBytesAfterAnAck[] = {
+    0x08, 0x39, 0x1A, 0x05, 0x6F, 0x64, 0x15, 0x53, 0x05, 0x5A, 0x03, 0xF7, 0xF0, 0x0F, 0x09, 0x00,
+    0x05, 0x7F, 0x43, 0xF7, 0xF0, 0x0F, 0x09, 0x00, 0x00, 0x42, 0x02, 0x02, 0x41, 0x00, 0x07, 0x00,
+    0x00, 0x00, 0x00, 0x3A, 0x0C, 0x49, 0x02, 0x05, 0x00, 0x4A, 0x39, 0x7B, 0x04, 0x18, 0x03, 0xF7,
+    0x08, 0x39, 0x1A, 0x05, 0x6F, 0x64, 0x15, 0x53, 0x05, 0x5A, 0x03, 0xF7, 0xF0, 0x0F, 0x09, 0x00,
+    0x05, 0x7F, 0x43, 0xF7, 0xF0, 0x0F, 0x03, 0xF7, 0xF0, 0x0F, 0x09, 0x00, 0x05, 0x7F, 0x43, 0xF7,
+    0x09, 0x00, 0x00, 0x02, 0x02, 0x41, 0x00, 0x07, 0x00, 0x32, 0x00, 0x00, 0x3A, 0x0C, 0x00, 0x49,
+    0x02, 0x05, 0x00, 0x4A, 0x39, 0x7B, 0x04, 0x18, 0x03, 0xF7};
+
+// Only more replies may follow an ACK or NAK in its message. Read on as another type byte, a dump
+// there once became one whose stored copy held nothing but its F7, and storing it into a slot
+// wrote the type and address bytes past that copy's end.
+TEST_F(PlugTest, WhatFollowsAnAckOrNakBeforeTheNextMessageIsNeitherStoredNorApplied) {
+    DummyPlug source;
+    source.setNameValue(kPerformanceName, "AFTER THE REPLY");
+    source.setParameterPlain(kPerfDumpUseBankProg, 1, false);
+    source.setParameterPlain(kPerfDumpBank, 2, false);
+    source.setParameterPlain(kPerfDumpProg, 1, false);
+    Bytes performance;
+    source.buildPerformanceDump(performance);
+    ASSERT_GT(performance.size(), 9u);
+    // The reply's header and type byte, then the dump from its own type byte on.
+    const auto behindReply = [&](std::uint8_t reply) {
+        Bytes bytes = {0xF0, 0x0F, 0x09, 0x00, 0x00, reply};
+        bytes.insert(bytes.end(), performance.begin() + 5, performance.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"the fuzzer's stream", Bytes(std::begin(kBytesAfterAnAck), std::end(kBytesAfterAnAck))},
+        {"a whole performance body after an ACK", behindReply(kSysexAck)},
+        {"a whole performance body after a NAK", behindReply(kSysexNak)},
+    };
+
+    auto plug = makeTestPlug();
+    const std::string state = stateOf(*plug);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bank bank(97, "Card");
+        plug->receiveSysex(c.bytes.data(), c.bytes.size(), -1, &bank);
+        EXPECT_EQ(bank, Bank(97, "Card"));
+        plug->receiveSysex(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(stateOf(*plug), state);
+
+        // The next message is read as usual.
+        Bytes then = c.bytes;
+        then.insert(then.end(), performance.begin(), performance.end());
+        plug->receiveSysex(then.data(), then.size(), -1, &bank);
+        EXPECT_EQ(bank.performances[1].name, "AFTER THE REPLY");
+        EXPECT_EQ(bank.performances[1].data.size(), performance.size());
+    }
+    takeAlerts();  // the stream's "object missing" reports, outside a bank request
+}
+
 }  // namespace
