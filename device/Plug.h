@@ -830,6 +830,11 @@ public:
     // SysexReceiver.h): types 2, 65, 67 of kinds 0-3 and link containers (type 100).
     void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind, int y,
                               int x);
+    // Applies one record of a sound-bank file (an unpacked Sound or Drum Kit body, led by its
+    // length) to the model as if it had been received from program `program` (0-127) of bank 1.
+    // Answers kObjectDrumKit or kObjectSound; kSysexNoKind, changing nothing, when the record is
+    // neither a whole Sound nor a whole Drum Kit body or the program is not an address byte.
+    int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
 private:
     class ReceiverTarget;

@@ -27,6 +27,10 @@ std::uint32_t tagWord(std::string_view half) {
     return readBigEndian(reinterpret_cast<const std::uint8_t*>(half.data()), 4);
 }
 
+// The shortest message a slot may keep: F0, 0F, 09, model, device id, type, kind, X, Y, a
+// length word, the two checksum bytes and F7 (no dump stored has an empty body, so it is longer).
+constexpr std::size_t kStoredMessageMinSize = 9 + kPackedWordSize + 3;
+
 bool isUserBankNumber(int number) {
     return number == 1 || number > 95;
 }
@@ -91,7 +95,7 @@ void SysexReceiver::endMessage() {
     counter_ = 0;
     word_ = 0;
     type_ = 0;
-    kind_ = -1;
+    kind_ = kSysexNoKind;
     x_ = -1;
     y_ = -1;
     deviceId_ = 0;
@@ -103,6 +107,7 @@ void SysexReceiver::endMessage() {
     body_.clear();
     raw_.clear();
     keepRaw_ = false;
+    replied_ = false;
     matched_ = SysexBankTransfer{};
     matchedSlot_ = -1;
     matchedSound_ = false;
@@ -265,6 +270,13 @@ void SysexReceiver::step(std::uint8_t byte) {
 
 void SysexReceiver::onType(std::uint8_t byte) {
     seenType_ = true;
+    if (replied_ && byte != kSysexAck && byte != kSysexNak) {
+        // After a reply only more replies may come: any other type would start a message in the
+        // middle of this one, with no header of its own (a dump read so would go into a slot
+        // as a copy of nothing but its F7).
+        endMessage();
+        return;
+    }
     switch (byte) {
         case kSysexDump:
         case kSysexDumpAlt65:
@@ -280,9 +292,11 @@ void SysexReceiver::onType(std::uint8_t byte) {
             break;
         case kSysexAck:
         case kSysexNak:
-            // Replies without a body; the machine stays here until F7.
+            // Replies without a body; the machine stays here until F7, and each further ACK or
+            // NAK byte counts as another reply.
             keepRaw_ = false;
             raw_.clear();
+            replied_ = true;
             if (target_.useHandshake()) target_.releaseSender(byte == kSysexNak);
             return;
         default:
@@ -518,6 +532,10 @@ void SysexReceiver::syncIntoDeviceBanks() {
 
 bool SysexReceiver::storeIntoSlot(Bank& bank, int slot) {
     if (slot < 0) return false;
+    // The copy a slot keeps is the whole message, header first: its type, kind and address
+    // bytes are rewritten below. (A dump's copy always starts at its F0; this holds the line
+    // should a path ever reach here without one.)
+    if (raw_.size() < kStoredMessageMinSize || raw_.front() != kSysexStart) return false;
     const auto index = static_cast<std::size_t>(slot);
     const auto number = static_cast<std::uint8_t>(bank.number);
     // A performance slot given as its X: the program inside the bank.

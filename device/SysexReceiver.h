@@ -17,6 +17,8 @@
 //   (F7 ends it normally; F0 starts the next message at once).
 // - The value of a parameter message is read from its one value word only, whatever width the
 //   message claims.
+// - After an ACK or NAK only more of them may follow before F7: another type byte there ends the
+//   message instead of starting one that has no header of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,10 @@ struct SysexReceiverProduct {
     // with the next one) instead of leaving the request to its time-out.
     bool checksumErrorSkipsRequestSlot;
 };
+
+// The kind of a message whose kind byte has not been read, and the answer of a reader that took
+// no object at all.
+inline constexpr int kSysexNoKind = -1;
 
 constexpr std::uint8_t sysexKindBit(int kind) {
     return static_cast<std::uint8_t>(1u << kind);
@@ -212,7 +218,7 @@ private:
     int counter_ = 0;         // bytes taken in the current state
     std::uint32_t word_ = 0;  // packed word or tag bytes being collected
     int type_ = 0;
-    int kind_ = -1;
+    int kind_ = kSysexNoKind;
     int x_ = -1;
     int y_ = -1;
     int deviceId_ = 0;
@@ -226,6 +232,7 @@ private:
     // The message's bytes from its F0, kept for dumps and containers, which may go into a slot.
     SysexBytes raw_;
     bool keepRaw_ = false;
+    bool replied_ = false;  // the message is an ACK or NAK: only more of them may follow
     // Set (its bank not null) when the message is the reply a receiving bank request waits for.
     SysexBankTransfer matched_;
     int matchedSlot_ = -1;

@@ -9,11 +9,14 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "RackDumpTestModel.h"
+#include "device/DummyPlug.h"
 #include "device/Plug.h"
 #include "device/PlugEd.h"
 #include "device/RackPerformanceDump.h"
 #include "device/RackSoundDump.h"
 #include "device/RackSysex.h"
+#include "device/SysexReceiver.h"
+#include "support/DumpMessageBody.h"
 
 namespace {
 
@@ -156,6 +159,182 @@ TEST_F(PlugTest, InsertEffectParameterMessagesApplyOnlyFromAFileReadWithAKind) {
     EXPECT_EQ(plug->getParameterPlain(kFXModSource), before);
     plug->receiveSysex(message.data(), message.size(), kObjectPerformance);
     EXPECT_EQ(plug->getParameterPlain(kFXModSource), 7.0f);
+}
+
+// ---- Sound-bank records --------------------------------------------------------------------
+
+// Record bodies as the product's own writers make them.
+struct SoundBankRecords {
+    Bytes sound, drumKit, performance;
+};
+
+SoundBankRecords soundBankRecords() {
+    DummyPlug source;
+    source.setNameValue(kSoundName, "BANK PAD");
+    source.setParameterPlain(kSoundNumLayers, 3, false);
+    source.setNameValue(kDrumKitName, "BANK KIT");
+    source.setParameterPlain(kDrumKitFinderCat, 12, false);
+    // A kit of its own slot carries its name and category (the edit kit's are fixed).
+    source.setParameterPlain(kDrumKitDumpUseBankProg, 1, false);
+    source.setParameterPlain(kDrumKitDumpBank, 11, false);
+    source.setParameterPlain(kDrumKitDumpProg, 4, false);
+    source.setParameterPlain(kDrumKey1Prog + 6 * 4, 77, false);
+    source.setNameValue(kPerformanceName, "BANK PERF");
+    Bytes sound, drumKit, performance;
+    source.buildSoundDump(sound);
+    source.buildDrumKitDump(drumKit);
+    source.buildPerformanceDump(performance);
+    return {testsupport::bodyOfDump(sound), testsupport::bodyOfDump(drumKit),
+            testsupport::bodyOfDump(performance)};
+}
+
+std::string stateOf(Plug& plug) {
+    void* data = nullptr;
+    const VstInt32 size = plug.getChunk(&data, false);
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// What the editor's sound-bank import relies on: each record lands in the scratch model as the
+// object it is, from the user bank's slot of its program (a sound comes back whole from the
+// model's own writer).
+TEST_F(PlugTest, ASoundBankRecordLandsAsTheSoundOrDrumKitItIs) {
+    const SoundBankRecords records = soundBankRecords();
+    ASSERT_FALSE(records.sound.empty());
+    ASSERT_FALSE(records.drumKit.empty());
+
+    {
+        DummyPlug scratch;
+        EXPECT_EQ(scratch.importSoundBankRecord(records.sound.data(), records.sound.size(), 9),
+                  kObjectSound);
+        EXPECT_STREQ(scratch.getSoundName(), "BANK PAD");
+        EXPECT_EQ(scratch.getParameterPlain(kSoundNumLayers), 3.0f);
+        EXPECT_EQ(scratch.getParameterPlain(kSoundDumpProg), 9.0f);
+        EXPECT_EQ(scratch.getParameterPlain(kSoundDumpBank), 1.0f);
+        EXPECT_STREQ(scratch.getDrumKitName(), "New Drum Kit");
+        Bytes rebuilt;
+        scratch.buildSoundDump(rebuilt);
+        EXPECT_EQ(testsupport::bodyOfDump(rebuilt), records.sound);
+    }
+    {
+        DummyPlug scratch;
+        EXPECT_EQ(scratch.importSoundBankRecord(records.drumKit.data(), records.drumKit.size(), 4),
+                  kObjectDrumKit);
+        EXPECT_STREQ(scratch.getDrumKitName(), "BANK KIT");
+        EXPECT_EQ(scratch.getParameterPlain(kDrumKitFinderCat), 12.0f);
+        EXPECT_EQ(scratch.getParameterPlain(kDrumKitDumpProg), 4.0f);
+        EXPECT_EQ(scratch.getParameterPlain(kDrumKitDumpBank), 1.0f);
+        EXPECT_EQ(scratch.getParameterPlain(kDrumKey1Prog + 6 * 4), 77.0f);
+        EXPECT_STREQ(scratch.getSoundName(), "New Sound");
+    }
+}
+
+// A record that is not a whole Sound or Drum Kit body is refused before anything is applied: no
+// value, name, address or undo history of the model changes.
+TEST_F(PlugTest, ABadSoundBankRecordIsRefusedAndChangesNothing) {
+    const SoundBankRecords records = soundBankRecords();
+    const auto cut = [](const Bytes& record, std::size_t size) {
+        return Bytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    Bytes longerThanItsLength = records.sound;
+    longerThanItsLength.push_back(0);
+    Bytes foreignTag = records.drumKit;
+    foreignTag[4] = 'X';
+    const Bytes noise = {0x00, 0x00, 0x00, 0x0C, 'J', 'U', 'N', 'K', 1, 2, 3, 4};
+    struct Case {
+        const char* what;
+        Bytes record;
+        int program;
+    };
+    const Case cases[] = {
+        {"a sound cut short", cut(records.sound, records.sound.size() - 1), 9},
+        {"a sound cut to its length field", cut(records.sound, 4), 9},
+        {"a drum kit cut short", cut(records.drumKit, 300), 4},
+        {"a sound with bytes past its length", longerThanItsLength, 9},
+        {"a drum kit chunk of another tag", foreignTag, 4},
+        {"a performance", records.performance, 9},
+        {"a foreign record", noise, 9},
+        {"nothing", {}, 9},
+        {"a whole sound for a program past 127", records.sound, 128},
+        {"a whole drum kit for a negative program", records.drumKit, -1},
+    };
+
+    auto plug = makeTestPlug();
+    plug->clearUndoHistory();
+    plug->setParameterWithEdit(kSoundNumLayers, plug->plainToNormalized(kSoundNumLayers, 5), false);
+    const std::vector<UndoEntry> undo = plug->undoEntries();
+    ASSERT_FALSE(undo.empty());
+    const std::string state = stateOf(*plug);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plug->importSoundBankRecord(c.record.data(), c.record.size(), c.program),
+                  kSysexNoKind);
+        EXPECT_EQ(stateOf(*plug), state);
+        EXPECT_EQ(plug->undoEntries(), undo);
+    }
+    EXPECT_EQ(plug->importSoundBankRecord(nullptr, 12, 0), kSysexNoKind);
+    EXPECT_EQ(stateOf(*plug), state);
+}
+
+// ---- Replies without a body ------------------------------------------------------------------
+
+// A stream a fuzzer found: stray bytes, two "object missing" reports, and an ACK whose message goes
+// on with a performance dump's type, kind, address and a 7-byte body (twice, the second time
+// without its F0).
+const std::uint8_t kBytesAfterAnAck[] = {
+    0x08, 0x39, 0x1A, 0x05, 0x6F, 0x64, 0x15, 0x53, 0x05, 0x5A, 0x03, 0xF7, 0xF0, 0x0F, 0x09, 0x00,
+    0x05, 0x7F, 0x43, 0xF7, 0xF0, 0x0F, 0x09, 0x00, 0x00, 0x42, 0x02, 0x02, 0x41, 0x00, 0x07, 0x00,
+    0x00, 0x00, 0x00, 0x3A, 0x0C, 0x49, 0x02, 0x05, 0x00, 0x4A, 0x39, 0x7B, 0x04, 0x18, 0x03, 0xF7,
+    0x08, 0x39, 0x1A, 0x05, 0x6F, 0x64, 0x15, 0x53, 0x05, 0x5A, 0x03, 0xF7, 0xF0, 0x0F, 0x09, 0x00,
+    0x05, 0x7F, 0x43, 0xF7, 0xF0, 0x0F, 0x03, 0xF7, 0xF0, 0x0F, 0x09, 0x00, 0x05, 0x7F, 0x43, 0xF7,
+    0x09, 0x00, 0x00, 0x02, 0x02, 0x41, 0x00, 0x07, 0x00, 0x32, 0x00, 0x00, 0x3A, 0x0C, 0x00, 0x49,
+    0x02, 0x05, 0x00, 0x4A, 0x39, 0x7B, 0x04, 0x18, 0x03, 0xF7};
+
+// Only more replies may follow an ACK or NAK in its message. Read on as another type byte, a dump
+// there once became one whose stored copy held nothing but its F7, and storing it into a slot
+// wrote the type and address bytes past that copy's end.
+TEST_F(PlugTest, WhatFollowsAnAckOrNakBeforeTheNextMessageIsNeitherStoredNorApplied) {
+    DummyPlug source;
+    source.setNameValue(kPerformanceName, "AFTER THE REPLY");
+    source.setParameterPlain(kPerfDumpUseBankProg, 1, false);
+    source.setParameterPlain(kPerfDumpBank, 2, false);
+    source.setParameterPlain(kPerfDumpProg, 1, false);
+    Bytes performance;
+    source.buildPerformanceDump(performance);
+    ASSERT_GT(performance.size(), 9u);
+    // The reply's header and type byte, then the dump from its own type byte on.
+    const auto behindReply = [&](std::uint8_t reply) {
+        Bytes bytes = {0xF0, 0x0F, 0x09, 0x00, 0x00, reply};
+        bytes.insert(bytes.end(), performance.begin() + 5, performance.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"the fuzzer's stream", Bytes(std::begin(kBytesAfterAnAck), std::end(kBytesAfterAnAck))},
+        {"a whole performance body after an ACK", behindReply(kSysexAck)},
+        {"a whole performance body after a NAK", behindReply(kSysexNak)},
+    };
+
+    auto plug = makeTestPlug();
+    const std::string state = stateOf(*plug);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bank bank(97, "Card");
+        plug->receiveSysex(c.bytes.data(), c.bytes.size(), -1, &bank);
+        EXPECT_EQ(bank, Bank(97, "Card"));
+        plug->receiveSysex(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(stateOf(*plug), state);
+
+        // The next message is read as usual.
+        Bytes then = c.bytes;
+        then.insert(then.end(), performance.begin(), performance.end());
+        plug->receiveSysex(then.data(), then.size(), -1, &bank);
+        EXPECT_EQ(bank.performances[1].name, "AFTER THE REPLY");
+        EXPECT_EQ(bank.performances[1].data.size(), performance.size());
+    }
+    takeAlerts();  // the stream's "object missing" reports, outside a bank request
 }
 
 }  // namespace

@@ -326,6 +326,12 @@ TEST(SysexReceiver, RepliesReleaseTheSenderAndReportErrors) {
         {"ACK", reply({0x42}), {"release"}, {}},
         {"NAK", reply({0x45}), {"release wake"}, {}},
         {"two ACKs before F7", reply({0x42, 0x42}), {"release", "release"}, {}},
+        // Nothing but replies may follow a reply: a dump's type there ends the message.
+        {"a Sound dump after an ACK",
+         reply({0x42, 0x02, 0x01, 0x05, 0x01, 0x04, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04,
+                0x00, 0x0A, 0x00}),
+         {"release"},
+         {}},
         {"name list", nameList, {}, {}},
         {"status outside a transfer", reply({0x47, 0x01, 0x03, 0x01, 0x01, 0x00}), {}, {}},
         {"rejected", reply({0x7F, 0x01}), {kRejectedAlert, "release"}, {kRejectedAlert}},
