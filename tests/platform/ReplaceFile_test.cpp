@@ -31,8 +31,7 @@ using platform::writeFileReplacing;
 
 namespace {
 
-// Whether this folder's file system gives unnamed files that can be linked in
-// through /proc.
+// Whether this folder's file system gives unnamed files that can be linked in through /proc.
 bool unnamedFilesWork(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -129,8 +128,7 @@ TEST_P(ReplaceFileKinds, ReplacesTheWholeFileWithTheAskedModeAndLeavesNothingEls
     ASSERT_TRUE(write(path, "", platform::kPrivateFileMode));
     EXPECT_EQ(testsupport::readFile(path), "");
     EXPECT_EQ(modeOf(path), 0600u);
-    // An exact mode is set whatever the umask; the private one is the umask's to
-    // narrow.
+    // An exact mode is set whatever the umask; the private one is the umask's to narrow.
     ::umask(077);
     ASSERT_TRUE(write(path, "wide", 0664));
     EXPECT_EQ(modeOf(path), 0664u);
@@ -193,8 +191,7 @@ TEST(ReplaceFile, RemovesOnlyTheTargetsTemporariesThatDeadWritersLeft) {
         {".values.json..AbC123.tmp", false},
     };
     for (const auto& [name, removed] : leftovers) testsupport::writeFile(dir.file(name), "part");
-    // Only files are removed: a folder or a link with such a name is somebody's
-    // own.
+    // Only files are removed: a folder or a link with such a name is somebody's own.
     const std::string folder = ".values.json." + dead + ".Folder.tmp";
     const std::string link = ".values.json." + dead + ".Linked.tmp";
     ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0700), 0);
@@ -214,9 +211,8 @@ TEST(ReplaceFile, RemovesOnlyTheTargetsTemporariesThatDeadWritersLeft) {
     EXPECT_EQ(namesIn(dir.path()), expected);
 }
 
-// The content a writer puts in a target on its n-th write: a line with n, a run
-// of one letter of a length that varies with n (up to 48 KiB), and a last line
-// with n again.
+// The content a writer puts in a target on its n-th write: a line with n, a run of one letter of a
+// length that varies with n (up to 48 KiB), and a last line with n again.
 std::string contentNumber(std::uint32_t n) {
     const std::string mark = "n=" + std::to_string(n) + "\n";
     return mark + std::string(1 + (n * 2654435761u) % 49152, static_cast<char>('a' + n % 26)) +
@@ -238,9 +234,8 @@ bool writeContent(const std::string& path, std::uint32_t n, TemporaryKind kind) 
     return writeFileReplacing(path, text.data(), text.size(), 0644, kind, nullptr);
 }
 
-// A child process that writes the targets in turn, each time with new content,
-// until it is killed, and tells of each write it finished. It dies with the
-// test program, and with the object.
+// A child process that writes the targets in turn, each time with new content, until it is killed,
+// and tells of each write it finished. It dies with the test program, and with the object.
 class Writer {
 public:
     Writer(const std::vector<std::string>& targets, std::uint32_t first, TemporaryKind kind) {
@@ -272,13 +267,13 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     pid_t pid() const { return pid_; }
-    // Waits for the notice of a finished write; false when the writer ended
-    // instead.
+    // Waits for the notice of a finished write; false when the writer ended instead.
     bool waitForAWrite() {
         char done;
         ssize_t n;
-        do n = ::read(notices_, &done, 1);
-        while (n < 0 && errno == EINTR);
+        do {
+            n = ::read(notices_, &done, 1);
+        } while (n < 0 && errno == EINTR);
         return n == 1;
     }
     // The writer's wait status once it is killed and gone.
@@ -295,9 +290,8 @@ private:
     int notices_ = -1;
 };
 
-// Nanoseconds of a few writes of the test's contents here: the span over which
-// writers are killed or stopped, so that the moments fall all over their writes
-// (only spreads them).
+// Nanoseconds of a few writes of the test's contents here: the span over which writers are killed
+// or stopped, so that the moments fall all over their writes (only spreads them).
 long spanOfWrites(const std::string& path, TemporaryKind kind) {
     const auto start = std::chrono::steady_clock::now();
     for (std::uint32_t n = 0; n < 4; ++n) writeContent(path, n, kind);
@@ -312,8 +306,7 @@ void sleepNs(long ns) {
     ::nanosleep(&delay, nullptr);
 }
 
-// How many temporary files of each target the folder holds; anything else there
-// is a fault.
+// How many temporary files of each target the folder holds; anything else there is a fault.
 std::map<std::string, int> temporariesIn(const std::string& folder,
                                          const std::vector<std::string>& names) {
     std::map<std::string, int> count;
@@ -331,9 +324,8 @@ std::map<std::string, int> temporariesIn(const std::string& folder,
     return count;
 }
 
-// A folder in memory where there is one (/dev/shm): a flush to disk costs
-// nothing there, so many writers can be killed in a short test, and a writer
-// killed is the same on any file system.
+// A folder in memory where there is one (/dev/shm): a flush to disk costs nothing there, so many
+// writers can be killed in a short test, and a writer killed is the same on any file system.
 std::unique_ptr<testsupport::TempDir> folderInMemory() {
     testsupport::ScopedEnv env;
     struct stat st {};
@@ -358,8 +350,8 @@ TEST_P(ReplaceFileKinds, WritersKilledAtRandomMomentsLeaveWholeTargetsAndAtMostO
     for (int kill = 0; kill < kKills; ++kill) {
         Writer writer(targets, static_cast<std::uint32_t>(kill + 1) * 1000, GetParam().kind);
         ASSERT_GT(writer.pid(), 0);
-        // Once the writer is under way, a random moment of its writing: the point
-        // of the test, not a wait for anything.
+        // Once the writer is under way, a random moment of its writing: the point of the test, not
+        // a wait for anything.
         ASSERT_TRUE(writer.waitForAWrite()) << "the writer failed";
         sleepNs(delayNs(random));
         const int status = writer.killAndReap();
@@ -390,8 +382,8 @@ TEST(ReplaceFile, ALiveWritersTemporaryOutlastsOtherWritesAndGoesWithTheWriter) 
     ASSERT_GT(writer.pid(), 0);
     ASSERT_TRUE(writer.waitForAWrite()) << "the writer failed";
 
-    // Stop the writer at random moments until it is caught holding a temporary
-    // file (it spends most of its time so).
+    // Stop the writer at random moments until it is caught holding a temporary file (it spends most
+    // of its time so).
     std::set<std::string> held;
     for (int attempt = 0; attempt < 1000 && held.empty(); ++attempt) {
         sleepNs(delayNs(random));
