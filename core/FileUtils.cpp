@@ -114,7 +114,7 @@ bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
     const std::string target = nativePath(path);
     if (target.empty()) return false;
     // The temporary name must fit the path limit as well.
-    if (target.size() + 7 > platform::kMaxPathBytes) return false;
+    if (target.size() + platform::kTemporaryNameExtraBytes > platform::kMaxPathBytes) return false;
     // The target is an ordinary user file, readable by others.
     return platform::writeFileReplacing(target, data, size, 0644);
 }
