@@ -412,6 +412,8 @@ protected:
     AtomicFlag deferredStateChange;  // onStateChanged was busy: run it again
     AtomicFlag transferFinished;     // a bank transfer ended or timed out
     AtomicFlag banksChanged;         // this instance changed the bank lists of its device id
+    // The device id the ended transfer worked on (the instance may have moved since).
+    std::atomic<int> transferFinishedId{0};
 
     // The undo history's view of the rack's own ids: block ids hold their block value, waveform
     // tags a token of the layer's wave code; the dump markers switch the echo to the device.
@@ -624,15 +626,15 @@ private:
     bool senderOutputIsDevicePort() const;
     void senderAlert(const char* text);
     int senderDeviceId() const { return deviceId.load(); }
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list);
-    void senderEndBankTransfer(int id);
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
     bool senderBroadcastDumpInProgress(int id, float value);
     void senderSetDumpInProgress(float value);
     bool senderSendBankData(const std::vector<std::uint8_t>& data);
     bool senderSendEmptySoundSlot(int bank, int slot);
     bool senderRequestBankSlot(int kind, int bank, int slot);
     void senderBankListsChanged();
-    void senderTransferFinished();
+    void senderTransferFinished(int id);
+    void senderTransferCut(int id, bool listsChanged);
     void senderDeliverToHost();
 
     Banks& bankStore() const;
@@ -668,10 +670,10 @@ private:
         bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
         void senderAlert(const char* text) override { plug_.senderAlert(text); }
         int senderDeviceId() const override { return plug_.senderDeviceId(); }
-        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) override {
-            return plug_.senderBeginBankTransfer(id, list);
+        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
+                                                  BankTransferHold& hold) override {
+            return plug_.senderBeginBankTransfer(id, list, hold);
         }
-        void senderEndBankTransfer(int id) override { plug_.senderEndBankTransfer(id); }
         bool senderBroadcastDumpInProgress(int id, float value) override {
             return plug_.senderBroadcastDumpInProgress(id, value);
         }
@@ -686,7 +688,10 @@ private:
             return plug_.senderRequestBankSlot(kind, bank, slot);
         }
         void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
-        void senderTransferFinished() override { plug_.senderTransferFinished(); }
+        void senderTransferFinished(int id) override { plug_.senderTransferFinished(id); }
+        void senderTransferCut(int id, bool listsChanged) override {
+            plug_.senderTransferCut(id, listsChanged);
+        }
         void senderDeliverToHost() override { plug_.senderDeliverToHost(); }
 
     private:

@@ -45,7 +45,7 @@ void Plug::stopSysexSender() {
 }
 
 void Plug::close() {
-    sender.close();
+    sender.close();  // also cuts a bank transfer in progress
 }
 
 int Plug::pumpSysexOutput() {
@@ -231,12 +231,8 @@ Banks& Plug::bankStore() const {
     return bankStoreOverride ? *bankStoreOverride : Banks::instance(kBankProduct);
 }
 
-BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list) {
-    return bankStore().beginBankTransfer(id, list);
-}
-
-void Plug::senderEndBankTransfer(int id) {
-    bankStore().endBankTransfer(id);
+BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold) {
+    return bankStore().beginBankTransfer(id, list, hold);
 }
 
 bool Plug::senderBroadcastDumpInProgress(int id, float value) {
@@ -265,8 +261,17 @@ void Plug::senderBankListsChanged() {
     markBanksChanged();
 }
 
-void Plug::senderTransferFinished() {
+void Plug::senderTransferFinished(int id) {
+    transferFinishedId.store(id);
     transferFinished.testAndSet();
+}
+
+void Plug::senderTransferCut(int id, bool listsChanged) {
+    // The instance is closing: its tick will not pass these on. This store never refuses a
+    // broadcast (false is only for callers that retry).
+    Banks& store = bankStore();
+    store.broadcastParameter(this, id, 0.0f);
+    if (listsChanged) store.broadcastBankRefresh(this, id);
 }
 
 void Plug::senderDeliverToHost() {

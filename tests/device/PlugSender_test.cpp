@@ -1,13 +1,15 @@
 // The rack's work order on the transfer engine: what a pass sends and in which order, the
-// stored performance sent to the edit buffer, bank slots, the host path of the process call, and
-// the sender thread draining edits made on several threads.
+// stored performance sent to the edit buffer, bank slots, bank transfers cut by the plug's end, the host path of the
+// process call, and the sender thread draining edits made on several threads.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BankTestPlug.h"
@@ -18,6 +20,7 @@
 #include "device/RackBanks.h"
 #include "device/RackSysex.h"
 #include "platform/Clock.h"
+#include "tools/synthsim/SynthDevice.h"
 
 namespace {
 
@@ -41,6 +44,28 @@ struct RecordingPort {
     std::size_t count() {
         std::lock_guard guard(lock);
         return written.size();
+    }
+};
+
+// A device port wired to the simulated synthesizer (any thread): what reaches the port is
+// handled by the device at once, and its answers wait for the test to hand them to the plug.
+struct SynthPort {
+    std::mutex lock;
+    synthsim::SynthDevice device{0};
+    std::vector<SysexBytes> written;
+    std::vector<synthsim::Outcome> outcomes;
+    std::vector<SysexBytes> replies;
+    Plug::SysexPortWriter writer() {
+        return [this](std::span<const std::uint8_t> bytes) {
+            std::lock_guard guard(lock);
+            written.emplace_back(bytes.begin(), bytes.end());
+            outcomes.push_back(device.handle(bytes.data(), bytes.size(), replies));
+            return true;
+        };
+    }
+    std::vector<SysexBytes> takeReplies() {
+        std::lock_guard guard(lock);
+        return std::exchange(replies, {});
     }
 };
 
@@ -363,6 +388,141 @@ TEST_F(PlugSenderBankTest, ABankRequestWhoseRepliesStopIsAbandonedEverywhere) {
     EXPECT_EQ(other.lastDumpInProgress, 0.0f);
     EXPECT_EQ(port.count(), 1u);  // the abandoned slots are not asked for
     store->removeInstance(&other);
+}
+
+// Bank transfers of plugs that go away, on the product's own store (as the receiver's slot
+// copies use it). Every plug addresses device id 0, whose list starts as the factory bank 1.
+class PlugBankTransferEndTest : public PlugTest {
+protected:
+    void SetUp() override {
+        PlugTest::SetUp();
+        platform::setClockForTesting(&clock);
+        watcher = makePlug(nullptr);
+    }
+    void TearDown() override {
+        watcher.reset();
+        platform::setClockForTesting(nullptr);
+        PlugTest::TearDown();
+    }
+    std::unique_ptr<Plug> makePlug(SynthPort* synth) {
+        auto plug = plugtest::makeTestPlug();
+        plug->setSysexPortWriter(synth ? synth->writer() : silent.writer());
+        plug->sysexSender().setThrottleMs(0);
+        plug->sysexSender().setHandshake(false);
+        return plug;
+    }
+    // Asks for sounds 0 and 1 of bank 1.
+    static void requestBank(Plug& plug) {
+        auto request = std::make_unique<BankUpdateRequest>();
+        request->bank = 1;
+        request->sounds = {0, 1};
+        plug.queueBankUpdateRequest(std::move(request));
+    }
+    // Passes until the transfer ends, each followed by the device's answers.
+    static bool runTransfer(Plug& plug, SynthPort& synth) {
+        for (int pass = 0; pass < 100; ++pass) {
+            plug.pumpSysexOutput();
+            for (const SysexBytes& reply : synth.takeReplies())
+                plug.receiveSysex(reply.data(), reply.size());
+            if (!plug.sysexSender().bankTransferActive()) return true;
+        }
+        return false;
+    }
+    // The device holds sound 0 of bank 1 under `name`; sound 1 is missing there.
+    void storeDeviceSound(Plug& plug, SynthPort& synth, const char* name) {
+        plug.setNameValue(kSoundName, name);
+        SysexBytes sound;
+        plug.buildSoundDump(sound);
+        sound[7] = 0;
+        sound[8] = 1;
+        std::vector<SysexBytes> answers;
+        ASSERT_EQ(synth.device.handle(sound.data(), sound.size(), answers),
+                  synthsim::Outcome::Stored);
+    }
+    bool editorsMayEdit() {
+        if (!store.tryLock()) return false;
+        store.unlock();
+        return true;
+    }
+    float watcherDumpInProgress() {
+        return watcher->getPlugEd()->shownValue(kDumpInProgress).value_or(-1.0f);
+    }
+
+    platform::TestClock clock{1000};
+    RecordingPort silent;  // a device that never answers
+    Banks& store = Banks::instance(kBankProduct);
+    std::unique_ptr<Plug> watcher;  // another instance of the id
+};
+
+TEST_F(PlugBankTransferEndTest, APlugDestroyedWhileItsTransferWaitsGivesTheBankStoreBack) {
+    auto first = makePlug(nullptr);
+    requestBank(*first);
+    ASSERT_EQ(first->pumpSysexOutput(), 1);  // the first request went out; no reply comes
+    ASSERT_TRUE(first->sysexSender().bankTransferActive());
+    EXPECT_EQ(watcherDumpInProgress(), 1.0f);
+    EXPECT_EQ(store.runningBankTransfers(), 1);
+    EXPECT_FALSE(editorsMayEdit());
+    watcher->getPlugEd()->bankListRefreshRequest.testAndClear();
+
+    first.reset();
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+    EXPECT_TRUE(editorsMayEdit());
+    EXPECT_EQ(watcherDumpInProgress(), 0.0f);
+    EXPECT_TRUE(watcher->getPlugEd()->bankListRefreshRequest.isSet());
+
+    // A new instance on the id runs a whole transfer, and the replies land in the bank.
+    SynthPort synth;
+    auto next = makePlug(&synth);
+    storeDeviceSound(*next, synth, "FROM THE DEVICE");
+    const std::size_t alerts = Alerts::instance().pendingCount();
+    requestBank(*next);
+    ASSERT_TRUE(runTransfer(*next, synth)) << "the transfer never ended";
+    EXPECT_EQ(Alerts::instance().pendingCount(), alerts);
+    const BankListPtr list = store.getList(0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->front().number, 1);
+    EXPECT_EQ(list->front().sounds[0].name, "FROM THE DEVICE");
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+    EXPECT_TRUE(editorsMayEdit());
+    next->onModelTick();
+    EXPECT_EQ(watcherDumpInProgress(), 0.0f);
+}
+
+// The first plug's transfer times out and gives its hold back; a second plug's transfer then
+// runs on the id. Destroying the first plug now gives back nothing: the second transfer keeps
+// its claim and its reader count, and the other instances still see it running.
+TEST_F(PlugBankTransferEndTest, ATransferThatTimedOutGivesNothingBackAgainWhenItsPlugCloses) {
+    auto first = makePlug(nullptr);
+    requestBank(*first);
+    ASSERT_EQ(first->pumpSysexOutput(), 1);
+    clock.advance(5001);
+    first->pumpSysexOutput();
+    ASSERT_FALSE(first->sysexSender().bankTransferActive());
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+
+    SynthPort synth;
+    auto second = makePlug(&synth);
+    storeDeviceSound(*second, synth, "SECOND");
+    requestBank(*second);
+    ASSERT_EQ(second->pumpSysexOutput(), 1);
+    ASSERT_TRUE(second->sysexSender().bankTransferActive());
+    EXPECT_EQ(watcherDumpInProgress(), 1.0f);
+
+    first->close();
+    first.reset();
+    EXPECT_EQ(store.runningBankTransfers(), 1);
+    EXPECT_FALSE(editorsMayEdit());
+    BankListPtr list;
+    BankTransferHold probe;
+    EXPECT_EQ(store.beginBankTransfer(0, list, probe), BankTransferStart::Retry);  // still claimed
+    EXPECT_EQ(watcherDumpInProgress(), 1.0f);
+
+    ASSERT_TRUE(runTransfer(*second, synth)) << "the transfer never ended";
+    EXPECT_EQ(store.getList(0)->front().sounds[0].name, "SECOND");
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+    EXPECT_TRUE(editorsMayEdit());
+    second->onModelTick();
+    EXPECT_EQ(watcherDumpInProgress(), 0.0f);
 }
 
 TEST_F(PlugSenderTest, WithTheHostAsOutputTheProcessCallPumpsAndDelivers) {
