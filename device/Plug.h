@@ -642,7 +642,7 @@ private:
     // The process call's host SysEx output: a pass when the output is the host, then delivery.
     void sendSysexToHost();
     // Steps of the work order.
-    bool sendParameterMessage(std::int32_t id, int flag);
+    int sendParameterMessage(std::int32_t id, int flag);
     int sendStoredPerformanceToEditBuffer();
     bool sendDumpRequest(int kind, int bank, int program);
     void raiseRequest(std::atomic<bool>& flag);

@@ -1,9 +1,11 @@
-// The rack's work order on the transfer engine: what a pass sends and in which order, the
-// stored performance sent to the edit buffer, bank slots, bank transfers cut by the plug's end, the host path of the
+// The rack's work order on the transfer engine: what a pass sends and in which order, every
+// device parameter's message as the simulated synthesizer takes it, the stored performance sent
+// to the edit buffer, bank slots, bank transfers cut by the plug's end, the host path of the
 // process call, and the sender thread draining edits made on several threads.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -194,6 +196,88 @@ TEST_F(PlugSenderTest, AnUnansweredRequestIsCancelledWithAnAlert) {
     clock.advance(6000);
     plug->pumpSysexOutput();
     EXPECT_EQ(Alerts::instance().pendingCount(), before + 1);
+}
+
+// For every device parameter, as the pump asks for it (its bank and program, no object kind):
+// either the builder makes a whole message with a field that the device takes (System ids: the
+// whole System dump), or it builds none; and a pass with every id marked sends exactly those
+// messages (and the sound dump that carries the number of layers), never one without a field.
+TEST_F(PlugSenderTest, EveryDeviceParameterGoesAsAWholeMessageTheDeviceTakesOrNotAtAll) {
+    SynthPort synth;
+    plug->setSysexPortWriter(synth.writer());
+    setQuietly(kSoundNumLayers, 16);  // every layer's fields exist
+    setQuietly(kSoundDumpBank, 2);
+    setQuietly(kSoundDumpProg, 5);
+    // The device holds the sound and the performance the messages address, so each field can be
+    // checked to land inside its record.
+    SysexBytes sound;
+    plug->buildSoundDump(sound);
+    sound[7] = 5;
+    sound[8] = 2;
+    std::vector<SysexBytes> ignored;
+    ASSERT_EQ(synth.device.handle(sound.data(), sound.size(), ignored), synthsim::Outcome::Stored);
+
+    // Header, 05, six target bytes, the address and width words, at least one value word, F7.
+    constexpr std::size_t kShortestParameter = 6 + 6 + 3 * kPackedWordSize + 1;
+    std::vector<SysexBytes> built;
+    std::vector<std::int32_t> refused;
+    for (std::int32_t id = 0; id < kNumParams; ++id) {
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const bool soundTarget = id >= kSoundPitchTable && id <= kSFXInsertFXParam32;
+        SysexBytes message;
+        if (!plug->buildMessage(message, kSysexParameter, -1, soundTarget ? 2 : kEdit,
+                                soundTarget ? 5 : kEdit, id)) {
+            EXPECT_TRUE(message.empty());
+            refused.push_back(id);
+            continue;
+        }
+        ASSERT_GE(message.size(), 7u);
+        EXPECT_EQ(message.front(), kSysexStart);
+        EXPECT_EQ(message.back(), kSysexEnd);
+        std::vector<SysexBytes> replies;
+        const synthsim::Outcome outcome =
+            synth.device.handle(message.data(), message.size(), replies);
+        if (id <= kSysAuxToMain) {
+            EXPECT_EQ(message[5], kSysexDump);
+            EXPECT_EQ(outcome, synthsim::Outcome::Stored);
+        } else {
+            EXPECT_EQ(message[5], kSysexParameter);
+            ASSERT_GE(message.size(), kShortestParameter);
+            ASSERT_EQ(outcome, synthsim::Outcome::Parameter);
+            SysexTarget target;
+            std::copy(message.begin() + 6, message.begin() + 12, target.begin());
+            const auto kept = synth.device.parameter(target, unpackWord(message.data() + 12));
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_TRUE(kept->inRecord) << "the field lies outside its record";
+        }
+        built.push_back(std::move(message));
+    }
+    // Refused: the number of layers (the pump sends the whole sound), the sound's effect fields
+    // (the device takes them only addressed to a performance, which the pump does not do), the
+    // dump selectors and the keyboard channel (the editor's own).
+    std::vector<std::int32_t> expected = {kSoundNumLayers};
+    for (std::int32_t id = kSFXModSource; id <= kKeyboardChan; ++id)
+        if (id != kSFXProgFXBus) expected.push_back(id);
+    EXPECT_EQ(refused, expected);
+
+    // The send path: every id marked, one unthrottled pass.
+    synth.written.clear();
+    synth.outcomes.clear();
+    for (std::int32_t id = 0; id < kNumParams; ++id) plug->markParamDirty(id);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    for (std::int32_t id = 0; id < kNumParams; ++id) EXPECT_FALSE(plug->isParamDirty(id)) << id;
+    ASSERT_EQ(synth.written.size(), built.size() + 1);  // and the sound dump
+    for (std::size_t i = 0; i < synth.written.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "message " << i);
+        EXPECT_TRUE(synth.outcomes[i] == synthsim::Outcome::Parameter ||
+                    synth.outcomes[i] == synthsim::Outcome::Stored)
+            << synthsim::outcomeName(synth.outcomes[i]);
+    }
+    EXPECT_EQ(synth.written.front()[5], kSysexDump);  // the sound dump goes first
+    std::vector<SysexBytes> sent(synth.written.begin() + 1, synth.written.end());
+    std::sort(sent.begin(), sent.end());
+    std::sort(built.begin(), built.end());
+    EXPECT_TRUE(sent == built) << "the pass sent other messages than the builder makes";
 }
 
 // Bank work through a store of the test's own, holding device id 0's list.
