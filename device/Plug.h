@@ -187,9 +187,10 @@ public:
     void startSysexSender();
     void stopSysexSender();
     // The host closes the plug before it deletes it: the sender stops for good here, before
-    // any destructor runs (a class derived from Plug is gone before ~Plug could stop it). A
-    // class derived from Plug that is deleted without closing stops the sender in its own
-    // destructor.
+    // any destructor runs (a class derived from Plug is gone before ~Plug could stop it), and a
+    // bank transfer in progress ends (its hold on the bank store given back, the other
+    // instances of the id told). A class derived from Plug that is deleted without closing stops
+    // the sender in its own destructor; ~Plug closes it in any case.
     void close() override;
     bool isSysexSenderRunning() const { return sender.running(); }
     // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out

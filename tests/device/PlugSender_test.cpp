@@ -122,7 +122,7 @@ TEST_F(PlugSenderTest, AnUnthrottledPassSendsEveryDirtyParameterInIdOrderFromThe
     EXPECT_EQ(plug->pumpSysexOutput(), 0);
 }
 
-TEST_F(PlugSenderTest, AThrottledPassSendsOneMessageTheAlgorithmFirst) {
+TEST_F(PlugSenderTest, AThrottledPassSendsOneMessageTheAlgorithmFirstAndSkipsIdsWithoutOne) {
     plug->sysexSender().setThrottleMs(20);
     plug->markParamDirty(kPart1Vol);
     plug->markParamDirty(kFXInsertFXAlgo);
@@ -133,6 +133,22 @@ TEST_F(PlugSenderTest, AThrottledPassSendsOneMessageTheAlgorithmFirst) {
     EXPECT_EQ(plug->pumpSysexOutput(), 2);
     ASSERT_EQ(port.written.size(), 2u);
     EXPECT_EQ(port.written[1], parameterMessage(*plug, kPart1Vol));
+
+    // A parameter that has no message (a dump selector) is no send attempt: it takes no pass of
+    // its own, and coming last in an unthrottled pass it leaves the pass's result to the message
+    // before it (the scan from kPart1Vol reaches the selector first, then wraps to the part).
+    plug->markParamDirty(kSoundDumpBank);
+    plug->markParamDirty(kPart1MIDIChan);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    EXPECT_FALSE(plug->isParamDirty(kSoundDumpBank));
+    ASSERT_EQ(port.written.size(), 3u);
+    EXPECT_EQ(port.written[2], parameterMessage(*plug, kPart1MIDIChan));
+    plug->sysexSender().setThrottleMs(0);
+    plug->markParamDirty(kPart1Pan);
+    plug->markParamDirty(kSoundDumpProg);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);  // a message the device acknowledges went out
+    ASSERT_EQ(port.written.size(), 4u);
+    EXPECT_EQ(port.written[3], parameterMessage(*plug, kPart1Pan));
 }
 
 TEST_F(PlugSenderTest, SoundParametersGoToTheSoundSelectedForDumps) {
@@ -208,8 +224,8 @@ TEST_F(PlugSenderTest, EveryDeviceParameterGoesAsAWholeMessageTheDeviceTakesOrNo
     setQuietly(kSoundNumLayers, 16);  // every layer's fields exist
     setQuietly(kSoundDumpBank, 2);
     setQuietly(kSoundDumpProg, 5);
-    // The device holds the sound and the performance the messages address, so each field can be
-    // checked to land inside its record.
+    // The device holds the sound the sound parameters address (and from the start the
+    // performance edit buffer), so each field can be checked to land inside its record.
     SysexBytes sound;
     plug->buildSoundDump(sound);
     sound[7] = 5;
@@ -253,7 +269,7 @@ TEST_F(PlugSenderTest, EveryDeviceParameterGoesAsAWholeMessageTheDeviceTakesOrNo
         built.push_back(std::move(message));
     }
     // Refused: the number of layers (the pump sends the whole sound), the sound's effect fields
-    // (the device takes them only addressed to a performance, which the pump does not do), the
+    // but its effect bus (built only for a performance kind, which the pump does not pass), the
     // dump selectors and the keyboard channel (the editor's own).
     std::vector<std::int32_t> expected = {kSoundNumLayers};
     for (std::int32_t id = kSFXModSource; id <= kKeyboardChan; ++id)
