@@ -284,15 +284,20 @@ void Banks::waitForBusy() {
     }
 }
 
-BankTransferStart Banks::beginBankTransfer(int id, BankListPtr& list) {
+BankTransferStart Banks::beginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold) {
+    hold.release();
     if (!validId(id)) return BankTransferStart::NoList;
-    std::atomic<int>& claim = transferClaims_[static_cast<std::size_t>(id)];
-    if (claim.exchange(1) != 0) return BankTransferStart::Retry;
+    std::atomic<std::uint32_t>& claim = transferClaims_[static_cast<std::size_t>(id)];
+    std::uint32_t token = nextClaimToken_.fetch_add(1) + 1;
+    if (token == 0) token = nextClaimToken_.fetch_add(1) + 1;  // 0 marks a free claim
+    std::uint32_t free = 0;
+    if (!claim.compare_exchange_strong(free, token)) return BankTransferStart::Retry;
     readers_.fetch_add(1);
     BankListPtr held;
     const bool taken = !busy_.isSet() && tryGetList(id, held);
     if (taken && held) {
         list = std::move(held);
+        hold = BankTransferHold([this, id, token] { endBankTransfer(id, token); });
         return BankTransferStart::Started;
     }
     readers_.fetch_sub(1);
@@ -300,10 +305,11 @@ BankTransferStart Banks::beginBankTransfer(int id, BankListPtr& list) {
     return taken ? BankTransferStart::NoList : BankTransferStart::Retry;
 }
 
-void Banks::endBankTransfer(int id) {
+void Banks::endBankTransfer(int id, std::uint32_t token) {
     if (!validId(id)) return;
-    std::atomic<int>& claim = transferClaims_[static_cast<std::size_t>(id)];
-    if (claim.exchange(0) != 0) readers_.fetch_sub(1);
+    std::atomic<std::uint32_t>& claim = transferClaims_[static_cast<std::size_t>(id)];
+    // Only the claim this token took; a later transfer's claim on the id stays.
+    if (claim.compare_exchange_strong(token, 0)) readers_.fetch_sub(1);
 }
 
 // ---- Broadcasts ----

@@ -14,11 +14,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -148,8 +150,45 @@ public:
 
 // ---- The store ----
 
+// What a started bank transfer holds of the store: its device id's transfer claim and one count
+// among the store's readers. Both are given back exactly once, by release() or when the hold
+// goes away, whichever comes first; an empty, released or moved-from hold gives back nothing.
+// A claim remembers the hold that took it, so a hold can never give back the claim of a later
+// transfer on the same id.
+class BankTransferHold {
+public:
+    BankTransferHold() = default;
+    // A hold whose give-back runs `giveBack` (the store's, or a test's).
+    explicit BankTransferHold(std::function<void()> giveBack) : giveBack_(std::move(giveBack)) {}
+    ~BankTransferHold() { release(); }
+    BankTransferHold(BankTransferHold&& other) noexcept : giveBack_(std::move(other.giveBack_)) {
+        other.giveBack_ = nullptr;
+    }
+    BankTransferHold& operator=(BankTransferHold&& other) noexcept {
+        if (this != &other) {
+            release();
+            giveBack_ = std::move(other.giveBack_);
+            other.giveBack_ = nullptr;
+        }
+        return *this;
+    }
+    BankTransferHold(const BankTransferHold&) = delete;
+    BankTransferHold& operator=(const BankTransferHold&) = delete;
+
+    bool held() const { return static_cast<bool>(giveBack_); }
+    void release() {
+        if (!giveBack_) return;
+        const std::function<void()> giveBack = std::move(giveBack_);
+        giveBack_ = nullptr;
+        giveBack();
+    }
+
+private:
+    std::function<void()> giveBack_;
+};
+
 enum class BankTransferStart {
-    Started,  // the list is held: call endBankTransfer when done
+    Started,  // the list and the hold are taken: release the hold when done
     Retry,    // the id's transfer slot is taken, an editor holds the store, or its lock is
               // taken: try again on a later pass
     NoList,   // the id has no bank list
@@ -210,10 +249,12 @@ public:
     void unlock();
 
     // A bank transfer on `id`: claims the id's transfer slot, counts itself among the readers
-    // and takes the id's list, unless an editor holds the store or its lock is taken.
-    BankTransferStart beginBankTransfer(int id, BankListPtr& list);
-    // Gives back the claim and the reader count of a started transfer.
-    void endBankTransfer(int id);
+    // and takes the id's list, unless an editor holds the store or its lock is taken. When it
+    // starts, `hold` (given back first if it held anything) owns the claim and the reader count
+    // until it is released or destroyed. The store must outlive the hold.
+    BankTransferStart beginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
+    // How many bank transfers hold the store now (on all ids); for tests and diagnostics.
+    int runningBankTransfers() const { return readers_.load(); }
 
     // ---- Broadcasts to the other instances of an id ----
 
@@ -231,6 +272,8 @@ private:
         int calls;             // broadcast calls into the plug now running
     };
 
+    // Gives back the claim of `id` and its reader count, when `token` still holds the claim.
+    void endBankTransfer(int id, std::uint32_t token);
     void waitForRegistration();
     void waitForBusy();
     void endRegistration();
@@ -261,8 +304,10 @@ private:
     std::mutex registrationMutex_;
     std::condition_variable registrationDone_;
 
-    // Bank transfers: one claim per id, and the number running on all ids.
-    std::array<std::atomic<int>, kDeviceIds> transferClaims_{};
+    // Bank transfers: one claim per id (0 when free, else the token of the hold that took it),
+    // and the number running on all ids.
+    std::array<std::atomic<std::uint32_t>, kDeviceIds> transferClaims_{};
+    std::atomic<std::uint32_t> nextClaimToken_{0};
     std::atomic<int> readers_{0};
     // Set while an editor or the receiver holds tryLock (or a save reads the slots); the thread
     // that holds it, and a count of releases that waiters wait on.

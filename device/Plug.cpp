@@ -122,9 +122,11 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
 }
 
 Plug::~Plug() {
-    // The sender reads the model and the editor: it ends before anything is released. The
-    // ports follow it (the sender sends through the output).
-    stopSysexSender();
+    // The sender reads the model and the editor: it ends before anything is released, and a
+    // bank transfer in progress ends with it (its hold on the bank store given back, the other
+    // instances of the id told), while this instance is still whole and registered. The ports
+    // follow it (the sender sends through the output).
+    sender.close();
     devicePorts.reset();
     if (!scratch) {
         unregisterInstance(this);  // returns once no timer pass is inside this instance

@@ -187,9 +187,10 @@ public:
     void startSysexSender();
     void stopSysexSender();
     // The host closes the plug before it deletes it: the sender stops for good here, before
-    // any destructor runs (a class derived from Plug is gone before ~Plug could stop it). A
-    // class derived from Plug that is deleted without closing stops the sender in its own
-    // destructor.
+    // any destructor runs (a class derived from Plug is gone before ~Plug could stop it), and a
+    // bank transfer in progress ends (its hold on the bank store given back, the other
+    // instances of the id told). A class derived from Plug that is deleted without closing stops
+    // the sender in its own destructor; ~Plug closes it in any case.
     void close() override;
     bool isSysexSenderRunning() const { return sender.running(); }
     // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out
@@ -412,6 +413,8 @@ protected:
     AtomicFlag deferredStateChange;  // onStateChanged was busy: run it again
     AtomicFlag transferFinished;     // a bank transfer ended or timed out
     AtomicFlag banksChanged;         // this instance changed the bank lists of its device id
+    // The device id the ended transfer worked on (the instance may have moved since).
+    std::atomic<int> transferFinishedId{0};
 
     // The undo history's view of the rack's own ids: block ids hold their block value, waveform
     // tags a token of the layer's wave code; the dump markers switch the echo to the device.
@@ -624,15 +627,15 @@ private:
     bool senderOutputIsDevicePort() const;
     void senderAlert(const char* text);
     int senderDeviceId() const { return deviceId.load(); }
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list);
-    void senderEndBankTransfer(int id);
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
     bool senderBroadcastDumpInProgress(int id, float value);
     void senderSetDumpInProgress(float value);
     bool senderSendBankData(const std::vector<std::uint8_t>& data);
     bool senderSendEmptySoundSlot(int bank, int slot);
     bool senderRequestBankSlot(int kind, int bank, int slot);
     void senderBankListsChanged();
-    void senderTransferFinished();
+    void senderTransferFinished(int id);
+    void senderTransferCut(int id, bool listsChanged);
     void senderDeliverToHost();
 
     Banks& bankStore() const;
@@ -640,7 +643,7 @@ private:
     // The process call's host SysEx output: a pass when the output is the host, then delivery.
     void sendSysexToHost();
     // Steps of the work order.
-    bool sendParameterMessage(std::int32_t id, int flag);
+    int sendParameterMessage(std::int32_t id, int flag);
     int sendStoredPerformanceToEditBuffer();
     bool sendDumpRequest(int kind, int bank, int program);
     void raiseRequest(std::atomic<bool>& flag);
@@ -668,10 +671,10 @@ private:
         bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
         void senderAlert(const char* text) override { plug_.senderAlert(text); }
         int senderDeviceId() const override { return plug_.senderDeviceId(); }
-        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) override {
-            return plug_.senderBeginBankTransfer(id, list);
+        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
+                                                  BankTransferHold& hold) override {
+            return plug_.senderBeginBankTransfer(id, list, hold);
         }
-        void senderEndBankTransfer(int id) override { plug_.senderEndBankTransfer(id); }
         bool senderBroadcastDumpInProgress(int id, float value) override {
             return plug_.senderBroadcastDumpInProgress(id, value);
         }
@@ -686,7 +689,10 @@ private:
             return plug_.senderRequestBankSlot(kind, bank, slot);
         }
         void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
-        void senderTransferFinished() override { plug_.senderTransferFinished(); }
+        void senderTransferFinished(int id) override { plug_.senderTransferFinished(id); }
+        void senderTransferCut(int id, bool listsChanged) override {
+            plug_.senderTransferCut(id, listsChanged);
+        }
         void senderDeliverToHost() override { plug_.senderDeliverToHost(); }
 
     private:

@@ -21,7 +21,7 @@ bool Plug::registerDeviceId(std::int32_t id) {
 }
 
 bool Plug::broadcastTransferFinished() {
-    return bankStore().broadcastParameter(this, deviceId.load(), 0.0f);
+    return bankStore().broadcastParameter(this, transferFinishedId.load(), 0.0f);
 }
 
 bool Plug::broadcastBanksChanged() {

@@ -45,7 +45,7 @@ void Plug::stopSysexSender() {
 }
 
 void Plug::close() {
-    sender.close();
+    sender.close();  // also cuts a bank transfer in progress
 }
 
 int Plug::pumpSysexOutput() {
@@ -106,13 +106,17 @@ void Plug::markNameChanged(std::int32_t nameTag) {
 
 // ---- The work order of a pass ------------------------------------------------------------------
 
-bool Plug::sendParameterMessage(std::int32_t id, int flag) {
+// -1: the builder makes no message for the id (it names no field the device takes, or the
+// layer is not in use); else whether the message went out.
+int Plug::sendParameterMessage(std::int32_t id, int flag) {
     int bank = kEditBuffer, program = kEditBuffer;
     if (isSoundTarget(id)) {
         bank = truncToInt32(storedPlain(kSoundDumpBank));
         program = truncToInt32(storedPlain(kSoundDumpProg));
     }
-    return sendMessage(flag, kSysexParameter, kNoKind, bank, program, id);
+    SysexBytes message;
+    if (!buildMessage(message, kSysexParameter, kNoKind, bank, program, id)) return -1;
+    return sendSysex(message, flag) ? 1 : 0;
 }
 
 bool Plug::sendDumpRequest(int kind, int bank, int program) {
@@ -125,6 +129,11 @@ int Plug::runSenderSteps(SysexPass& pass) {
     const auto takeFlag = [&pass](std::atomic<bool>& flag) {
         return pass.open() && flag.exchange(false);
     };
+    // A parameter with no message sends nothing: it is no send attempt, and a throttled pass
+    // goes on to the next work.
+    const auto sendParameter = [this, &pass](std::int32_t id, int flag) {
+        if (const int sent = sendParameterMessage(id, flag); sent >= 0) pass.attempt(sent > 0);
+    };
 
     // The layer count changes the layout of the whole sound: it goes as a sound dump.
     if (pass.open() && takeDirtyParam(kSoundNumLayers)) {
@@ -136,7 +145,7 @@ int Plug::runSenderSteps(SysexPass& pass) {
     for (const std::int32_t algorithm : {kFXInsertFXAlgo, kSFXInsertFXAlgo}) {
         if (pass.open() && takeDirtyParam(algorithm)) {
             lastParamSent = algorithm;
-            pass.attempt(sendParameterMessage(algorithm, 0));
+            sendParameter(algorithm, 0);
         }
     }
     // The rotating scan: one sweep over the ids from the last one sent.
@@ -144,16 +153,15 @@ int Plug::runSenderSteps(SysexPass& pass) {
         const std::int32_t id = takeNextDirtyParam(lastParamSent);
         if (id < 0) break;
         lastParamSent = id;
-        pass.attempt(sendParameterMessage(id, 0));
+        sendParameter(id, 0);
     }
     for (std::int32_t layer = 0; layer < kNumLayers && pass.open(); ++layer)
-        if (takeWaveformChanged(layer))
-            pass.attempt(sendParameterMessage(kLayer1Waveform + layer, 1));
-    if (takeFlag(perfNameChanged)) pass.attempt(sendParameterMessage(kPerformanceName, 1));
-    if (takeFlag(soundNameChanged)) pass.attempt(sendParameterMessage(kSoundName, 1));
+        if (takeWaveformChanged(layer)) sendParameter(kLayer1Waveform + layer, 1);
+    if (takeFlag(perfNameChanged)) sendParameter(kPerformanceName, 1);
+    if (takeFlag(soundNameChanged)) sendParameter(kSoundName, 1);
     for (std::int32_t layer = 0; layer < kNumLayers; ++layer)
         if (takeFlag(layerNameChanged[static_cast<std::size_t>(layer)]))
-            pass.attempt(sendParameterMessage(kLayer1Name + layer, 1));
+            sendParameter(kLayer1Name + layer, 1);
     if (takeFlag(sendPerformance)) pass.attempt(sendPerformanceDump());
     if (takeFlag(sendDrumKit)) pass.attempt(sendDrumKitDump());
     if (takeFlag(sendSound)) pass.attempt(sendSoundDump());
@@ -231,12 +239,8 @@ Banks& Plug::bankStore() const {
     return bankStoreOverride ? *bankStoreOverride : Banks::instance(kBankProduct);
 }
 
-BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list) {
-    return bankStore().beginBankTransfer(id, list);
-}
-
-void Plug::senderEndBankTransfer(int id) {
-    bankStore().endBankTransfer(id);
+BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold) {
+    return bankStore().beginBankTransfer(id, list, hold);
 }
 
 bool Plug::senderBroadcastDumpInProgress(int id, float value) {
@@ -265,8 +269,17 @@ void Plug::senderBankListsChanged() {
     markBanksChanged();
 }
 
-void Plug::senderTransferFinished() {
+void Plug::senderTransferFinished(int id) {
+    transferFinishedId.store(id);
     transferFinished.testAndSet();
+}
+
+void Plug::senderTransferCut(int id, bool listsChanged) {
+    // The instance is closing: its tick will not pass these on. This store never refuses a
+    // broadcast (false is only for callers that retry).
+    Banks& store = bankStore();
+    store.broadcastParameter(this, id, 0.0f);
+    if (listsChanged) store.broadcastBankRefresh(this, id);
 }
 
 void Plug::senderDeliverToHost() {

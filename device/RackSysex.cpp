@@ -140,10 +140,10 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
         const SysexTarget target = {1, prog, bnk, 1, 0, 0};
         return appendNameMessage(out, header, target, soundCommonParamMap, id, id, source);
     }
-    // Nothing the device takes as a single parameter.
-    appendSysexHeader(out, header);
-    out.insert(out.end(), {kSysexParameter, kSysexEnd});
-    return true;
+    // Nothing the device takes as a single parameter (the number of layers goes as the whole
+    // sound; the dump selectors and the keyboard channel are the editor's own). A message of the
+    // header, 05 and F7 alone names no field, and the device refuses it: none is built.
+    return false;
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ bool parseSystemDump(const std::uint8_t* body, std::size_t size, DumpValueSink& 
 // parameter (but the program FX bus) with a kind other than 2, a layer, layer name or waveform
 // of a layer the sound does not use, and the insert-effect fields that depend on the selected
 // algorithm (algorithm, modulation destination and its range, algorithm parameters), whose
-// values the insert-effect tables give. Identifiers that no message carries (the number of
-// layers, control tags) give the header, 05 and F7, and true. A System parameter is sent as the
-// whole System dump.
+// values the insert-effect tables give, and identifiers that no parameter message carries (the
+// number of layers, the dump selectors, the keyboard channel, control tags): a parameter message
+// always names a field. A System parameter is sent as the whole System dump.
 bool buildMessage(SysexBytes& destination, SysexHeader header, int type, int kind, int bank,
                   int program, std::int32_t id, const DumpValueSource& source);
 

@@ -235,14 +235,20 @@ int SysexSender::pumpPass() {
     return result;
 }
 
-void SysexSender::finishTransfer(bool timedOut) {
-    Transfer& t = transfer_;
-    if (t.request && !t.request->send) steps_.senderBankListsChanged();
-    if (t.started) steps_.senderEndBankTransfer(t.deviceId);
-    transfer_ = Transfer{};
-    if (timedOut) steps_.senderAlert(kTimeoutText);
+void SysexSender::finishTransfer(TransferEnd end) {
+    const int id = transfer_.deviceId;
+    const bool started = transfer_.started;
+    const bool receiving = transfer_.request && !transfer_.request->send;
+    transfer_ = Transfer{};  // drops the request and the list, and gives back the hold
+    // A transfer that never held its list changed nothing anywhere.
+    if (end == TransferEnd::Cut && !started) return;
+    if (receiving && end != TransferEnd::Cut) steps_.senderBankListsChanged();
+    if (end == TransferEnd::TimedOut) steps_.senderAlert(kTimeoutText);
     raiseWakeFlag();
-    steps_.senderTransferFinished();
+    if (end == TransferEnd::Cut)
+        steps_.senderTransferCut(id, receiving);
+    else
+        steps_.senderTransferFinished(id);
     steps_.senderSetDumpInProgress(0.0f);
 }
 
@@ -251,7 +257,8 @@ int SysexSender::bankTransferStep() {
     Transfer& t = transfer_;
     if (!t.started) {
         BankListPtr list;
-        switch (steps_.senderBeginBankTransfer(t.deviceId, list)) {
+        BankTransferHold hold;
+        switch (steps_.senderBeginBankTransfer(t.deviceId, list, hold)) {
             case BankTransferStart::Retry:
                 raiseWakeFlag();
                 return 0;
@@ -263,6 +270,7 @@ int SysexSender::bankTransferStep() {
                 break;
         }
         t.list = std::move(list);
+        t.hold = std::move(hold);
         t.started = true;
         if (!steps_.senderBroadcastDumpInProgress(t.deviceId, 1.0f)) {
             raiseWakeFlag();  // the next pass goes on with the held list
@@ -272,7 +280,7 @@ int SysexSender::bankTransferStep() {
     }
 
     if (t.requestOutstanding && nowMs() - t.requestTime > kDumpReplyTimeoutMs) {
-        finishTransfer(true);
+        finishTransfer(TransferEnd::TimedOut);
         return 0;
     }
 
@@ -351,7 +359,7 @@ int SysexSender::bankTransferStep() {
             break;
         }
     }
-    if (t.bankCounter >= banks) finishTransfer(false);
+    if (t.bankCounter >= banks) finishTransfer(TransferEnd::Finished);
     return result;
 }
 
@@ -410,6 +418,9 @@ void SysexSender::close() {
         closed_ = true;
     }
     stop();
+    // No pass of the thread runs any more; one on the process thread ends before this goes on.
+    std::lock_guard guard(transferLock_);
+    if (transfer_.active) finishTransfer(TransferEnd::Cut);
 }
 
 void SysexSender::stop() {

@@ -70,8 +70,10 @@ public:
     virtual int senderDeviceId() const = 0;
 
     // ---- Bank transfers ----
-    virtual BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list) = 0;
-    virtual void senderEndBankTransfer(int id) = 0;
+    // Takes the id's bank list and, when the transfer starts, `hold` on the bank store; the
+    // engine gives the hold back when the transfer ends, whichever way it ends.
+    virtual BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
+                                                      BankTransferHold& hold) = 0;
     // kDumpInProgress on the other instances of the id (false: refused, try later) and here.
     virtual bool senderBroadcastDumpInProgress(int id, float value) = 0;
     virtual void senderSetDumpInProgress(float value) = 0;
@@ -82,8 +84,12 @@ public:
     virtual bool senderRequestBankSlot(int kind, int bank, int slot) = 0;
     // A receiving transfer ended or was abandoned: the bank lists changed.
     virtual void senderBankListsChanged() = 0;
-    // A transfer ended or was abandoned (the tick broadcasts kDumpInProgress 0).
-    virtual void senderTransferFinished() = 0;
+    // A transfer on the id ended or was abandoned (the tick broadcasts kDumpInProgress 0).
+    virtual void senderTransferFinished(int id) = 0;
+    // A transfer on the id was cut short because the owner closes: no tick follows, so the
+    // other instances of the id hear now that it ended (kDumpInProgress 0, and their bank lists
+    // when it was receiving into them).
+    virtual void senderTransferCut(int id, bool listsChanged) = 0;
 
     // ---- The host path ----
     // Hands what the pass put into the host's SysEx list to the host.
@@ -124,7 +130,9 @@ public:
     // may be called repeatedly and from several threads.
     void start();
     void stop();
-    // Stops the thread for good: start does nothing afterwards (the owner is going away).
+    // Stops the thread for good: start does nothing afterwards (the owner is going away). A bank
+    // transfer in progress is cut: its hold on the bank store is given back and the steps hear
+    // of its end (senderTransferCut). Repeating it does nothing more.
     void close();
     bool running() const { return running_.load(); }
     // A test moved the clock: a waiting sender looks at the time again.
@@ -167,7 +175,8 @@ private:
         std::uint64_t serial = 0;
         std::shared_ptr<const BankUpdateRequest> request;
         BankListPtr list;
-        bool started = false;  // the list is held (claim and reader count taken)
+        bool started = false;   // the list is held
+        BankTransferHold hold;  // the claim and reader count, given back with the transfer
         int deviceId = 0;
         std::size_t bankCounter = 0;
         std::size_t soundPos = 0;
@@ -183,7 +192,9 @@ private:
     std::optional<std::uint64_t> nextDeadline() const;
     void checkDumpTimeouts();
     int bankTransferStep();
-    void finishTransfer(bool timedOut);
+    enum class TransferEnd { Finished, TimedOut, Cut };
+    // Ends the active transfer (transferLock_ held): the hold is given back with it.
+    void finishTransfer(TransferEnd end);
     // How many banks the transfer works on (every bank of the list for bank -1), and the one at
     // its bank counter (null when none is).
     static std::size_t bankCount(const Transfer& t);

@@ -518,23 +518,33 @@ TEST_F(BanksTest, EditorsAndBankTransfersExcludeEachOther) {
     store_->addInstance(&plug, 0);  // a second add keeps one entry
 
     BankListPtr held;
-    EXPECT_EQ(store_->beginBankTransfer(1, held), BankTransferStart::NoList);
-    EXPECT_EQ(store_->beginBankTransfer(-1, held), BankTransferStart::NoList);
+    BankTransferHold hold;
+    EXPECT_EQ(store_->beginBankTransfer(1, held, hold), BankTransferStart::NoList);
+    EXPECT_EQ(store_->beginBankTransfer(-1, held, hold), BankTransferStart::NoList);
     EXPECT_EQ(held, nullptr);
+    EXPECT_FALSE(hold.held());
 
     // A transfer on any id keeps editors out.
-    ASSERT_EQ(store_->beginBankTransfer(0, held), BankTransferStart::Started);
+    ASSERT_EQ(store_->beginBankTransfer(0, held, hold), BankTransferStart::Started);
+    EXPECT_TRUE(hold.held());
     EXPECT_EQ(held, store_->getList(0));
     BankListPtr again;
-    EXPECT_EQ(store_->beginBankTransfer(0, again), BankTransferStart::Retry);  // one per id
+    BankTransferHold second;
+    EXPECT_EQ(store_->beginBankTransfer(0, again, second), BankTransferStart::Retry);  // one per id
+    EXPECT_FALSE(second.held());
     EXPECT_FALSE(store_->tryLock());
-    store_->endBankTransfer(0);
-    store_->endBankTransfer(0);  // a second end gives nothing back twice
+    EXPECT_EQ(store_->runningBankTransfers(), 1);
+    BankTransferHold moved = std::move(hold);  // the hold moves; the claim goes with it
+    hold.release();
+    EXPECT_EQ(store_->runningBankTransfers(), 1);
+    moved.release();
+    moved.release();  // a second release gives nothing back twice
+    EXPECT_EQ(store_->runningBankTransfers(), 0);
 
     // An editor keeps transfers out, and other editors.
     ASSERT_TRUE(store_->tryLock());
     EXPECT_FALSE(store_->tryLock());
-    EXPECT_EQ(store_->beginBankTransfer(0, again), BankTransferStart::Retry);
+    EXPECT_EQ(store_->beginBankTransfer(0, again, second), BankTransferStart::Retry);
     store_->unlock();
 
     // So does a critical section that another thread holds, without waiting for it.
@@ -547,13 +557,48 @@ TEST_F(BanksTest, EditorsAndBankTransfersExcludeEachOther) {
         store_->leave();
     });
     entered.get_future().wait();
-    EXPECT_EQ(store_->beginBankTransfer(0, again), BankTransferStart::Retry);
+    EXPECT_EQ(store_->beginBankTransfer(0, again, second), BankTransferStart::Retry);
     BankListPtr copy;
     EXPECT_FALSE(store_->tryGetList(0, copy));
     done.set_value();
     holder.join();
-    ASSERT_EQ(store_->beginBankTransfer(0, again), BankTransferStart::Started);
-    store_->endBankTransfer(0);
+    EXPECT_EQ(store_->runningBankTransfers(), 0);
+    {
+        BankTransferHold scoped;
+        ASSERT_EQ(store_->beginBankTransfer(0, again, scoped), BankTransferStart::Started);
+    }  // a hold that goes away gives back what it held
+    EXPECT_EQ(store_->runningBankTransfers(), 0);
+    EXPECT_TRUE(store_->tryLock());
+    store_->unlock();
+    store_->removeInstance(&plug);
+}
+
+// A hold that gave its claim back cannot give back the claim of a later transfer on the same id,
+// however it is released again.
+TEST_F(BanksTest, AnEndedTransferCannotGiveBackALaterTransfersClaim) {
+    BankTestPlug plug;
+    store_->addInstance(&plug, 0);
+    BankListPtr list;
+    BankTransferHold first;
+    ASSERT_EQ(store_->beginBankTransfer(0, list, first), BankTransferStart::Started);
+    BankTransferHold stale = std::move(first);
+    stale.release();
+    BankTransferHold later;
+    ASSERT_EQ(store_->beginBankTransfer(0, list, later), BankTransferStart::Started);
+    stale.release();
+    first.release();
+    stale = BankTransferHold();  // assigning over a released hold gives nothing back either
+    EXPECT_EQ(store_->runningBankTransfers(), 1);
+    BankTransferHold other;
+    EXPECT_EQ(store_->beginBankTransfer(0, list, other), BankTransferStart::Retry);
+    EXPECT_FALSE(store_->tryLock());
+    // Beginning again with a hold that holds a transfer gives that one back first.
+    later = BankTransferHold();
+    ASSERT_EQ(store_->beginBankTransfer(0, list, later), BankTransferStart::Started);
+    ASSERT_EQ(store_->beginBankTransfer(0, list, later), BankTransferStart::Started);
+    EXPECT_EQ(store_->runningBankTransfers(), 1);
+    later.release();
+    EXPECT_EQ(store_->runningBankTransfers(), 0);
     EXPECT_TRUE(store_->tryLock());
     store_->unlock();
     store_->removeInstance(&plug);

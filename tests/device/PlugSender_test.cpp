@@ -1,13 +1,17 @@
-// The rack's work order on the transfer engine: what a pass sends and in which order, the
-// stored performance sent to the edit buffer, bank slots, the host path of the process call, and
-// the sender thread draining edits made on several threads.
+// The rack's work order on the transfer engine: what a pass sends and in which order, every
+// device parameter's message as the simulated synthesizer takes it, the stored performance sent
+// to the edit buffer, bank slots, bank transfers cut by the plug's end, the host path of the
+// process call, and the sender thread draining edits made on several threads.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BankTestPlug.h"
@@ -18,6 +22,7 @@
 #include "device/RackBanks.h"
 #include "device/RackSysex.h"
 #include "platform/Clock.h"
+#include "tools/synthsim/SynthDevice.h"
 
 namespace {
 
@@ -41,6 +46,28 @@ struct RecordingPort {
     std::size_t count() {
         std::lock_guard guard(lock);
         return written.size();
+    }
+};
+
+// A device port wired to the simulated synthesizer (any thread): what reaches the port is
+// handled by the device at once, and its answers wait for the test to hand them to the plug.
+struct SynthPort {
+    std::mutex lock;
+    synthsim::SynthDevice device{0};
+    std::vector<SysexBytes> written;
+    std::vector<synthsim::Outcome> outcomes;
+    std::vector<SysexBytes> replies;
+    Plug::SysexPortWriter writer() {
+        return [this](std::span<const std::uint8_t> bytes) {
+            std::lock_guard guard(lock);
+            written.emplace_back(bytes.begin(), bytes.end());
+            outcomes.push_back(device.handle(bytes.data(), bytes.size(), replies));
+            return true;
+        };
+    }
+    std::vector<SysexBytes> takeReplies() {
+        std::lock_guard guard(lock);
+        return std::exchange(replies, {});
     }
 };
 
@@ -95,7 +122,7 @@ TEST_F(PlugSenderTest, AnUnthrottledPassSendsEveryDirtyParameterInIdOrderFromThe
     EXPECT_EQ(plug->pumpSysexOutput(), 0);
 }
 
-TEST_F(PlugSenderTest, AThrottledPassSendsOneMessageTheAlgorithmFirst) {
+TEST_F(PlugSenderTest, AThrottledPassSendsOneMessageTheAlgorithmFirstAndSkipsIdsWithoutOne) {
     plug->sysexSender().setThrottleMs(20);
     plug->markParamDirty(kPart1Vol);
     plug->markParamDirty(kFXInsertFXAlgo);
@@ -106,6 +133,22 @@ TEST_F(PlugSenderTest, AThrottledPassSendsOneMessageTheAlgorithmFirst) {
     EXPECT_EQ(plug->pumpSysexOutput(), 2);
     ASSERT_EQ(port.written.size(), 2u);
     EXPECT_EQ(port.written[1], parameterMessage(*plug, kPart1Vol));
+
+    // A parameter that has no message (a dump selector) is no send attempt: it takes no pass of
+    // its own, and coming last in an unthrottled pass it leaves the pass's result to the message
+    // before it (the scan from kPart1Vol reaches the selector first, then wraps to the part).
+    plug->markParamDirty(kSoundDumpBank);
+    plug->markParamDirty(kPart1MIDIChan);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    EXPECT_FALSE(plug->isParamDirty(kSoundDumpBank));
+    ASSERT_EQ(port.written.size(), 3u);
+    EXPECT_EQ(port.written[2], parameterMessage(*plug, kPart1MIDIChan));
+    plug->sysexSender().setThrottleMs(0);
+    plug->markParamDirty(kPart1Pan);
+    plug->markParamDirty(kSoundDumpProg);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);  // a message the device acknowledges went out
+    ASSERT_EQ(port.written.size(), 4u);
+    EXPECT_EQ(port.written[3], parameterMessage(*plug, kPart1Pan));
 }
 
 TEST_F(PlugSenderTest, SoundParametersGoToTheSoundSelectedForDumps) {
@@ -169,6 +212,88 @@ TEST_F(PlugSenderTest, AnUnansweredRequestIsCancelledWithAnAlert) {
     clock.advance(6000);
     plug->pumpSysexOutput();
     EXPECT_EQ(Alerts::instance().pendingCount(), before + 1);
+}
+
+// For every device parameter, as the pump asks for it (its bank and program, no object kind):
+// either the builder makes a whole message with a field that the device takes (System ids: the
+// whole System dump), or it builds none; and a pass with every id marked sends exactly those
+// messages (and the sound dump that carries the number of layers), never one without a field.
+TEST_F(PlugSenderTest, EveryDeviceParameterGoesAsAWholeMessageTheDeviceTakesOrNotAtAll) {
+    SynthPort synth;
+    plug->setSysexPortWriter(synth.writer());
+    setQuietly(kSoundNumLayers, 16);  // every layer's fields exist
+    setQuietly(kSoundDumpBank, 2);
+    setQuietly(kSoundDumpProg, 5);
+    // The device holds the sound the sound parameters address (and from the start the
+    // performance edit buffer), so each field can be checked to land inside its record.
+    SysexBytes sound;
+    plug->buildSoundDump(sound);
+    sound[7] = 5;
+    sound[8] = 2;
+    std::vector<SysexBytes> ignored;
+    ASSERT_EQ(synth.device.handle(sound.data(), sound.size(), ignored), synthsim::Outcome::Stored);
+
+    // Header, 05, six target bytes, the address and width words, at least one value word, F7.
+    constexpr std::size_t kShortestParameter = 6 + 6 + 3 * kPackedWordSize + 1;
+    std::vector<SysexBytes> built;
+    std::vector<std::int32_t> refused;
+    for (std::int32_t id = 0; id < kNumParams; ++id) {
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const bool soundTarget = id >= kSoundPitchTable && id <= kSFXInsertFXParam32;
+        SysexBytes message;
+        if (!plug->buildMessage(message, kSysexParameter, -1, soundTarget ? 2 : kEdit,
+                                soundTarget ? 5 : kEdit, id)) {
+            EXPECT_TRUE(message.empty());
+            refused.push_back(id);
+            continue;
+        }
+        ASSERT_GE(message.size(), 7u);
+        EXPECT_EQ(message.front(), kSysexStart);
+        EXPECT_EQ(message.back(), kSysexEnd);
+        std::vector<SysexBytes> replies;
+        const synthsim::Outcome outcome =
+            synth.device.handle(message.data(), message.size(), replies);
+        if (id <= kSysAuxToMain) {
+            EXPECT_EQ(message[5], kSysexDump);
+            EXPECT_EQ(outcome, synthsim::Outcome::Stored);
+        } else {
+            EXPECT_EQ(message[5], kSysexParameter);
+            ASSERT_GE(message.size(), kShortestParameter);
+            ASSERT_EQ(outcome, synthsim::Outcome::Parameter);
+            SysexTarget target;
+            std::copy(message.begin() + 6, message.begin() + 12, target.begin());
+            const auto kept = synth.device.parameter(target, unpackWord(message.data() + 12));
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_TRUE(kept->inRecord) << "the field lies outside its record";
+        }
+        built.push_back(std::move(message));
+    }
+    // Refused: the number of layers (the pump sends the whole sound), the sound's effect fields
+    // but its effect bus (built only for a performance kind, which the pump does not pass), the
+    // dump selectors and the keyboard channel (the editor's own).
+    std::vector<std::int32_t> expected = {kSoundNumLayers};
+    for (std::int32_t id = kSFXModSource; id <= kKeyboardChan; ++id)
+        if (id != kSFXProgFXBus) expected.push_back(id);
+    EXPECT_EQ(refused, expected);
+
+    // The send path: every id marked, one unthrottled pass.
+    synth.written.clear();
+    synth.outcomes.clear();
+    for (std::int32_t id = 0; id < kNumParams; ++id) plug->markParamDirty(id);
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    for (std::int32_t id = 0; id < kNumParams; ++id) EXPECT_FALSE(plug->isParamDirty(id)) << id;
+    ASSERT_EQ(synth.written.size(), built.size() + 1);  // and the sound dump
+    for (std::size_t i = 0; i < synth.written.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "message " << i);
+        EXPECT_TRUE(synth.outcomes[i] == synthsim::Outcome::Parameter ||
+                    synth.outcomes[i] == synthsim::Outcome::Stored)
+            << synthsim::outcomeName(synth.outcomes[i]);
+    }
+    EXPECT_EQ(synth.written.front()[5], kSysexDump);  // the sound dump goes first
+    std::vector<SysexBytes> sent(synth.written.begin() + 1, synth.written.end());
+    std::sort(sent.begin(), sent.end());
+    std::sort(built.begin(), built.end());
+    EXPECT_TRUE(sent == built) << "the pass sent other messages than the builder makes";
 }
 
 // Bank work through a store of the test's own, holding device id 0's list.
@@ -363,6 +488,141 @@ TEST_F(PlugSenderBankTest, ABankRequestWhoseRepliesStopIsAbandonedEverywhere) {
     EXPECT_EQ(other.lastDumpInProgress, 0.0f);
     EXPECT_EQ(port.count(), 1u);  // the abandoned slots are not asked for
     store->removeInstance(&other);
+}
+
+// Bank transfers of plugs that go away, on the product's own store (as the receiver's slot
+// copies use it). Every plug addresses device id 0, whose list starts as the factory bank 1.
+class PlugBankTransferEndTest : public PlugTest {
+protected:
+    void SetUp() override {
+        PlugTest::SetUp();
+        platform::setClockForTesting(&clock);
+        watcher = makePlug(nullptr);
+    }
+    void TearDown() override {
+        watcher.reset();
+        platform::setClockForTesting(nullptr);
+        PlugTest::TearDown();
+    }
+    std::unique_ptr<Plug> makePlug(SynthPort* synth) {
+        auto plug = plugtest::makeTestPlug();
+        plug->setSysexPortWriter(synth ? synth->writer() : silent.writer());
+        plug->sysexSender().setThrottleMs(0);
+        plug->sysexSender().setHandshake(false);
+        return plug;
+    }
+    // Asks for sounds 0 and 1 of bank 1.
+    static void requestBank(Plug& plug) {
+        auto request = std::make_unique<BankUpdateRequest>();
+        request->bank = 1;
+        request->sounds = {0, 1};
+        plug.queueBankUpdateRequest(std::move(request));
+    }
+    // Passes until the transfer ends, each followed by the device's answers.
+    static bool runTransfer(Plug& plug, SynthPort& synth) {
+        for (int pass = 0; pass < 100; ++pass) {
+            plug.pumpSysexOutput();
+            for (const SysexBytes& reply : synth.takeReplies())
+                plug.receiveSysex(reply.data(), reply.size());
+            if (!plug.sysexSender().bankTransferActive()) return true;
+        }
+        return false;
+    }
+    // The device holds sound 0 of bank 1 under `name`; sound 1 is missing there.
+    void storeDeviceSound(Plug& plug, SynthPort& synth, const char* name) {
+        plug.setNameValue(kSoundName, name);
+        SysexBytes sound;
+        plug.buildSoundDump(sound);
+        sound[7] = 0;
+        sound[8] = 1;
+        std::vector<SysexBytes> answers;
+        ASSERT_EQ(synth.device.handle(sound.data(), sound.size(), answers),
+                  synthsim::Outcome::Stored);
+    }
+    bool editorsMayEdit() {
+        if (!store.tryLock()) return false;
+        store.unlock();
+        return true;
+    }
+    float watcherDumpInProgress() {
+        return watcher->getPlugEd()->shownValue(kDumpInProgress).value_or(-1.0f);
+    }
+
+    platform::TestClock clock{1000};
+    RecordingPort silent;  // a device that never answers
+    Banks& store = Banks::instance(kBankProduct);
+    std::unique_ptr<Plug> watcher;  // another instance of the id
+};
+
+TEST_F(PlugBankTransferEndTest, APlugDestroyedWhileItsTransferWaitsGivesTheBankStoreBack) {
+    auto first = makePlug(nullptr);
+    requestBank(*first);
+    ASSERT_EQ(first->pumpSysexOutput(), 1);  // the first request went out; no reply comes
+    ASSERT_TRUE(first->sysexSender().bankTransferActive());
+    EXPECT_EQ(watcherDumpInProgress(), 1.0f);
+    EXPECT_EQ(store.runningBankTransfers(), 1);
+    EXPECT_FALSE(editorsMayEdit());
+    watcher->getPlugEd()->bankListRefreshRequest.testAndClear();
+
+    first.reset();
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+    EXPECT_TRUE(editorsMayEdit());
+    EXPECT_EQ(watcherDumpInProgress(), 0.0f);
+    EXPECT_TRUE(watcher->getPlugEd()->bankListRefreshRequest.isSet());
+
+    // A new instance on the id runs a whole transfer, and the replies land in the bank.
+    SynthPort synth;
+    auto next = makePlug(&synth);
+    storeDeviceSound(*next, synth, "FROM THE DEVICE");
+    const std::size_t alerts = Alerts::instance().pendingCount();
+    requestBank(*next);
+    ASSERT_TRUE(runTransfer(*next, synth)) << "the transfer never ended";
+    EXPECT_EQ(Alerts::instance().pendingCount(), alerts);
+    const BankListPtr list = store.getList(0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->front().number, 1);
+    EXPECT_EQ(list->front().sounds[0].name, "FROM THE DEVICE");
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+    EXPECT_TRUE(editorsMayEdit());
+    next->onModelTick();
+    EXPECT_EQ(watcherDumpInProgress(), 0.0f);
+}
+
+// The first plug's transfer times out and gives its hold back; a second plug's transfer then
+// runs on the id. Destroying the first plug now gives back nothing: the second transfer keeps
+// its claim and its reader count, and the other instances still see it running.
+TEST_F(PlugBankTransferEndTest, ATransferThatTimedOutGivesNothingBackAgainWhenItsPlugCloses) {
+    auto first = makePlug(nullptr);
+    requestBank(*first);
+    ASSERT_EQ(first->pumpSysexOutput(), 1);
+    clock.advance(5001);
+    first->pumpSysexOutput();
+    ASSERT_FALSE(first->sysexSender().bankTransferActive());
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+
+    SynthPort synth;
+    auto second = makePlug(&synth);
+    storeDeviceSound(*second, synth, "SECOND");
+    requestBank(*second);
+    ASSERT_EQ(second->pumpSysexOutput(), 1);
+    ASSERT_TRUE(second->sysexSender().bankTransferActive());
+    EXPECT_EQ(watcherDumpInProgress(), 1.0f);
+
+    first->close();
+    first.reset();
+    EXPECT_EQ(store.runningBankTransfers(), 1);
+    EXPECT_FALSE(editorsMayEdit());
+    BankListPtr list;
+    BankTransferHold probe;
+    EXPECT_EQ(store.beginBankTransfer(0, list, probe), BankTransferStart::Retry);  // still claimed
+    EXPECT_EQ(watcherDumpInProgress(), 1.0f);
+
+    ASSERT_TRUE(runTransfer(*second, synth)) << "the transfer never ended";
+    EXPECT_EQ(store.getList(0)->front().sounds[0].name, "SECOND");
+    EXPECT_EQ(store.runningBankTransfers(), 0);
+    EXPECT_TRUE(editorsMayEdit());
+    second->onModelTick();
+    EXPECT_EQ(watcherDumpInProgress(), 0.0f);
 }
 
 TEST_F(PlugSenderTest, WithTheHostAsOutputTheProcessCallPumpsAndDelivers) {

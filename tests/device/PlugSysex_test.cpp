@@ -85,8 +85,9 @@ TEST_F(PlugTest, InsertEffectFieldsAreBuiltByTheSelectedAlgorithm) {
     SysexBytes built;
     EXPECT_FALSE(plug->buildMessage(built, kSysexParameter, kObjectSound, 4, 2, kSFXInsertFXAlgo));
     EXPECT_FALSE(plug->buildMessage(built, kSysexParameter, kObjectSound, 4, 2, kSFXModDest));
+    EXPECT_FALSE(plug->buildMessage(built, kSysexParameter, kObjectSound, 4, 2, kSoundNumLayers));
     EXPECT_TRUE(built.empty());
-    for (const std::int32_t id : {kPart1Vol, kSysTempo, kLayer1Waveform, kSoundNumLayers}) {
+    for (const std::int32_t id : {kPart1Vol, kSysTempo, kLayer1Waveform}) {
         SysexBytes mine, maps;
         ASSERT_TRUE(plug->buildMessage(mine, kSysexParameter, kObjectSound, 4, 2, id));
         ASSERT_TRUE(

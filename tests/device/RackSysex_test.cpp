@@ -333,12 +333,16 @@ TEST(RackParameterMessages, SystemParametersGoAsTheWholeSystemDump) {
     EXPECT_EQ(message(model, kObjectSound, 5, 5, kSysTempo), kDefaultSystemDump);
 }
 
-TEST(RackParameterMessages, IdentifiersWithoutAFieldGiveAnEmptyMessage) {
+TEST(RackParameterMessages, IdentifiersWithoutAFieldBuildNoMessage) {
     DumpTestModel model;
-    for (std::int32_t id : {kSoundNumLayers, kDrumKitName, kNumParams})
-        EXPECT_EQ(message(model, kObjectSound, 0, 0, id),
-                  (Bytes{0xF0, 0x0F, 0x09, 0x00, 0x05, 0x05, 0xF7}))
+    const std::int32_t ids[] = {kSoundNumLayers, kPerfDumpBank, kKeyboardChan,
+                                kDrumKitName,    kNumParams,    -1};
+    for (const std::int32_t id : ids) {
+        Bytes out = {0xAA};
+        EXPECT_FALSE(buildMessage(out, kDevice5, kSysexParameter, kObjectSound, 0, 0, id, model))
             << id;
+        EXPECT_EQ(out, Bytes{0xAA}) << id;
+    }
 }
 
 TEST(RackMessages, RequestsCommandsAndRefusals) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -48,14 +49,16 @@ public:
         alerts.emplace_back(text);
     }
     int senderDeviceId() const override { return 5; }
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& held) override {
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& held,
+                                              BankTransferHold& hold) override {
         std::lock_guard guard(lock);
         beganFor = id;
+        if (storeBusy) return BankTransferStart::Retry;
         if (!list) return BankTransferStart::NoList;
         held = list;
+        hold = BankTransferHold([this] { ++ended; });
         return BankTransferStart::Started;
     }
-    void senderEndBankTransfer(int) override { ++ended; }
     bool senderBroadcastDumpInProgress(int, float value) override {
         broadcast.push_back(value);
         return true;
@@ -75,7 +78,13 @@ public:
         return true;
     }
     void senderBankListsChanged() override { ++listsChanged; }
-    void senderTransferFinished() override { ++finished; }
+    void senderTransferFinished(int id) override {
+        ++finished;
+        finishedId = id;
+    }
+    void senderTransferCut(int id, bool listsChanged) override {
+        cut.push_back(std::to_string(id) + (listsChanged ? " lists changed" : ""));
+    }
     void senderDeliverToHost() override { ++deliveries; }
 
     void addWork(std::initializer_list<int> items) {
@@ -99,12 +108,15 @@ public:
     // Bank side (the tests that use it run passes on their own thread).
     BankListPtr list;
     int beganFor = -1;
-    int ended = 0;
+    bool storeBusy = false;     // the store answers Retry
+    std::atomic<int> ended{0};  // holds given back
     std::vector<float> broadcast;
     float dumpInProgress = -1.0f;
     std::vector<std::string> bank;
     int listsChanged = 0;
     int finished = 0;
+    int finishedId = -1;
+    std::vector<std::string> cut;
     int deliveries = 0;
 };
 
@@ -293,6 +305,7 @@ TEST_F(SysexSenderTest, AReceivingBankTransferKeepsOneRequestOutstandingAndAband
     EXPECT_EQ(steps.dumpInProgress, 0.0f);
     EXPECT_EQ(steps.ended, 1);
     EXPECT_EQ(steps.finished, 1);
+    EXPECT_EQ(steps.finishedId, 5);
     EXPECT_EQ(steps.listsChanged, 1);
     EXPECT_EQ(steps.bank.size(), 2u);
     // The reply that comes after the time-out is not stored anywhere.
@@ -344,6 +357,89 @@ TEST_F(SysexSenderTest, ATransferForAnIdWithoutListEndsAtOnce) {
     EXPECT_FALSE(sender.bankTransferActive());
     EXPECT_TRUE(steps.bank.empty());
     EXPECT_EQ(steps.ended, 0);
+}
+
+// However a transfer ends, its hold on the bank store is given back once: finished, timed out
+// (and closed after), closed while it waits for a reply (and closed again), or its engine
+// destroyed without a close. Only a close tells the steps of a cut, and only when the transfer
+// had started.
+TEST(SysexSenderTransferEnd, TheHoldIsGivenBackExactlyOnceWhicheverWayTheTransferEnds) {
+    platform::TestClock clock{1000};
+    platform::setClockForTesting(&clock);
+    enum class Ending { Finished, TimedOutThenClosed, ClosedWhileWaiting, Destroyed, NotStarted };
+    struct Case {
+        const char* what;
+        Ending ending;
+        bool send;
+        std::vector<std::string> cut;
+        int finished;
+    };
+    const Case cases[] = {
+        {"finished", Ending::Finished, false, {}, 1},
+        {"timed out, then closed", Ending::TimedOutThenClosed, false, {}, 1},
+        {"closed while waiting for a reply",
+         Ending::ClosedWhileWaiting,
+         false,
+         {"5 lists changed"},
+         0},
+        {"a sending transfer closed", Ending::ClosedWhileWaiting, true, {"5"}, 0},
+        {"destroyed without a close", Ending::Destroyed, false, {}, 0},
+        {"closed before it held its list", Ending::NotStarted, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSteps steps;
+        {
+            SysexSender sender(steps);
+            sender.setThrottleMs(0);
+            steps.list = makeList({0, 1}, {});
+            steps.storeBusy = c.ending == Ending::NotStarted;
+            sender.queueBankUpdateRequest(makeRequest(c.send, {0, 1}, {}));
+            sender.pumpPass();
+            EXPECT_TRUE(sender.bankTransferActive());
+            EXPECT_EQ(steps.ended, 0);
+            switch (c.ending) {
+                case Ending::Finished:
+                    for (int i = 0; i < 4; ++i) {
+                        SysexBankTransfer seen;
+                        if (sender.bankTransferSnapshot(seen)) sender.completeBankSlot(seen, true);
+                        sender.pumpPass();
+                    }
+                    EXPECT_FALSE(sender.bankTransferActive());
+                    sender.close();
+                    break;
+                case Ending::TimedOutThenClosed:
+                    clock.advance(5001);
+                    sender.pumpPass();
+                    EXPECT_FALSE(sender.bankTransferActive());
+                    EXPECT_EQ(steps.ended, 1);
+                    sender.close();
+                    break;
+                case Ending::ClosedWhileWaiting:
+                case Ending::NotStarted:
+                    sender.close();
+                    EXPECT_FALSE(sender.bankTransferActive());
+                    sender.close();
+                    break;
+                case Ending::Destroyed:
+                    break;
+            }
+            if (c.ending != Ending::Destroyed && c.ending != Ending::NotStarted) {
+                EXPECT_EQ(steps.ended, 1);
+            }
+        }
+        EXPECT_EQ(steps.ended, c.ending == Ending::NotStarted ? 0 : 1);
+        EXPECT_EQ(steps.cut, c.cut);
+        EXPECT_EQ(steps.finished, c.finished);
+        if (!c.cut.empty()) {
+            EXPECT_EQ(steps.dumpInProgress, 0.0f);
+        }
+        // A transfer that never held its list was never shown as running.
+        if (c.ending == Ending::NotStarted) {
+            EXPECT_TRUE(steps.broadcast.empty());
+        }
+    }
+    platform::setClockForTesting(nullptr);
 }
 
 TEST_F(SysexSenderTest, TheHostPathRunsOnePassPerThrottleInterval) {

@@ -71,12 +71,13 @@ TEST(BanksConcurrency, RegistrationBroadcastsTransfersAndEditsNeverMeetAFreedPlu
     workers.emplace_back([&] {  // a bank transfer reading its held list
         for (int n = 0; !stop; ++n) {
             BankListPtr list;
-            if (store.beginBankTransfer(n % kIds, list) == BankTransferStart::Started) {
+            BankTransferHold hold;
+            if (store.beginBankTransfer(n % kIds, list, hold) == BankTransferStart::Started) {
                 std::size_t filled = 0;
                 for (const Bank& bank : *list)
                     for (const BankSound& sound : bank.sounds) filled += sound.data.size();
                 (void)filled;
-                store.endBankTransfer(n % kIds);
+                hold.release();
                 ++transfers;
             }
         }
