@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 const platform::ResourceTable& platformTestResources();
 
@@ -59,6 +62,26 @@ TEST(Clock, TestClockReplacesTheSteadyClockUntilRemoved) {
     EXPECT_EQ(platform::tickCountMs(), 5010u);
     platform::setClockForTesting(nullptr);
     EXPECT_GE(platform::tickCountMs(), b);
+}
+
+// Timer threads that are never joined (the instance timer's lives until the process ends) read
+// the clock while the process exits and its static objects are destroyed.
+TEST(ClockDeathTest, ReadingTheClockWhileTheProcessExitsIsSafe) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> reading{false};
+            std::thread reader([&reading] {
+                for (;;) {
+                    (void)platform::tickCountMs();
+                    reading.store(true);
+                }
+            });
+            reader.detach();
+            while (!reading.load()) std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
