@@ -6,9 +6,12 @@ QV_SERVICE_PIDS=()
 # runs on one machine each have their own. JACK_DEFAULT_SERVER is not read here: it may name a
 # real server of the user.
 #
-# The server runs in synchronous mode (-S) with a client time-out of 5 s (-t): a client that is
-# late for its cycle (a test process under a sanitizer on a loaded machine) delays the cycle
-# instead of having its MIDI dropped, as the default asynchronous mode does after two periods.
+# The server runs in synchronous mode (-S) with a client time-out of 500 ms (-t): a client that
+# is late for its cycle (a test process under a sanitizer on a loaded machine) delays the cycle
+# instead of having its MIDI dropped, as the default asynchronous mode does after two periods
+# (the xruns of a loaded machine are tens of milliseconds). The time-out is not longer because
+# the server waits it out several times over for every client of a process that died without
+# closing (a crash, a watchdog): about 15 s in all at 500 ms, during which no client opens.
 # A period of 1024 frames (21 ms) keeps the cycles, and so the wake-ups of every client, few.
 start_services() {
   local log=$1
@@ -23,7 +26,7 @@ start_services() {
   if ! pgrep -u "$(id -u)" -x 'jackd|jackdbus' >/dev/null; then
     rm -rf "/dev/shm/jack_db-$(id -u)"
   fi
-  jackd -S -t 5000 -n "$server" -d dummy -r 48000 -p 1024 >"$log/jackd.log" 2>&1 &
+  jackd -S -t 500 -n "$server" -d dummy -r 48000 -p 1024 >"$log/jackd.log" 2>&1 &
   local jackd_pid=$!
   QV_SERVICE_PIDS+=("$jackd_pid")
 

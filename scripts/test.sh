@@ -76,5 +76,8 @@ if tsan_has -L tsan -L jack; then
     --output-on-failure --timeout 300 || status=1
 fi
 echo "JACK server: $(jack_xruns "$BUILD/logs") xruns logged"
+# A repeat that passed shows only in the full output of its test.
+grep -h '^repeated ' "$BUILD/test/Testing/Temporary/LastTest.log" \
+  "$BUILD/tsan/Testing/Temporary/LastTest.log" 2>/dev/null || true
 
 exit $status

@@ -1,9 +1,10 @@
 // The main of the test programs that talk to the JACK server.
 //
 // The server runs in synchronous mode with a generous client time-out (scripts/services.sh), so a
-// late client delays the cycle instead of losing its MIDI. What is left is a cycle that overran
-// even that: the server reports it as an xrun, and a message lost in it is the server's doing. So
-// a test that failed while the server reported an xrun is run again, in a fresh process of this
+// late client delays the cycle instead of losing its MIDI. What is left is a client later than
+// even that: the server goes on without it and reports the late cycle as an xrun (as it does
+// every cycle that ended late), and a message lost there is the server's doing. So a test that
+// failed while the server reported an xrun is run again, in a fresh process of this
 // program, up to kAttempts times in all, and each repeat says so in the test's output. A test
 // that fails with no xrun during it fails as before.
 //

@@ -15,10 +15,12 @@ namespace synthsim {
 // the server (client open, activate, deactivate, close, connect) cannot be cancelled, and a
 // server that stops answering would hold it for good; so when the guard is still there after
 // its limit, the watchdog prints what hung and ends the process at once. A stuck server costs
-// seconds and says why, instead of eating a test run's time.
+// half a minute and says why, instead of eating a test run's time.
 class JackCallGuard {
 public:
-    static constexpr std::chrono::seconds kCallLimit{15};
+    // Well above the test server's worst wait for an answer: after a client's process died
+    // without closing, it opens no client for about 15 s (scripts/services.sh).
+    static constexpr std::chrono::seconds kCallLimit{30};
 
     // what: the call and the client, as the message shall name them ("jack_client_close() of
     // JACK client qvpeer-12-0").
