@@ -166,10 +166,10 @@ void BM_RequestBankOf128Sounds(benchmark::State& state) {
             SysexBankTransfer transfer;
             if (plug->sysexSender().bankTransferSnapshot(transfer)) {
                 started = true;
-                run.slot = transfer.soundPosition < transfer.request->sounds.size()
-                               ? static_cast<std::size_t>(
-                                     transfer.request->sounds[transfer.soundPosition])
-                               : transfer.soundPosition;
+                run.slot =
+                    transfer.soundPosition < transfer.request->sounds.size()
+                        ? static_cast<std::size_t>(transfer.request->sounds[transfer.soundPosition])
+                        : transfer.soundPosition;
             } else if (plug->sysexSender().bankTransferActive()) {
                 started = true;
             } else if (started) {
@@ -188,16 +188,15 @@ void BM_RequestBankOf128Sounds(benchmark::State& state) {
     int repeats = 0;
     // Runs until a run neither failed nor was slowed by an xrun, or the repeats are used up;
     // the last run.
-    const auto runUnspoiled = [&](const char* which, double& ms) {
+    const auto runUnspoiled = [&](const std::string& which, double& ms) {
         for (;;) {
             const auto start = std::chrono::steady_clock::now();
             const Run run = runOnce();
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                           start)
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count();
             if (run.xruns == 0 || repeats >= kRepeats) return run;
             ++repeats;
-            std::fprintf(stderr, "repeated the %s run after %llu xrun%s during it%s%s\n", which,
+            std::fprintf(stderr, "repeated the %s after %llu xrun%s during it%s%s\n", which.c_str(),
                          static_cast<unsigned long long>(run.xruns), run.xruns == 1 ? "" : "s",
                          run.ended && !run.abandoned ? "" : ": ",
                          run.ended && !run.abandoned ? "" : run.what().c_str());
@@ -208,7 +207,7 @@ void BM_RequestBankOf128Sounds(benchmark::State& state) {
     // wait for it, so one round runs before the timed ones.
     std::this_thread::sleep_for(100ms);
     double ms = 0.0;
-    Run run = runUnspoiled("warm-up", ms);
+    Run run = runUnspoiled("warm-up run", ms);
     if (!run.ended || run.abandoned) {
         state.SkipWithError(run.what().c_str());
         return;
@@ -216,8 +215,9 @@ void BM_RequestBankOf128Sounds(benchmark::State& state) {
 
     double wireMs = 0.0;
     double elapsedMs = 0.0;
+    int timed = 0;
     for (auto _ : state) {
-        run = runUnspoiled("timed", ms);
+        run = runUnspoiled("timed run " + std::to_string(++timed), ms);
         if (!run.ended || run.abandoned) {
             state.SkipWithError(run.what().c_str());
             break;
@@ -237,9 +237,6 @@ void BM_RequestBankOf128Sounds(benchmark::State& state) {
     plug->close();
     plug.reset();
 }
-BENCHMARK(BM_RequestBankOf128Sounds)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+BENCHMARK(BM_RequestBankOf128Sounds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

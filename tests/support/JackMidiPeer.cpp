@@ -46,8 +46,7 @@ std::unique_ptr<synthsim::JackXrunCounter>& xrunCounter() {
 }
 
 bool probeServer(std::string* why) {
-    auto counter =
-        std::make_unique<synthsim::JackXrunCounter>(JackMidiPeer::uniqueName("qvxruns"));
+    auto counter = std::make_unique<synthsim::JackXrunCounter>(JackMidiPeer::uniqueName("qvxruns"));
     if (!counter->ok()) {
         const char* server = std::getenv("JACK_DEFAULT_SERVER");
         *why = std::string("no JACK server answers (server \"") +

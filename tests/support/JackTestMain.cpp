@@ -46,8 +46,7 @@ public:
 
     void OnTestStart(const testing::TestInfo& test) override {
         xrunsAtStart_ = testsupport::JackMidiPeer::xrunsSeen();
-        if (limit_.count() > 0)
-            guard_.emplace("test " + fullName(test), limit_);
+        if (limit_.count() > 0) guard_.emplace("test " + fullName(test), limit_);
     }
     void OnTestEnd(const testing::TestInfo& test) override {
         guard_.reset();

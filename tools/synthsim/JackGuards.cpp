@@ -39,7 +39,9 @@ private:
         std::chrono::seconds limit;
     };
 
-    Watchdog() { std::thread([this] { run(); }).detach(); }
+    Watchdog() {
+        std::thread([this] { run(); }).detach();
+    }
 
     void run() {
         std::unique_lock<std::mutex> hold(lock_);

@@ -24,8 +24,8 @@ bool JackMidiClient::open(const std::string& name, JackProcessCallback process, 
         in = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     }
-    bool ready = in != nullptr && out != nullptr &&
-                 jack_set_process_callback(client, process, arg) == 0;
+    bool ready =
+        in != nullptr && out != nullptr && jack_set_process_callback(client, process, arg) == 0;
     if (ready) {
         JackCallGuard guard(jackCallName("jack_activate()", name_));
         ready = jack_activate(client) == 0;
