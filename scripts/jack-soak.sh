@@ -8,8 +8,10 @@
 # latter out) and runs the JACK tests of both in each round, one at a time, as it does; starts the services (scripts/services.sh;
 # QV_JACK_SERVER names the JACK server, default qvsoak-<pid>), and keeps a clean rebuild of a
 # scratch build folder going at -j$(nproc) (without ccache, so it really compiles) until the rounds
-# are done. Prints a line per round and "N passed, N failed" at the end; exits non-zero when a round
-# failed. Logs go to $BUILD_DIR/soak (default build/soak).
+# are done. Prints a line per round (its time, the load, the server's xruns, the tests repeated
+# after an xrun) and "N passed, N failed" at the end; exits non-zero when a round failed. Logs go
+# to $BUILD_DIR/soak/logs (default build/soak/logs), with the tests' full output for every round
+# that repeated or failed a test.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/services.sh"
@@ -21,13 +23,21 @@ mkdir -p "$SOAK/logs"
 # The build jobs never exceed the test script's.
 BUILD_JOBS=${JOBS:-$(nproc)}
 
-echo "== building tests (ASan + UBSan)"
+build_log=$SOAK/logs/build.log
+: >"$build_log"
+echo "== building tests (ASan + UBSan); $build_log"
 configure "$BUILD/test" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON
-cmake --build "$BUILD/test" -j "$BUILD_JOBS"
+cmake --build "$BUILD/test" -j "$BUILD_JOBS" >>"$build_log" 2>&1 || {
+  tail -n 40 "$build_log"
+  exit 1
+}
 if [[ ${SOAK_TSAN:-1} == 1 ]]; then
   echo "== building ThreadSanitizer programs"
   configure "$BUILD/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON -DQV_WERROR=ON
-  cmake --build "$BUILD/tsan" -j "$BUILD_JOBS" --target tsan_tests
+  cmake --build "$BUILD/tsan" -j "$BUILD_JOBS" --target tsan_tests >>"$build_log" 2>&1 || {
+    tail -n 40 "$build_log"
+    exit 1
+  }
 fi
 
 echo "== configuring the load (a clean rebuild at -j$(nproc), over and over)"
@@ -78,16 +88,23 @@ for round in $(seq 1 "$ROUNDS"); do
     TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD/tsan" -L tsan -L jack -j 1 \
       --output-on-failure --timeout 300 >>"$log" 2>&1 || ok=0
   fi
-  # A repeat that passed shows only in the full output of its test.
-  repeats=$(cat "$BUILD/test/Testing/Temporary/LastTest.log" \
-    "$BUILD/tsan/Testing/Temporary/LastTest.log" 2>/dev/null | grep -c '^repeated ' || true)
-  grep -h '^repeated ' "$BUILD/test/Testing/Temporary/LastTest.log" \
-    "$BUILD/tsan/Testing/Temporary/LastTest.log" >>"$log" 2>/dev/null || true
+  # A repeat that passed shows only in the full output of its test: the full outputs of a round
+  # with a repeat or a failure are kept beside its log.
+  full_logs=("$BUILD/test/Testing/Temporary/LastTest.log")
+  [[ ${SOAK_TSAN:-1} == 1 ]] && full_logs+=("$BUILD/tsan/Testing/Temporary/LastTest.log")
+  repeated=$(cat "${full_logs[@]}" 2>/dev/null | sed -n 's/^repeated \([^ ]*\) .*/\1/p' |
+    sort -u | tr '\n' ' ' || true)
+  repeated=${repeated% }
+  repeats=$(cat "${full_logs[@]}" 2>/dev/null | grep -c '^repeated ' || true)
+  if ((repeats > 0 || ok == 0)); then
+    cat "${full_logs[@]}" >"$SOAK/logs/round-$round.full.log" 2>/dev/null || true
+  fi
   failures=$(grep -E '^[[:space:]]+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception)' \
     "$log" | sed -E 's/^[[:space:]]+[0-9]+ - //' | tr '\n' ' ' || true)
   load=$(cut -d' ' -f1 /proc/loadavg)
   summary="round $round/$ROUNDS: $((SECONDS - start)) s, load $load, server xruns"
-  summary+=" $(( $(jack_xruns "$SOAK/logs") - xruns_before )), repeated tests $repeats"
+  summary+=" $(($(jack_xruns "$SOAK/logs") - xruns_before)),"
+  summary+=" repeats $repeats${repeated:+ ($repeated)}"
   if ((ok)); then
     passed=$((passed + 1))
     echo "$summary: passed"
