@@ -7,7 +7,9 @@
 // a byte) at the same pacing (the throttle after every request), and the ratio of the two.
 //
 // Needs a running JACK server (JACK_DEFAULT_SERVER names it; scripts/services.sh starts one on
-// the dummy driver). Runs in a temporary home folder, so no user settings or banks are touched.
+// the dummy driver). Each request waits for its reply, a round trip of about two of the server's
+// periods, so the time follows the period: the test server's 1024 frames take about four times
+// as long as 256. Runs in a temporary home folder, so no user settings or banks are touched.
 //
 // A run ends as soon as the transfer does. One that the sender abandoned (no reply within its
 // 5000 ms time-out, with the product's alert) is an error naming the slot it waited for, unless
