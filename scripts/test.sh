@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer,
 # starts the services the tests need, runs them, then the ThreadSanitizer programs and a short
-# fuzzing pass. Exits non-zero on any failure.
+# fuzzing pass, and last the tests that talk to the JACK server (label jack), one at a time in
+# both builds: they run apart from the CPU-heavy work, which would make their clients late.
+# Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/services.sh"
@@ -32,12 +34,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 
-echo "== tests"
-ctest --test-dir "$BUILD/test" -j "$JOBS" --output-on-failure --timeout 300 || status=1
+echo "== tests (all but the JACK ones)"
+ctest --test-dir "$BUILD/test" -LE jack -j "$JOBS" --output-on-failure --timeout 300 || status=1
 
-echo "== ThreadSanitizer tests"
-if ctest --test-dir "$BUILD/tsan" -N -L tsan 2>/dev/null | grep -q 'Total Tests: [1-9]'; then
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD/tsan" -L tsan -j "$JOBS" \
+echo "== ThreadSanitizer tests (all but the JACK ones)"
+tsan_has() {
+  ctest --test-dir "$BUILD/tsan" -N "$@" 2>/dev/null | grep -q 'Total Tests: [1-9]'
+}
+if tsan_has -L tsan -LE jack; then
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD/tsan" -L tsan -LE jack -j "$JOBS" \
     --output-on-failure --timeout 300 || status=1
 else
   echo "(none yet)"
@@ -59,5 +64,20 @@ while read -r target; do
     status=1
   fi
 done <"$BUILD/fuzz/tests/fuzz/fuzz_targets.txt"
+
+# Their own serial stage: the server's cycle waits for every client, so one test at a time keeps
+# the cycle short. A test that fails while the server reports an xrun is repeated by its program
+# (at most three runs, each said in the test's output); any other failure counts.
+echo "== JACK tests, one at a time"
+ctest --test-dir "$BUILD/test" -L jack -j 1 --output-on-failure --timeout 300 || status=1
+if tsan_has -L tsan -L jack; then
+  echo "== JACK tests under ThreadSanitizer, one at a time"
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD/tsan" -L tsan -L jack -j 1 \
+    --output-on-failure --timeout 300 || status=1
+fi
+echo "JACK server: $(jack_xruns "$BUILD/logs") xruns logged"
+# A repeat that passed shows only in the full output of its test.
+grep -h '^repeated ' "$BUILD/test/Testing/Temporary/LastTest.log" \
+  "$BUILD/tsan/Testing/Temporary/LastTest.log" 2>/dev/null || true
 
 exit $status

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/synthsim/JackGuards.h"
 #include "tools/synthsim/JackMidiClient.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -37,18 +38,23 @@ namespace testsupport {
 
 namespace {
 
+// The process's xrun counter, opened by the first look for a server and kept until the test main
+// closes it: a client that opens is the proof that a server answers.
+std::unique_ptr<synthsim::JackXrunCounter>& xrunCounter() {
+    static std::unique_ptr<synthsim::JackXrunCounter> counter;
+    return counter;
+}
+
 bool probeServer(std::string* why) {
-    jack_status_t status{};
-    jack_client_t* client =
-        jack_client_open(JackMidiPeer::uniqueName("qvprobe").c_str(), JackNoStartServer, &status);
-    if (client == nullptr) {
+    auto counter = std::make_unique<synthsim::JackXrunCounter>(JackMidiPeer::uniqueName("qvxruns"));
+    if (!counter->ok()) {
         const char* server = std::getenv("JACK_DEFAULT_SERVER");
         *why = std::string("no JACK server answers (server \"") +
-               (server != nullptr ? server : "default") + "\", status " +
-               std::to_string(static_cast<int>(status)) + "); scripts/test.sh starts one";
+               (server != nullptr ? server : "default") + "\": " + counter->error() +
+               "); scripts/test.sh starts one";
         return false;
     }
-    jack_client_close(client);
+    xrunCounter() = std::move(counter);
     return true;
 }
 
@@ -159,6 +165,15 @@ bool JackMidiPeer::serverRunning(std::string* why) {
     static const bool running = probeServer(&reason);
     if (why != nullptr) *why = reason;
     return running;
+}
+
+std::uint64_t JackMidiPeer::xrunsSeen() {
+    const auto& counter = xrunCounter();
+    return counter ? counter->count() : 0;
+}
+
+void JackMidiPeer::closeXrunCounter() {
+    xrunCounter().reset();
 }
 
 std::string JackMidiPeer::uniqueName(const std::string& prefix) {

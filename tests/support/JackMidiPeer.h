@@ -22,8 +22,17 @@ namespace testsupport {
 class JackMidiPeer {
 public:
     // True when a JACK server answers; why (when given) says what failed otherwise. Asked once
-    // per process.
+    // per process, by opening the process's xrun counter (a client of its own).
     static bool serverRunning(std::string* why = nullptr);
+    // The xruns the server reported since the process first asked for it (0 before that, and
+    // when none answers).
+    // The server runs in synchronous mode (scripts/services.sh), where a late client delays the
+    // cycle instead of losing its MIDI; an xrun is then a cycle that ended late, and a message
+    // lost in it is the server's doing, not the code's under test.
+    static std::uint64_t xrunsSeen();
+    // Closes the client that counts them, for good (the test main, when the tests are done:
+    // libjack frees its globals only when its last client closes).
+    static void closeXrunCounter();
     // A name no other client of this machine uses: prefix, process id and a running number.
     static std::string uniqueName(const std::string& prefix);
     // Under ThreadSanitizer the JACK clients of a test run so slowly that they miss their cycles,

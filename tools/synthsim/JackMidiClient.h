@@ -1,7 +1,8 @@
 #pragma once
 // A JACK client with one MIDI input ("in") and one MIDI output ("out"), opened under an exact
 // name and never starting a server of its own. The simulated synthesizer and the tests' MIDI
-// peer both stand on it.
+// peer both stand on it. Every call that waits on the server runs under a JackCallGuard: a server
+// that stops answering ends the process after a few seconds, with the call and the client named.
 
 #include <jack/jack.h>
 
@@ -23,6 +24,9 @@ struct JackMidiClient {
 
     // Connects someone else's port by name: an output port to "in", an input port to "out".
     bool connect(const std::string& otherPort);
+
+private:
+    std::string name_;  // for the watchdog's message
 };
 
 }  // namespace synthsim
