@@ -19,13 +19,17 @@ std::atomic<const Clock*> gClock{nullptr};
 
 }  // namespace
 
-std::uint64_t SteadyClock::nowMs() const { return steadyNowMs(); }
+std::uint64_t SteadyClock::nowMs() const {
+    return steadyNowMs();
+}
 
 std::uint64_t tickCountMs() {
     const Clock* clock = gClock.load();
     return clock != nullptr ? clock->nowMs() : steadyNowMs();
 }
 
-void setClockForTesting(const Clock* clock) { gClock.store(clock); }
+void setClockForTesting(const Clock* clock) {
+    gClock.store(clock);
+}
 
 }  // namespace platform

@@ -971,7 +971,7 @@ TEST_F(PlugMidiJackTest, TwoInstancesCannotShareTheDevicesOutput) {
     ASSERT_TRUE(first->getMidiOut() && second->getMidiOut());
     first->getPlugEd()->selectMidiPortMenu(false, peer->inPort().c_str());
     EXPECT_GE(first->getMidiPortIndex(false), 0);
-    EXPECT_EQ(peer->connectionCount(peer->inPort()), 1);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->inPort(), 1), 1);
     EXPECT_TRUE(takeAlerts().empty());
 
     second->getPlugEd()->selectMidiPortMenu(false, peer->inPort().c_str());
@@ -979,7 +979,7 @@ TEST_F(PlugMidiJackTest, TwoInstancesCannotShareTheDevicesOutput) {
               (std::vector<Alert>{
                   {"Tobrace", "Error: cannot open MIDI port as it is already in use.\n."}}));
     EXPECT_EQ(second->getMidiPortIndex(false), -1);
-    EXPECT_EQ(peer->connectionCount(peer->inPort()), 1);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->inPort(), 1), 1);
 }
 
 TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsBack) {
@@ -1004,12 +1004,12 @@ TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsB
     ASSERT_TRUE(peer->reappear());
     process(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), -1) << "nothing reopens by itself";
-    EXPECT_EQ(peer->connectionCount(peer->inPort()), 0);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->inPort(), 0), 0);
     editor.selectMidiPortMenu(true, peer->outPort().c_str());
     editor.selectMidiPortMenu(false, peer->inPort().c_str());
     EXPECT_GE(plug->getMidiPortIndex(false), 0);
-    EXPECT_EQ(peer->connectionCount(peer->inPort()), 1);
-    EXPECT_EQ(peer->connectionCount(peer->outPort()), 1);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->inPort(), 1), 1);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->outPort(), 1), 1);
     EXPECT_TRUE(takeAlerts().empty());
     if (!JackMidiPeer::deliveryIsTimely())
         GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";

@@ -204,15 +204,15 @@ TEST_F(JackMidiPortsTest, ListsThePeersPortsAndOpensThemByName) {
     ASSERT_TRUE(openByName(*out, peer_->inPort(), "Sysex Out"));
     EXPECT_TRUE(in->isPortOpen());
     EXPECT_TRUE(out->isPortOpen());
-    EXPECT_EQ(peer_->connectionCount(peer_->outPort()), 1);
-    EXPECT_EQ(peer_->connectionCount(peer_->inPort()), 1);
+    EXPECT_EQ(peer_->waitForConnectionCount(peer_->outPort(), 1), 1);
+    EXPECT_EQ(peer_->waitForConnectionCount(peer_->inPort(), 1), 1);
 
     in->closePort();
     out->closePort();
     EXPECT_FALSE(in->isPortOpen());
     EXPECT_FALSE(out->isPortOpen());
-    EXPECT_EQ(peer_->connectionCount(peer_->outPort()), 0);
-    EXPECT_EQ(peer_->connectionCount(peer_->inPort()), 0);
+    EXPECT_EQ(peer_->waitForConnectionCount(peer_->outPort(), 0), 0);
+    EXPECT_EQ(peer_->waitForConnectionCount(peer_->inPort(), 0), 0);
 }
 
 TEST_F(JackMidiPortsTest, MessagesSentReachThePeerWholeAndInOrder) {
@@ -298,7 +298,7 @@ TEST_F(JackMidiPortsTest, TheExpectedNameIsFollowedWhenTheListMovedAfterItWasRea
     peer_->disappear();  // every port after the vanished one moves up by one
     ASSERT_NE(in->getPortName(static_cast<unsigned>(seen)), later.outPort());
     EXPECT_TRUE(in->openPort(static_cast<unsigned>(seen), "Sysex In", later.outPort()));
-    EXPECT_EQ(later.connectionCount(later.outPort()), 1);
+    EXPECT_EQ(later.waitForConnectionCount(later.outPort(), 1), 1);
 
     later.disappear();
     EXPECT_FALSE(in->openPort(0, "Sysex In", later.outPort()));
@@ -323,7 +323,7 @@ TEST_F(JackMidiPortsTest, OpeningAnOutputThatIsInUseGivesTheInUseError) {
               (std::vector<Error>{{MidiErrorType::DriverError,
                                    "Error: cannot open MIDI port as it is already "
                                    "in use.\n."}}));
-    EXPECT_EQ(peer_->connectionCount(peer_->inPort()), 1);
+    EXPECT_EQ(peer_->waitForConnectionCount(peer_->inPort(), 1), 1);
 
     // Reopening the same port on the holder, and inputs sharing a source, are fine.
     EXPECT_TRUE(openByName(*first, peer_->inPort(), "Sysex Out"));

@@ -259,6 +259,16 @@ int JackMidiPeer::connectionCount(const std::string& port) const {
     return count;
 }
 
+int JackMidiPeer::waitForConnectionCount(const std::string& port, int expected,
+                                         std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const int count = connectionCount(port);
+        if (count == expected || std::chrono::steady_clock::now() > end) return count;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void JackMidiPeer::disappear() {
     state_->close();
 }

@@ -77,8 +77,13 @@ public:
     // Connects the named JACK port of someone else to this peer: an output port to "in", an input
     // port to "out".
     bool connect(const std::string& otherPort);
-    // How many connections the named port has (-1: no such port on the server).
+    // How many connections the named port has (-1: no such port on the server). The server
+    // applies a connection made or broken to the graph it hands its clients at its next cycle,
+    // so right after a change this may still be the old count: wait for the expected one.
     int connectionCount(const std::string& port) const;
+    // Waits until the named port has `expected` connections; returns the last count seen.
+    int waitForConnectionCount(const std::string& port, int expected,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
     // Closes the client: its ports leave the server. reappear() opens it again with the same
     // names (connections are not restored).
