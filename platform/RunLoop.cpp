@@ -78,12 +78,14 @@ void EventLoop::removeTimer(TimerId id) {
     timers_.remove(id);
 }
 
-void EventLoop::watchFd(int fd, Callback onReadable) {
+bool EventLoop::watchFd(int fd, Callback onReadable) {
+    if (fd < 0) return false;
     {
         std::lock_guard guard(lock_);
         fds_[fd] = std::move(onReadable);
     }
     wake();
+    return true;
 }
 
 void EventLoop::unwatchFd(int fd) {

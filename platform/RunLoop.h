@@ -24,6 +24,10 @@ public:
     // After this returns the callback is not called again (unless removeTimer runs inside that
     // very callback, which then finishes normally).
     virtual void removeTimer(TimerId id) = 0;
+    // Calls onReadable on the loop's thread whenever fd has data (a window connection, a pipe).
+    // False when this loop cannot watch descriptors.
+    virtual bool watchFd(int fd, Callback onReadable) = 0;
+    virtual void unwatchFd(int fd) = 0;
 };
 
 // Timer bookkeeping shared by the loops: due times in tickCountMs() milliseconds.
@@ -59,9 +63,8 @@ public:
     TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
     void removeTimer(TimerId id) override;
 
-    // Calls onReadable on the loop's thread whenever fd has data (the X connection, a pipe).
-    void watchFd(int fd, Callback onReadable);
-    void unwatchFd(int fd);
+    bool watchFd(int fd, Callback onReadable) override;
+    void unwatchFd(int fd) override;
 
     // Waits up to maxWaitMs (-1: until something happens) for a descriptor or a due timer,
     // then runs what is ready. Answers false once quit() was called.
@@ -90,6 +93,9 @@ public:
 
     TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
     void removeTimer(TimerId id) override;
+    // A timer thread runs timers only; no window lives on it.
+    bool watchFd(int, Callback) override { return false; }
+    void unwatchFd(int) override {}
     bool onTimerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:

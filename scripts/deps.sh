@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   jackd2 xvfb locales
+  libx11-dev libxrandr-dev xdotool
 )
 
 missing=()

@@ -212,6 +212,111 @@ struct VstFileType {
 };
 static_assert(sizeof(VstFileType) == 408);
 
+// A key as the editor receives it: a printable character (`character`, lower case for letters)
+// or a virtual key (`virt`, one of VstVirtualKey), and the modifier keys held (VstModifierKey).
+struct VstKeyCode {
+    VstInt32 character;
+    unsigned char virt;
+    unsigned char modifier;
+};
+
+enum VstVirtualKey : unsigned char {
+    VKEY_BACK = 1,
+    VKEY_TAB,
+    VKEY_CLEAR,
+    VKEY_RETURN,
+    VKEY_PAUSE,
+    VKEY_ESCAPE,
+    VKEY_SPACE,
+    VKEY_NEXT,
+    VKEY_END,
+    VKEY_HOME,
+    VKEY_LEFT,
+    VKEY_UP,
+    VKEY_RIGHT,
+    VKEY_DOWN,
+    VKEY_PAGEUP,
+    VKEY_PAGEDOWN,
+    VKEY_SELECT,
+    VKEY_PRINT,
+    VKEY_ENTER,
+    VKEY_SNAPSHOT,
+    VKEY_INSERT,
+    VKEY_DELETE,
+    VKEY_HELP,
+    VKEY_NUMPAD0,
+    VKEY_NUMPAD1,
+    VKEY_NUMPAD2,
+    VKEY_NUMPAD3,
+    VKEY_NUMPAD4,
+    VKEY_NUMPAD5,
+    VKEY_NUMPAD6,
+    VKEY_NUMPAD7,
+    VKEY_NUMPAD8,
+    VKEY_NUMPAD9,
+    VKEY_MULTIPLY,
+    VKEY_ADD,
+    VKEY_SEPARATOR,
+    VKEY_SUBTRACT,
+    VKEY_DECIMAL,
+    VKEY_DIVIDE,
+    VKEY_F1,
+    VKEY_F2,
+    VKEY_F3,
+    VKEY_F4,
+    VKEY_F5,
+    VKEY_F6,
+    VKEY_F7,
+    VKEY_F8,
+    VKEY_F9,
+    VKEY_F10,
+    VKEY_F11,
+    VKEY_F12,
+    VKEY_NUMLOCK,
+    VKEY_SCROLL,
+    VKEY_SHIFT,
+    VKEY_CONTROL,
+    VKEY_ALT,
+    VKEY_EQUALS,
+};
+
+// Bits of VstKeyCode::modifier.
+enum VstModifierKey : unsigned char {
+    MODIFIER_SHIFT = 1 << 0,
+    MODIFIER_ALTERNATE = 1 << 1,
+    MODIFIER_COMMAND = 1 << 2,  // the Super key here
+    MODIFIER_CONTROL = 1 << 3,
+};
+
+// VstFileSelect::command and ::type.
+enum VstFileSelectCommand : VstInt32 {
+    kVstFileLoad = 0,
+    kVstFileSave,
+    kVstMultipleFilesLoad,
+    kVstDirectorySelect,
+};
+enum VstFileSelectType : VstInt32 {
+    kVstFileType = 0,
+};
+
+// What a file selector is asked to do and where it answers. returnPath points at the caller's
+// buffer of sizeReturnPath bytes; an answer that does not fit is refused.
+struct VstFileSelect {
+    VstInt32 command;
+    VstInt32 type;
+    VstInt32 macCreator;
+    VstInt32 nbFileTypes;
+    VstFileType* fileTypes;
+    char title[1024];
+    char* initialPath;
+    char* returnPath;
+    VstInt32 sizeReturnPath;
+    char** returnMultiplePaths;
+    VstInt32 nbReturnPath;
+    VstIntPtr reserved;
+    char future[116];
+};
+
 // Bits of VstTimeInfo::flags.
 enum VstTimeInfoFlags : VstInt32 {
     kVstTransportChanged = 1,
