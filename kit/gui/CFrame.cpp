@@ -1,0 +1,571 @@
+#include "kit/gui/CFrame.h"
+
+#include "kit/gui/CBitmap.h"
+#include "kit/gui/CControl.h"
+#include "kit/gui/CDrawContext.h"
+#include "kit/gui/VSTGUIEditorInterface.h"
+#include "platform/RunLoop.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::mutex openFramesLock;
+std::vector<CFrame*>& openFrameList() {
+    static std::vector<CFrame*> frames;
+    return frames;
+}
+
+platform::WindowRect toWindowRect(const CRect& r) {
+    const int left = int(std::floor(r.left));
+    const int top = int(std::floor(r.top));
+    return {left, top, int(std::ceil(r.right)) - left, int(std::ceil(r.bottom)) - top};
+}
+
+}  // namespace
+
+CFrame::CFrame(const CRect& size, void* parent, VSTGUIEditorInterface* editor, bool)
+    : CViewContainer(CRect(0, 0, size.width(), size.height()), this), editor_(editor) {
+    backBuffer_ = std::make_unique<CBitmap>(int(size.width()), int(size.height()));
+    backBuffer_->setNoAlpha(true);
+    if (parent) openWindow(*static_cast<const platform::WindowParent*>(parent));
+    invalid();
+}
+
+CFrame::~CFrame() {
+    std::lock_guard guard(viewLock_);
+    // A wheel gesture open on one of our controls is ended by that control's destructor.
+    if (runLoop_ && wheelTimer_) runLoop_->removeTimer(wheelTimer_);
+    wheelTimer_ = 0;
+    releasePendingPress();
+    closeWindow();
+    // The children go while the frame's own members are still alive.
+    removeAll(true);
+    focusView_ = modalView_ = mouseOverView_ = dragSourceView_ = nullptr;
+}
+
+bool CFrame::openWindow(const platform::WindowParent& parent) {
+    connection_ = platform::openWindowConnection();
+    if (!connection_) return false;
+    platform::WindowOptions options;
+    options.parent = parent.window;
+    options.rect = toWindowRect(size);
+    options.title = "";
+    window_ = connection_->createWindow(options);
+    if (!window_) {
+        connection_.reset();
+        return false;
+    }
+    window_->onEvent = [this](const platform::WindowEvent& event) { handleWindowEvent(event); };
+    window_->show();
+    {
+        std::lock_guard guard(openFramesLock);
+        openFrameList().push_back(this);
+    }
+    setRunLoop(parent.loop);
+    return true;
+}
+
+void CFrame::closeWindow() {
+    if (!window_) return;
+    {
+        std::lock_guard guard(openFramesLock);
+        auto& list = openFrameList();
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    if (runLoop_ && connection_ && connection_->fd() >= 0) runLoop_->unwatchFd(connection_->fd());
+    window_.reset();
+    connection_.reset();
+}
+
+std::vector<CFrame*> CFrame::openFrames() {
+    std::lock_guard guard(openFramesLock);
+    return openFrameList();
+}
+
+void CFrame::setRunLoop(platform::RunLoop* loop) {
+    if (runLoop_ == loop) return;
+    if (runLoop_ && connection_ && connection_->fd() >= 0) runLoop_->unwatchFd(connection_->fd());
+    if (runLoop_ && wheelTimer_) {
+        runLoop_->removeTimer(wheelTimer_);
+        wheelTimer_ = 0;
+    }
+    runLoop_ = loop;
+    if (runLoop_ && connection_ && connection_->fd() >= 0) {
+        runLoop_->watchFd(connection_->fd(), [this] {
+            if (!connection_) return;
+            connection_->dispatch();
+            idle();
+        });
+    }
+}
+
+void CFrame::startWheelGestureTimer() {
+    if (!runLoop_ || wheelTimer_) return;
+    wheelTimer_ = runLoop_->addTimer(10, [this] {
+        if (!CControl::checkWheelGestureEnd() && wheelTimer_) {
+            runLoop_->removeTimer(wheelTimer_);
+            wheelTimer_ = 0;
+        }
+    });
+}
+
+unsigned long CFrame::getSystemWindow() const { return window_ ? window_->id() : 0; }
+
+// -- focus ------------------------------------------------------------------------------------
+
+void CFrame::setFocusView(CView* view) {
+    if (view && !view->wantsFocus()) return;
+    if (view == focusView_) return;
+    CView* old = focusView_;
+    focusView_ = view;
+    if (old) old->looseFocus();
+    // looseFocus may have moved the focus on; only a view still chosen takes it.
+    if (focusView_ == view && view) view->takeFocus();
+}
+
+bool CFrame::advanceNextFocusView(CView* oldFocus, bool reverse) {
+    std::lock_guard guard(viewLock_);
+    if (modalView_ && modalView_->isContainer())
+        return static_cast<CViewContainer*>(modalView_)->advanceNextFocusView(oldFocus, reverse);
+    return CViewContainer::advanceNextFocusView(oldFocus, reverse);
+}
+
+CMessageResult CFrame::notify(CView* sender, const char* message) {
+    if (message && std::strcmp(message, kMsgLooseFocus) == 0) {
+        setFocusView(nullptr);
+        return kMessageNotified;
+    }
+    return CViewContainer::notify(sender, message);
+}
+
+void CFrame::viewRemoved(CView* view) {
+    if (!view) return;
+    if (focusView_ == view) focusView_ = nullptr;
+    if (modalView_ == view) modalView_ = nullptr;
+    if (mouseOverView_ == view) mouseOverView_ = nullptr;
+    if (dragSourceView_ == view) dragSourceView_ = nullptr;
+    if (modalPressView_ == view) {
+        modalPressView_ = nullptr;
+        pressPending_ = false;
+    }
+    if (mouseDownView_ == view) pressPending_ = false;
+}
+
+// -- drawing ----------------------------------------------------------------------------------
+
+void CFrame::invalid() { invalidRect(size); }
+
+void CFrame::invalidRect(const CRect& rect) {
+    CRect r = rect;
+    r.bound(CRect(0, 0, size.width(), size.height()));
+    if (r.isEmpty()) return;
+    invalidArea_.unite(r);
+}
+
+void CFrame::invalidateDirtyViews() {
+    struct Walk {
+        static void run(CFrame* frame, CViewContainer* c) {
+            for (CCView* n = c->getFirstChild(); n; n = n->pNext) {
+                CView* v = n->pView;
+                if (!v->isVisible()) {
+                    // A view that was hidden since it was drawn leaves its area to repaint.
+                    if (v->CView::isDirty()) {
+                        v->invalid();
+                        v->CView::setDirty(false);
+                    }
+                    continue;
+                }
+                if (v->isContainer()) {
+                    if (v->CView::isDirty()) {
+                        v->invalid();
+                        v->CView::setDirty(false);
+                    } else {
+                        run(frame, static_cast<CViewContainer*>(v));
+                    }
+                } else if (v->isDirty()) {
+                    v->invalid();
+                    v->setDirty(false);
+                }
+            }
+        }
+    };
+    if (CView::isDirty()) {
+        invalid();
+        CView::setDirty(false);
+    }
+    Walk::run(this, this);
+}
+
+void CFrame::drawRect(CDrawContext* context, const CRect& update) {
+    CViewContainer::drawRect(context, update);
+}
+
+void CFrame::drawInto(CDrawContext* context) {
+    std::lock_guard guard(viewLock_);
+    CViewContainer::drawRect(context, size);
+}
+
+void CFrame::idle() {
+    std::lock_guard guard(viewLock_);
+    invalidateDirtyViews();
+    if (invalidArea_.isEmpty() || !backBuffer_) return;
+    const CRect area = invalidArea_;
+    invalidArea_ = CRect();
+    {
+        CDrawContext context(backBuffer_.get());
+        context.setClipRect(area);
+        CViewContainer::drawRect(&context, area);
+    }
+    presentRects_.push_back(area);
+    presentDirty();
+}
+
+void CFrame::presentDirty() {
+    if (!window_ || !backBuffer_ || presentRects_.empty()) {
+        presentRects_.clear();
+        return;
+    }
+    std::vector<platform::WindowRect> rects;
+    for (const CRect& r : presentRects_) rects.push_back(toWindowRect(r));
+    presentRects_.clear();
+    window_->present(backBuffer_->getPixels(), backBuffer_->getWidth(), backBuffer_->getHeight(),
+                     backBuffer_->getStride(), rects);
+    connection_->flush();
+}
+
+// -- window -----------------------------------------------------------------------------------
+
+bool CFrame::setSize(float width, float height) {
+    std::lock_guard guard(viewLock_);
+    if (width < 1 || height < 1) return false;
+    CViewContainer::setViewSize(CRect(0, 0, width, height), false);
+    backBuffer_ = std::make_unique<CBitmap>(int(width), int(height));
+    backBuffer_->setNoAlpha(true);
+    invalidArea_ = CRect();
+    invalid();
+    if (window_) window_->setRect({windowX_, windowY_, int(width), int(height)});
+    return true;
+}
+
+bool CFrame::setPosition(float x, float y) {
+    std::lock_guard guard(viewLock_);
+    if (!window_) return false;
+    windowX_ = int(x);
+    windowY_ = int(y);
+    window_->setRect({windowX_, windowY_, int(size.width()), int(size.height())});
+    return true;
+}
+
+void CFrame::getCurrentMouseLocation(CPoint& where) const {
+    if (connection_) {
+        int x = 0, y = 0;
+        std::int32_t buttons = 0;
+        connection_->lastPointer(x, y, buttons);
+        where = CPoint(float(x - originX_.load()), float(y - originY_.load()));
+        return;
+    }
+    where = lastWhere_;
+}
+
+std::int32_t CFrame::getCurrentMouseButtons() const {
+    if (connection_) {
+        int x = 0, y = 0;
+        std::int32_t buttons = 0;
+        connection_->lastPointer(x, y, buttons);
+        return buttons;
+    }
+    return lastButtons_;
+}
+
+void CFrame::setCursor(CCursorType type) {
+    cursorType_ = type;
+    if (!window_ || cursorCount_ < 0) return;
+    switch (type) {
+        case kCursorHSize: window_->setPointerShape(platform::PointerShape::HorizontalSize); break;
+        case kCursorSizeAll: window_->setPointerShape(platform::PointerShape::Move); break;
+        default: window_->setPointerShape(platform::PointerShape::Default); break;
+    }
+}
+
+int CFrame::showCursor(bool show) {
+    const bool wasHidden = cursorCount_ < 0;
+    cursorCount_ += show ? 1 : -1;
+    const bool hidden = cursorCount_ < 0;
+    if (hidden != wasHidden && window_) {
+        if (hidden)
+            window_->setPointerShape(platform::PointerShape::Hidden);
+        else
+            setCursor(cursorType_);
+    }
+    return cursorCount_;
+}
+
+bool CFrame::getScreenMouseLocation(int& x, int& y) const {
+    if (!connection_) return false;
+    std::int32_t buttons = 0;
+    connection_->lastPointer(x, y, buttons);
+    return true;
+}
+
+void CFrame::setScreenMouseLocation(int x, int y) {
+    if (!window_) return;
+    window_->warpPointer(x - originX_.load(), y - originY_.load());
+}
+
+CRect CFrame::getMonitorRect() const {
+    if (!connection_ || !window_) return size;
+    const platform::WindowRect w = window_->screenRect();
+    const platform::WindowRect m =
+        connection_->monitorAt(w.x + int(size.width()) / 2, w.y + int(size.height()) / 2);
+    return CRect(float(m.x), float(m.y), float(m.x + m.width), float(m.y + m.height));
+}
+
+CPoint CFrame::getScreenPosition() const {
+    if (!window_) return CPoint();
+    const platform::WindowRect w = window_->screenRect();
+    return CPoint(float(w.x), float(w.y));
+}
+
+// -- drag and drop ----------------------------------------------------------------------------
+
+CBitmap* CFrame::getDragImage() {
+    return dragSourceView_ ? dragSourceView_->getDragImage() : CView::getDragImage();
+}
+
+const std::vector<std::int32_t>& CFrame::getAcceptedDropKinds() {
+    return dragSourceView_ ? dragSourceView_->getAcceptedDropKinds()
+                           : CView::getAcceptedDropKinds();
+}
+
+// -- events -----------------------------------------------------------------------------------
+
+void CFrame::updateMouseOver(const CPoint& where, std::int32_t buttons) {
+    CView* v = getViewAt(where, true);
+    if (v == this) v = nullptr;
+    if (modalView_ && v && v != modalView_ &&
+        !(modalView_->isContainer() && static_cast<CViewContainer*>(modalView_)->isChild(v, true)))
+        v = nullptr;
+    if (v == mouseOverView_) return;
+    if (CView* old = mouseOverView_) {
+        mouseOverView_ = nullptr;
+        CPoint p = where;
+        old->frameToLocal(p);
+        old->onMouseExited(p, buttons);
+    }
+    mouseOverView_ = v;
+    if (v) {
+        CPoint p = where;
+        v->frameToLocal(p);
+        v->onMouseEntered(p, buttons);
+    }
+}
+
+CMouseEventResult CFrame::onMouseDown(CPoint& where, const std::int32_t& buttons) {
+    std::lock_guard guard(viewLock_);
+    // A second press while one is held: the first one ends here, so it gets its one release.
+    if (pressPending_) releasePendingPress();
+    lastWhere_ = where;
+    lastButtons_ = buttons;
+    if (focusView_ && focusView_->isTypeOf("CTextEdit")) setFocusView(nullptr);
+    updateMouseOver(where, buttons);
+
+    CMouseEventResult result = kMouseEventNotHandled;
+    if (modalView_) {
+        CPoint local = where;
+        modalView_->frameToLocal(local);
+        if (modalView_->isVisible() && modalView_->getMouseEnabled() &&
+            modalView_->hitTest(local, buttons)) {
+            result = modalView_->onMouseDown(local, buttons);
+            if (result == kMouseEventHandled) modalPressView_ = modalView_;
+        }
+    } else {
+        result = CViewContainer::onMouseDown(where, buttons);
+    }
+    pressPending_ = result == kMouseEventHandled && (modalPressView_ || mouseDownView_);
+    return result;
+}
+
+CMouseEventResult CFrame::onMouseUp(CPoint& where, const std::int32_t& buttons) {
+    std::lock_guard guard(viewLock_);
+    lastWhere_ = where;
+    lastButtons_ = buttons;
+    pressPending_ = false;
+    CMouseEventResult result = kMouseEventNotHandled;
+    if (CView* v = modalPressView_) {
+        modalPressView_ = nullptr;
+        CPoint local = where;
+        v->frameToLocal(local);
+        result = v->onMouseUp(local, buttons);
+    } else {
+        result = CViewContainer::onMouseUp(where, buttons);
+    }
+    updateMouseOver(where, buttons & ~kButtonMask);
+    return result;
+}
+
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, const std::int32_t& buttons) {
+    std::lock_guard guard(viewLock_);
+    lastWhere_ = where;
+    lastButtons_ = buttons;
+    if (!pressPending_) updateMouseOver(where, buttons);
+    if (CView* v = modalPressView_) {
+        CPoint local = where;
+        v->frameToLocal(local);
+        const CMouseEventResult result = v->onMouseMoved(local, buttons);
+        if (result != kMouseEventHandled && result != kMouseEventNotImplemented) {
+            modalPressView_ = nullptr;
+            pressPending_ = false;
+        }
+        return result;
+    }
+    if (!mouseDownView_) {
+        pressPending_ = false;
+        return kMouseEventNotHandled;
+    }
+    const CMouseEventResult result = CViewContainer::onMouseMoved(where, buttons);
+    if (!mouseDownView_) pressPending_ = false;
+    return result;
+}
+
+void CFrame::releasePendingPress() {
+    std::lock_guard guard(viewLock_);
+    if (!pressPending_) return;
+    CPoint where = lastWhere_;
+    const std::int32_t buttons = lastButtons_ & ~kDoubleClick;
+    onMouseUp(where, buttons);
+}
+
+void CFrame::onMouseLeftWindow() {
+    std::lock_guard guard(viewLock_);
+    if (pressPending_) return;  // the press holder keeps the pointer until its release
+    if (CView* old = mouseOverView_) {
+        mouseOverView_ = nullptr;
+        CPoint p = lastWhere_;
+        old->frameToLocal(p);
+        old->onMouseExited(p, lastButtons_);
+    }
+}
+
+bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                     const std::int32_t& buttons) {
+    std::lock_guard guard(viewLock_);
+    if (modalView_) {
+        CPoint local = where;
+        modalView_->frameToLocal(local);
+        return modalView_->onWheel(local, axis, distance, buttons);
+    }
+    return CViewContainer::onWheel(where, axis, distance, buttons);
+}
+
+std::int32_t CFrame::onKeyDown(VstKeyCode& keyCode) {
+    std::lock_guard guard(viewLock_);
+    std::int32_t result = -1;
+    if (focusView_) result = focusView_->onKeyDown(keyCode);
+    if (result == -1 && modalView_ && modalView_ != focusView_)
+        result = modalView_->onKeyDown(keyCode);
+    if (result == -1 && keyCode.virt == VKEY_TAB)
+        result = advanceNextFocusView(focusView_, (keyCode.modifier & MODIFIER_SHIFT) != 0) ? 1 : -1;
+    if (result == -1 && editor_) result = editor_->onKeyDown(keyCode);
+    return result;
+}
+
+std::int32_t CFrame::onKeyUp(VstKeyCode& keyCode) {
+    std::lock_guard guard(viewLock_);
+    std::int32_t result = -1;
+    if (focusView_) result = focusView_->onKeyUp(keyCode);
+    if (result == -1 && modalView_ && modalView_ != focusView_)
+        result = modalView_->onKeyUp(keyCode);
+    if (result == -1 && editor_) result = editor_->onKeyUp(keyCode);
+    return result;
+}
+
+void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
+    std::lock_guard guard(viewLock_);
+    using T = platform::WindowEventType;
+    CPoint where(float(event.x), float(event.y));
+    const bool pointerEvent = event.type == T::ButtonDown || event.type == T::ButtonUp ||
+                              event.type == T::Motion || event.type == T::Enter ||
+                              event.type == T::Wheel;
+    if (pointerEvent && connection_) {
+        int x = 0, y = 0;
+        std::int32_t b = 0;
+        connection_->lastPointer(x, y, b);
+        originX_.store(x - event.x);
+        originY_.store(y - event.y);
+    }
+    switch (event.type) {
+        case T::ButtonDown: onMouseDown(where, event.buttons); break;
+        case T::ButtonUp: onMouseUp(where, event.buttons); break;
+        case T::Motion: onMouseMoved(where, event.buttons); break;
+        case T::Enter:
+            lastWhere_ = where;
+            if (!pressPending_) updateMouseOver(where, event.buttons);
+            break;
+        case T::Leave: onMouseLeftWindow(); break;
+        case T::Wheel: {
+            const auto axis = event.axis == 0 ? kMouseWheelAxisX : kMouseWheelAxisY;
+            onWheel(where, axis, event.distance, event.buttons);
+            break;
+        }
+        case T::KeyDown:
+        case T::KeyUp: {
+            VstKeyCode key{};
+            key.character = std::int32_t(event.character);
+            key.virt = static_cast<unsigned char>(event.virtualKey);
+            if (event.buttons & kShift) key.modifier |= MODIFIER_SHIFT;
+            if (event.buttons & kAlt) key.modifier |= MODIFIER_ALTERNATE;
+            if (event.buttons & kApple) key.modifier |= MODIFIER_COMMAND;
+            if (event.buttons & kControl) key.modifier |= MODIFIER_CONTROL;
+            if (event.type == T::KeyDown)
+                onKeyDown(key);
+            else
+                onKeyUp(key);
+            break;
+        }
+        case T::FocusIn: windowActive_ = true; break;
+        case T::FocusOut:
+            windowActive_ = false;
+            releasePendingPress();
+            break;
+        case T::Expose: {
+            const platform::WindowRect& r = event.rect;
+            presentRects_.push_back(CRect(float(r.x), float(r.y), float(r.x + r.width),
+                                          float(r.y + r.height)));
+            presentDirty();
+            break;
+        }
+        case T::Configure:
+            if (event.rect.width > 0 && event.rect.height > 0 &&
+                (event.rect.width != int(size.width()) || event.rect.height != int(size.height()))) {
+                CViewContainer::setViewSize(
+                    CRect(0, 0, float(event.rect.width), float(event.rect.height)), false);
+                backBuffer_ = std::make_unique<CBitmap>(event.rect.width, event.rect.height);
+                backBuffer_->setNoAlpha(true);
+                invalidArea_ = CRect();
+                invalid();
+            }
+            break;
+        case T::Close:
+            releasePendingPress();
+            if (onWindowClose) onWindowClose();
+            break;
+        case T::Unmap:
+        case T::GrabLost: releasePendingPress(); break;
+    }
+}
+
+bool CFrame::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "CFrame") == 0) || CViewContainer::isTypeOf(name);
+}
+
+// Until the in-process drag is built, a drag is refused at once.
+CDragResult CFrame::doDrag(CDropSource*, const CPoint&, CBitmap*) {
+    std::lock_guard guard(viewLock_);
+    dragSourceView_ = nullptr;
+    return kDragRefused;
+}

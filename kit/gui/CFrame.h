@@ -1,0 +1,177 @@
+#pragma once
+// The root of a view tree, shown in a window. A frame opened with a platform::WindowParent opens
+// its own window connection and a window (a child of the host's window, or a top-level one),
+// draws dirty views into its back buffer at idle and shows it; every event from the window
+// enters the tree under the frame's view lock. A frame without a parent has no window: its tree
+// draws offscreen (drawInto), which is how tests and screenshots draw it.
+//
+// The view lock: one recursive mutex per frame. Every event entering the tree, the editor's idle
+// and the wheel-gesture end take it. Nothing holding it waits for a thread that needs it.
+
+#include "kit/gui/CViewContainer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+class RunLoop;
+class Window;
+class WindowConnection;
+struct WindowEvent;
+struct WindowParent;
+}  // namespace platform
+
+class VSTGUIEditorInterface;
+class CDropSource;
+
+class CFrame : public CViewContainer {
+public:
+    // parent: what the host's editor open() gave (a platform::WindowParent*), or null for a frame
+    // without a window. The platform flag is kept for the callers and means nothing here.
+    CFrame(const CRect& size, void* parent, VSTGUIEditorInterface* editor,
+           bool platformFlag = false);
+    ~CFrame() override;
+
+    // Whether the frame has its window (false when the display refused it).
+    bool isOpen() const { return window_ != nullptr; }
+    // The window's id (the X window id), or 0.
+    unsigned long getSystemWindow() const;
+    VSTGUIEditorInterface* getEditor() const { return editor_; }
+    float getFrameScale() const { return 1.0f; }
+    std::recursive_mutex& getViewLock() { return viewLock_; }
+    // The loop of the GUI thread: the one given at open, or set by the caller.
+    platform::RunLoop* getRunLoop() const { return runLoop_; }
+    void setRunLoop(platform::RunLoop* loop);
+    // Makes the frame's loop check for the end of the open wheel gesture until it has ended.
+    void startWheelGestureTimer();
+    platform::WindowConnection* getConnection() const { return connection_.get(); }
+    platform::Window* getWindow() const { return window_.get(); }
+
+    // -- focus and modality --------------------------------------------------------------------
+    // The previous focus view gets looseFocus, the new one takeFocus.
+    virtual void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView_; }
+    // The focus view while the window has the keyboard focus, else null.
+    CView* getActiveFocusView() const { return windowActive_ ? focusView_ : nullptr; }
+    // While a modal view is set, mouse and wheel events go only to it.
+    void setModalView(CView* view) { modalView_ = view; }
+    CView* getModalView() const { return modalView_; }
+    // Focus moves to the next view that wants it (Tab; previous with reverse).
+    bool advanceNextFocusView(CView* oldFocus, bool reverse = false) override;
+
+    // "LooseFocus" clears the focus view.
+    CMessageResult notify(CView* sender, const char* message) override;
+
+    // -- drawing -------------------------------------------------------------------------------
+    void setBackgroundColor(const CColor& colour) { CViewContainer::setBackgroundColor(colour); }
+    void invalid() override;
+    // rect in frame coordinates.
+    void invalidRect(const CRect& rect) override;
+    // Invalidates every dirty view.
+    void invalidateDirtyViews();
+    void drawRect(CDrawContext* context, const CRect& update) override;
+    // Redraws the dirty views and the invalid area into the back buffer and shows the changed
+    // rectangles in the window.
+    virtual void idle();
+    // Draws the whole tree into context (offscreen).
+    void drawInto(CDrawContext* context);
+    // The back buffer (the window's picture).
+    CBitmap* getBackBuffer() const { return backBuffer_.get(); }
+
+    // -- window --------------------------------------------------------------------------------
+    bool setSize(float width, float height);
+    bool setPosition(float x, float y);
+    // Frame coordinates of the pointer, and its buttons and modifiers, as last seen.
+    void getCurrentMouseLocation(CPoint& where) const;
+    std::int32_t getCurrentMouseButtons() const;
+    void setCursor(CCursorType type);
+    // Counts like the system's cursor display count: show adds 1, hide subtracts 1; the pointer
+    // is hidden while the count is below 0. Answers the new count.
+    int showCursor(bool show);
+    // Pointer position on the screen, and moving it there.
+    bool getScreenMouseLocation(int& x, int& y) const;
+    void setScreenMouseLocation(int x, int y);
+    // The monitor the window is on (screen coordinates); the frame's size without a window.
+    CRect getMonitorRect() const;
+    // Screen position of the frame's top-left corner.
+    CPoint getScreenPosition() const;
+
+    // -- drag and drop -------------------------------------------------------------------------
+    // Runs an in-process drag of source with image at offset from the pointer; ends when the
+    // button is released (drop) or Escape is pressed; clears the drag view at the end.
+    CDragResult doDrag(CDropSource* source, const CPoint& offset = CPoint(),
+                       CBitmap* dragBitmap = nullptr);
+    void setDragView(CView* view) { dragSourceView_ = view; }
+    CView* getDragView() const { return dragSourceView_; }
+    CBitmap* getDragImage() override;
+    const std::vector<std::int32_t>& getAcceptedDropKinds() override;
+    void setDropActive(bool active) { dropActive_ = active; }
+    bool isDropActive() const { return dropActive_; }
+
+    // -- events from the window (or a test) -----------------------------------------------------
+    // Each takes the view lock. Points are frame coordinates.
+    CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const std::int32_t& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const std::int32_t& buttons) override;
+    bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                 const std::int32_t& buttons) override;
+    std::int32_t onKeyDown(VstKeyCode& keyCode) override;
+    std::int32_t onKeyUp(VstKeyCode& keyCode) override;
+    // The pointer left the window: the view under it gets onMouseExited.
+    void onMouseLeftWindow();
+    // The press ends without its release (grab, focus or window lost): the view that holds a
+    // press answered 1 gets its one onMouseUp at the last position.
+    void releasePendingPress();
+    // Translates one window event into the calls above.
+    void handleWindowEvent(const platform::WindowEvent& event);
+
+    // What a top-level window's close button does (default: nothing but the release of a press).
+    std::function<void()> onWindowClose;
+
+    bool isTypeOf(const char* name) const override;
+    CView* getMouseOverView() const { return mouseOverView_; }
+    // A view is leaving the tree: the frame forgets every reference to it.
+    void viewRemoved(CView* view);
+
+    // Every frame of the process whose window is open (drag targets, the modal loops' repaints).
+    static std::vector<CFrame*> openFrames();
+
+protected:
+    bool openWindow(const platform::WindowParent& parent);
+    void closeWindow();
+    void presentDirty();
+    void updateMouseOver(const CPoint& where, std::int32_t buttons);
+
+    VSTGUIEditorInterface* editor_;
+    std::recursive_mutex viewLock_;
+    platform::RunLoop* runLoop_ = nullptr;
+    std::uint64_t wheelTimer_ = 0;
+    std::unique_ptr<platform::WindowConnection> connection_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<CBitmap> backBuffer_;
+    CRect invalidArea_;  // frame coordinates; empty when nothing to repaint
+    std::vector<CRect> presentRects_;
+    CView* focusView_ = nullptr;
+    CView* modalView_ = nullptr;
+    CView* mouseOverView_ = nullptr;
+    CView* dragSourceView_ = nullptr;
+    bool dropActive_ = false;
+    bool windowActive_ = false;
+    bool pressPending_ = false;  // a press answered 1 waits for its release
+    CView* modalPressView_ = nullptr;  // the modal view holds the pending press
+    CPoint lastWhere_;
+    // Screen position of the window's top-left corner, learnt from pointer events; read by any
+    // thread.
+    std::atomic<int> originX_{0};
+    std::atomic<int> originY_{0};
+    std::int32_t lastButtons_ = 0;
+    int cursorCount_ = 0;
+    int windowX_ = 0;  // the window's position in its parent (or on the screen)
+    int windowY_ = 0;
+    CCursorType cursorType_ = kCursorDefault;
+};
