@@ -484,9 +484,36 @@ std::int32_t CFrame::onKeyUp(VstKeyCode& keyCode) {
     return result;
 }
 
+void CFrame::runModalRound(int timeoutMs) {
+    std::lock_guard guard(viewLock_);
+    if (!connection_) return;
+    ++modalDepth_;
+    connection_->waitAndDispatch(timeoutMs);
+    // Other frames repaint what gets uncovered; one whose lock another thread holds waits.
+    for (CFrame* other : openFrames()) {
+        if (other == this) continue;
+        std::unique_lock otherLock(other->viewLock_, std::try_to_lock);
+        if (!otherLock.owns_lock() || !other->connection_) continue;
+        ++other->modalDepth_;
+        other->connection_->dispatch();
+        --other->modalDepth_;
+    }
+    --modalDepth_;
+}
+
 void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
     std::lock_guard guard(viewLock_);
     using T = platform::WindowEventType;
+    if (modalDepth_ > 0) {
+        // A modal job runs: the window only shows its picture again.
+        if (event.type == T::Expose) {
+            const platform::WindowRect& r = event.rect;
+            presentRects_.push_back(
+                CRect(float(r.x), float(r.y), float(r.x + r.width), float(r.y + r.height)));
+            presentDirty();
+        }
+        return;
+    }
     CPoint where(float(event.x), float(event.y));
     const bool pointerEvent = event.type == T::ButtonDown || event.type == T::ButtonUp ||
                               event.type == T::Motion || event.type == T::Enter ||

@@ -138,6 +138,14 @@ public:
     // A view is leaving the tree: the frame forgets every reference to it.
     void viewRemoved(CView* view);
 
+    // One round of a modal loop (pop-up menu, message box, dialog, drag), run on the GUI thread
+    // with the view lock held: waits up to timeoutMs for events of this frame's connection and
+    // delivers them. Meanwhile the frame's own window, and every other open frame of the process,
+    // only repaint exposures from their back buffers; their other events are dropped. The modal
+    // job's own windows (on this connection) get all their events.
+    void runModalRound(int timeoutMs);
+    bool inModalLoop() const { return modalDepth_ > 0; }
+
     // Every frame of the process whose window is open (drag targets, the modal loops' repaints).
     static std::vector<CFrame*> openFrames();
 
@@ -170,6 +178,7 @@ protected:
     std::atomic<int> originX_{0};
     std::atomic<int> originY_{0};
     std::int32_t lastButtons_ = 0;
+    int modalDepth_ = 0;  // modal loops running on this frame
     int cursorCount_ = 0;
     int windowX_ = 0;  // the window's position in its parent (or on the screen)
     int windowY_ = 0;
