@@ -2,7 +2,8 @@
 // A switch of several positions stacked side by side: a press, and a drag while the left button is
 // held, select the position under the pointer (the left first); the value is the position's
 // place in the range (first position the minimum, last the maximum). The background strip shows
-// the frame nearest to that place. The wheel steps one position.
+// the frame nearest to that place. A press and its drag are one edit gesture; the listener
+// hears each change. The wheel steps one position.
 
 #include <cstdint>
 

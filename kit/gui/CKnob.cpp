@@ -122,7 +122,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const std::int32_t& buttons
     }
     bounceValue();
     if (value != before) invalid();
-    if (isDirty() && listener) listener->valueChanged(this);
+    if (value != before && listener) listener->valueChanged(this);
     return kMouseEventHandled;
 }
 

@@ -8,8 +8,9 @@
 // - kCircularMode: the value is the angle of the pointer around the centre (a pointer in the
 //   gap at the bottom takes the nearer end);
 // - kRelativCircularMode: the value turns by the angle the pointer turns around the centre.
-// Control + left sets the default value. The view draws the background from the offset, then the
-// handle bitmap centred on the arc (or, without a handle bitmap, a line from the centre).
+// A drag is one edit gesture; the listener hears each change of the value. Control + left sets
+// the default value. The view draws the background from the offset, then the handle bitmap
+// centred on the arc (or, without a handle bitmap, a line from the centre).
 
 #include <cstdint>
 

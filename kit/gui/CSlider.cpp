@@ -101,7 +101,7 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const std::int32_t& button
         value = kitcontrols::denormalized(fractionAt(where), vmin, vmax);
         bounceValue();
         if (value != before) invalid();
-        if (isDirty() && listener) listener->valueChanged(this);
+        if (value != before && listener) listener->valueChanged(this);
     }
     anchor(where, buttons);
     return kMouseEventHandled;
@@ -117,7 +117,7 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const std::int32_t& butto
     value = startValue + moved * (vmax - vmin);
     bounceValue();
     if (value != before) invalid();
-    if (isDirty() && listener) listener->valueChanged(this);
+    if (value != before && listener) listener->valueChanged(this);
     return kMouseEventHandled;
 }
 

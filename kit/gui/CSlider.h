@@ -12,7 +12,8 @@
 // pointer); the drag then moves the value by the pointer's movement along the axis, one whole
 // range per travel of the handle, zoomFactor (10) times finer while Shift is held (pressing or
 // releasing Shift during the drag starts it afresh from the current value). Without free click
-// every drag is relative. Wheel: value += distance x wheel increment (Shift: a tenth).
+// every drag is relative. A drag is one edit gesture; the listener hears each change of the
+// value. Wheel: value += distance x wheel increment (Shift: a tenth).
 
 #include <cstdint>
 

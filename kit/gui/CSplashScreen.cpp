@@ -46,6 +46,10 @@ CSplashScreen::~CSplashScreen() {
     dropSplashView();
 }
 
+CView* CSplashScreen::getSplashView() const {
+    return splashView;
+}
+
 void CSplashScreen::dropSplashView() {
     SplashView* view = splashView;
     if (!view) return;

@@ -61,10 +61,11 @@ CMouseEventResult CVerticalSwitch::onMouseDown(CPoint& where, const std::int32_t
 
 CMouseEventResult CVerticalSwitch::onMouseMoved(CPoint& where, const std::int32_t& buttons) {
     if (!dragging || !(buttons & kLButton)) return kMouseEventHandled;
+    const float before = value;
     const float length = size.height();
     if (iMaxPositions > 0 && length > 0.0f)
         setPosition(int(std::floor((where.y - size.top) * float(iMaxPositions) / length)));
-    if (isDirty() && listener) listener->valueChanged(this);
+    if (value != before && listener) listener->valueChanged(this);
     return kMouseEventHandled;
 }
 
