@@ -8,7 +8,8 @@
 //   changed. The listener hears nothing.
 // - Release: a value that is not 0 is reported, then the value becomes 0 and is reported again;
 //   redraw; the edit ends.
-// The background is a strip of two frames: released, then pressed.
+// The background is a strip of two frames: released, then pressed. A subclass that takes a press
+// itself sets fEntryState and pressed before it hands moves and the release to this class.
 
 #include <cstdint>
 

@@ -67,7 +67,7 @@ void CSplashScreen::draw(CDrawContext*) {
 
 CMouseEventResult CSplashScreen::onMouseDown(CPoint&, const std::int32_t& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    if (isSplashShown())
+    if (shown)
         unSplash();
     else
         splash();
@@ -75,7 +75,8 @@ CMouseEventResult CSplashScreen::onMouseDown(CPoint&, const std::int32_t& button
 }
 
 void CSplashScreen::splash() {
-    if (isSplashShown()) return;
+    if (shown) return;
+    shown = true;
     value = vmax;
     CFrame* frame = getFrame();
     if (frame && !splashView) {
@@ -94,7 +95,8 @@ void CSplashScreen::splash() {
 }
 
 void CSplashScreen::unSplash() {
-    if (!isSplashShown()) return;
+    if (!shown) return;
+    shown = false;
     dropSplashView();
     value = vmin;
     beginEdit();

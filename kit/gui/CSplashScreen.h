@@ -24,7 +24,8 @@ public:
     // Shows / hides the picture and reports the new value.
     void splash();
     void unSplash();
-    bool isSplashShown() const { return value == vmax; }
+    // Whether the picture is shown (whatever the value was set to meanwhile).
+    bool isSplashShown() const { return shown; }
     const CRect& getDisplayRect() const { return toDisplay; }
     // The view that shows the picture while it is shown in a frame (owned by the frame).
     CView* getSplashView() const;
@@ -37,4 +38,5 @@ private:
 
     CRect toDisplay;
     SplashView* splashView = nullptr;
+    bool shown = false;
 };

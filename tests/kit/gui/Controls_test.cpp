@@ -653,6 +653,19 @@ TEST_F(ControlsTest, SplashScreenShowsAModalPictureThatAClickHides) {
                                           "begin", "host begin 7", "value 0", "host end 7", "end"));
 }
 
+TEST_F(ControlsTest, SplashPictureHidesEvenAfterTheValueWasSetMeanwhile) {
+    auto* splash = add(
+        new CSplashScreen(CRect(0, 0, 20, 20), &recorder, kTag, nullptr, CRect(50, 50, 90, 90)));
+    press(10, 10);
+    splash->setValue(0.0f);  // the editor answers with another value
+    EXPECT_TRUE(splash->isSplashShown());
+    press(70, 70);
+    EXPECT_FALSE(splash->isSplashShown());
+    EXPECT_EQ(frame->getModalView(), nullptr) << "the frame takes presses again";
+    EXPECT_EQ(press(10, 10), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    EXPECT_TRUE(splash->isSplashShown());
+}
+
 TEST_F(ControlsTest, SplashScreenGoneWhileShownTakesItsPictureAlong) {
     auto* splash = add(
         new CSplashScreen(CRect(0, 0, 20, 20), &recorder, kTag, nullptr, CRect(50, 50, 90, 90)));
