@@ -5,25 +5,22 @@
 namespace platform {
 
 namespace {
-std::mutex factoryLock;
-ConnectionFactory& factory() {
-    static ConnectionFactory f;
-    return f;
-}
+std::mutex gFactoryLock;
+ConnectionFactory gFactory;  // empty: openX11Connection
 }  // namespace
 
-void setConnectionFactory(ConnectionFactory f) {
-    std::lock_guard guard(factoryLock);
-    factory() = std::move(f);
+void setConnectionFactory(ConnectionFactory factory) {
+    std::lock_guard guard(gFactoryLock);
+    gFactory = std::move(factory);
 }
 
 std::unique_ptr<WindowConnection> openWindowConnection() {
-    ConnectionFactory f;
+    ConnectionFactory factory;
     {
-        std::lock_guard guard(factoryLock);
-        f = factory();
+        std::lock_guard guard(gFactoryLock);
+        factory = gFactory;
     }
-    return f ? f() : nullptr;
+    return factory ? factory() : openX11Connection();
 }
 
 }  // namespace platform
