@@ -93,7 +93,7 @@ public:
     Child& operator=(const Child&) = delete;
     ~Child() {
         if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, SIGKILL);  // a dialog left behind is never waited for
         int status = 0;
         pid_t result = 0;
         retryingWaitpid(pid_, &status, 0, &result);
