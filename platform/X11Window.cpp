@@ -68,9 +68,26 @@ int onXError(Display* display, XErrorEvent* error) {
     return previous ? previous(display, error) : 0;
 }
 
+// A lost connection: Xlib's default handler prints and ends the process. For our displays the
+// connection's own exit handler (X11Connection::onServerGone) takes over after this returns.
+XIOErrorHandler gPreviousIoHandler = nullptr;
+
+int onXIoError(Display* display) {
+    XIOErrorHandler previous = nullptr;
+    {
+        std::lock_guard guard(gErrorLock);
+        if (gDisplays.count(display)) return 0;
+        previous = gPreviousIoHandler;
+    }
+    return previous ? previous(display) : 0;
+}
+
 void registerDisplay(Display* display) {
     std::lock_guard guard(gErrorLock);
-    if (gDisplays.empty()) gPreviousHandler = XSetErrorHandler(onXError);
+    if (gDisplays.empty()) {
+        gPreviousHandler = XSetErrorHandler(onXError);
+        gPreviousIoHandler = XSetIOErrorHandler(onXIoError);
+    }
     gDisplays[display];
 }
 
@@ -78,10 +95,13 @@ void unregisterDisplay(Display* display) {
     std::lock_guard guard(gErrorLock);
     gDisplays.erase(display);
     if (!gDisplays.empty()) return;
-    // Put the old handler back unless someone installed another one after ours.
+    // Put the old handlers back unless someone installed others after ours.
     XErrorHandler current = XSetErrorHandler(gPreviousHandler);
     if (current != onXError) XSetErrorHandler(current);
+    XIOErrorHandler currentIo = XSetIOErrorHandler(gPreviousIoHandler);
+    if (currentIo != onXIoError) XSetIOErrorHandler(currentIo);
     gPreviousHandler = nullptr;
+    gPreviousIoHandler = nullptr;
 }
 
 // Requests inside an ErrorTrap that fail are not reported; failed() says whether any did
@@ -404,11 +424,11 @@ std::unique_ptr<X11Connection> X11Connection::open() {
 X11Connection::~X11Connection() {
     // Windows should be gone first; any left become inert.
     for (auto& [id, window] : std::map(windows_)) window->release();
+    for (unsigned long c : cursors_)
+        if (c) XFreeCursor(display_, c);
+    if (ownColormap_) XFreeColormap(display_, colormap_);
+    if (im_) XCloseIM(im_);
     if (!broken_) {
-        for (unsigned long c : cursors_)
-            if (c) XFreeCursor(display_, c);
-        if (ownColormap_) XFreeColormap(display_, colormap_);
-        if (im_) XCloseIM(im_);
         // Errors of what was asked so far (a window the host destroyed with its own) still
         // reach our handler, not the process-ending one.
         XSync(display_, False);
@@ -848,11 +868,12 @@ void X11Window::release() {
     if (connection_ == nullptr) return;
     X11Connection& c = *connection_;
     Display* d = c.display_;
+    // Xlib's own memory is freed also when the server is gone (requests are dropped then).
+    if (ic_) XDestroyIC(ic_);
+    if (gc_) XFreeGC(d, gc_);
     if (!c.broken_) {
         if (c.pointerGrab_ == id_) XUngrabPointer(d, CurrentTime);
         if (c.keyboardGrab_ == id_) XUngrabKeyboard(d, CurrentTime);
-        if (ic_) XDestroyIC(ic_);
-        if (gc_) XFreeGC(d, gc_);
         // A host may have destroyed its window, and ours with it, before closing the editor.
         ErrorTrap trap(d);
         XDestroyWindow(d, id_);

@@ -5,8 +5,12 @@
 #include "platform/X11Window.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "kit/vst2/AEffect.h"
 #include "platform/Clock.h"
@@ -712,3 +716,60 @@ TEST(X11ConnectionTest, RefusesWhenNoDisplayAnswers) {
 }
 
 }  // namespace
+
+// A server of the test's own (Xvfb picks a free display and says which) that it can stop.
+TEST(X11ConnectionTest, AServerThatGoesAwayEndsTheConnectionNotTheProcess) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                     "-nolisten", "tcp",        "-screen",
+                                     "0",         "320x240x24"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t server = 0;
+    if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        GTEST_SKIP() << "no Xvfb to start";
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 20000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb said no display number";
+
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    auto connection = platform::X11Connection::open();
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    ASSERT_NE(connection, nullptr);
+    platform::WindowOptions options;
+    options.rect = {0, 0, 40, 30};
+    auto window = connection->createWindow(options);
+    ASSERT_NE(window, nullptr);
+    window->show();
+
+    ::kill(server, SIGTERM);
+    int status = 0;
+    ::waitpid(server, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!connection->broken() && std::chrono::steady_clock::now() < end)
+        connection->waitAndDispatch(50);
+    ASSERT_TRUE(connection->broken());
+    // What the kit may still do with it is harmless.
+    const std::uint8_t pixel[4] = {};
+    window->present(pixel, 1, 1, 4, {{0, 0, 1, 1}});
+    window->takeFocus();
+    EXPECT_FALSE(window->grabPointer());
+    EXPECT_EQ(connection->createWindow(options), nullptr);
+    EXPECT_EQ(connection->fd(), -1);
+    window.reset();
+    connection.reset();
+}
