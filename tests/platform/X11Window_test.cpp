@@ -719,6 +719,10 @@ TEST(X11ConnectionTest, RefusesWhenNoDisplayAnswers) {
 
 // A server of the test's own (Xvfb picks a free display and says which) that it can stop.
 TEST(X11ConnectionTest, AServerThatGoesAwayEndsTheConnectionNotTheProcess) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "libX11 unlocks its display lock twice on the way out of a lost "
+                    "connection, which ThreadSanitizer reports as a fault of the caller";
+#endif
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
