@@ -48,6 +48,8 @@ CFrame::~CFrame() {
     // The children go while the frame's own members are still alive.
     removeAll(true);
     focusView_ = modalView_ = mouseOverView_ = dragSourceView_ = nullptr;
+    // The frame is its own frame: the base destructors must not call back into it.
+    parentFrame = nullptr;
 }
 
 bool CFrame::openWindow(const platform::WindowParent& parent) {
@@ -157,8 +159,7 @@ void CFrame::viewRemoved(CView* view) {
     }
     if (mouseDownView_ == view) pressPending_ = false;
     // The field of a text edit leaving the tree closes without commit.
-    if (entryField_ && &entryField_->getOwner() == view)
-        entryField_->focusLost();
+    if (entryField_ && &entryField_->getOwner() == view) entryField_->focusLost();
 }
 
 void CFrame::setEntryField(EntryField* field) {

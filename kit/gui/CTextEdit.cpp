@@ -7,8 +7,12 @@
 
 std::atomic<bool> CTextEdit::drawsItself_{true};
 
-void CTextEdit::setEntryFieldDrawsItself(bool value) { drawsItself_.store(value); }
-bool CTextEdit::entryFieldDrawsItself() { return drawsItself_.load(); }
+void CTextEdit::setEntryFieldDrawsItself(bool value) {
+    drawsItself_.store(value);
+}
+bool CTextEdit::entryFieldDrawsItself() {
+    return drawsItself_.load();
+}
 
 CTextEdit::CTextEdit(const CRect& size, CControlListener* listener, std::int32_t tag,
                      const char* text, CBitmap* background, std::int32_t style)

@@ -16,7 +16,9 @@ constexpr float kPadding = 3.0f;
 // The selection's background.
 constexpr CColor kSelectionColour{0x7f, 0x7f, 0x7f, 0xff};
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -124,7 +126,9 @@ void EntryField::erase(bool backward) {
     changed();
 }
 
-void EntryField::changed() { owner_.setDirty(true); }
+void EntryField::changed() {
+    owner_.setDirty(true);
+}
 
 std::string EntryField::getText() const {
     std::lock_guard guard(lock_);
@@ -147,18 +151,35 @@ std::int32_t EntryField::onKeyDown(const VstKeyCode& key, const std::string& tex
     const bool shift = (key.modifier & MODIFIER_SHIFT) != 0;
     switch (key.virt) {
         case VKEY_RETURN:
-        case VKEY_ENTER: owner_.entryFieldAction(EntryFieldAction::Commit); return 1;
+        case VKEY_ENTER:
+            owner_.entryFieldAction(EntryFieldAction::Commit);
+            return 1;
         case VKEY_TAB:
             owner_.entryFieldAction(shift ? EntryFieldAction::Previous : EntryFieldAction::Next);
             return 1;
-        case VKEY_ESCAPE: owner_.entryFieldAction(EntryFieldAction::Cancel); return 1;
-        case VKEY_LEFT: moveCaret(-1, shift); return 1;
-        case VKEY_RIGHT: moveCaret(1, shift); return 1;
-        case VKEY_HOME: moveCaretToEnd(false, shift); return 1;
-        case VKEY_END: moveCaretToEnd(true, shift); return 1;
-        case VKEY_BACK: erase(true); return 1;
-        case VKEY_DELETE: erase(false); return 1;
-        default: break;
+        case VKEY_ESCAPE:
+            owner_.entryFieldAction(EntryFieldAction::Cancel);
+            return 1;
+        case VKEY_LEFT:
+            moveCaret(-1, shift);
+            return 1;
+        case VKEY_RIGHT:
+            moveCaret(1, shift);
+            return 1;
+        case VKEY_HOME:
+            moveCaretToEnd(false, shift);
+            return 1;
+        case VKEY_END:
+            moveCaretToEnd(true, shift);
+            return 1;
+        case VKEY_BACK:
+            erase(true);
+            return 1;
+        case VKEY_DELETE:
+            erase(false);
+            return 1;
+        default:
+            break;
     }
     if (key.modifier & (MODIFIER_CONTROL | MODIFIER_COMMAND)) {
         if (key.character == 'a' || key.character == 'A') {
@@ -201,7 +222,9 @@ void EntryField::onMouseMoved(const CPoint& where) {
     setSelection(anchor_, boundaryAt(local.x));
 }
 
-void EntryField::focusLost() { owner_.entryFieldAction(EntryFieldAction::Cancel); }
+void EntryField::focusLost() {
+    owner_.entryFieldAction(EntryFieldAction::Cancel);
+}
 
 // -- drawing ----------------------------------------------------------------------------------
 
@@ -210,14 +233,18 @@ float EntryField::layout(const CRect& box) {
     const float size = owner_.getFontSize();
     TextRenderer& renderer = textRenderer();
     const float width = renderer.stringWidth(text_, font, size);
-    const float caretX = renderer.stringWidth(std::string_view(text_).substr(0, caret_), font, size);
+    const float caretX =
+        renderer.stringWidth(std::string_view(text_).substr(0, caret_), font, size);
     const float room = std::max(0.0f, box.width() - 2 * kPadding);
     if (width <= room) {
         scroll_ = 0.0f;
         switch (owner_.getHoriAlign()) {
-            case kLeftText: return box.left + kPadding;
-            case kRightText: return box.right - kPadding - width;
-            default: return box.left + kPadding + std::floor((room - width) / 2);
+            case kLeftText:
+                return box.left + kPadding;
+            case kRightText:
+                return box.right - kPadding - width;
+            default:
+                return box.left + kPadding + std::floor((room - width) / 2);
         }
     }
     // Too long to show whole: shifted left just enough that the caret shows.
@@ -235,8 +262,8 @@ std::size_t EntryField::boundaryAt(float x) {
     std::size_t best = 0;
     float bestDistance = std::abs(x - left);
     for (std::size_t pos = nextBoundary(0); pos > best; pos = nextBoundary(pos)) {
-        const float px = left + renderer.stringWidth(std::string_view(text_).substr(0, pos),
-                                                     font, size);
+        const float px =
+            left + renderer.stringWidth(std::string_view(text_).substr(0, pos), font, size);
         const float distance = std::abs(x - px);
         if (distance < bestDistance) {
             bestDistance = distance;
