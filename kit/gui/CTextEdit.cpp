@@ -30,11 +30,14 @@ CTextEdit::~CTextEdit() {
 }
 
 void CTextEdit::draw(CDrawContext* context) {
+    // The frame may draw on another thread than the one that closes the field.
+    std::unique_lock guard(fieldLock_);
     if (field_) {
         if (context && drawsItself_.load()) field_->draw(context, size);
         setDirty(false);
         return;
     }
+    guard.unlock();
     drawText(context, text);
 }
 

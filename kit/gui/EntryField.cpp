@@ -255,6 +255,7 @@ float EntryField::layout(const CRect& box) {
 }
 
 std::size_t EntryField::boundaryAt(float x) {
+    std::lock_guard guard(lock_);  // layout moves the scroll, which draw uses too
     const std::string font = owner_.getFont();
     const float size = owner_.getFontSize();
     TextRenderer& renderer = textRenderer();
@@ -276,6 +277,7 @@ std::size_t EntryField::boundaryAt(float x) {
 
 void EntryField::draw(CDrawContext* context, const CRect& box) {
     if (!context) return;
+    std::lock_guard guard(lock_);
     context->setFillColor(owner_.getBackColor());
     context->fillRect(box);
     if (!(owner_.getStyle() & kNoFrame)) {

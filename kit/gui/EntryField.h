@@ -13,8 +13,8 @@
 // text never holds more than kMaxBytes bytes: typed text that does not fit is cut at the last
 // character boundary that does.
 //
-// Threads: the field lives on the GUI thread. state() may be called from any thread (the OpenGL
-// frame's render thread reads it for its overlay).
+// Threads: the field is edited on the GUI thread. state() and draw() may be called from any
+// thread (the OpenGL frame's render thread reads the state for its overlay).
 
 #include <cstddef>
 #include <cstdint>
