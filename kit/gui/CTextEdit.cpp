@@ -143,6 +143,11 @@ bool CTextEdit::removed(CView* parent) {
     return CParamDisplay::removed(parent);
 }
 
+void CTextEdit::setVisible(bool value) {
+    if (!value && field_) entryFieldAction(EntryFieldAction::Cancel);
+    CParamDisplay::setVisible(value);
+}
+
 bool CTextEdit::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CTextEdit") == 0) || CParamDisplay::isTypeOf(name);
 }

@@ -11,8 +11,8 @@
 // - Return and Enter set the commit flag and clear the frame's focus; Tab and Shift+Tab set it
 //   and move the focus to the next or previous view that wants it (clearing it when there is
 //   none); Escape clears the focus without commit. Losing the focus any other way (a press
-//   elsewhere, the window losing the keyboard focus, the view leaving the tree) closes the
-//   field without commit.
+//   elsewhere, the window losing the keyboard focus, the view hidden or leaving the tree) closes
+//   the field without commit.
 // - Closing with the commit flag set makes the typed text the control's text and, when it
 //   changed, tells the listener (valueChanged, inside the gesture). The flag stays as the field
 //   ended until the next field opens, so a subclass's looseFocus reads it after the kit closed
@@ -42,6 +42,8 @@ public:
     void takeFocus() override;
     void looseFocus() override;
     bool removed(CView* parent) override;
+    // Hiding the control closes an open field without commit.
+    void setVisible(bool value) override;
     void beginEdit() override;
     void endEdit() override;
     bool isTypeOf(const char* name) const override;

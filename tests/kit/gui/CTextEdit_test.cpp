@@ -323,28 +323,27 @@ TEST_F(TextEditTest, ReturnWithTheTextUnchangedReportsNothing) {
 
 TEST_F(TextEditTest, EscapeAndAPressElsewhereCloseWithoutCommit) {
     CTextEdit* other = addEdit("Other", 200);
-    const auto escape = [&] { press(virtualKey(VKEY_ESCAPE)); };
-    const auto pressOnEmptyArea = [&] { click(150, 50); };
-    const auto pressOnAnotherEdit = [&] { click(250, 20); };
-    const auto windowLosesFocus = [&] {
-        windowEvent(platform::WindowEventType::FocusOut, 0, 0, 0);
-    };
     struct Case {
         const char* name;
-        std::function<void()> end;
+        std::function<void(CTextEdit*)> end;
     };
-    const Case cases[] = {{"escape", escape},
-                          {"press on an empty area", pressOnEmptyArea},
-                          {"press on another text edit", pressOnAnotherEdit},
-                          {"the window loses the keyboard focus", windowLosesFocus}};
+    const Case cases[] = {
+        {"escape", [&](CTextEdit*) { press(virtualKey(VKEY_ESCAPE)); }},
+        {"press on an empty area", [&](CTextEdit*) { click(150, 50); }},
+        {"press on another text edit", [&](CTextEdit*) { click(250, 20); }},
+        {"the window loses the keyboard focus",
+         [&](CTextEdit*) { windowEvent(platform::WindowEventType::FocusOut, 0, 0, 0); }},
+        {"the control is hidden", [&](CTextEdit* edit) { edit->setVisible(false); }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTextEdit* edit = addEdit("Init");
         recorder = Recorder();
         click(20, 20);
         press(typed("Typed"));
-        c.end();
+        c.end(edit);
         EXPECT_FALSE(edit->isEntryFieldOpen());
+        EXPECT_EQ(frame->getEntryField(), other->getEntryField());
         EXPECT_STREQ(edit->getText(), "Init");
         EXPECT_FALSE(edit->getEntryCommitted());
         EXPECT_TRUE(recorder.changes.empty());
