@@ -565,6 +565,34 @@ TEST_F(TextEditTest, OpenFieldDrawsItselfUnlessTheOverlaySwitchIsOff) {
     EXPECT_FALSE(edit->getEntryFieldState(closed));
 }
 
+TEST_F(TextEditTest, TextWiderThanTheFieldScrollsToShowTheCaret) {
+    // 30 characters of 6 pixels in a field with 94 pixels of room.
+    frame->setBackgroundColor(CColor(0, 0, 255));
+    CTextEdit* edit = addEdit(std::string(30, 'w').c_str());
+    edit->setBackColor(CColor(0, 255, 0));
+    edit->setFontColor(CColor(255, 0, 0));
+    click(20, 20);
+    const auto drawn = [&](int x) {
+        CBitmap picture(400, 60);
+        CDrawContext context(&picture);
+        frame->drawInto(&context);
+        return argbAt(picture, x, 20);
+    };
+    press(virtualKey(VKEY_END));
+    // The caret sits at the right end of the room; the text's start is scrolled out.
+    EXPECT_EQ(drawn(106), 0xFFFF0000u);
+    EXPECT_EQ(drawn(15), 0xFF00FF00u);
+    EXPECT_EQ(drawn(111), 0xFF0000FFu);  // nothing drawn past the field
+    press(virtualKey(VKEY_HOME));
+    EXPECT_EQ(drawn(15), 0xFFFF0000u);
+    // A press finds the character under it in the scrolled text.
+    press(virtualKey(VKEY_END));
+    windowEvent(platform::WindowEventType::ButtonDown, 106, 20, kLButton);
+    EXPECT_EQ(stateOf(edit).caret, 30u);
+    windowEvent(platform::WindowEventType::ButtonDown, 107 - 6 * 10, 20, kLButton);
+    EXPECT_EQ(stateOf(edit).caret, 20u);
+}
+
 TEST(TextDisplay, DrawsBackgroundFrameAndAlignedTextAsItsStyleSays) {
     struct Case {
         const char* name;
