@@ -229,6 +229,9 @@ void CFrame::drawInto(CDrawContext* context) {
 
 void CFrame::idle() {
     std::lock_guard guard(viewLock_);
+    // Xlib may have read events off the connection while waiting for a reply, so the
+    // descriptor's watch alone does not see them.
+    if (connection_ && modalDepth_ == 0) connection_->dispatch();
     if (focusReturnPending_ && !entryField_) {
         focusReturnPending_ = false;
         if (window_) window_->giveBackFocus();
