@@ -23,7 +23,9 @@ std::mutex registryLock;
 std::vector<OpenFrame> registry;  // frames with an open window, in opening order
 bool installed = false;           // the kit's box is the host because the frames put it there
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Length of the longest prefix of word (cut between characters, at least one character) that
 // measure() fits into maxWidth.
@@ -85,9 +87,8 @@ std::vector<std::string> wrapText(std::string_view text, float maxWidth,
     std::size_t start = 0;
     while (true) {
         const std::size_t feed = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, feed == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : feed - start);
+        std::string_view paragraph = text.substr(
+            start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
         wrapParagraph(paragraph, maxWidth, measure, lines);
         if (feed == std::string_view::npos) break;
@@ -206,8 +207,11 @@ void KitMessageBox::showWarning(const std::string& caption, const std::string& t
                 if (pressed) window.invalid();
                 pressed = false;
                 break;
-            case T::Close: done = true; break;
-            default: break;
+            case T::Close:
+                done = true;
+                break;
+            default:
+                break;
         }
     };
     window.runUntil([&] { return done; });

@@ -54,10 +54,10 @@ bool KitModalWindow::open(const std::string& title, int width, int height) {
     options.title = title;
     options.rect.width = width;
     options.rect.height = height;
-    options.rect.x = std::max(monitor.x, std::min(centreX - width / 2,
-                                                  monitor.x + monitor.width - width));
-    options.rect.y = std::max(monitor.y, std::min(centreY - height / 2,
-                                                  monitor.y + monitor.height - height));
+    options.rect.x =
+        std::max(monitor.x, std::min(centreX - width / 2, monitor.x + monitor.width - width));
+    options.rect.y =
+        std::max(monitor.y, std::min(centreY - height / 2, monitor.y + monitor.height - height));
     options.transientFor = frame_ ? frame_->getSystemWindow() : 0;
     options.closeButton = true;
 
