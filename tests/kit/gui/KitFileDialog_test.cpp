@@ -193,6 +193,8 @@ protected:
     // while it waits; past the last step a Close ends it and marks the script overrun.
     std::function<void(platform::ScriptedConnection&)> onConnection;
     bool overran = false;
+    // The dialog's window as the script last saw it (outlives the connection).
+    std::shared_ptr<platform::ScriptedWindowRecord> dialogRecord;
     void script(std::vector<std::vector<platform::WindowEvent>> steps) {
         onConnection = [this, steps](platform::ScriptedConnection& c) { attach(c, steps); };
     }
@@ -200,7 +202,8 @@ protected:
                 std::vector<std::vector<platform::WindowEvent>> steps) {
         auto next = std::make_shared<std::size_t>(0);
         c.whenWaiting = [this, &c, steps, next](int) {
-            const unsigned long dialog = c.windows().back()->id;
+            dialogRecord = c.windows().back();
+            const unsigned long dialog = dialogRecord->id;
             if (*next < steps.size()) {
                 for (const auto& e : steps[(*next)++]) c.post(dialog, e);
                 return;
@@ -253,8 +256,9 @@ TEST_F(KitFileDialogWindowTest, TypedNameAndReturnAnswerThePathInTheFolder) {
     EXPECT_FALSE(overran);
     EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
     EXPECT_EQ(result.path, dir.file("new.syx"));
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->windows().back()->options.title, "Choose destination filename");
+    ASSERT_NE(dialogRecord, nullptr);
+    EXPECT_EQ(dialogRecord->options.title, "Choose destination filename");
+    EXPECT_TRUE(dialogRecord->destroyed);
 }
 
 TEST_F(KitFileDialogWindowTest, MouseOpensFoldersAndTakesFiles) {

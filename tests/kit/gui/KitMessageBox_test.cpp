@@ -1,6 +1,7 @@
 #include "kit/gui/KitMessageBox.h"
 
 #include "kit/gui/CFrame.h"
+#include "kit/gui/TextRenderer.h"
 #include "kit/vst2/AEffect.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
@@ -55,7 +56,12 @@ TEST(KitMessageBoxWrap, LayoutKeepsTheBoxBetweenItsLimitsAndCutsLongTexts) {
     std::string longText;
     for (int i = 0; i < 400; ++i) longText += "word ";
     const auto wide = KitMessageBox::layoutFor(longText);
-    EXPECT_EQ(wide.width, KitMessageBox::kMaxWidth);
+    // Lines are filled to the widest the box allows, and no wider.
+    EXPECT_LE(wide.width, KitMessageBox::kMaxWidth);
+    EXPECT_GT(wide.width, KitMessageBox::kMaxWidth * 3 / 4);
+    for (const std::string& line : wide.lines)
+        EXPECT_LE(textRenderer().stringWidth(line, kDefaultFontName, KitMessageBox::kFontSize),
+                  float(wide.width - 2 * KitMessageBox::kMargin));
     ASSERT_EQ(int(wide.lines.size()), KitMessageBox::kMaxLines);
     EXPECT_EQ(wide.lines.back(), "\xE2\x80\xA6");
     EXPECT_EQ(wide.height, KitMessageBox::kMargin * 3 +
