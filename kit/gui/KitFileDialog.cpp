@@ -253,18 +253,19 @@ float measure(std::string_view text) {
     return textRenderer().stringWidth(text, kDefaultFontName, KitFileDialog::kFontSize);
 }
 
-// The end of text that fits width, led by an ellipsis when something was dropped.
+// The end of text that fits width, led by an ellipsis when something was dropped. Grows the
+// tail from the end, so a long text costs only what shows.
 std::string fitTail(const std::string& text, float width) {
     if (measure(text) <= width) return text;
     const std::string ellipsis = "\xE2\x80\xA6";
-    std::size_t start = 0;
-    while (start < text.size()) {
-        ++start;
-        while (start < text.size() && isContinuationByte(text[start])) ++start;
-        const std::string tail = ellipsis + text.substr(start);
-        if (measure(tail) <= width) return tail;
+    std::size_t start = text.size();
+    while (start > 0) {
+        std::size_t previous = start - 1;
+        while (previous > 0 && isContinuationByte(text[previous])) --previous;
+        if (measure(ellipsis + text.substr(previous)) > width) break;
+        start = previous;
     }
-    return ellipsis;
+    return ellipsis + text.substr(start);
 }
 
 struct DialogLayout {

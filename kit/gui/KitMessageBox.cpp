@@ -63,8 +63,9 @@ void wrapParagraph(std::string_view paragraph, float maxWidth,
         }
         if (!line.empty()) lines.push_back(std::move(line));
         line.clear();
-        // The word alone: cut it while it is too wide.
-        while (measure(word) > maxWidth) {
+        // The word alone: cut it while it is too wide (measuring only what a line can hold,
+        // so a huge word costs no more than its lines).
+        while (true) {
             const std::size_t cut = fittingPrefix(word, maxWidth, measure);
             if (cut >= word.size()) break;
             lines.emplace_back(word.substr(0, cut));
@@ -131,7 +132,16 @@ void KitMessageBox::frameClosed(CFrame* frame) {
 KitMessageBox::Layout KitMessageBox::layoutFor(const std::string& text) {
     Layout layout;
     const float textWidth = float(kMaxWidth - 2 * kMargin);
-    layout.lines = wrapText(text, textWidth, measureText);
+    // More text than the box can show is cut first, so a huge text costs no more than a full box
+    // (no line holds more than this many bytes of even the narrowest characters).
+    constexpr std::size_t kMaxBytes = std::size_t(kMaxLines) * 256;
+    if (text.size() > kMaxBytes) {
+        std::size_t cut = kMaxBytes;
+        while (cut > 0 && isContinuationByte(text[cut])) --cut;
+        layout.lines = wrapText(text.substr(0, cut) + "\xE2\x80\xA6", textWidth, measureText);
+    } else {
+        layout.lines = wrapText(text, textWidth, measureText);
+    }
     if (int(layout.lines.size()) > kMaxLines) {
         layout.lines.resize(kMaxLines - 1);
         layout.lines.emplace_back("\xE2\x80\xA6");  // an ellipsis

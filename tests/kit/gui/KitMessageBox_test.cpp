@@ -64,6 +64,10 @@ TEST(KitMessageBoxWrap, LayoutKeepsTheBoxBetweenItsLimitsAndCutsLongTexts) {
                   float(wide.width - 2 * KitMessageBox::kMargin));
     ASSERT_EQ(int(wide.lines.size()), KitMessageBox::kMaxLines);
     EXPECT_EQ(wide.lines.back(), "\xE2\x80\xA6");
+    // A megabyte in one word: cut to the box, ending in the ellipsis.
+    const auto huge = KitMessageBox::layoutFor(std::string(1 << 20, 'x'));
+    ASSERT_EQ(int(huge.lines.size()), KitMessageBox::kMaxLines);
+    EXPECT_EQ(huge.lines.back(), "\xE2\x80\xA6");
     EXPECT_EQ(wide.height, KitMessageBox::kMargin * 3 +
                                KitMessageBox::kMaxLines * KitMessageBox::kLineHeight +
                                KitMessageBox::kButtonHeight);
