@@ -5,6 +5,7 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CTextEdit.h"
 #include "kit/gui/EntryField.h"
+#include "kit/gui/KitMessageBox.h"
 #include "kit/gui/VSTGUIEditorInterface.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
@@ -70,11 +71,14 @@ bool CFrame::openWindow(const platform::WindowParent& parent) {
         openFrameList().push_back(this);
     }
     setRunLoop(parent.loop);
+    // The kit's warning box can now show on this connection.
+    KitMessageBox::frameOpened(this);
     return true;
 }
 
 void CFrame::closeWindow() {
     if (!window_) return;
+    KitMessageBox::frameClosed(this);
     {
         std::lock_guard guard(openFramesLock);
         auto& list = openFrameList();

@@ -52,7 +52,7 @@ struct Recorder : CControlListener {
     void controlEndEdit(CControl*) override { ++ends; }
 };
 
-TEST(X11TextEdit, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
+TEST(TextEditX11, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
     std::unique_ptr<platform::WindowConnection> host = platform::openX11Connection();
     if (!host) {
         const char* name = std::getenv("DISPLAY");
