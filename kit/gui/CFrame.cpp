@@ -47,6 +47,7 @@ CFrame::~CFrame() {
     // The children go while the frame's own members are still alive.
     removeAll(true);
     focusView_ = modalView_ = mouseOverView_ = dragSourceView_ = nullptr;
+    parentFrame = nullptr;  // the base destructors must not call back into this frame
 }
 
 bool CFrame::openWindow(const platform::WindowParent& parent) {
