@@ -147,6 +147,8 @@ CMessageResult CFrame::notify(CView* sender, const char* message) {
 
 void CFrame::viewRemoved(CView* view) {
     if (!view) return;
+    // Its wheel gesture ends while it can still reach the editor.
+    CControl::endWheelGestureOf(view);
     if (focusView_ == view) focusView_ = nullptr;
     if (modalView_ == view) modalView_ = nullptr;
     if (mouseOverView_ == view) mouseOverView_ = nullptr;
@@ -214,6 +216,9 @@ void CFrame::drawInto(CDrawContext* context) {
 
 void CFrame::idle() {
     std::lock_guard guard(viewLock_);
+    // Xlib may have read events off the connection while waiting for a reply, so the
+    // descriptor's watch alone does not see them.
+    if (connection_ && modalDepth_ == 0) connection_->dispatch();
     invalidateDirtyViews();
     if (invalidArea_.isEmpty() || !backBuffer_) return;
     const CRect area = invalidArea_;
