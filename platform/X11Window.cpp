@@ -372,6 +372,9 @@ X11Connection::~X11Connection() {
             if (c) XFreeCursor(display_, c);
         if (ownColormap_) XFreeColormap(display_, colormap_);
         if (im_) XCloseIM(im_);
+        // Errors of what was asked so far (a window the host destroyed with its own) still
+        // reach our handler, not the process-ending one.
+        XSync(display_, False);
     }
     unregisterDisplay(display_);
     XCloseDisplay(display_);
@@ -716,8 +719,9 @@ void X11Connection::handle(XEvent& xe) {
         case UnmapNotify: {
             if (xe.xunmap.window != window.id_) return;
             e.type = WindowEventType::Unmap;
-            const bool heldGrab = pointerGrab_ == window.id_;
-            if (heldGrab) pointerGrab_ = 0;  // the server ended it
+            // The server ends the grabs of a window that is no longer viewable.
+            const bool heldGrab = pointerGrab_ == window.id_ || keyboardGrab_ == window.id_;
+            if (pointerGrab_ == window.id_) pointerGrab_ = 0;
             if (keyboardGrab_ == window.id_) keyboardGrab_ = 0;
             if (pressWindow_ == window.id_) {
                 pressWindow_ = 0;
@@ -804,8 +808,9 @@ void X11Window::release() {
         if (c.keyboardGrab_ == id_) XUngrabKeyboard(d, CurrentTime);
         if (ic_) XDestroyIC(ic_);
         if (gc_) XFreeGC(d, gc_);
+        // A host may have destroyed its window, and ours with it, before closing the editor.
+        ErrorTrap trap(d);
         XDestroyWindow(d, id_);
-        XFlush(d);
     }
     c.forget(*this);
     connection_ = nullptr;
