@@ -72,7 +72,7 @@ public:
         dragging = true;
         getFrame()->setDragView(this);
         CDropSource item("Warm Pad", 8, kDropBinary);
-        result = getFrame()->doDrag(&item, CPoint(-8, -6), &image);
+        results.push_back(getFrame()->doDrag(&item, CPoint(-8, -6), &image));
         dragViewAfter = getFrame()->getDragView();
         dragging = false;
         finished = true;
@@ -82,7 +82,7 @@ public:
     std::atomic<bool> entered{false};
     std::atomic<bool> dragging{false};
     std::atomic<bool> finished{false};
-    std::atomic<int> result{-2};
+    std::vector<CDragResult> results;  // read after the GUI thread is done
     CView* dragViewAfter = this;
 };
 
@@ -115,7 +115,8 @@ public:
 TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
     const char* display = std::getenv("DISPLAY");
     std::unique_ptr<platform::WindowConnection> test = platform::openX11Connection();
-    if (!test) GTEST_SKIP() << "no X display answers (DISPLAY=" << (display ? display : "unset") << ")";
+    if (!test)
+        GTEST_SKIP() << "no X display answers (DISPLAY=" << (display ? display : "unset") << ")";
     if (!xdotool({"version"})) GTEST_SKIP() << "xdotool is not installed";
     setDragTrackerFactory(nullptr);
 
@@ -172,12 +173,35 @@ TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
                         }),
                         "the target never heard of the drag");
         xdotool({"mouseup", "1"});
-        ok = ok && step(eventually([&] { return source->finished.load(); }), "the drag never ended");
+        ok = ok &&
+             step(eventually([&] { return source->finished.load(); }), "the drag never ended");
         if (!source->finished) xdotool({"key", "Escape"});
         // The pointer is free again: a click in B reaches B's view.
         ok = ok && step(xdotool({"mousemove", "740", "200"}) && xdotool({"click", "1"}) &&
                             eventually([&] { return other->presses.load() > 0; }),
                         "the frame under the pointer got no click after the drag");
+        // A second drag, cancelled with Escape while the button is still down.
+        source->entered = false;
+        ok = ok && step(eventually([&] {
+                            xdotool({"mousemove", "135", "135"});
+                            xdotool({"mousemove", "140", "140"});
+                            return source->entered.load();
+                        }),
+                        "the pointer did not come back to the source");
+        source->finished = false;
+        ok = ok && step(xdotool({"mousedown", "1"}), "xdotool mousedown failed") &&
+             step(eventually([&] { return source->dragging.load(); }), "no second drag");
+        ok = ok && step(eventually([&] {
+                            xdotool({"mousemove", "600", "200"});
+                            xdotool({"mousemove", "605", "205"});
+                            return target->enters.load() > 1;
+                        }),
+                        "the target never heard of the second drag");
+        ok = ok && step(xdotool({"key", "Escape"}) &&
+                            eventually([&] { return source->finished.load(); }),
+                        "Escape did not end the drag");
+        xdotool({"mouseup", "1"});
+        if (!source->finished) xdotool({"key", "Escape"});
         userDone = true;
     });
 
@@ -186,11 +210,13 @@ TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
     user.join();
 
     EXPECT_EQ(failure, "");
-    EXPECT_EQ(source->result.load(), kDragMoved);
+    ASSERT_EQ(source->results.size(), 2u);
+    EXPECT_EQ(source->results[0], kDragMoved);
+    EXPECT_EQ(source->results[1], kDragRefused);
     EXPECT_EQ(target->drops.load(), 1);
     EXPECT_EQ(target->bytes, "Warm Pad");
     EXPECT_EQ(target->kind, kDropBinary);
-    EXPECT_EQ(target->leaves.load(), 1);  // the one after the drop
+    EXPECT_EQ(target->leaves.load(), 2);  // the one after the drop, the one of Escape
     EXPECT_EQ(other->drops.load(), 0);
     EXPECT_EQ(source->dragViewAfter, nullptr);
 
