@@ -233,20 +233,22 @@ struct WindowDragTracker::State {
 
 WindowDragTracker::WindowDragTracker() : state_(std::make_unique<State>()) {}
 
-WindowDragTracker::~WindowDragTracker() = default;
+// A tracker dropped without end() (a target threw) still gives the pointer and the handler back.
+WindowDragTracker::~WindowDragTracker() { end(); }
 
 bool WindowDragTracker::begin(CFrame& source, CBitmap* image, const CPoint& offset) {
     State& s = *state_;
+    if (!source.getWindow() || !source.getConnection()) return false;
     s.source = &source;
     s.window = source.getWindow();
     s.connection = source.getConnection();
-    if (!s.window || !s.connection) return false;
     s.origin = s.window->screenRect();
     // Pointer events go to the source window from here on, so its handler is ours until end().
     s.frameHandler = s.window->onEvent;
     s.window->onEvent = [&s](const platform::WindowEvent& event) { s.onEvent(event); };
     if (!s.window->grabPointer()) {
         s.window->onEvent = std::move(s.frameHandler);
+        s.window = nullptr;
         return false;
     }
     // Without the keyboard the drag still runs; only Escape does not reach it.
