@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -185,7 +186,8 @@ struct WindowDragTracker::State {
     platform::WindowRect origin;  // the source window on the screen
     std::unique_ptr<platform::Window> imageWindow;
     CBitmap* image = nullptr;
-    CPoint offset;
+    int offsetX = 0;  // the image's top-left corner from the pointer
+    int offsetY = 0;
     std::deque<DragStep> steps;
     int lastX = 0;
     int lastY = 0;
@@ -197,9 +199,15 @@ struct WindowDragTracker::State {
                              image->getStride(), {{0, 0, image->getWidth(), image->getHeight()}});
     }
 
+    // The image window for the pointer at (x, y), kept within reach of the screen: the window
+    // system's coordinates are 16-bit.
     platform::WindowRect imageRect(int x, int y) const {
-        return {x + int(offset.x), y + int(offset.y), image ? image->getWidth() : 0,
-                image ? image->getHeight() : 0};
+        const int width = image ? image->getWidth() : 0;
+        const int height = image ? image->getHeight() : 0;
+        const platform::WindowRect screen = connection->screen();
+        return {std::clamp(x + offsetX, screen.x - width, screen.x + screen.width),
+                std::clamp(y + offsetY, screen.y - height, screen.y + screen.height), width,
+                height};
     }
 
     // Events of the source window while the drag holds its pointer.
@@ -259,7 +267,10 @@ bool WindowDragTracker::begin(CFrame& source, CBitmap* image, const CPoint& offs
     s.image = image && image->hasPixels() && image->getWidth() > 0 && image->getHeight() > 0
                   ? image
                   : nullptr;
-    s.offset = offset;
+    // A nonsensical offset (not a number, far off any screen) puts the image at the pointer.
+    auto pixels = [](float v) { return std::isfinite(v) && std::fabs(v) < 65536.0f ? int(v) : 0; };
+    s.offsetX = pixels(offset.x);
+    s.offsetY = pixels(offset.y);
     if (s.image) {
         platform::WindowOptions options;
         options.rect = s.imageRect(s.lastX, s.lastY);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -398,6 +399,28 @@ TEST_F(WindowDragTrackerTest, GrabbedPointerCarriesTheDragToTheOtherFrame) {
     down.type = platform::WindowEventType::ButtonDown;
     connection->deliver(windowId, down);
     EXPECT_EQ(press->presses, 1);
+}
+
+TEST_F(WindowDragTrackerTest, ImageStaysWithinReachOfTheScreen) {
+    // The pointer is at (130, 130); the scripted screen is 1920 x 1200.
+    struct Case {
+        CPoint offset;
+        const char* expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{CPoint(-5, -6), "125,124 8x4"}, Case{CPoint(nan, -6), "130,124 8x4"},
+                          Case{CPoint(-1e9f, 1e9f), "130,130 8x4"},
+                          Case{CPoint(50000, -50000), "1920,-4 8x4"}}) {
+        SCOPED_TRACE(c.expected);
+        connection->setPointer(130, 130, kLButton);
+        imageRects.clear();
+        next = 0;
+        events = {release(30, 30)};
+        CBitmap image(8, 4);
+        EXPECT_EQ(a->doDrag(&source, c.offset, &image), kDragMoved);  // onto TA
+        ASSERT_FALSE(imageRects.empty());
+        EXPECT_EQ(imageRects[0], c.expected);
+    }
 }
 
 TEST_F(WindowDragTrackerTest, EscapeOrALostGrabCancels) {
