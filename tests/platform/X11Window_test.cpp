@@ -2,14 +2,19 @@
 // the pointer or takes the keyboard of the display, so ctest runs them one at a time (resource
 // lock xdisplay). The test looks at the server through a connection of its own (`probe`).
 
-#include "kit/vst2/AEffect.h"
-#include "platform/Clock.h"
-#include "platform/RunLoop.h"
 #include "platform/X11Window.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "kit/vst2/AEffect.h"
+#include "platform/Clock.h"
+#include "platform/RunLoop.h"
 
 // Names for the event types that Xlib's macros hide.
 namespace {
@@ -52,8 +57,7 @@ bool runXdotool(const std::vector<std::string>& args) {
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
+    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
     }
@@ -200,8 +204,8 @@ TEST_F(X11WindowTest, ATopLevelWindowMapsWithItsTitleAndClosesOnTheWindowManager
 }
 
 TEST_F(X11WindowTest, AChildWindowLivesInsideTheHostsWindow) {
-    const ::Window host = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 300, 200, 400,
-                                              300, 0, 0, 0xffffff);
+    const ::Window host =
+        XCreateSimpleWindow(probe, DefaultRootWindow(probe), 300, 200, 400, 300, 0, 0, 0xffffff);
     XMapWindow(probe, host);
     XSync(probe, False);
     open({20, 30, 50, 40}, host);
@@ -239,8 +243,8 @@ TEST_F(X11WindowTest, WindowsThatCannotBeAreRefused) {
         unsigned long parent;
         WindowRect rect;
     };
-    const ::Window gone = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 10, 10, 0,
-                                              0, 0);
+    const ::Window gone =
+        XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(probe, gone);
     XSync(probe, False);
     const Case cases[] = {
@@ -289,9 +293,9 @@ TEST_F(X11WindowTest, PresentPutsTheDirtyRectanglesOfTheCallersPicture) {
         std::uint32_t rgb;
     };
     const Probe probes[] = {
-        {8, 6, 0x05b030},  {12, 9, 0x05b030},  {13, 9, 0xc02010}, {12, 10, 0xc02010},
-        {7, 6, 0xc02010},  {60, 44, 0x05b030}, {59, 44, 0xc02010}, {0, 10, 0xc02010},
-        {30, 30, 0xc02010},
+        {8, 6, 0x05b030},   {12, 9, 0x05b030}, {13, 9, 0xc02010},
+        {12, 10, 0xc02010}, {7, 6, 0xc02010},  {60, 44, 0x05b030},
+        {59, 44, 0xc02010}, {0, 10, 0xc02010}, {30, 30, 0xc02010},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(serverPixel(window->id(), p.x, p.y), p.rgb) << p.x << ", " << p.y;
@@ -325,7 +329,10 @@ TEST_F(X11WindowTest, ButtonsCarryTheKitsBitsAndDoubleClicksGoByTimeAndDistance)
         {"another button", 259, 233, 50, {"click", "3"}, 8},
         {"the middle one, twice", 259, 233, 50, {"click", "2"}, 4},
         {"", 259, 233, 400, {"click", "2"}, 4 | 0x400},
-        {"with Shift and Control", 259, 233, 1000,
+        {"with Shift and Control",
+         259,
+         233,
+         1000,
          {"keydown", "shift", "keydown", "ctrl", "click", "1", "keyup", "ctrl", "keyup", "shift"},
          2 | 16 | 32},
     };
@@ -647,10 +654,8 @@ TEST_F(X11WindowTest, MonitorsComeFromRandR) {
         WindowRect monitor;
     };
     const Case cases[] = {
-        {10, 10, {0, 0, 800, 700}},
-        {799, 699, {0, 0, 800, 700}},
-        {800, 0, {800, 0, 600, 700}},
-        {1300, 300, {800, 0, 600, 700}},
+        {10, 10, {0, 0, 800, 700}},      {799, 699, {0, 0, 800, 700}},
+        {800, 0, {800, 0, 600, 700}},    {1300, 300, {800, 0, 600, 700}},
         {1900, 100, {800, 0, 600, 700}},  // beside both: the nearest
         {100, 1100, {0, 0, 800, 700}},
     };
@@ -711,3 +716,64 @@ TEST(X11ConnectionTest, RefusesWhenNoDisplayAnswers) {
 }
 
 }  // namespace
+
+// A server of the test's own (Xvfb picks a free display and says which) that it can stop.
+TEST(X11ConnectionTest, AServerThatGoesAwayEndsTheConnectionNotTheProcess) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "libX11 unlocks its display lock twice on the way out of a lost "
+                    "connection, which ThreadSanitizer reports as a fault of the caller";
+#endif
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                     "-nolisten", "tcp",        "-screen",
+                                     "0",         "320x240x24"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t server = 0;
+    if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        GTEST_SKIP() << "no Xvfb to start";
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&p, 1, 20000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb said no display number";
+
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    auto connection = platform::X11Connection::open();
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    ASSERT_NE(connection, nullptr);
+    platform::WindowOptions options;
+    options.rect = {0, 0, 40, 30};
+    auto window = connection->createWindow(options);
+    ASSERT_NE(window, nullptr);
+    window->show();
+
+    ::kill(server, SIGTERM);
+    int status = 0;
+    ::waitpid(server, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!connection->broken() && std::chrono::steady_clock::now() < end)
+        connection->waitAndDispatch(50);
+    ASSERT_TRUE(connection->broken());
+    // What the kit may still do with it is harmless.
+    const std::uint8_t pixel[4] = {};
+    window->present(pixel, 1, 1, 4, {{0, 0, 1, 1}});
+    window->takeFocus();
+    EXPECT_FALSE(window->grabPointer());
+    EXPECT_EQ(connection->createWindow(options), nullptr);
+    EXPECT_EQ(connection->fd(), -1);
+    window.reset();
+    connection.reset();
+}
