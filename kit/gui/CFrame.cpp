@@ -5,6 +5,7 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CTextEdit.h"
 #include "kit/gui/EntryField.h"
+#include "kit/gui/FrameDrag.h"
 #include "kit/gui/KitMessageBox.h"
 #include "kit/gui/VSTGUIEditorInterface.h"
 #include "platform/RunLoop.h"
@@ -290,9 +291,15 @@ bool CFrame::setPosition(float x, float y) {
 }
 
 void CFrame::getCurrentMouseLocation(CPoint& where) const {
+    int x = 0, y = 0;
+    std::int32_t buttons = 0;
+    // While a drag holds the pointer, every frame reports the drag's pointer (the grab keeps
+    // the events from the other frames' windows).
+    if (currentDragPointer(x, y, buttons)) {
+        where = CPoint(float(x - originX_.load()), float(y - originY_.load()));
+        return;
+    }
     if (connection_) {
-        int x = 0, y = 0;
-        std::int32_t buttons = 0;
         connection_->lastPointer(x, y, buttons);
         where = CPoint(float(x - originX_.load()), float(y - originY_.load()));
         return;
@@ -301,9 +308,10 @@ void CFrame::getCurrentMouseLocation(CPoint& where) const {
 }
 
 std::int32_t CFrame::getCurrentMouseButtons() const {
+    int x = 0, y = 0;
+    std::int32_t buttons = 0;
+    if (currentDragPointer(x, y, buttons)) return buttons;
     if (connection_) {
-        int x = 0, y = 0;
-        std::int32_t buttons = 0;
         connection_->lastPointer(x, y, buttons);
         return buttons;
     }
@@ -645,11 +653,4 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
 
 bool CFrame::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CFrame") == 0) || CViewContainer::isTypeOf(name);
-}
-
-// Until the in-process drag is built, a drag is refused at once.
-CDragResult CFrame::doDrag(CDropSource*, const CPoint&, CBitmap*) {
-    std::lock_guard guard(viewLock_);
-    dragSourceView_ = nullptr;
-    return kDragRefused;
 }

@@ -103,8 +103,14 @@ public:
     CPoint getScreenPosition() const;
 
     // -- drag and drop -------------------------------------------------------------------------
-    // Runs an in-process drag of source with image at offset from the pointer; ends when the
-    // button is released (drop) or Escape is pressed; clears the drag view at the end.
+    // Runs an in-process drag of source (FrameDrag.h): the image (dragBitmap, else the frame's
+    // getDragImage, which the drag then forgets) follows the pointer with its top-left corner at
+    // the pointer plus offset; the frames under the pointer whose drop is active get
+    // onDragEnter/onDragMove/onDragLeave, and at the release onDrop. Escape cancels. The drag
+    // takes the button's release, so a view that starts it from a press answers 3. Clears the
+    // drag view at the end. Answers kDragMoved when a view took the drop, kDragCopied when it
+    // took it with Alt held at the release, kDragRefused otherwise (cancelled, nothing took it,
+    // no pointer grab), kDragError for no source or while another drag runs.
     CDragResult doDrag(CDropSource* source, const CPoint& offset = CPoint(),
                        CBitmap* dragBitmap = nullptr);
     void setDragView(CView* view) { dragSourceView_ = view; }
