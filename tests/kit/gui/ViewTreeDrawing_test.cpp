@@ -1,0 +1,126 @@
+// Drawing a view tree: backgrounds, transparency, clipping to each view's rectangle, hidden views, and the
+// frame redrawing only what became dirty.
+
+#include "editor/CDIB.h"
+#include "kit/gui/CDrawContext.h"
+#include "kit/gui/CFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Fills its whole rectangle (even beyond its container) and counts its draws.
+class Block : public CView {
+public:
+    Block(const CRect& r, CColor colour, int& draws) : CView(r), colour_(colour), draws_(draws) {}
+    void draw(CDrawContext* context) override {
+        ++draws_;
+        context->setFillColor(colour_);
+        context->fillRect(CRect(size.left - 50, size.top - 50, size.right, size.bottom));
+        setDirty(false);
+    }
+
+private:
+    CColor colour_;
+    int& draws_;
+};
+
+std::uint32_t pixel(const CDIB& image, int x, int y) { return image.getPixel(x, y) & 0xFFFFFF; }
+
+constexpr CColor kRed(255, 0, 0);
+constexpr CColor kGreen(0, 255, 0);
+constexpr CColor kBlue(0, 0, 255);
+constexpr CColor kGrey(128, 128, 128);
+
+// Frame 100 x 60, grey; a blue container (20,10)-(60,50) holding a red block that reaches out
+// of it on the left and top (it draws from -50, -50); a green block at (70,10)-(90,30).
+struct Scene {
+    int redDraws = 0;
+    int greenDraws = 0;
+    CFrame frame{CRect(0, 0, 100, 60), nullptr, nullptr};
+    CViewContainer* box = new CViewContainer(CRect(20, 10, 60, 50), &frame);
+    Block* red = new Block(CRect(10, 10, 30, 30), kRed, redDraws);
+    Block* green = new Block(CRect(70, 10, 90, 30), kGreen, greenDraws);
+    CDIB image{100, 60, false};
+
+    Scene() {
+        frame.setBackgroundColor(kGrey);
+        box->setBackgroundColor(kBlue);
+        box->addView(red);
+        frame.addView(box);
+        frame.addView(green);
+    }
+    void drawAll() {
+        COffscreenContext context(&image);
+        frame.drawInto(&context);
+    }
+};
+
+TEST(ViewTreeDrawing, ChildrenAreClippedToTheirContainerAndDrawnInIt) {
+    Scene s;
+    s.drawAll();
+    EXPECT_EQ(pixel(s.image, 5, 5), 0x808080u);    // frame background
+    EXPECT_EQ(pixel(s.image, 21, 11), 0x0000FFu);  // box background, where red does not reach
+    // red's own rectangle is (30,20)-(50,40) in the frame; it drew 50 more to the left and top,
+    // which is cut at its own rectangle.
+    EXPECT_EQ(pixel(s.image, 30, 20), 0xFF0000u);
+    EXPECT_EQ(pixel(s.image, 49, 39), 0xFF0000u);
+    EXPECT_EQ(pixel(s.image, 25, 15), 0x0000FFu);  // inside the box, left of red: cut
+    EXPECT_EQ(pixel(s.image, 19, 15), 0x808080u);  // outside the box: cut
+    EXPECT_EQ(pixel(s.image, 50, 40), 0x0000FFu);  // right/bottom edges of red are exclusive
+    EXPECT_EQ(pixel(s.image, 75, 15), 0x00FF00u);
+}
+
+TEST(ViewTreeDrawing, TransparentContainerShowsWhatIsBehindAndHiddenOnesNothing) {
+    struct Case {
+        const char* name;
+        bool transparent;
+        bool hidden;
+        std::uint32_t boxArea;  // a pixel of the box red does not cover
+        std::uint32_t redArea;
+    };
+    const Case cases[] = {
+        {"opaque", false, false, 0x0000FF, 0xFF0000},
+        {"transparent", true, false, 0x808080, 0xFF0000},
+        {"hidden", false, true, 0x808080, 0x808080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.box->setTransparency(c.transparent);
+        s.box->setVisible(!c.hidden);
+        s.drawAll();
+        EXPECT_EQ(pixel(s.image, 55, 45), c.boxArea);
+        EXPECT_EQ(pixel(s.image, 40, 30), c.redArea);
+        EXPECT_EQ(s.redDraws, c.hidden ? 0 : 1);
+    }
+}
+
+TEST(ViewTreeDrawing, FrameIdleRedrawsOnlyTheDirtyViewsRectangle) {
+    Scene s;
+    s.frame.idle();  // the first idle draws everything into the back buffer
+    EXPECT_EQ(s.redDraws, 1);
+    EXPECT_EQ(s.greenDraws, 1);
+    s.frame.idle();  // nothing changed: nothing drawn
+    EXPECT_EQ(s.redDraws, 1);
+    EXPECT_EQ(s.greenDraws, 1);
+    s.green->setDirty(true);
+    s.frame.idle();
+    EXPECT_EQ(s.redDraws, 1);
+    EXPECT_EQ(s.greenDraws, 2);
+    // Hiding a view repaints its area with what lies behind it.
+    s.green->setVisible(false);
+    s.frame.idle();
+    EXPECT_EQ(s.greenDraws, 2);
+    const CBitmap* back = s.frame.getBackBuffer();
+    ASSERT_NE(back, nullptr);
+    const std::uint8_t* p = back->getPixels() + (15 * back->getWidth() + 75) * 4;
+    EXPECT_EQ(p[0], 0x80);  // blue byte: grey again
+    EXPECT_EQ(p[2], 0x80);
+    EXPECT_EQ(s.redDraws, 1);
+}
+
+}  // namespace
