@@ -114,14 +114,8 @@ void lowerEnvelope(const std::vector<double>& f, double unit, std::vector<double
 
 }  // namespace
 
-CDIB::CDIB(int width, int height, bool alpha) : noAlpha_(!alpha) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return;
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    if (bytes > std::size_t(std::numeric_limits<int>::max())) return;
-    pixels_.reset(new (std::nothrow) std::uint8_t[bytes]());
-    if (!pixels_) return;
-    width_ = width;
-    height_ = height;
+CDIB::CDIB(int width, int height, bool alpha) : CBitmap(width, height) {
+    setNoAlpha(!alpha);
 }
 
 CDIB::~CDIB() = default;
@@ -140,24 +134,24 @@ void CDIB::setPixel(int x, int y, std::uint32_t pixel) {
     p[kGreen] = std::uint8_t(pixel >> 8);
     p[kRed] = std::uint8_t(pixel >> 16);
     p[kAlpha] = std::uint8_t(pixel >> 24);
-    dirty_ = true;
+    setDirty(true);
 }
 
 void CDIB::fill(std::uint32_t pixel) {
-    if (!pixels_) return;
+    if (!hasPixels()) return;
     // The pixel's four bytes once, then written as whole words.
     std::uint8_t bytes[4] = {std::uint8_t(pixel), std::uint8_t(pixel >> 8),
                              std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 24)};
     std::uint32_t word;
     std::memcpy(&word, bytes, 4);
-    const std::size_t count = std::size_t(width_) * height_;
-    std::uint8_t* p = pixels_.get();
+    const std::size_t count = std::size_t(getWidth()) * getHeight();
+    std::uint8_t* p = getPixels();
     for (std::size_t i = 0; i < count; ++i) std::memcpy(p + i * 4, &word, 4);
-    dirty_ = true;
+    setDirty(true);
 }
 
 void CDIB::roundCorners(int flags) {
-    if (!pixels_) return;
+    if (!hasPixels()) return;
     struct Entry {
         int dx, dy, factor;
     };
@@ -168,20 +162,21 @@ void CDIB::roundCorners(int flags) {
         const bool right = corner & 1;
         const bool bottom = corner & 2;
         for (const Entry& e : kPattern) {
-            const int x = right ? width_ - 1 - e.dx : e.dx;
-            const int y = bottom ? height_ - 1 - e.dy : e.dy;
+            const int x = right ? getWidth() - 1 - e.dx : e.dx;
+            const int y = bottom ? getHeight() - 1 - e.dy : e.dy;
             if (!contains(x, y)) continue;
             std::uint8_t* p = at(x, y);
             for (int c = 0; c < 4; ++c) p[c] = std::uint8_t((p[c] * e.factor) >> 8);
         }
     }
-    dirty_ = true;
+    setDirty(true);
 }
 
 void CDIB::shadeCorners() {
-    if (!pixels_) return;
-    const PixelPoint corners[4] = {
-        {0, 0}, {width_ - 1, 0}, {0, height_ - 1}, {width_ - 1, height_ - 1}};
+    if (!hasPixels()) return;
+    const int w = getWidth();
+    const int h = getHeight();
+    const PixelPoint corners[4] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
     for (int i = 0; i < 4; ++i) {
         bool seen = false;
         for (int j = 0; j < i; ++j)
@@ -190,13 +185,13 @@ void CDIB::shadeCorners() {
         std::uint8_t* p = at(corners[i].x, corners[i].y);
         for (int c = 0; c < 4; ++c) p[c] = std::uint8_t((p[c] * 189) >> 8);
     }
-    dirty_ = true;
+    setDirty(true);
 }
 
 void CDIB::applyRoundMask(CDIB* target, int radius, bool invert) const {
-    if (!pixels_ || !target || !target->pixels_) return;
-    const int w = width_;
-    const int h = height_;
+    if (!hasPixels() || !target || !target->hasPixels()) return;
+    const int w = getWidth();
+    const int h = getHeight();
     // Vertical pass, per column: distance to the nearest shape pixel above or below, in 1/256
     // pixel. A feature value below 255 is a shape pixel at that sub-pixel distance.
     const double initial = invert ? 256.0 : double(w + h) * 256.0;
@@ -220,8 +215,8 @@ void CDIB::applyRoundMask(CDIB* target, int radius, bool invert) const {
         }
     }
     // Horizontal pass, per row: exact squared distance in 1/65536 pixel squared.
-    const int cw = std::min(w, target->width_);
-    const int ch = std::min(h, target->height_);
+    const int cw = std::min(w, target->getWidth());
+    const int ch = std::min(h, target->getHeight());
     const double r = radius;
     const double inner = r * r * 65536.0;
     const double outer = (r + 1.0) * (r + 1.0) * 65536.0;
@@ -249,7 +244,7 @@ void CDIB::applyRoundMask(CDIB* target, int radius, bool invert) const {
             for (int c = 0; c < 4; ++c) p[c] = std::uint8_t((p[c] * t) >> 8);
         }
     }
-    target->dirty_ = true;
+    target->setDirty(true);
 }
 
 void CDIB::copyRectTo(CDIB* target, const PixelRect& rect, PixelPoint source) const {
@@ -265,14 +260,14 @@ void CDIB::copyRectTo(CDIB* target, const PixelRect& rect, PixelPoint source) co
         const int row = upwards ? t.h - 1 - i : i;
         std::memmove(target->at(t.dstX, t.dstY + row), at(t.srcX, t.srcY + row), rowBytes);
     }
-    target->dirty_ = true;
+    target->setDirty(true);
 }
 
 void CDIB::blendTintedTo(CDIB* target, const PixelRect& rect, PixelPoint source,
                          std::uint32_t tint) const {
     if (!target) return;
-    const long long w = std::min((long long)width_, (long long)rect.right - rect.left);
-    const long long h = std::min((long long)height_, (long long)rect.bottom - rect.top);
+    const long long w = std::min((long long)getWidth(), (long long)rect.right - rect.left);
+    const long long h = std::min((long long)getHeight(), (long long)rect.bottom - rect.top);
     Transfer t;
     if (!clipTransfer(rect.left, rect.top, source.x, source.y, w, h, *target, *this, t)) return;
     // Tint channels by pixel byte offset.
@@ -295,11 +290,11 @@ void CDIB::blendTintedTo(CDIB* target, const PixelRect& rect, PixelPoint source,
             d[kAlpha] = std::uint8_t(sa + ((255 - sa) * da) / 256);
         }
     }
-    target->dirty_ = true;
+    target->setDirty(true);
 }
 
 void CDIB::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour) {
-    if (!pixels_) return;
+    if (!hasPixels()) return;
     // Bresenham in closed form: along the major axis step k (0..n) the minor coordinate is
     // m0 + round(k x |dMinor| / n), halves rounded up. Only the steps whose major coordinate
     // lies inside the image are visited, so hostile end points cost no more than the image.
@@ -310,8 +305,8 @@ void CDIB::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour) {
     const long long b0 = xMajor ? y0 : x0;
     const long long da = xMajor ? dx : dy;
     const long long db = xMajor ? dy : dx;
-    const long long majorSize = xMajor ? width_ : height_;
-    const long long minorSize = xMajor ? height_ : width_;
+    const long long majorSize = xMajor ? getWidth() : getHeight();
+    const long long minorSize = xMajor ? getHeight() : getWidth();
     const long long n = std::llabs(da);
     const long long adb = std::llabs(db);
     const int sa = da < 0 ? -1 : 1;
@@ -337,7 +332,7 @@ void CDIB::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour) {
         p[kGreen] = green;
         p[kBlue] = blue;
     }
-    dirty_ = true;
+    setDirty(true);
 }
 
 void cdibBlendPointAA(CDIB* bitmap, float x, float y, int red, int green, int blue,

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "kit/gui/CBitmap.h"
+
 // A rectangle of whole pixels; right and bottom are exclusive.
 struct PixelRect {
     int left = 0;
@@ -49,41 +51,34 @@ constexpr std::uint32_t swapRedBlue(std::uint32_t colour) {
     return (colour & 0xFF00FF00u) | ((colour & 0xFFu) << 16) | ((colour >> 16) & 0xFFu);
 }
 
-class CDIB {
+// The pixels, size, noAlpha and dirty flags are the kit bitmap's (CBitmap): a CDIB can be drawn by
+// the kit and handed to views (remember/forget), or owned by one std::unique_ptr.
+class CDIB : public CBitmap {
 public:
     // Byte offsets of the channels within a pixel.
     static constexpr int kBlue = 0;
     static constexpr int kGreen = 1;
     static constexpr int kRed = 2;
     static constexpr int kAlpha = 3;
-    // Largest width or height accepted; larger or non-positive sizes give a bitmap without
-    // pixels (width and height 0), as does a buffer that cannot be allocated.
-    static constexpr int kMaxSide = 1 << 16;
+    // kMaxSide (CBitmap): largest width or height accepted; larger or non-positive sizes give a
+    // bitmap without pixels (width and height 0), as does a buffer that cannot be allocated.
 
     // A zeroed width x height buffer. alpha false marks the image opaque (noAlpha): whoever shows
     // it copies it instead of blending it. Starts dirty, scale 1.0, both snap flags off.
     CDIB(int width, int height, bool alpha);
-    ~CDIB();
+    ~CDIB() override;
     CDIB(const CDIB&) = delete;
     CDIB& operator=(const CDIB&) = delete;
 
-    int getWidth() const { return width_; }
-    int getHeight() const { return height_; }
-    int getStride() const { return width_ * 4; }  // bytes per row
-    bool hasPixels() const { return pixels_ != nullptr; }
-    std::uint8_t* getPixels() { return pixels_.get(); }
-    const std::uint8_t* getPixels() const { return pixels_.get(); }
+    // getWidth(), getHeight(), getStride() (bytes per row), hasPixels(), getPixels(),
+    // getNoAlpha()/setNoAlpha() and isDirty()/setDirty() (set by every drawing operation; whoever
+    // caches the image, a texture, clears it on upload) come from CBitmap.
 
     // One pixel as the word 0xAARRGGBB; 0 outside the image.
     std::uint32_t getPixel(int x, int y) const;
     // Sets one pixel to the word 0xAARRGGBB; ignored outside the image.
     void setPixel(int x, int y, std::uint32_t pixel);
 
-    bool getNoAlpha() const { return noAlpha_; }
-    void setNoAlpha(bool noAlpha) { noAlpha_ = noAlpha; }
-    // Set by every drawing operation; whoever caches the image (a texture) clears it on upload.
-    bool isDirty() const { return dirty_; }
-    void setDirty(bool dirty) { dirty_ = dirty; }
     // Device pixels per point of the picture held.
     float getScale() const { return scale_; }
     void setScale(float scale) { scale_ = scale; }
@@ -131,19 +126,14 @@ public:
     void drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour);
 
 private:
-    std::uint8_t* at(int x, int y) { return pixels_.get() + (std::size_t(y) * width_ + x) * 4; }
+    std::uint8_t* at(int x, int y) { return getPixels() + (std::size_t(y) * getWidth() + x) * 4; }
     const std::uint8_t* at(int x, int y) const {
-        return pixels_.get() + (std::size_t(y) * width_ + x) * 4;
+        return getPixels() + (std::size_t(y) * getWidth() + x) * 4;
     }
     bool contains(long long x, long long y) const {
-        return x >= 0 && y >= 0 && x < width_ && y < height_;
+        return x >= 0 && y >= 0 && x < getWidth() && y < getHeight();
     }
 
-    int width_ = 0;
-    int height_ = 0;
-    std::unique_ptr<std::uint8_t[]> pixels_;
-    bool noAlpha_ = false;
-    bool dirty_ = true;
     float scale_ = 1.0f;
     std::uint8_t snapToPixels_ = 0;
     std::uint8_t snapOutward_ = 0;

@@ -9,12 +9,12 @@
 // count to 0 deletes it. A bitmap that is never handed to a view may instead live in one
 // std::unique_ptr, and then nobody calls forget() on it.
 
-#include "kit/gui/GuiTypes.h"
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "kit/gui/GuiTypes.h"
 
 class CDrawContext;
 

@@ -1,18 +1,28 @@
 #pragma once
 // Drawing into a bitmap. Coordinates are floats in the current space: the context's offset is
 // added to every coordinate (a container sets it to its own position before its children draw),
-// and everything is clipped to the clip rectangle. Pixel rules, pinned by tests:
+// and everything is clipped to the clip rectangle. A coordinate c becomes the device pixel
+// floor(c + offset); points, rectangle edges, polygon corners, bitmap destinations and the clip
+// all follow that one rule. Pixel rules, pinned by tests:
 // - a filled rectangle paints [left, right) x [top, bottom);
 // - a stroked rectangle of line width 1 paints its edges at left, right, top and bottom inclusive
 //   (wider lines grow inwards and outwards from those edges as width / 2 rounded down outwards);
-// - lineTo paints both ends;
-// - blending is premultiplied (source over: d = s + d x (255 - sa) / 255).
+// - lineTo paints both ends; a line of width w (rounded to whole pixels) is w pixels across its
+//   major axis, w / 2 (rounded down) of them above or left of the one-pixel line;
+// - a filled polygon paints the pixels whose centres lie inside it (even-odd rule), so one with
+//   a rectangle's corners paints what the filled rectangle paints; a stroked one is the closed
+//   outline of lines from corner to corner;
+// - blending is premultiplied (source over: d = s + d x (255 - sa) / 255); colours are straight
+//   alpha and premultiplied first. Bitmaps are premultiplied already; a noAlpha bitmap is copied
+//   opaque (alpha 255).
+// Every drawing operation marks the target dirty.
 // The OpenGL context derives from this one and overrides the virtual operations.
-
-#include "kit/gui/GuiTypes.h"
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "kit/gui/GuiTypes.h"
 
 class CBitmap;
 
@@ -75,7 +85,7 @@ public:
     virtual float getStringWidth(const char* utf8);
     // The text from point.x, its vertical centre half a font size above point.y.
     virtual void drawString(const char* utf8, const CPoint& point);
-    // The text aligned in rect, vertically centred.
+    // The text aligned in rect, vertically centred, clipped to rect as well.
     void drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align = kCenterText);
 
     // The bitmap's pixels from source into dest (clipped): blended, or copied for noAlpha.
@@ -85,6 +95,19 @@ protected:
     // Device pixel helpers for the software implementation.
     void blendPixel(int x, int y, const CColor& colour);
     void fillDeviceRect(int left, int top, int right, int bottom, const CColor& colour);
+    struct DevicePoint {
+        int x = 0;
+        int y = 0;
+    };
+    // The device pixel of a coordinate of the current space (held within +-2^28).
+    int deviceX(float x) const;
+    int deviceY(float y) const;
+    // The line width in whole pixels (at least 1).
+    int linePixels() const;
+    // A line in the frame colour and line width between device pixels, both ends painted.
+    void strokeDeviceLine(int x0, int y0, int x1, int y1);
+    // The even-odd fill of a polygon of device corners in the fill colour.
+    void fillDevicePolygon(const std::vector<DevicePoint>& corners);
 
     CBitmap* target_;
     CPoint offset_;

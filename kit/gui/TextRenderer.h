@@ -3,9 +3,9 @@
 // The editor installs the real one (TrueType fonts); until then, and in tests, a deterministic box
 // renderer draws every character as a filled box so that text shows and can be measured.
 
-#include "kit/gui/GuiTypes.h"
-
 #include <string_view>
+
+#include "kit/gui/GuiTypes.h"
 
 class CBitmap;
 
