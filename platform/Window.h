@@ -48,6 +48,16 @@ enum class WindowEventType {
     GrabLost,  // a pointer grab ended without our asking
 };
 
+// Bits of WindowEvent::buttons (the kit's own values).
+inline constexpr std::int32_t kWindowLeftButton = 2;
+inline constexpr std::int32_t kWindowMiddleButton = 4;
+inline constexpr std::int32_t kWindowRightButton = 8;
+inline constexpr std::int32_t kWindowShift = 16;
+inline constexpr std::int32_t kWindowControl = 32;
+inline constexpr std::int32_t kWindowAlt = 64;
+inline constexpr std::int32_t kWindowSuper = 128;
+inline constexpr std::int32_t kWindowDoubleClick = 0x400;
+
 struct WindowEvent {
     WindowEventType type = WindowEventType::Motion;
     // Pointer position in the window's coordinates.
@@ -60,7 +70,8 @@ struct WindowEvent {
     int axis = 1;
     float distance = 0.0f;
     // Keys: a virtual key (VKEY_* of the plug-in interface, 0 for none), the character (Unicode
-    // code point, lower case for letters; 0 for none), the UTF-8 text the input method gave.
+    // code point, lower case for letters; 0 for none and for virtual keys other than Space),
+    // the printable UTF-8 text the input method gave (KeyDown only; never control characters).
     int virtualKey = 0;
     std::uint32_t character = 0;
     std::string text;
@@ -97,7 +108,11 @@ public:
     virtual void setPointerShape(PointerShape shape) = 0;
     // Moves the pointer to (x, y) in the window's coordinates.
     virtual void warpPointer(int x, int y) = 0;
-    // Pointer and keyboard grabs for modal jobs; false when the window system refused.
+    // Pointer and keyboard grabs for modal jobs; false when the window system refused. While
+    // the pointer is grabbed every pointer event goes to this window, in its coordinates (also
+    // outside it). A grab that ends without ungrabPointer/ungrabKeyboard (another program's
+    // grab, the window hidden) gives GrabLost; so does another program's grab taking the
+    // pointer while a button pressed in this window is held.
     virtual bool grabPointer() = 0;
     virtual void ungrabPointer() = 0;
     virtual bool grabKeyboard() = 0;
@@ -106,7 +121,8 @@ public:
     // whichever window had it before.
     virtual void takeFocus() = 0;
     virtual void giveBackFocus() = 0;
-    // Called with every event of this window, on the connection's thread.
+    // Called with every event of this window, on the connection's thread. The callback may
+    // destroy this window (and open others), but not the connection.
     std::function<void(const WindowEvent&)> onEvent;
 };
 
@@ -116,7 +132,10 @@ public:
     // A new window, or nullptr when the window system refused (the reason on standard error).
     virtual std::unique_ptr<Window> createWindow(const WindowOptions& options) = 0;
     // The descriptor to watch for events (-1 when there is none) and the work to do when it is
-    // readable: reads and delivers every pending event.
+    // readable: reads and delivers every pending event. The window system's library may read
+    // events off the descriptor while it waits for a reply to another request, so the
+    // descriptor alone does not tell that events wait: whoever watches it also calls dispatch()
+    // after its own work (a frame from its idle timer); dispatch() is cheap when nothing waits.
     virtual int fd() const = 0;
     virtual void dispatch() = 0;
     // Waits up to timeoutMs for an event (the modal loops), then delivers what came.
@@ -130,8 +149,10 @@ public:
     // The last pointer position (screen coordinates) and kit button word seen in an event; safe
     // to read from any thread.
     virtual void lastPointer(int& x, int& y, std::int32_t& buttons) const = 0;
-    // Window system's double-click time in milliseconds.
+    // The double-click time in milliseconds (default 400): a second press of one button within
+    // it and within 4 pixels of the first carries kWindowDoubleClick.
     virtual int doubleClickMs() const = 0;
+    virtual void setDoubleClickMs(int ms) = 0;
 };
 
 // Opens a connection to the display of $DISPLAY; nullptr with one line on standard error when
