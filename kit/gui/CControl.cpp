@@ -140,6 +140,16 @@ bool CControl::checkWheelGestureEnd(bool force) {
     return gestureControl != nullptr;
 }
 
+void CControl::endWheelGestureOf(const CView* view) {
+    CControl* c = nullptr;
+    {
+        std::lock_guard guard(gestureLock);
+        if (!view || gestureControl != view) return;
+        c = gestureControl;
+    }
+    endGestureOf(c);
+}
+
 bool CControl::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CControl") == 0) || CView::isTypeOf(name);
 }

@@ -75,6 +75,8 @@ public:
     // Ends the open wheel gesture when 250 ms passed since its last step (or at once with
     // force). Called by the frames' timers; answers whether a gesture is still open.
     static bool checkWheelGestureEnd(bool force = false);
+    // Ends the open wheel gesture when it is view's (the view leaves its frame).
+    static void endWheelGestureOf(const CView* view);
 
 protected:
     CControlListener* listener;

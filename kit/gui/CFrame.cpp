@@ -46,6 +46,7 @@ CFrame::~CFrame() {
     // The children go while the frame's own members are still alive.
     removeAll(true);
     focusView_ = modalView_ = mouseOverView_ = dragSourceView_ = nullptr;
+    parentFrame = nullptr;  // the base destructors must not call back into this frame
 }
 
 bool CFrame::openWindow(const platform::WindowParent& parent) {
@@ -145,6 +146,8 @@ CMessageResult CFrame::notify(CView* sender, const char* message) {
 
 void CFrame::viewRemoved(CView* view) {
     if (!view) return;
+    // Its wheel gesture ends while it can still reach the editor.
+    CControl::endWheelGestureOf(view);
     if (focusView_ == view) focusView_ = nullptr;
     if (modalView_ == view) modalView_ = nullptr;
     if (mouseOverView_ == view) mouseOverView_ = nullptr;

@@ -1,0 +1,107 @@
+#pragma once
+// File choosers: the seam between the GUI kit's file selector and whatever shows the dialog.
+// The Linux host starts `zenity`, else `kdialog`, as a child process with an argument vector
+// (never a shell) and reads the chosen path from its standard output while the caller keeps
+// its windows painted. With neither program installed it answers NoChooserProgram and the kit
+// shows a dialog of its own. Tests install the scripted host.
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One entry of the dialog's type filter: "MIDI SysEx" with {"syx"}. Extensions carry no dot;
+// the filter offers each in lower and upper case. A type with no extension matches every file.
+struct FileChooserType {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+
+enum class FileChooserMode { Load, Save };
+
+struct FileChooserRequest {
+    FileChooserMode mode = FileChooserMode::Load;
+    std::string title;
+    // Where the dialog starts: a folder (an existing directory is passed on with a trailing
+    // slash) or a file name to preselect. Empty: the program's own choice.
+    std::string initialPath;
+    std::vector<FileChooserType> types;
+    // X window id the dialog belongs to (stays above it); 0: none.
+    unsigned long owner = 0;
+    // Size in bytes of the caller's answer buffer, terminating zero included. A longer answer
+    // is refused like a cancel, so the buffer is never overrun and never half-filled.
+    std::size_t answerCapacity = 0;
+};
+
+enum class FileChooserOutcome {
+    Chosen,            // path holds the answer
+    Cancelled,         // cancelled, failed, or the answer was refused
+    NoChooserProgram,  // no dialog was shown: the caller shows its own
+};
+
+struct FileChooserResult {
+    FileChooserOutcome outcome = FileChooserOutcome::Cancelled;
+    std::string path;  // only with Chosen
+};
+
+class FileChooserHost {
+public:
+    // Called while the dialog is up (about every 20 ms) so the caller's windows keep painting.
+    using KeepDrawing = std::function<void()>;
+
+    virtual ~FileChooserHost() = default;
+    // Shows the dialog and returns when it has been closed. keepDrawing may be empty.
+    virtual FileChooserResult choose(const FileChooserRequest& request,
+                                     const KeepDrawing& keepDrawing) = 0;
+};
+
+// The rule every host applies to an answer before handing it out: it is not empty, fits
+// answerCapacity with its terminating zero, and holds no line feed and no zero byte (either
+// would cut or corrupt the path the caller stores). False: refused.
+bool fileChooserAnswerFits(const std::string& answer, std::size_t answerCapacity);
+
+// The executable file called `name` in the first folder of PATH that has one; empty if none.
+std::string findProgramOnPath(const std::string& name);
+
+// The argument vectors (program name first) the spawning host passes.
+std::vector<std::string> zenityArguments(const FileChooserRequest& request);
+std::vector<std::string> kdialogArguments(const FileChooserRequest& request);
+
+// Starts zenity (first on PATH), else kdialog. The child inherits the environment, gets
+// /dev/null as standard input and none of the caller's other descriptors; it is always reaped
+// before choose returns. Exit 0 with an answer: chosen (one trailing line feed dropped); exit 1
+// or no answer: cancelled; anything else: cancelled with one line on standard error.
+class SpawningFileChooser final : public FileChooserHost {
+public:
+    FileChooserResult choose(const FileChooserRequest& request,
+                             const KeepDrawing& keepDrawing) override;
+};
+
+// Records every request and answers from a queue (cancel once the queue is empty). Answers go
+// through fileChooserAnswerFits like the real ones. keepDrawing is called once per dialog.
+class ScriptedFileChooser final : public FileChooserHost {
+public:
+    void answerPath(std::string path);
+    void answerCancel();
+    void answerNoChooserProgram();
+
+    FileChooserResult choose(const FileChooserRequest& request,
+                             const KeepDrawing& keepDrawing) override;
+    std::vector<FileChooserRequest> requests() const;
+
+private:
+    mutable std::mutex lock_;
+    std::deque<FileChooserResult> answers_;
+    std::vector<FileChooserRequest> requests_;
+};
+
+// The process's chooser host (the spawning one unless another was installed).
+FileChooserHost& fileChooserHost();
+// Installs a host (nullptr restores the spawning one). The host must outlive its use.
+void setFileChooserHost(FileChooserHost* host);
+
+}  // namespace platform
