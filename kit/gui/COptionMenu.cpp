@@ -87,7 +87,8 @@ CMenuItem* COptionMenu::addEntry(CMenuItem* item, std::int32_t index) {
         entries_.push_back(std::move(owned));
     } else {
         entries_.insert(entries_.begin() + index, std::move(owned));
-        if (currentIndex_ >= index) ++currentIndex_;
+        // The chosen entry stays chosen.
+        if (currentIndex_ >= index) setCurrent(currentIndex_ + 1);
     }
     return item;
 }
@@ -105,16 +106,16 @@ bool COptionMenu::removeEntry(std::int32_t index) {
     if (index < 0 || index >= getNbEntries()) return false;
     entries_.erase(entries_.begin() + index);
     if (currentIndex_ == index)
-        currentIndex_ = -1;
+        setCurrent(-1);
     else if (currentIndex_ > index)
-        --currentIndex_;
+        setCurrent(currentIndex_ - 1);
     setDirty();
     return true;
 }
 
 bool COptionMenu::removeAllEntry() {
     entries_.clear();
-    currentIndex_ = -1;
+    setCurrent(-1);
     lastMenu_ = nullptr;
     setDirty();
     return true;
