@@ -28,8 +28,12 @@ bool holdsMenu(const COptionMenu* menu, const COptionMenu* target,
 
 }  // namespace
 
-void setPopupPositionHook(PopupPositionHook hook) { positionHook.store(hook); }
-PopupPositionHook getPopupPositionHook() { return positionHook.load(); }
+void setPopupPositionHook(PopupPositionHook hook) {
+    positionHook.store(hook);
+}
+PopupPositionHook getPopupPositionHook() {
+    return positionHook.load();
+}
 
 // -- CMenuItem --------------------------------------------------------------------------------
 
@@ -39,13 +43,17 @@ CMenuItem::CMenuItem(const std::string& title, std::int32_t flags, COptionMenu* 
     setSubmenu(submenu);
 }
 
-CMenuItem::~CMenuItem() { setSubmenu(nullptr); }
+CMenuItem::~CMenuItem() {
+    setSubmenu(nullptr);
+}
 
 void CMenuItem::setEnabled(bool state) {
     flags_ = state ? flags_ & ~kDisabled : flags_ | kDisabled;
 }
 
-void CMenuItem::setChecked(bool state) { flags_ = state ? flags_ | kChecked : flags_ & ~kChecked; }
+void CMenuItem::setChecked(bool state) {
+    flags_ = state ? flags_ | kChecked : flags_ & ~kChecked;
+}
 
 void CMenuItem::setIsSeparator(bool state) {
     flags_ = state ? flags_ | kSeparator : flags_ & ~kSeparator;
@@ -149,7 +157,8 @@ bool COptionMenu::checkEntry(std::int32_t index, bool state) {
 
 bool COptionMenu::checkEntryAlone(std::int32_t index) {
     if (index != -1 && !getEntry(index)) return false;
-    for (std::int32_t i = 0; i < getNbEntries(); ++i) entries_[std::size_t(i)]->setChecked(i == index);
+    for (std::int32_t i = 0; i < getNbEntries(); ++i)
+        entries_[std::size_t(i)]->setChecked(i == index);
     return true;
 }
 
@@ -203,7 +212,9 @@ CMouseEventResult COptionMenu::onMouseDown(CPoint&, const std::int32_t& buttons)
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
-void COptionMenu::takeFocus() { popup(); }
+void COptionMenu::takeFocus() {
+    popup();
+}
 
 void COptionMenu::looseFocus() {
     if (popupOpen_) popupMenuHost().close();

@@ -100,8 +100,7 @@ public:
     // An entry that opens submenu (remembered), appended.
     CMenuItem* addEntry(COptionMenu* submenu, const std::string& title);
     // Deletes the entry; the entries after it move up, and so do the current index and the value
-    // (an index
-    // on the removed entry becomes -1). False for an index that holds no entry.
+    // (the removed entry's index becomes -1). False for an index that holds no entry.
     bool removeEntry(std::int32_t index);
     // Deletes every entry; the current index becomes -1.
     bool removeAllEntry();

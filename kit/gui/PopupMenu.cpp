@@ -157,8 +157,9 @@ bool WindowPopupMenu::openLevel(const std::vector<PopupEntry>& entries, int x, i
         level.tops.push_back(height);
         height += e.separator ? kSeparatorHeight : kEntryHeight;
         if (!e.separator)
-            textWidth = std::max(textWidth, int(std::ceil(textRenderer().stringWidth(
-                                                e.title, kDefaultFontName, kFontSize))));
+            textWidth = std::max(
+                textWidth,
+                int(std::ceil(textRenderer().stringWidth(e.title, kDefaultFontName, kFontSize))));
     }
     height += kBorder;
     int width = std::max(kMinWidth, kBorder + kTickColumn + textWidth + kArrowColumn + kBorder);
@@ -169,7 +170,8 @@ bool WindowPopupMenu::openLevel(const std::vector<PopupEntry>& entries, int x, i
     // moves up.
     const int monitorRight = monitor_.x + monitor_.width;
     const int monitorBottom = monitor_.y + monitor_.height;
-    if (monitor_.width > 0 && x + width > monitorRight) x = std::min(besideLeft, monitorRight) - width;
+    if (monitor_.width > 0 && x + width > monitorRight)
+        x = std::min(besideLeft, monitorRight) - width;
     if (monitor_.height > 0 && y + height > monitorBottom) y = monitorBottom - height;
     x = std::max(x, monitor_.x);
     y = std::max(y, monitor_.y);
@@ -231,7 +233,9 @@ void WindowPopupMenu::draw(Level& level) {
                 context.fillRect(
                     CRect(float(kBorder), top, w - float(kBorder), top + float(kEntryHeight)));
             }
-            const CColor ink = !e.enabled ? kMenuDisabledText : lit ? kMenuHighlightText : kMenuText;
+            const CColor ink = !e.enabled ? kMenuDisabledText
+                               : lit      ? kMenuHighlightText
+                                          : kMenuText;
             context.setFrameColor(ink);
             context.setFillColor(ink);
             context.setFontColor(ink);
@@ -265,8 +269,7 @@ bool WindowPopupMenu::hit(int x, int y, std::size_t& level, int& entry) const {
         const int local = y - L.rect.y;
         const std::vector<PopupEntry>& entries = *L.entries;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const int bottom =
-                L.tops[i] + (entries[i].separator ? kSeparatorHeight : kEntryHeight);
+            const int bottom = L.tops[i] + (entries[i].separator ? kSeparatorHeight : kEntryHeight);
             if (local >= L.tops[i] && local < bottom) entry = int(i);
         }
         return true;
@@ -280,17 +283,26 @@ void WindowPopupMenu::handle(unsigned long window, const platform::WindowEvent& 
     if (it == levels_.end() || done_) return;
     using T = platform::WindowEventType;
     switch (event.type) {
-        case T::Expose: draw(*it); break;
+        case T::Expose:
+            draw(*it);
+            break;
         case T::ButtonDown:
         case T::ButtonUp:
-        case T::Motion: pointer(event, it->rect.x + event.x, it->rect.y + event.y); break;
-        case T::KeyDown: key(event.virtualKey); break;
+        case T::Motion:
+            pointer(event, it->rect.x + event.x, it->rect.y + event.y);
+            break;
+        case T::KeyDown:
+            key(event.virtualKey);
+            break;
         // A level we close ourselves is gone from the list before its own events arrive, so
         // these come from outside: the pop-up ends.
         case T::GrabLost:
         case T::Close:
-        case T::Unmap: finish(); break;
-        default: break;
+        case T::Unmap:
+            finish();
+            break;
+        default:
+            break;
     }
 }
 
@@ -323,7 +335,8 @@ void WindowPopupMenu::pointer(const platform::WindowEvent& event, int x, int y) 
             if (e.selectable() && !e.hasSubmenu) choose(level, entry);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -372,8 +385,7 @@ void WindowPopupMenu::key(int virtualKey) {
     if (levels_.empty()) return;
     const std::size_t top = levels_.size() - 1;
     Level& L = levels_[top];
-    const PopupEntry* lit =
-        L.highlight >= 0 ? &(*L.entries)[std::size_t(L.highlight)] : nullptr;
+    const PopupEntry* lit = L.highlight >= 0 ? &(*L.entries)[std::size_t(L.highlight)] : nullptr;
     switch (virtualKey) {
         case VKEY_DOWN:
         case VKEY_UP: {
@@ -404,7 +416,8 @@ void WindowPopupMenu::key(int virtualKey) {
             else
                 finish();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -436,7 +449,9 @@ PopupMenuHost& popupMenuHost() {
     return host ? *host : windowHost();
 }
 
-void setPopupMenuHost(PopupMenuHost* host) { installedHost.store(host); }
+void setPopupMenuHost(PopupMenuHost* host) {
+    installedHost.store(host);
+}
 
 // -- ScriptedPopupMenu ------------------------------------------------------------------------
 

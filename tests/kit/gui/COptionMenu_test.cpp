@@ -30,8 +30,8 @@ class RecordingListener : public CControlListener {
 public:
     void valueChanged(CControl* control) override {
         auto* menu = static_cast<COptionMenu*>(control);
-        reports.push_back({control, control->getTag(), control->getValue(),
-                           menu->getCurrentIndex()});
+        reports.push_back(
+            {control, control->getTag(), control->getValue(), menu->getCurrentIndex()});
         if (log) log->push_back("valueChanged " + std::to_string(control->getTag()));
         if (then) then(control);
     }
@@ -53,7 +53,8 @@ private:
 
 std::vector<std::string> titles(const COptionMenu& menu) {
     std::vector<std::string> out;
-    for (std::int32_t i = 0; i < menu.getNbEntries(); ++i) out.push_back(menu.getEntry(i)->getTitle());
+    for (std::int32_t i = 0; i < menu.getNbEntries(); ++i)
+        out.push_back(menu.getEntry(i)->getTitle());
     return out;
 }
 
@@ -64,8 +65,8 @@ TEST(COptionMenu, EntriesSeparatorsFlagsAndTicks) {
     menu.addEntry("A");
     menu.addEntry("-");
     menu.addEntry("C", -1, CMenuItem::kChecked | CMenuItem::kDisabled);
-    menu.addEntry("B", 2);    // inserted before C
-    menu.addEntry("Z", 99);   // past the end: appended
+    menu.addEntry("B", 2);   // inserted before C
+    menu.addEntry("Z", 99);  // past the end: appended
     menu.addEntry("First", 0);
     EXPECT_EQ(titles(menu), (std::vector<std::string>{"First", "A", "-", "B", "C", "Z"}));
     EXPECT_EQ(menu.getNbEntries(), 6);
@@ -130,8 +131,18 @@ TEST(COptionMenu, CurrentIndexFollowsValueAndEntryChanges) {
         {"remove one before it", [&] { menu.removeEntry(1); }, 2},
         {"remove one after it", [&] { menu.removeEntry(3); }, 2},
         {"remove the current entry", [&] { menu.removeEntry(2); }, -1},
-        {"setCurrent -1", [&] { menu.setCurrent(1); menu.setCurrent(-1); }, -1},
-        {"remove all", [&] { menu.setCurrent(0); menu.removeAllEntry(); }, -1},
+        {"setCurrent -1",
+         [&] {
+             menu.setCurrent(1);
+             menu.setCurrent(-1);
+         },
+         -1},
+        {"remove all",
+         [&] {
+             menu.setCurrent(0);
+             menu.removeAllEntry();
+         },
+         -1},
     };
     for (const Case& c : cases) {
         c.act();
@@ -301,14 +312,14 @@ TEST_F(ScriptedMenuTest, AnswersThatNameNoChoosableEntryReportNothing) {
 
 TEST_F(ScriptedMenuTest, WhichPressesOpenThePopup) {
     const std::vector<std::pair<std::int32_t, bool>> cases = {
-        {kLButton, true},         {kRButton, true},      {kLButton | kShift, true},
-        {kApple, true},           {kMButton, false},     {kMButton | kDoubleClick, false},
+        {kLButton, true}, {kRButton, true},  {kLButton | kShift, true},
+        {kApple, true},   {kMButton, false}, {kMButton | kDoubleClick, false},
     };
     std::size_t shown = 0;
     for (const auto& [buttons, opens] : cases) {
         const CMouseEventResult result = click(buttons);
-        EXPECT_EQ(result, opens ? kMouseDownEventHandledButDontNeedMovedOrUpEvents
-                                : kMouseEventNotHandled)
+        EXPECT_EQ(result,
+                  opens ? kMouseDownEventHandledButDontNeedMovedOrUpEvents : kMouseEventNotHandled)
             << buttons;
         if (opens) ++shown;
         EXPECT_EQ(host.shown().size(), shown) << buttons;
@@ -499,12 +510,11 @@ protected:
             script.push_back([this, k] { connection->post(root()->id, keyDown(k)); });
     }
     // A pointer event at a screen point, delivered to the grabbing window in its coordinates.
-    void pointerAt(platform::WindowEventType type, int screenX, int screenY,
-                   std::int32_t buttons) {
+    void pointerAt(platform::WindowEventType type, int screenX, int screenY, std::int32_t buttons) {
         script.push_back([=, this] {
             const auto* r = root();
-            connection->post(r->id, pointerEvent(type, screenX - r->rect.x, screenY - r->rect.y,
-                                                 buttons));
+            connection->post(r->id,
+                             pointerEvent(type, screenX - r->rect.x, screenY - r->rect.y, buttons));
         });
     }
     CMouseEventResult click() {
@@ -543,12 +553,13 @@ TEST_F(WindowPopupTest, KeysChooseSkippingSeparatorsAndDisabledEntries) {
         {"Up from none takes the last", K{VKEY_UP, VKEY_RETURN}, {5}},
         {"Down wraps", K{VKEY_DOWN, VKEY_DOWN, VKEY_DOWN, VKEY_DOWN, VKEY_DOWN, VKEY_RETURN}, {0}},
         {"Return on a submenu opens it", K{VKEY_UP, VKEY_UP, VKEY_RETURN, VKEY_RETURN}, {4, 0}},
-        {"Right opens, Down moves", K{VKEY_UP, VKEY_UP, VKEY_RIGHT, VKEY_DOWN, VKEY_RETURN},
+        {"Right opens, Down moves",
+         K{VKEY_UP, VKEY_UP, VKEY_RIGHT, VKEY_DOWN, VKEY_RETURN},
          {4, 1}},
-        {"Left goes back",
-         K{VKEY_UP, VKEY_UP, VKEY_RIGHT, VKEY_LEFT, VKEY_DOWN, VKEY_RETURN}, {5}},
+        {"Left goes back", K{VKEY_UP, VKEY_UP, VKEY_RIGHT, VKEY_LEFT, VKEY_DOWN, VKEY_RETURN}, {5}},
         {"Escape in a submenu goes back",
-         K{VKEY_UP, VKEY_UP, VKEY_RIGHT, VKEY_ESCAPE, VKEY_UP, VKEY_RETURN}, {2}},
+         K{VKEY_UP, VKEY_UP, VKEY_RIGHT, VKEY_ESCAPE, VKEY_UP, VKEY_RETURN},
+         {2}},
         {"Escape cancels", K{VKEY_DOWN, VKEY_ESCAPE}, {}},
         {"Return with nothing lit does nothing", K{VKEY_RETURN, VKEY_ESCAPE}, {}},
         {"Right on a plain entry does nothing", K{VKEY_DOWN, VKEY_RIGHT, VKEY_RETURN}, {0}},
@@ -602,14 +613,12 @@ TEST_F(WindowPopupTest, PointerHoverOpensSubmenuAndAClickChooses) {
     script.push_back([&] {
         submenu = liveTop();
         // Entry S2 of the submenu: rows 41 to 61.
-        connection->post(root()->id,
-                         pointerEvent(platform::WindowEventType::ButtonDown,
-                                      submenu->rect.x + 10 - root()->rect.x,
-                                      submenu->rect.y + 50 - root()->rect.y, kLButton));
-        connection->post(root()->id,
-                         pointerEvent(platform::WindowEventType::ButtonUp,
-                                      submenu->rect.x + 10 - root()->rect.x,
-                                      submenu->rect.y + 50 - root()->rect.y, kLButton));
+        connection->post(root()->id, pointerEvent(platform::WindowEventType::ButtonDown,
+                                                  submenu->rect.x + 10 - root()->rect.x,
+                                                  submenu->rect.y + 50 - root()->rect.y, kLButton));
+        connection->post(root()->id, pointerEvent(platform::WindowEventType::ButtonUp,
+                                                  submenu->rect.x + 10 - root()->rect.x,
+                                                  submenu->rect.y + 50 - root()->rect.y, kLButton));
     });
     click();
     ASSERT_NE(submenu, nullptr);

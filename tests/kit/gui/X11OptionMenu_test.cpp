@@ -12,8 +12,8 @@
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -56,7 +56,9 @@ int xdotool(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool haveXdotool() { return xdotool({"version"}) == 0; }
+bool haveXdotool() {
+    return xdotool({"version"}) == 0;
+}
 
 // The mapped override-redirect windows at the top of the screen: the pop-up levels.
 std::vector<Window> popupWindows(Display* display) {
@@ -80,9 +82,8 @@ std::vector<Window> popupWindows(Display* display) {
 // The screen around (x, y) as a PNG next to the test's log.
 void writeScreenPng(Display* display, int x, int y, int width, int height,
                     const std::string& path) {
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
-                  AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
     if (!image) return;
     CDIB picture(width, height, false);
     for (int row = 0; row < height; ++row)
@@ -116,8 +117,8 @@ TEST(X11OptionMenu, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
     ASSERT_TRUE(popupWindows(display).empty()) << "another pop-up is already on the display";
 
     // The host's window.
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400,
-                                            300, 0, 0, 0x303030);
+    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300,
+                                            0, 0, 0x303030);
     XMapWindow(display, host);
     XSync(display, False);
 
@@ -191,8 +192,7 @@ TEST(X11OptionMenu, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
     EXPECT_FALSE(menu->isPopupOpen());
     EXPECT_TRUE(popupWindows(display).empty()) << "the pop-up window is still there";
 
-    if (HasFailure())
-        writeScreenPng(display, 100, 100, 500, 400, "X11OptionMenu_failure.png");
+    if (HasFailure()) writeScreenPng(display, 100, 100, 500, 400, "X11OptionMenu_failure.png");
     loop.removeTimer(timer);
     frame.reset();
     XDestroyWindow(display, host);
