@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -103,100 +104,172 @@ class Recorder : public CControlListener {
 public:
     void valueChanged(CControl* control) override {
         index.store(static_cast<COptionMenu*>(control)->getCurrentIndex());
+        tag.store(control->getTag());
         reported.store(true);
     }
     std::atomic<bool> reported{false};
     std::atomic<int> index{-1};
+    std::atomic<int> tag{0};
 };
 
-TEST(X11OptionMenu, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) GTEST_SKIP() << "no X display answers (DISPLAY unset or the server is down)";
-    std::unique_ptr<Display, int (*)(Display*)> closeDisplay(display, XCloseDisplay);
-    if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(popupWindows(display).empty()) << "another pop-up is already on the display";
+// Waits (polling the display) until there are at least count pop-up windows; the top ones.
+std::vector<Window> waitForPopups(Display* display, std::size_t count) {
+    const auto end = Clock::now() + kDeadline;
+    for (;;) {
+        std::vector<Window> found = popupWindows(display);
+        if (found.size() >= count || Clock::now() > end) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
-    // The host's window.
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300,
-                                            0, 0, 0x303030);
-    XMapWindow(display, host);
-    XSync(display, False);
+XWindowAttributes attributesOf(Display* display, Window window) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, window, &a);
+    return a;
+}
 
-    platform::EventLoop loop;
-    platform::WindowParent parent{host, &loop};
-    auto frame = std::make_unique<CFrame>(CRect(0, 0, 300, 200), &parent, nullptr);
-    ASSERT_TRUE(frame->isOpen());
-    Recorder listener;
-    auto* menu = new COptionMenu(CRect(20, 20, 140, 40), &listener, 5);
-    for (const char* t : {"Zero", "-", "Two", "Three"}) menu->addEntry(t);
-    frame->addView(menu);
-    // What the 10 ms instance timer does for an open editor: events, then idle.
-    const auto timer = loop.addTimer(10, [&] {
-        frame->getConnection()->dispatch();
-        frame->idle();
-    });
+// A frame of 300 x 200 embedded at (100, 100) in a window of the test's own, on a loop this
+// thread runs, with an option menu at (20, 20, 140, 40).
+class X11OptionMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        if (!display) GTEST_SKIP() << "no X display answers (DISPLAY unset or the server is down)";
+        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(popupWindows(display).empty()) << "another pop-up is already on the display";
+        host = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0,
+                                   0x303030);
+        XMapWindow(display, host);
+        XSync(display, False);
 
-    // Wait until the frame's window is on the screen.
-    const Window frameWindow = frame->getSystemWindow();
-    auto until = [&](auto condition) {
+        parent = platform::WindowParent{host, &loop};
+        frame = std::make_unique<CFrame>(CRect(0, 0, 300, 200), &parent, nullptr);
+        ASSERT_TRUE(frame->isOpen());
+        menu = new COptionMenu(CRect(20, 20, 140, 40), &listener, 5);
+        frame->addView(menu);
+        // What the 10 ms instance timer does for an open editor: events, then idle.
+        timer = loop.addTimer(10, [this] {
+            frame->getConnection()->dispatch();
+            frame->idle();
+        });
+        const Window frameWindow = frame->getSystemWindow();
+        ASSERT_TRUE(
+            pumpUntil([&] { return attributesOf(display, frameWindow).map_state == IsViewable; }));
+    }
+    void TearDown() override {
+        if (!display) return;
+        if (HasFailure()) writeScreenPng(display, 100, 100, 500, 400, failurePng());
+        if (timer) loop.removeTimer(timer);
+        frame.reset();
+        if (host) XDestroyWindow(display, host);
+        XCloseDisplay(display);
+    }
+    std::string failurePng() const {
+        return std::string("X11OptionMenu_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+    }
+    bool pumpUntil(const std::function<bool()>& condition) {
         const auto end = Clock::now() + kDeadline;
         while (!condition()) {
             if (Clock::now() > end) return false;
             loop.runOnce(10);
         }
         return true;
-    };
-    ASSERT_TRUE(until([&] {
-        XWindowAttributes a;
-        return XGetWindowAttributes(display, frameWindow, &a) && a.map_state == IsViewable;
-    }));
-    int screenX = 0, screenY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, frameWindow, DefaultRootWindow(display), 60, 30, &screenX,
-                          &screenY, &child);
-
-    // The keys go in from another thread once the pop-up shows: this thread is inside the
-    // pop-up's modal loop meanwhile. If the menu never reports, Escape unblocks the loop.
-    std::atomic<bool> popupSeen{false};
-    std::atomic<bool> stop{false};
-    std::thread typist([&] {
-        Display* own = XOpenDisplay(nullptr);
-        if (!own) return;
-        const auto end = Clock::now() + kDeadline;
-        while (!stop.load() && Clock::now() < end) {
-            if (!popupWindows(own).empty()) {
-                popupSeen.store(true);
-                xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
-                break;
+    }
+    // Clicks the menu at (x, y) of the frame, and once the pop-up shows runs drive (on another
+    // thread, with a display connection of its own: this thread is inside the pop-up's modal
+    // loop meanwhile). Pumps the loop until the recorder heard a choice; a pop-up still open at
+    // the deadline gets Escape so that the loop ends. False when nothing was reported.
+    bool clickAndDrive(int x, int y, const std::function<void(Display*)>& drive,
+                       const Recorder& recorder) {
+        int screenX = 0, screenY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, frame->getSystemWindow(), DefaultRootWindow(display), x, y,
+                              &screenX, &screenY, &child);
+        std::atomic<bool> stop{false};
+        std::thread driver([&] {
+            Display* own = XOpenDisplay(nullptr);
+            if (!own) return;
+            if (!waitForPopups(own, 1).empty()) {
+                popupSeen = true;
+                drive(own);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        while (!stop.load() && !listener.reported.load() && !popupWindows(own).empty()) {
-            if (Clock::now() > end) xdotool({"key", "Escape"});
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        XCloseDisplay(own);
-    });
+            const auto end = Clock::now() + kDeadline;
+            while (!stop.load() && !popupWindows(own).empty()) {
+                if (Clock::now() > end) xdotool({"key", "Escape"});
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            XCloseDisplay(own);
+        });
+        const int clicked = xdotool({"mousemove", "--sync", std::to_string(screenX),
+                                     std::to_string(screenY), "click", "1"});
+        const bool reported = clicked == 0 && pumpUntil([&] { return recorder.reported.load(); });
+        stop.store(true);
+        driver.join();
+        EXPECT_EQ(clicked, 0) << "xdotool could not click";
+        return reported;
+    }
 
-    ASSERT_EQ(xdotool({"mousemove", "--sync", std::to_string(screenX), std::to_string(screenY),
-                       "click", "1"}),
-              0);
-    const bool reported = until([&] { return listener.reported.load(); });
-    stop.store(true);
-    typist.join();
+    Display* display = nullptr;
+    Window host = 0;
+    platform::EventLoop loop;
+    platform::WindowParent parent;
+    std::unique_ptr<CFrame> frame;
+    COptionMenu* menu = nullptr;
+    Recorder listener;
+    platform::RunLoop::TimerId timer = 0;
+    std::atomic<bool> popupSeen{false};
+};
 
+TEST_F(X11OptionMenu, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
+    for (const char* t : {"Zero", "-", "Two", "Three"}) menu->addEntry(t);
+    const bool reported = clickAndDrive(
+        60, 30,
+        [](Display*) {
+            xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
+        },
+        listener);
     EXPECT_TRUE(popupSeen.load()) << "the pop-up window never appeared";
     EXPECT_TRUE(reported);
     EXPECT_EQ(listener.index.load(), 2);
     EXPECT_EQ(menu->getCurrentIndex(), 2);
     EXPECT_FALSE(menu->isPopupOpen());
     EXPECT_TRUE(popupWindows(display).empty()) << "the pop-up window is still there";
+}
 
-    if (HasFailure()) writeScreenPng(display, 100, 100, 500, 400, "X11OptionMenu_failure.png");
-    loop.removeTimer(timer);
-    frame.reset();
-    XDestroyWindow(display, host);
-    XSync(display, False);
+TEST_F(X11OptionMenu, HoverOpensSubmenuAndClickThereReachesItsListener) {
+    Recorder subListener;
+    auto* sub = new COptionMenu(CRect(), &subListener, 6);
+    for (const char* t : {"S0", "S1", "S2"}) sub->addEntry(t);
+    menu->addEntry("Zero");
+    menu->addEntry(sub, "Sub");
+    sub->forget();
+    menu->addEntry("Two");
+    // Entries are 20 pixels high below a 1-pixel border: "Sub" is rows 21 to 40, S2 rows 41 to 60.
+    bool submenuOpened = false;
+    const bool reported = clickAndDrive(
+        60, 30,
+        [&](Display* own) {
+            const XWindowAttributes top = attributesOf(own, waitForPopups(own, 1).front());
+            xdotool(
+                {"mousemove", "--sync", std::to_string(top.x + 30), std::to_string(top.y + 30)});
+            const std::vector<Window> levels = waitForPopups(own, 2);
+            if (levels.size() < 2) return;
+            submenuOpened = true;
+            Window second = levels.back();
+            for (Window w : levels)
+                if (attributesOf(own, w).x != top.x) second = w;
+            const XWindowAttributes a = attributesOf(own, second);
+            xdotool({"mousemove", "--sync", std::to_string(a.x + 20), std::to_string(a.y + 50),
+                     "click", "1"});
+        },
+        subListener);
+    EXPECT_TRUE(submenuOpened) << "hovering over the submenu entry opened no second window";
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(subListener.reported.load());
+    EXPECT_EQ(subListener.index.load(), 2);
+    EXPECT_FALSE(listener.reported.load());
+    EXPECT_TRUE(popupWindows(display).empty()) << "a pop-up window is still there";
 }
 
 }  // namespace
