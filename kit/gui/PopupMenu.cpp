@@ -127,7 +127,7 @@ PopupPath WindowPopupMenu::popup(const PopupMenuRequest& request) {
         const std::uint64_t giveUpMs = platform::tickCountMs() + kGrabRetryMs;
         bool pointerGrabbed = grabber.grabPointer();
         bool keyboardGrabbed = grabber.grabKeyboard();
-        while (!done_ && !closeRequested_) {
+        while (!done_ && !closeRequested_ && !connection_->broken()) {
             if (!pointerGrabbed || !keyboardGrabbed) {
                 if (platform::tickCountMs() >= giveUpMs) break;
                 if (!pointerGrabbed) pointerGrabbed = grabber.grabPointer();
