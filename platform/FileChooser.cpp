@@ -93,7 +93,7 @@ public:
     Child& operator=(const Child&) = delete;
     ~Child() {
         if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, SIGKILL);  // a dialog left behind is never waited for
         int status = 0;
         pid_t result = 0;
         retryingWaitpid(pid_, &status, 0, &result);
@@ -251,11 +251,9 @@ FileChooserResult runChooser(const std::string& path, const std::vector<std::str
         if (result == child.pid()) break;
         if (result < 0) {
             // Only when the host lets the system reap children (SIGCHLD ignored): the status is
-            // lost, so nothing tells a choice from a failure.
-            child.reaped();
-            std::fprintf(stderr, "file chooser: lost the exit status of %s: %s\n", program.c_str(),
-                         std::strerror(errno));
-            return cancelled();
+            // lost. Both programs print nothing unless a file was chosen, so the answer decides.
+            status = 0;
+            break;
         }
         ::poll(nullptr, 0, static_cast<int>(kRepaintInterval.count()));
         if (keepDrawing) keepDrawing();

@@ -26,8 +26,9 @@ public:
 
     // A zeroed (transparent black) width x height picture.
     CBitmap(int width, int height);
-    // The PNG of the embedded resource named by the number, type "PNG"; a bitmap without pixels
-    // (0 x 0) when there is none or it does not decode.
+    // The PNG of the embedded resource named by the number, type "PNG", decoded to premultiplied
+    // pixels; a bitmap without pixels (0 x 0) when there is none, it does not decode or it is
+    // larger than kMaxSide a side or 2^24 pixels in all.
     explicit CBitmap(int resourceId);
     virtual ~CBitmap();
     CBitmap(const CBitmap&) = delete;

@@ -41,6 +41,14 @@ DeviceRect intersect(const DeviceRect& a, const DeviceRect& b) {
     return r;
 }
 
+// The clip in device pixels, held to the target's size as it is now.
+DeviceRect deviceClip(const CRect& clip, const CBitmap* target) {
+    const DeviceRect whole{0, 0, target ? target->getWidth() : 0, target ? target->getHeight() : 0};
+    return intersect(
+        {toDevice(clip.left), toDevice(clip.top), toDevice(clip.right), toDevice(clip.bottom)},
+        whole);
+}
+
 }  // namespace
 
 CDrawContext::CDrawContext(CBitmap* target) : target_(target), fontName_(kDefaultFontName) {
@@ -85,14 +93,12 @@ int CDrawContext::deviceY(float y) const {
 }
 
 void CDrawContext::blendPixel(int x, int y, const CColor& colour) {
-    fillDeviceRect(x, y, x + 1, y + 1, colour);
+    if (x < kFar && y < kFar) fillDeviceRect(x, y, x + 1, y + 1, colour);
 }
 
 void CDrawContext::fillDeviceRect(int left, int top, int right, int bottom, const CColor& colour) {
     if (!target_ || !target_->hasPixels()) return;
-    // clip_ holds whole device pixels inside the target.
-    const DeviceRect clip{int(clip_.left), int(clip_.top), int(clip_.right), int(clip_.bottom)};
-    const DeviceRect d = intersect({left, top, right, bottom}, clip);
+    const DeviceRect d = intersect({left, top, right, bottom}, deviceClip(clip_, target_));
     if (d.empty()) return;
     kitgui::blendSpan(target_->getPixels(), target_->getWidth(), d.left, d.top, d.right, d.bottom,
                       kitgui::premultiply(colour));
@@ -143,14 +149,15 @@ int CDrawContext::linePixels() const {
 void CDrawContext::strokeDeviceLine(int x0, int y0, int x1, int y1) {
     if (!target_ || !target_->hasPixels()) return;
     const int width = linePixels();
+    const DeviceRect clip = deviceClip(clip_, target_);
     const bool xMajor = std::llabs((long long)x1 - x0) >= std::llabs((long long)y1 - y0);
     if (xMajor) {
-        rasterLine(x0, y0, x1, y1, width, (long long)clip_.left, (long long)clip_.right,
+        rasterLine(x0, y0, x1, y1, width, clip.left, clip.right,
                    [&](long long x, long long top, long long bottom) {
                        fillDeviceRect(int(x), int(top), int(x + 1), int(bottom), frameColour_);
                    });
     } else {
-        rasterLine(y0, x0, y1, x1, width, (long long)clip_.top, (long long)clip_.bottom,
+        rasterLine(y0, x0, y1, x1, width, clip.top, clip.bottom,
                    [&](long long y, long long left, long long right) {
                        fillDeviceRect(int(left), int(y), int(right), int(y + 1), frameColour_);
                    });
@@ -169,7 +176,7 @@ void CDrawContext::lineTo(const CPoint& point) {
 
 void CDrawContext::drawLines(const CPoint* points, int count) {
     if (!points) return;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < std::size_t(std::max(count, 0)); ++i) {
         const CPoint& a = points[2 * i];
         const CPoint& b = points[2 * i + 1];
         strokeDeviceLine(deviceX(a.x), deviceY(a.y), deviceX(b.x), deviceY(b.y));
@@ -203,8 +210,9 @@ void CDrawContext::fillDevicePolygon(const std::vector<DevicePoint>& corners) {
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const int firstRow = std::max(minY, int(clip_.top));
-    const int endRow = std::min(maxY, int(clip_.bottom));
+    const DeviceRect clip = deviceClip(clip_, target_);
+    const int firstRow = std::max(minY, clip.top);
+    const int endRow = std::min(maxY, clip.bottom);
     std::vector<double> crossings;
     for (int y = firstRow; y < endRow; ++y) {
         const double centre = y + 0.5;
@@ -266,7 +274,8 @@ float CDrawContext::getStringWidth(const char* utf8) {
 
 void CDrawContext::drawString(const char* utf8, const CPoint& point) {
     if (!utf8 || !target_ || !target_->hasPixels()) return;
-    const TextClip clip{int(clip_.left), int(clip_.top), int(clip_.right), int(clip_.bottom)};
+    const DeviceRect d = deviceClip(clip_, target_);
+    const TextClip clip{d.left, d.top, d.right, d.bottom};
     textRenderer().drawString(*target_, clip, point.x + offset_.x,
                               point.y + offset_.y - fontSize_ / 2.0f, utf8, fontName_, fontSize_,
                               fontColour_);
@@ -286,8 +295,7 @@ void CDrawContext::drawString(const char* utf8, const CRect& rect, CHoriTxtAlign
     // it was (in device pixels, so no rounding creeps in).
     const CRect saved = clip_;
     const DeviceRect inside{deviceX(r.left), deviceY(r.top), deviceX(r.right), deviceY(r.bottom)};
-    const DeviceRect clip =
-        intersect(inside, {int(clip_.left), int(clip_.top), int(clip_.right), int(clip_.bottom)});
+    const DeviceRect clip = intersect(inside, deviceClip(clip_, target_));
     clip_ = CRect(float(clip.left), float(clip.top), float(clip.right), float(clip.bottom));
     drawString(utf8, CPoint(x, (r.top + r.bottom) / 2.0f + fontSize_ / 2.0f));
     clip_ = saved;
@@ -303,12 +311,13 @@ void CDrawContext::drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& 
     const long long sx = toDevice(source.x);
     const long long sy = toDevice(source.y);
     // Destination pixels that are inside dest, the clip and the picture (source + (x - left)).
-    const long long x0 = std::max({left, (long long)clip_.left, left - sx});
+    const DeviceRect clip = deviceClip(clip_, target_);
+    const long long x0 = std::max({left, (long long)clip.left, left - sx});
     const long long x1 = std::min(
-        {(long long)deviceX(r.right), (long long)clip_.right, left - sx + bitmap.getWidth()});
-    const long long y0 = std::max({top, (long long)clip_.top, top - sy});
+        {(long long)deviceX(r.right), (long long)clip.right, left - sx + bitmap.getWidth()});
+    const long long y0 = std::max({top, (long long)clip.top, top - sy});
     const long long y1 = std::min(
-        {(long long)deviceY(r.bottom), (long long)clip_.bottom, top - sy + bitmap.getHeight()});
+        {(long long)deviceY(r.bottom), (long long)clip.bottom, top - sy + bitmap.getHeight()});
     if (x0 >= x1 || y0 >= y1) return;
     const std::size_t rowBytes = std::size_t(x1 - x0) * 4;
     const std::size_t sourceStride = std::size_t(bitmap.getStride());

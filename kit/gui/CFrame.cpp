@@ -215,6 +215,9 @@ void CFrame::drawInto(CDrawContext* context) {
 
 void CFrame::idle() {
     std::lock_guard guard(viewLock_);
+    // Xlib may have read events off the connection while waiting for a reply, so the
+    // descriptor's watch alone does not see them.
+    if (connection_ && modalDepth_ == 0) connection_->dispatch();
     invalidateDirtyViews();
     if (invalidArea_.isEmpty() || !backBuffer_) return;
     const CRect area = invalidArea_;

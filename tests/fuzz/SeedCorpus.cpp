@@ -1,5 +1,6 @@
-// Writes the seed corpora of the rack dump, CDIB, MIDI input and user-dirs fuzz targets into
-// <corpus folder>/<target>/, so that each starts from valid input instead of from nothing.
+// Writes the seed corpora of the rack dump, CDIB, kit bitmap, MIDI input and user-dirs fuzz
+// targets into <corpus folder>/<target>/, so that each starts from valid input instead of from
+// nothing.
 //
 // Dumps come from the product's dump writers: the device model's defaults and edits (DummyPlug),
 // and the targets' own table models with other values, in both forms DumpFuzzInput.h reads (the
@@ -28,7 +29,11 @@
 #include "RackDumpFuzzBodies.h"
 #include "device/DummyPlug.h"
 #include "device/MidiMessages.h"
+#include "editor/CDIB.h"
+#include "editor/PngWriter.h"
+#include "kit/gui/CBitmap.h"
 #include "platform/KnownFolders.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -837,6 +842,39 @@ void userDirsSeeds(CorpusWriter& out) {
 
 }  // namespace
 
+// ---- Kit bitmap PNG resources ----
+
+// PNG files from the PNG writer, each checked to load as a kit bitmap of its size.
+void kitBitmapSeeds(CorpusWriter& out) {
+    constexpr const char* kTarget = "fuzz_kitbitmap";
+    struct Seed {
+        const char* name;
+        int width, height;
+        bool alpha;
+    };
+    for (const Seed& seed :
+         {Seed{"rgba_gradient.png", 7, 5, true}, Seed{"rgb_opaque.png", 4, 9, false},
+          Seed{"one_pixel.png", 1, 1, true}}) {
+        CDIB image(seed.width, seed.height, seed.alpha);
+        for (int y = 0; y < seed.height; ++y)
+            for (int x = 0; x < seed.width; ++x)
+                image.setPixel(x, y,
+                               std::uint32_t(x * 36) << 24 | std::uint32_t(y * 50) << 16 |
+                                   std::uint32_t(x * 20) << 8 | 0x40u);
+        const std::vector<std::uint8_t> png = encodePng(image);
+        const platform::ResourceEntry entry{"1", "PNG", png.data(), png.size()};
+        const platform::ResourceTable table{&entry, 1};
+        platform::setModuleResources(&table);
+        const CBitmap loaded(1);
+        platform::setModuleResources(nullptr);
+        if (loaded.getWidth() != seed.width || loaded.getHeight() != seed.height) {
+            out.fail(kTarget, seed.name, "does not load back");
+            continue;
+        }
+        out.write(kTarget, seed.name, png);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -847,6 +885,7 @@ int main(int argc, char** argv) {
     performanceSeeds(out);
     drumKitSeeds(out);
     cdibSeeds(out);
+    kitBitmapSeeds(out);
     midiSeeds(out);
     userDirsSeeds(out);
     std::printf("%d seeds written to %s\n", out.written(), argv[1]);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -294,6 +295,22 @@ TEST_F(FakeChooserTest, TheCallerKeepsDrawingWhileTheDialogIsUp) {
     EXPECT_EQ(result.path, "/drawn.syx");
     EXPECT_GE(draws, 1);
     EXPECT_TRUE(noChildLeft());
+}
+
+TEST_F(FakeChooserTest, AHostThatIgnoresChildExitsStillGetsTheAnswer) {
+    // With SIGCHLD ignored the system reaps the child itself and its exit status is lost.
+    struct sigaction ignore {};
+    struct sigaction saved {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &saved), 0);
+    writeAnsweringFake("zenity", "/a.syx\n");
+    const auto chosen = choose(request(FileChooserMode::Load, "T", "", {kSysex}, 0));
+    writeAnsweringFake("zenity", "", 1);
+    const auto cancelled = choose(request(FileChooserMode::Load, "T", "", {kSysex}, 0));
+    ::sigaction(SIGCHLD, &saved, nullptr);
+    EXPECT_EQ(chosen.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(chosen.path, "/a.syx");
+    EXPECT_EQ(cancelled.outcome, FileChooserOutcome::Cancelled);
 }
 
 TEST_F(FakeChooserTest, AnExceptionFromDrawingEndsAndReapsTheChild) {

@@ -3,6 +3,7 @@
 #include "kit/gui/CBitmap.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <array>
 #include <cstring>
@@ -141,8 +142,8 @@ TEST(CBitmapPng, MissingOrBadDataGivesAnEmptyBitmap) {
     ASSERT_GT(good.size(), 60u);
     const std::vector<std::uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
     std::vector<std::uint8_t> flipped = good;
-    flipped[good.size() - 20] ^= 0xFF;  // inside the image data
-    const std::vector<std::uint8_t> huge = withSize(good, 60000, 60000);
+    flipped[good.size() - 20] ^= 0xFF;                                    // inside the image data
+    const std::vector<std::uint8_t> huge = withSize(good, 60000, 60000);  // over 2 GiB
     const std::vector<std::uint8_t> zeroWide = withSize(good, 0, 2);
     const std::vector<std::uint8_t> tooWide = withSize(good, CBitmap::kMaxSide + 1, 1);
     const std::vector<std::uint8_t> shortOfData = withSize(good, 3, 200);
@@ -168,6 +169,33 @@ TEST(CBitmapPng, MissingOrBadDataGivesAnEmptyBitmap) {
         EXPECT_EQ(bitmap.getHeight(), 0);
         EXPECT_EQ(bitmap.getResourceId(), id);
     }
+}
+
+// A grey width x height PNG: a few kilobytes that decode to width x height x 4 bytes.
+std::vector<std::uint8_t> greyPng(int width, int height) {
+    std::vector<std::uint8_t> grey(std::size_t(width) * height, 0x40);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(width);
+    png.height = png_uint_32(height);
+    png.format = PNG_FORMAT_GRAY;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, grey.data(), 0, nullptr)) return {};
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, grey.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+TEST(CBitmapPng, RefusesMoreThanTwoToTheTwentyFourPixelsBeforeDecoding) {
+    // A valid picture, accepted by every other rule (sides, 2 GiB of pixels).
+    const std::vector<std::uint8_t> tooMany = greyPng(4097, 4096);
+    ASSERT_FALSE(tooMany.empty());
+    ModuleResources resources({{"1", "PNG", tooMany.data(), tooMany.size()}});
+    const CBitmap refused(1);
+    EXPECT_FALSE(refused.isLoaded());
+    EXPECT_EQ(refused.getWidth(), 0);
 }
 
 TEST(CBitmapPng, NoResourceTableGivesEmptyBitmaps) {
