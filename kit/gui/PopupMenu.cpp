@@ -358,7 +358,7 @@ void WindowPopupMenu::openSubmenu(std::size_t level, int entry, bool highlightFi
     closeLevelsAbove(level + 1);
     const Level& L = levels_[level];
     const PopupEntry& e = (*L.entries)[std::size_t(entry)];
-    if (!e.hasSubmenu || !e.selectable()) return;
+    if (!e.hasSubmenu || !e.selectable() || e.submenu.empty()) return;
     const int x = L.rect.x + L.rect.width - kBorder;
     const int y = L.rect.y + L.tops[std::size_t(entry)] - kBorder;
     const int parentLeft = L.rect.x + kBorder;

@@ -72,7 +72,8 @@ public:
         std::vector<PopupEntry> entries;  // what the menu held when it opened
     };
 
-    // The next pop-up answers path; cancel() answers the next one with nothing.
+    // Queues the answer of a later pop-up (answers are used in order); cancelNext queues a
+    // cancel.
     void answer(PopupPath path) { answers_.push_back(std::move(path)); }
     void cancelNext() { answers_.push_back(PopupPath()); }
     // Called while a pop-up is open, before it answers (a test may close it from there).
