@@ -246,15 +246,13 @@ bool COptionMenu::popup() {
 
     popupOpen_ = true;
     if (bgWhenClick_) {
+        // The frame does not repaint while the pop-up's loop runs: the pressed face is shown now.
         setDirty();
-        invalid();
+        frame->idle();
     }
     const PopupPath path = popupMenuHost().popup(request);
     popupOpen_ = false;
-    if (bgWhenClick_) {
-        setDirty();
-        invalid();
-    }
+    if (bgWhenClick_) setDirty();
     if (path.empty()) return false;
 
     // Walk down to the menu that holds the chosen entry; a path that names no entry (or a

@@ -420,6 +420,38 @@ TEST_F(ScriptedMenuTest, DrawsTheCurrentEntrysTitle) {
     EXPECT_EQ(whitePixels(), 0);
 }
 
+TEST_F(ScriptedMenuTest, PressedFaceShowsWhileThePopupIsOpen) {
+    auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        auto* bitmap = new CBitmap(100, 20);
+        COffscreenContext context(bitmap);
+        context.setFillColor(CColor(r, g, b));
+        context.fillRect(CRect(0, 0, 100, 20));
+        return bitmap;
+    };
+    CBitmap* face = solid(200, 0, 0);
+    CBitmap* pressed = solid(0, 200, 0);
+    auto* faced = new COptionMenu(CRect(150, 150, 250, 170), nullptr, 8, face, pressed);
+    face->forget();
+    pressed->forget();
+    frame->addView(faced);
+    // The back buffer's pixel at (x, y) as 0xAARRGGBB.
+    auto shown = [&](int x, int y) {
+        const CBitmap& b = *frame->getBackBuffer();
+        const std::uint8_t* p = b.getPixels() + y * b.getStride() + x * 4;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+               std::uint32_t(p[3]) << 24;
+    };
+    frame->idle();
+    EXPECT_EQ(shown(155, 155), 0xFFC80000u);
+    std::uint32_t whileOpen = 0;
+    host.whileOpen = [&](const PopupMenuRequest&) { whileOpen = shown(155, 155); };
+    CPoint where(160, 160);
+    frame->onMouseDown(where, kLButton);
+    EXPECT_EQ(whileOpen, 0xFF00C800u);
+    frame->idle();
+    EXPECT_EQ(shown(155, 155), 0xFFC80000u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The kit's own pop-up windows over a scripted window connection.
 
