@@ -14,16 +14,30 @@ function(qv_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# qv_test(<name> [DEPS <lib>...] [LABELS <label>...] [TSAN] [JACK <gtest filter>])
+# qv_test(<name> [DEPS <lib>...] [LABELS <label>...] [TSAN] [JACK <gtest filter>]
+#         [X11 <gtest filter>])
 # One test program per tests/ folder: every *_test.cpp in it, each test case registered with CTest.
 # TSAN: the program also runs in the ThreadSanitizer configuration (target tsan_tests, label tsan).
 # JACK: the tests the filter selects talk to the JACK server. They get the label jack (the test
 # script runs them on their own, one at a time, after the CPU-heavy work), the resource lock
 # jackserver, a per-test watchdog and a longer time-out (a test spoiled by a server xrun runs up
 # to three times); the program gets the JACK test main (tests/support/JackTestMain.cpp).
+# X11: the tests the filter selects use the X display of $DISPLAY (moving its pointer, taking its
+# keyboard). They get the label x11 and the resource lock xdisplay, so they run one at a time.
 set(QV_JACK_TEST_SECONDS 120)
+
+# Discovery passes no list-valued property through, so the labels of a discovered test list are
+# set by a file that ctest reads after the discovered tests.
+function(qv_label_test_list name list labels)
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${list}_labels.cmake)
+  file(WRITE ${labels_file} "if(${list})\n"
+    "  set_tests_properties(\${${list}} PROPERTIES LABELS \"${labels}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+endfunction()
+
 function(qv_test name)
-  cmake_parse_arguments(ARG "TSAN" "JACK" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN" "JACK;X11" "DEPS;LABELS" ${ARGN})
   if(ARG_TSAN)
     list(APPEND ARG_LABELS tsan)
     set_property(GLOBAL APPEND PROPERTY QV_TSAN_TESTS ${name})
@@ -34,26 +48,31 @@ function(qv_test name)
   endif()
   add_executable(${name} ${sources})
   include(GoogleTest)
-  if(NOT ARG_JACK)
+  if(ARG_JACK)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_testsupport qv_jacktestmain GTest::gmock
+      GTest::gtest)
+  else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_testsupport GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
-    return()
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_testsupport qv_jacktestmain GTest::gmock
-    GTest::gtest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_JACK}"
-    PROPERTIES LABELS "${ARG_LABELS}")
-  math(EXPR timeout "${QV_JACK_TEST_SECONDS} * 3 + 60")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_JACK}"
-    TEST_LIST ${name}_jack_tests
-    PROPERTIES RESOURCE_LOCK jackserver TIMEOUT ${timeout}
-    ENVIRONMENT "QV_TEST_WATCHDOG_SECONDS=${QV_JACK_TEST_SECONDS}")
-  # Discovery passes no list-valued property through, so the labels are set by a file that ctest
-  # reads after the discovered tests.
-  set(jack_labels ${ARG_LABELS} jack)
-  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_jack_labels.cmake)
-  file(WRITE ${labels_file} "if(${name}_jack_tests)\n"
-    "  set_tests_properties(\${${name}_jack_tests} PROPERTIES LABELS \"${jack_labels}\")\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  set(special ${ARG_JACK} ${ARG_X11})
+  if(special)
+    list(JOIN special ":" special)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${special}"
+      PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_JACK)
+    math(EXPR timeout "${QV_JACK_TEST_SECONDS} * 3 + 60")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_JACK}"
+      TEST_LIST ${name}_jack_tests
+      PROPERTIES RESOURCE_LOCK jackserver TIMEOUT ${timeout}
+      ENVIRONMENT "QV_TEST_WATCHDOG_SECONDS=${QV_JACK_TEST_SECONDS}")
+    qv_label_test_list(${name} ${name}_jack_tests "${ARG_LABELS};jack")
+  endif()
+  if(ARG_X11)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_X11}"
+      TEST_LIST ${name}_x11_tests PROPERTIES RESOURCE_LOCK xdisplay)
+    qv_label_test_list(${name} ${name}_x11_tests "${ARG_LABELS};x11")
+  endif()
 endfunction()

@@ -6,8 +6,8 @@ namespace platform {
 
 bool DoubleClickDetector::press(unsigned long window, int button, int x, int y,
                                 std::uint64_t nowMs) {
-    const bool isDouble = armed_ && window == window_ && button == button_ &&
-                          nowMs >= timeMs_ && nowMs - timeMs_ <= std::uint64_t(intervalMs_) &&
+    const bool isDouble = armed_ && window == window_ && button == button_ && nowMs >= timeMs_ &&
+                          nowMs - timeMs_ <= std::uint64_t(intervalMs_) &&
                           std::abs(x - x_) <= kDoubleClickDistance &&
                           std::abs(y - y_) <= kDoubleClickDistance;
     armed_ = !isDouble;

@@ -1,12 +1,12 @@
 #include "platform/ScriptedWindow.h"
 
-#include "platform/Clock.h"
-
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/Clock.h"
 
 namespace platform {
 
@@ -39,7 +39,9 @@ void ScriptedWindow::hide() {
     record_->keyboardGrabbed = false;
 }
 
-void ScriptedWindow::setTitle(const std::string& title) { record_->title = title; }
+void ScriptedWindow::setTitle(const std::string& title) {
+    record_->title = title;
+}
 
 void ScriptedWindow::setRect(const WindowRect& rect) {
     if (rect.width > 0 && rect.height > 0) record_->rect = rect;
@@ -84,7 +86,9 @@ void ScriptedWindow::present(const std::uint8_t* pixels, int width, int height, 
     r.presents.push_back(std::move(clipped));
 }
 
-void ScriptedWindow::setPointerShape(PointerShape shape) { record_->pointerShape = shape; }
+void ScriptedWindow::setPointerShape(PointerShape shape) {
+    record_->pointerShape = shape;
+}
 
 void ScriptedWindow::warpPointer(int x, int y) {
     record_->warps.emplace_back(x, y);
@@ -103,7 +107,9 @@ bool ScriptedWindow::grabPointer() {
     return true;
 }
 
-void ScriptedWindow::ungrabPointer() { record_->pointerGrabbed = false; }
+void ScriptedWindow::ungrabPointer() {
+    record_->pointerGrabbed = false;
+}
 
 bool ScriptedWindow::grabKeyboard() {
     if (connection_ && connection_->refuseGrabs) return false;
@@ -111,14 +117,18 @@ bool ScriptedWindow::grabKeyboard() {
     return true;
 }
 
-void ScriptedWindow::ungrabKeyboard() { record_->keyboardGrabbed = false; }
+void ScriptedWindow::ungrabKeyboard() {
+    record_->keyboardGrabbed = false;
+}
 
 void ScriptedWindow::takeFocus() {
     record_->focused = true;
     ++record_->focusTakes;
 }
 
-void ScriptedWindow::giveBackFocus() { record_->focused = false; }
+void ScriptedWindow::giveBackFocus() {
+    record_->focused = false;
+}
 
 // ---- Connection ----------------------------------------------------------------------------
 
@@ -190,21 +200,24 @@ bool ScriptedConnection::deliver(unsigned long id, const WindowEvent& event) {
         case WindowEventType::ButtonUp:
             // The button that changed is up now.
             setPointer(origin.x + e.x, origin.y + e.y,
-                       e.buttons & ~(kWindowLeftButton | kWindowMiddleButton |
-                                     kWindowRightButton | kWindowDoubleClick));
+                       e.buttons & ~(kWindowLeftButton | kWindowMiddleButton | kWindowRightButton |
+                                     kWindowDoubleClick));
             break;
         case WindowEventType::Motion:
         case WindowEventType::Enter:
         case WindowEventType::Leave:
         case WindowEventType::Wheel:
         case WindowEventType::KeyDown:
-        case WindowEventType::KeyUp: setPointer(origin.x + e.x, origin.y + e.y, e.buttons); break;
+        case WindowEventType::KeyUp:
+            setPointer(origin.x + e.x, origin.y + e.y, e.buttons);
+            break;
         case WindowEventType::Unmap:
             w.record_->shown = false;
             w.record_->pointerGrabbed = false;
             w.record_->keyboardGrabbed = false;
             break;
-        default: break;
+        default:
+            break;
     }
     // A copy: the callback may destroy the window.
     auto callback = w.onEvent;

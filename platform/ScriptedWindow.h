@@ -14,9 +14,6 @@
 // the test's whenWaiting hook (which may post the next event of a modal dialogue) once, then
 // delivers what is queued.
 
-#include "platform/DoubleClick.h"
-#include "platform/Window.h"
-
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -25,6 +22,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/DoubleClick.h"
+#include "platform/Window.h"
 
 namespace platform {
 

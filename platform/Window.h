@@ -82,10 +82,10 @@ struct WindowEvent {
 enum class PointerShape { Default, HorizontalSize, Move, Hidden };
 
 struct WindowOptions {
-    unsigned long parent = 0;  // host window to embed into; 0: a top-level window
-    WindowRect rect;           // position (relative to the parent, or on the screen) and size
-    std::string title;         // top-level windows
-    bool overrideRedirect = false;  // pop-ups, drag images: no window manager decoration
+    unsigned long parent = 0;        // host window to embed into; 0: a top-level window
+    WindowRect rect;                 // position (relative to the parent, or on the screen) and size
+    std::string title;               // top-level windows
+    bool overrideRedirect = false;   // pop-ups, drag images: no window manager decoration
     unsigned long transientFor = 0;  // dialogs: stay above this window
     bool closeButton = true;
 };

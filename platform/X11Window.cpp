@@ -68,9 +68,26 @@ int onXError(Display* display, XErrorEvent* error) {
     return previous ? previous(display, error) : 0;
 }
 
+// A lost connection: Xlib's default handler prints and ends the process. For our displays the
+// connection's own exit handler (X11Connection::onServerGone) takes over after this returns.
+XIOErrorHandler gPreviousIoHandler = nullptr;
+
+int onXIoError(Display* display) {
+    XIOErrorHandler previous = nullptr;
+    {
+        std::lock_guard guard(gErrorLock);
+        if (gDisplays.count(display)) return 0;
+        previous = gPreviousIoHandler;
+    }
+    return previous ? previous(display) : 0;
+}
+
 void registerDisplay(Display* display) {
     std::lock_guard guard(gErrorLock);
-    if (gDisplays.empty()) gPreviousHandler = XSetErrorHandler(onXError);
+    if (gDisplays.empty()) {
+        gPreviousHandler = XSetErrorHandler(onXError);
+        gPreviousIoHandler = XSetIOErrorHandler(onXIoError);
+    }
     gDisplays[display];
 }
 
@@ -78,10 +95,13 @@ void unregisterDisplay(Display* display) {
     std::lock_guard guard(gErrorLock);
     gDisplays.erase(display);
     if (!gDisplays.empty()) return;
-    // Put the old handler back unless someone installed another one after ours.
+    // Put the old handlers back unless someone installed others after ours.
     XErrorHandler current = XSetErrorHandler(gPreviousHandler);
     if (current != onXError) XSetErrorHandler(current);
+    XIOErrorHandler currentIo = XSetIOErrorHandler(gPreviousIoHandler);
+    if (currentIo != onXIoError) XSetIOErrorHandler(currentIo);
     gPreviousHandler = nullptr;
+    gPreviousIoHandler = nullptr;
 }
 
 // Requests inside an ErrorTrap that fail are not reported; failed() says whether any did
@@ -131,10 +151,14 @@ std::int32_t heldButtons(unsigned state) {
 
 std::int32_t buttonBit(unsigned button) {
     switch (button) {
-        case Button1: return kWindowLeftButton;
-        case Button2: return kWindowMiddleButton;
-        case Button3: return kWindowRightButton;
-        default: return 0;
+        case Button1:
+            return kWindowLeftButton;
+        case Button2:
+            return kWindowMiddleButton;
+        case Button3:
+            return kWindowRightButton;
+        default:
+            return 0;
     }
 }
 
@@ -142,58 +166,92 @@ int virtualKeyOf(KeySym key) {
     if (key >= XK_F1 && key <= XK_F12) return VKEY_F1 + int(key - XK_F1);
     if (key >= XK_KP_0 && key <= XK_KP_9) return VKEY_NUMPAD0 + int(key - XK_KP_0);
     switch (key) {
-        case XK_BackSpace: return VKEY_BACK;
+        case XK_BackSpace:
+            return VKEY_BACK;
         case XK_Tab:
         case XK_ISO_Left_Tab:
-        case XK_KP_Tab: return VKEY_TAB;
-        case XK_Clear: return VKEY_CLEAR;
-        case XK_Return: return VKEY_RETURN;
-        case XK_Pause: return VKEY_PAUSE;
-        case XK_Escape: return VKEY_ESCAPE;
+        case XK_KP_Tab:
+            return VKEY_TAB;
+        case XK_Clear:
+            return VKEY_CLEAR;
+        case XK_Return:
+            return VKEY_RETURN;
+        case XK_Pause:
+            return VKEY_PAUSE;
+        case XK_Escape:
+            return VKEY_ESCAPE;
         case XK_space:
-        case XK_KP_Space: return VKEY_SPACE;
+        case XK_KP_Space:
+            return VKEY_SPACE;
         case XK_End:
-        case XK_KP_End: return VKEY_END;
+        case XK_KP_End:
+            return VKEY_END;
         case XK_Home:
-        case XK_KP_Home: return VKEY_HOME;
+        case XK_KP_Home:
+            return VKEY_HOME;
         case XK_Left:
-        case XK_KP_Left: return VKEY_LEFT;
+        case XK_KP_Left:
+            return VKEY_LEFT;
         case XK_Up:
-        case XK_KP_Up: return VKEY_UP;
+        case XK_KP_Up:
+            return VKEY_UP;
         case XK_Right:
-        case XK_KP_Right: return VKEY_RIGHT;
+        case XK_KP_Right:
+            return VKEY_RIGHT;
         case XK_Down:
-        case XK_KP_Down: return VKEY_DOWN;
+        case XK_KP_Down:
+            return VKEY_DOWN;
         case XK_Page_Up:
-        case XK_KP_Page_Up: return VKEY_PAGEUP;
+        case XK_KP_Page_Up:
+            return VKEY_PAGEUP;
         case XK_Page_Down:
-        case XK_KP_Page_Down: return VKEY_PAGEDOWN;
-        case XK_Select: return VKEY_SELECT;
-        case XK_Print: return VKEY_SNAPSHOT;  // the Print Screen key
-        case XK_KP_Enter: return VKEY_ENTER;
+        case XK_KP_Page_Down:
+            return VKEY_PAGEDOWN;
+        case XK_Select:
+            return VKEY_SELECT;
+        case XK_Print:
+            return VKEY_SNAPSHOT;  // the Print Screen key
+        case XK_KP_Enter:
+            return VKEY_ENTER;
         case XK_Insert:
-        case XK_KP_Insert: return VKEY_INSERT;
+        case XK_KP_Insert:
+            return VKEY_INSERT;
         case XK_Delete:
-        case XK_KP_Delete: return VKEY_DELETE;
-        case XK_Help: return VKEY_HELP;
-        case XK_KP_Multiply: return VKEY_MULTIPLY;
-        case XK_KP_Add: return VKEY_ADD;
-        case XK_KP_Separator: return VKEY_SEPARATOR;
-        case XK_KP_Subtract: return VKEY_SUBTRACT;
-        case XK_KP_Decimal: return VKEY_DECIMAL;
-        case XK_KP_Divide: return VKEY_DIVIDE;
-        case XK_Num_Lock: return VKEY_NUMLOCK;
-        case XK_Scroll_Lock: return VKEY_SCROLL;
+        case XK_KP_Delete:
+            return VKEY_DELETE;
+        case XK_Help:
+            return VKEY_HELP;
+        case XK_KP_Multiply:
+            return VKEY_MULTIPLY;
+        case XK_KP_Add:
+            return VKEY_ADD;
+        case XK_KP_Separator:
+            return VKEY_SEPARATOR;
+        case XK_KP_Subtract:
+            return VKEY_SUBTRACT;
+        case XK_KP_Decimal:
+            return VKEY_DECIMAL;
+        case XK_KP_Divide:
+            return VKEY_DIVIDE;
+        case XK_Num_Lock:
+            return VKEY_NUMLOCK;
+        case XK_Scroll_Lock:
+            return VKEY_SCROLL;
         case XK_Shift_L:
-        case XK_Shift_R: return VKEY_SHIFT;
+        case XK_Shift_R:
+            return VKEY_SHIFT;
         case XK_Control_L:
-        case XK_Control_R: return VKEY_CONTROL;
+        case XK_Control_R:
+            return VKEY_CONTROL;
         case XK_Alt_L:
         case XK_Alt_R:
         case XK_Meta_L:
-        case XK_Meta_R: return VKEY_ALT;
-        case XK_KP_Equal: return VKEY_EQUALS;
-        default: return 0;
+        case XK_Meta_R:
+            return VKEY_ALT;
+        case XK_KP_Equal:
+            return VKEY_EQUALS;
+        default:
+            return 0;
     }
 }
 
@@ -275,8 +333,7 @@ WindowRect clipTo(const WindowRect& r, int width, int height) {
 
 constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask |
                                ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                               LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                               FocusChangeMask;
+                               LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
 constexpr int kMaxWindowSide = 32767;  // X coordinates are 16-bit
 
 }  // namespace
@@ -367,11 +424,14 @@ std::unique_ptr<X11Connection> X11Connection::open() {
 X11Connection::~X11Connection() {
     // Windows should be gone first; any left become inert.
     for (auto& [id, window] : std::map(windows_)) window->release();
+    for (unsigned long c : cursors_)
+        if (c) XFreeCursor(display_, c);
+    if (ownColormap_) XFreeColormap(display_, colormap_);
+    if (im_) XCloseIM(im_);
     if (!broken_) {
-        for (unsigned long c : cursors_)
-            if (c) XFreeCursor(display_, c);
-        if (ownColormap_) XFreeColormap(display_, colormap_);
-        if (im_) XCloseIM(im_);
+        // Errors of what was asked so far (a window the host destroyed with its own) still
+        // reach our handler, not the process-ending one.
+        XSync(display_, False);
     }
     unregisterDisplay(display_);
     XCloseDisplay(display_);
@@ -384,7 +444,9 @@ void X11Connection::onServerGone(Display*, void* self) {
     c->broken_ = true;
 }
 
-int X11Connection::fd() const { return broken_ ? -1 : ConnectionNumber(display_); }
+int X11Connection::fd() const {
+    return broken_ ? -1 : ConnectionNumber(display_);
+}
 
 void X11Connection::flush() {
     if (!broken_) XFlush(display_);
@@ -457,11 +519,15 @@ unsigned long X11Connection::cursor(PointerShape shape) {
     if (cursors_[index]) return cursors_[index];
     Cursor made = None;
     switch (shape) {
-        case PointerShape::Default: made = XCreateFontCursor(display_, XC_left_ptr); break;
+        case PointerShape::Default:
+            made = XCreateFontCursor(display_, XC_left_ptr);
+            break;
         case PointerShape::HorizontalSize:
             made = XCreateFontCursor(display_, XC_sb_h_double_arrow);
             break;
-        case PointerShape::Move: made = XCreateFontCursor(display_, XC_fleur); break;
+        case PointerShape::Move:
+            made = XCreateFontCursor(display_, XC_fleur);
+            break;
         case PointerShape::Hidden: {
             // A cursor with an all-clear mask.
             const char bits[1] = {0};
@@ -509,9 +575,9 @@ std::unique_ptr<Window> X11Connection::createWindow(const WindowOptions& options
     a.save_under = options.overrideRedirect ? True : False;
     const unsigned long mask =
         CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWOverrideRedirect | CWSaveUnder;
-    const ::Window id = XCreateWindow(display_, parent, r.x, r.y, unsigned(r.width),
-                                      unsigned(r.height), 0, 24, InputOutput,
-                                      static_cast<Visual*>(visual_), mask, &a);
+    const ::Window id =
+        XCreateWindow(display_, parent, r.x, r.y, unsigned(r.width), unsigned(r.height), 0, 24,
+                      InputOutput, static_cast<Visual*>(visual_), mask, &a);
     if (id == None) {
         std::fprintf(stderr, "No window: the X server refused one\n");
         return nullptr;
@@ -573,8 +639,7 @@ void X11Connection::handle(XEvent& xe) {
                 e.buttons |= kWindowDoubleClick;
             pressWindow_ = window.id_;
             pressed_ |= bit;
-            rememberPointer(b.x_root, b.y_root,
-                            heldButtons(b.state) | bit | modifierBits(b.state));
+            rememberPointer(b.x_root, b.y_root, heldButtons(b.state) | bit | modifierBits(b.state));
             break;
         }
         case ButtonRelease: {
@@ -716,8 +781,9 @@ void X11Connection::handle(XEvent& xe) {
         case UnmapNotify: {
             if (xe.xunmap.window != window.id_) return;
             e.type = WindowEventType::Unmap;
-            const bool heldGrab = pointerGrab_ == window.id_;
-            if (heldGrab) pointerGrab_ = 0;  // the server ended it
+            // The server ends the grabs of a window that is no longer viewable.
+            const bool heldGrab = pointerGrab_ == window.id_ || keyboardGrab_ == window.id_;
+            if (pointerGrab_ == window.id_) pointerGrab_ = 0;
             if (keyboardGrab_ == window.id_) keyboardGrab_ = 0;
             if (pressWindow_ == window.id_) {
                 pressWindow_ = 0;
@@ -741,7 +807,8 @@ void X11Connection::handle(XEvent& xe) {
             e.type = WindowEventType::Close;
             break;
         }
-        default: return;
+        default:
+            return;
     }
     deliver(window, e);
 }
@@ -793,19 +860,23 @@ X11Window::X11Window(X11Connection& connection, unsigned long id, const WindowOp
     if (!options.title.empty()) setTitle(options.title);
 }
 
-X11Window::~X11Window() { release(); }
+X11Window::~X11Window() {
+    release();
+}
 
 void X11Window::release() {
     if (connection_ == nullptr) return;
     X11Connection& c = *connection_;
     Display* d = c.display_;
+    // Xlib's own memory is freed also when the server is gone (requests are dropped then).
+    if (ic_) XDestroyIC(ic_);
+    if (gc_) XFreeGC(d, gc_);
     if (!c.broken_) {
         if (c.pointerGrab_ == id_) XUngrabPointer(d, CurrentTime);
         if (c.keyboardGrab_ == id_) XUngrabKeyboard(d, CurrentTime);
-        if (ic_) XDestroyIC(ic_);
-        if (gc_) XFreeGC(d, gc_);
+        // A host may have destroyed its window, and ours with it, before closing the editor.
+        ErrorTrap trap(d);
         XDestroyWindow(d, id_);
-        XFlush(d);
     }
     c.forget(*this);
     connection_ = nullptr;
@@ -930,8 +1001,8 @@ bool X11Window::grabPointer() {
     if (!connection_ || connection_->broken_) return false;
     Display* d = connection_->display_;
     const unsigned long serial = NextRequest(d);
-    const unsigned events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask;
+    const unsigned events =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
     if (XGrabPointer(d, id_, False, events, GrabModeAsync, GrabModeAsync, None, None,
                      CurrentTime) != GrabSuccess)
         return false;
@@ -999,6 +1070,8 @@ void X11Window::giveBackFocus() {
 
 // ---- Factory -------------------------------------------------------------------------------
 
-std::unique_ptr<WindowConnection> openX11Connection() { return X11Connection::open(); }
+std::unique_ptr<WindowConnection> openX11Connection() {
+    return X11Connection::open();
+}
 
 }  // namespace platform

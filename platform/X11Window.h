@@ -10,13 +10,13 @@
 // installed before. A connection whose server goes away stops dispatching instead of ending
 // the process.
 
-#include "platform/DoubleClick.h"
-#include "platform/Window.h"
-
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+
+#include "platform/DoubleClick.h"
+#include "platform/Window.h"
 
 // Xlib's types, declared here so that users of this header need not see Xlib.
 struct _XDisplay;

@@ -34,7 +34,9 @@ start_services() {
   while [[ -e /tmp/.X11-unix/X${display#:} || -e /tmp/.X${display#:}-lock ]]; do
     display=":$(( ${display#:} + 1 ))"
   done
-  Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >"$log/xvfb.log" 2>&1 &
+  # -noreset: without it the server resets when its last client leaves, and a test that opens the
+  # display at that moment is refused.
+  Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp -noreset >"$log/xvfb.log" 2>&1 &
   QV_SERVICE_PIDS+=($!)
   export DISPLAY=$display
 

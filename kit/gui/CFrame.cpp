@@ -3,6 +3,10 @@
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
+#include "kit/gui/CTextEdit.h"
+#include "kit/gui/EntryField.h"
+#include "kit/gui/FrameDrag.h"
+#include "kit/gui/KitMessageBox.h"
 #include "kit/gui/VSTGUIEditorInterface.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
@@ -68,11 +72,14 @@ bool CFrame::openWindow(const platform::WindowParent& parent) {
         openFrameList().push_back(this);
     }
     setRunLoop(parent.loop);
+    // The kit's warning box can now show on this connection.
+    KitMessageBox::frameOpened(this);
     return true;
 }
 
 void CFrame::closeWindow() {
     if (!window_) return;
+    KitMessageBox::frameClosed(this);
     {
         std::lock_guard guard(openFramesLock);
         auto& list = openFrameList();
@@ -157,6 +164,18 @@ void CFrame::viewRemoved(CView* view) {
         pressPending_ = false;
     }
     if (mouseDownView_ == view) pressPending_ = false;
+    // The field of a text edit leaving the tree closes without commit.
+    if (entryField_ && &entryField_->getOwner() == view) entryField_->focusLost();
+}
+
+void CFrame::setEntryField(EntryField* field) {
+    entryField_ = field;
+    if (field) {
+        focusReturnPending_ = false;
+        if (window_) window_->takeFocus();
+    } else {
+        focusReturnPending_ = true;
+    }
 }
 
 // -- drawing ----------------------------------------------------------------------------------
@@ -218,6 +237,10 @@ void CFrame::idle() {
     // Xlib may have read events off the connection while waiting for a reply, so the
     // descriptor's watch alone does not see them.
     if (connection_ && modalDepth_ == 0) connection_->dispatch();
+    if (focusReturnPending_ && !entryField_) {
+        focusReturnPending_ = false;
+        if (window_) window_->giveBackFocus();
+    }
     invalidateDirtyViews();
     if (invalidArea_.isEmpty() || !backBuffer_) return;
     const CRect area = invalidArea_;
@@ -268,9 +291,15 @@ bool CFrame::setPosition(float x, float y) {
 }
 
 void CFrame::getCurrentMouseLocation(CPoint& where) const {
+    int x = 0, y = 0;
+    std::int32_t buttons = 0;
+    // While a drag holds the pointer, every frame reports the drag's pointer (the grab keeps
+    // the events from the other frames' windows).
+    if (currentDragPointer(x, y, buttons)) {
+        where = CPoint(float(x - originX_.load()), float(y - originY_.load()));
+        return;
+    }
     if (connection_) {
-        int x = 0, y = 0;
-        std::int32_t buttons = 0;
         connection_->lastPointer(x, y, buttons);
         where = CPoint(float(x - originX_.load()), float(y - originY_.load()));
         return;
@@ -279,9 +308,10 @@ void CFrame::getCurrentMouseLocation(CPoint& where) const {
 }
 
 std::int32_t CFrame::getCurrentMouseButtons() const {
+    int x = 0, y = 0;
+    std::int32_t buttons = 0;
+    if (currentDragPointer(x, y, buttons)) return buttons;
     if (connection_) {
-        int x = 0, y = 0;
-        std::int32_t buttons = 0;
         connection_->lastPointer(x, y, buttons);
         return buttons;
     }
@@ -480,6 +510,12 @@ std::int32_t CFrame::onKeyDown(VstKeyCode& keyCode) {
     return result;
 }
 
+std::int32_t CFrame::deliverKeyDown(VstKeyCode& keyCode, const std::string& text) {
+    std::lock_guard guard(viewLock_);
+    if (entryField_ && entryField_->onKeyDown(keyCode, text) == 1) return 1;
+    return onKeyDown(keyCode);
+}
+
 std::int32_t CFrame::onKeyUp(VstKeyCode& keyCode) {
     std::lock_guard guard(viewLock_);
     std::int32_t result = -1;
@@ -532,9 +568,31 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
         originY_.store(y - event.y);
     }
     switch (event.type) {
-        case T::ButtonDown: onMouseDown(where, event.buttons); break;
-        case T::ButtonUp: onMouseUp(where, event.buttons); break;
-        case T::Motion: onMouseMoved(where, event.buttons); break;
+        case T::ButtonDown:
+            // The entry field takes presses inside it as its own (caret and selection).
+            if (!pressPending_ && entryField_ && entryField_->onMouseDown(where, event.buttons)) {
+                entryFieldPress_ = true;
+                lastWhere_ = where;
+                break;
+            }
+            onMouseDown(where, event.buttons);
+            break;
+        case T::ButtonUp:
+            if (entryFieldPress_) {
+                entryFieldPress_ = false;
+                lastWhere_ = where;
+                break;
+            }
+            onMouseUp(where, event.buttons);
+            break;
+        case T::Motion:
+            if (entryFieldPress_) {
+                lastWhere_ = where;
+                if (entryField_) entryField_->onMouseMoved(where);
+                break;
+            }
+            onMouseMoved(where, event.buttons);
+            break;
         case T::Enter:
             lastWhere_ = where;
             if (!pressPending_) updateMouseOver(where, event.buttons);
@@ -555,7 +613,7 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             if (event.buttons & kApple) key.modifier |= MODIFIER_COMMAND;
             if (event.buttons & kControl) key.modifier |= MODIFIER_CONTROL;
             if (event.type == T::KeyDown)
-                onKeyDown(key);
+                deliverKeyDown(key, event.text);
             else
                 onKeyUp(key);
             break;
@@ -564,6 +622,7 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
         case T::FocusOut:
             windowActive_ = false;
             releasePendingPress();
+            if (entryField_) entryField_->focusLost();
             break;
         case T::Expose: {
             const platform::WindowRect& r = event.rect;
@@ -594,11 +653,4 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
 
 bool CFrame::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CFrame") == 0) || CViewContainer::isTypeOf(name);
-}
-
-// Until the in-process drag is built, a drag is refused at once.
-CDragResult CFrame::doDrag(CDropSource*, const CPoint&, CBitmap*) {
-    std::lock_guard guard(viewLock_);
-    dragSourceView_ = nullptr;
-    return kDragRefused;
 }

@@ -28,6 +28,7 @@ struct WindowParent;
 
 class VSTGUIEditorInterface;
 class CDropSource;
+class EntryField;
 
 class CFrame : public CViewContainer {
 public:
@@ -102,8 +103,14 @@ public:
     CPoint getScreenPosition() const;
 
     // -- drag and drop -------------------------------------------------------------------------
-    // Runs an in-process drag of source with image at offset from the pointer; ends when the
-    // button is released (drop) or Escape is pressed; clears the drag view at the end.
+    // Runs an in-process drag of source (FrameDrag.h): the image (dragBitmap, else the frame's
+    // getDragImage, which the drag then forgets) follows the pointer with its top-left corner at
+    // the pointer plus offset; the frames under the pointer whose drop is active get
+    // onDragEnter/onDragMove/onDragLeave, and at the release onDrop. Escape cancels. The drag
+    // takes the button's release, so a view that starts it from a press answers 3. Clears the
+    // drag view at the end. Answers kDragMoved when a view took the drop, kDragCopied when it
+    // took it with Alt held at the release, kDragRefused otherwise (cancelled, nothing took it,
+    // no pointer grab), kDragError for no source or while another drag runs.
     CDragResult doDrag(CDropSource* source, const CPoint& offset = CPoint(),
                        CBitmap* dragBitmap = nullptr);
     void setDragView(CView* view) { dragSourceView_ = view; }
@@ -122,6 +129,9 @@ public:
                  const std::int32_t& buttons) override;
     std::int32_t onKeyDown(VstKeyCode& keyCode) override;
     std::int32_t onKeyUp(VstKeyCode& keyCode) override;
+    // A key press with the UTF-8 text the input method made of it (what the window delivers):
+    // an open entry field gets it first, then onKeyDown.
+    std::int32_t deliverKeyDown(VstKeyCode& keyCode, const std::string& text);
     // The pointer left the window: the view under it gets onMouseExited.
     void onMouseLeftWindow();
     // The press ends without its release (grab, focus or window lost): the view that holds a
@@ -129,6 +139,14 @@ public:
     void releasePendingPress();
     // Translates one window event into the calls above.
     void handleWindowEvent(const platform::WindowEvent& event);
+
+    // -- the open entry field of a text edit (set by the field itself) ------------------------
+    // While a field is open it gets every key press before the views, the window's presses
+    // inside it (and the moves and release that follow) and the window's loss of the keyboard
+    // focus, and the window holds the keyboard focus. The focus goes back at the next idle after
+    // the field closed, so moving from one field to the next keeps it.
+    void setEntryField(EntryField* field);
+    EntryField* getEntryField() const { return entryField_; }
 
     // What a top-level window's close button does (default: nothing but the release of a press).
     std::function<void()> onWindowClose;
@@ -168,6 +186,9 @@ protected:
     CView* modalView_ = nullptr;
     CView* mouseOverView_ = nullptr;
     CView* dragSourceView_ = nullptr;
+    EntryField* entryField_ = nullptr;
+    bool entryFieldPress_ = false;     // a window press went to the entry field
+    bool focusReturnPending_ = false;  // a field closed: give the keyboard focus back at idle
     bool dropActive_ = false;
     bool windowActive_ = false;
     bool pressPending_ = false;  // a press answered 1 waits for its release

@@ -130,7 +130,7 @@ XWindowAttributes attributesOf(Display* display, Window window) {
 
 // A frame of 300 x 200 embedded at (100, 100) in a window of the test's own, on a loop this
 // thread runs, with an option menu at (20, 20, 140, 40).
-class X11OptionMenu : public ::testing::Test {
+class OptionMenuX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
@@ -165,7 +165,7 @@ protected:
         XCloseDisplay(display);
     }
     std::string failurePng() const {
-        return std::string("X11OptionMenu_") +
+        return std::string("OptionMenuX11_") +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
     }
     bool pumpUntil(const std::function<bool()>& condition) {
@@ -221,7 +221,7 @@ protected:
     std::atomic<bool> popupSeen{false};
 };
 
-TEST_F(X11OptionMenu, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
+TEST_F(OptionMenuX11, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
     for (const char* t : {"Zero", "-", "Two", "Three"}) menu->addEntry(t);
     const bool reported = clickAndDrive(
         60, 30,
@@ -237,7 +237,7 @@ TEST_F(X11OptionMenu, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
     EXPECT_TRUE(popupWindows(display).empty()) << "the pop-up window is still there";
 }
 
-TEST_F(X11OptionMenu, HoverOpensSubmenuAndClickThereReachesItsListener) {
+TEST_F(OptionMenuX11, HoverOpensSubmenuAndClickThereReachesItsListener) {
     Recorder subListener;
     auto* sub = new COptionMenu(CRect(), &subListener, 6);
     for (const char* t : {"S0", "S1", "S2"}) sub->addEntry(t);

@@ -1,0 +1,228 @@
+#include "kit/gui/KitMessageBox.h"
+
+#include "kit/gui/CDrawContext.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/KitModalWindow.h"
+#include "kit/gui/TextRenderer.h"
+#include "kit/vst2/AEffect.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct OpenFrame {
+    CFrame* frame;
+    std::thread::id thread;
+};
+
+std::mutex registryLock;
+std::vector<OpenFrame> registry;  // frames with an open window, in opening order
+bool installed = false;           // the kit's box is the host because the frames put it there
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Length of the longest prefix of word (cut between characters, at least one character) that
+// measure() fits into maxWidth.
+std::size_t fittingPrefix(std::string_view word, float maxWidth,
+                          const std::function<float(std::string_view)>& measure) {
+    std::size_t best = 0;
+    std::size_t end = 0;
+    while (end < word.size()) {
+        std::size_t next = end + 1;
+        while (next < word.size() && isContinuationByte(word[next])) ++next;
+        if (best > 0 && measure(word.substr(0, next)) > maxWidth) break;
+        best = next;
+        end = next;
+    }
+    return best;
+}
+
+void wrapParagraph(std::string_view paragraph, float maxWidth,
+                   const std::function<float(std::string_view)>& measure,
+                   std::vector<std::string>& lines) {
+    std::string line;
+    std::size_t pos = 0;
+    while (pos < paragraph.size()) {
+        while (pos < paragraph.size() && (paragraph[pos] == ' ' || paragraph[pos] == '\t')) ++pos;
+        if (pos >= paragraph.size()) break;
+        std::size_t end = pos;
+        while (end < paragraph.size() && paragraph[end] != ' ' && paragraph[end] != '\t') ++end;
+        std::string_view word = paragraph.substr(pos, end - pos);
+        pos = end;
+
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (measure(candidate) <= maxWidth) {
+            line = std::move(candidate);
+            continue;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        line.clear();
+        // The word alone: cut it while it is too wide (measuring only what a line can hold,
+        // so a huge word costs no more than its lines).
+        while (true) {
+            const std::size_t cut = fittingPrefix(word, maxWidth, measure);
+            if (cut >= word.size()) break;
+            lines.emplace_back(word.substr(0, cut));
+            word.remove_prefix(cut);
+        }
+        line = std::string(word);
+    }
+    lines.push_back(std::move(line));
+}
+
+float measureText(std::string_view text) {
+    return textRenderer().stringWidth(text, kDefaultFontName, KitMessageBox::kFontSize);
+}
+
+}  // namespace
+
+std::vector<std::string> wrapText(std::string_view text, float maxWidth,
+                                  const std::function<float(std::string_view)>& measure) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t feed = text.find('\n', start);
+        std::string_view paragraph = text.substr(
+            start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+        wrapParagraph(paragraph, maxWidth, measure, lines);
+        if (feed == std::string_view::npos) break;
+        start = feed + 1;
+    }
+    return lines;
+}
+
+KitMessageBox& KitMessageBox::instance() {
+    static KitMessageBox box;
+    return box;
+}
+
+KitMessageBox::~KitMessageBox() {
+    if (&platform::messageBoxHost() == this) platform::setMessageBoxHost(nullptr);
+}
+
+void KitMessageBox::frameOpened(CFrame* frame) {
+    std::lock_guard guard(registryLock);
+    registry.push_back({frame, std::this_thread::get_id()});
+    if (!installed &&
+        dynamic_cast<platform::StderrMessageBox*>(&platform::messageBoxHost()) != nullptr) {
+        platform::setMessageBoxHost(&instance());
+        installed = true;
+    }
+}
+
+void KitMessageBox::frameClosed(CFrame* frame) {
+    std::lock_guard guard(registryLock);
+    registry.erase(std::remove_if(registry.begin(), registry.end(),
+                                  [frame](const OpenFrame& f) { return f.frame == frame; }),
+                   registry.end());
+    if (registry.empty() && installed) {
+        installed = false;
+        // Only our own installation is undone; a host installed meanwhile stays.
+        if (&platform::messageBoxHost() == &instance()) platform::setMessageBoxHost(nullptr);
+    }
+}
+
+KitMessageBox::Layout KitMessageBox::layoutFor(const std::string& text) {
+    Layout layout;
+    const float textWidth = float(kMaxWidth - 2 * kMargin);
+    // More text than the box can show is cut first, so a huge text costs no more than a full box
+    // (no line holds more than this many bytes of even the narrowest characters).
+    constexpr std::size_t kMaxBytes = std::size_t(kMaxLines) * 256;
+    if (text.size() > kMaxBytes) {
+        std::size_t cut = kMaxBytes;
+        while (cut > 0 && isContinuationByte(text[cut])) --cut;
+        layout.lines = wrapText(text.substr(0, cut) + "\xE2\x80\xA6", textWidth, measureText);
+    } else {
+        layout.lines = wrapText(text, textWidth, measureText);
+    }
+    if (int(layout.lines.size()) > kMaxLines) {
+        layout.lines.resize(kMaxLines - 1);
+        layout.lines.emplace_back("\xE2\x80\xA6");  // an ellipsis
+    }
+    float widest = 0.0f;
+    for (const std::string& line : layout.lines) widest = std::max(widest, measureText(line));
+    layout.width = std::clamp(int(std::ceil(widest)) + 2 * kMargin, kMinWidth, kMaxWidth);
+    layout.height =
+        kMargin + int(layout.lines.size()) * kLineHeight + kMargin + kButtonHeight + kMargin;
+    return layout;
+}
+
+void KitMessageBox::showWarning(const std::string& caption, const std::string& text) {
+    CFrame* frame = nullptr;
+    {
+        std::lock_guard guard(registryLock);
+        const auto self = std::this_thread::get_id();
+        for (const OpenFrame& f : registry) {
+            if (f.thread == self) {
+                frame = f.frame;
+                break;
+            }
+        }
+    }
+    const Layout layout = layoutFor(text);
+    KitModalWindow window(frame);
+    if (!window.open(caption, layout.width, layout.height)) {
+        platform::StderrMessageBox().showWarning(caption, text);
+        return;
+    }
+
+    const CRect button(float((layout.width - kButtonWidth) / 2),
+                       float(layout.height - kMargin - kButtonHeight),
+                       float((layout.width + kButtonWidth) / 2), float(layout.height - kMargin));
+    bool done = false;
+    bool pressed = false;  // the left button went down on OK and is held
+    window.draw = [&](CDrawContext& context) {
+        context.setFillColor(CColor(236, 236, 236));
+        context.fillRect(CRect(0, 0, float(layout.width), float(layout.height)));
+        context.setFont(kDefaultFontName, kFontSize);
+        context.setFontColor(kBlackCColor);
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            // drawString puts the text's centre half a font size above the point.
+            const float centre = float(kMargin) + float(i) * kLineHeight + kLineHeight / 2.0f;
+            context.drawString(layout.lines[i].c_str(),
+                               CPoint(float(kMargin), centre + kFontSize / 2.0f));
+        }
+        context.setFillColor(pressed ? CColor(196, 196, 196) : CColor(252, 252, 252));
+        context.setFrameColor(CColor(64, 64, 64));
+        context.setLineWidth(1.0f);
+        context.drawRect(CRect(button.left, button.top, button.right - 1, button.bottom - 1),
+                         kDrawFilledAndStroked);
+        context.drawString("OK", button, kCenterText);
+    };
+    window.onEvent = [&](const platform::WindowEvent& event) {
+        using T = platform::WindowEventType;
+        const CPoint where(float(event.x), float(event.y));
+        switch (event.type) {
+            case T::KeyDown:
+                if (event.virtualKey == VKEY_RETURN || event.virtualKey == VKEY_ENTER ||
+                    event.virtualKey == VKEY_ESCAPE || event.virtualKey == VKEY_SPACE ||
+                    event.character == ' ')
+                    done = true;
+                break;
+            case T::ButtonDown:
+                if ((event.buttons & kLButton) && button.pointInside(where)) {
+                    pressed = true;
+                    window.invalid();
+                }
+                break;
+            case T::ButtonUp:
+                if (pressed && button.pointInside(where)) done = true;
+                if (pressed) window.invalid();
+                pressed = false;
+                break;
+            case T::Close:
+                done = true;
+                break;
+            default:
+                break;
+        }
+    };
+    window.runUntil([&] { return done; });
+}

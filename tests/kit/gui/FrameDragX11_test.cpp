@@ -1,0 +1,227 @@
+// A drag between two frames on a real X server (the test run's Xvfb), driven with xdotool. The
+// test moves the display's pointer, so ctest runs it alone (resource lock xdisplay).
+//
+// The GUI thread is the test's own: it runs one EventLoop that carries both frames'
+// connections. A helper thread plays the user with xdotool and waits, step by step, for what
+// the frames report before it takes the next step.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/gui/CBitmap.h"
+#include "kit/gui/CDropSource.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/FrameDrag.h"
+#include "platform/RunLoop.h"
+#include "platform/Window.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(20);
+
+bool xdotool(std::vector<std::string> args) {
+    std::string program = "xdotool";
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Its answers (a version, a position) are of no use here.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "xdotool", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool eventually(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Starts a drag of its item when pressed.
+class SourceView : public CView {
+public:
+    explicit SourceView(const CRect& size) : CView(size), image(16, 12) {}
+    CMouseEventResult onMouseEntered(CPoint&, const std::int32_t&) override {
+        entered = true;
+        return kMouseEventHandled;
+    }
+    CMouseEventResult onMouseDown(CPoint&, const std::int32_t&) override {
+        dragging = true;
+        getFrame()->setDragView(this);
+        CDropSource item("Warm Pad", 8, kDropBinary);
+        results.push_back(getFrame()->doDrag(&item, CPoint(-8, -6), &image));
+        dragViewAfter = getFrame()->getDragView();
+        dragging = false;
+        finished = true;
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    CBitmap image;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> dragging{false};
+    std::atomic<bool> finished{false};
+    std::vector<CDragResult> results;  // read after the GUI thread is done
+    CView* dragViewAfter = this;
+};
+
+class TargetView : public CView {
+public:
+    using CView::CView;
+    void onDragEnter(CDragContainer*, const CPoint&) override { ++enters; }
+    void onDragLeave(CDragContainer*, const CPoint&) override { ++leaves; }
+    bool onDrop(CDragContainer* drag, const CPoint&) override {
+        std::int32_t size = 0, kind = -1;
+        if (const void* p = drag->first(size, kind)) {
+            bytes.assign(static_cast<const char*>(p), std::size_t(size));
+            this->kind = kind;
+        }
+        ++drops;
+        return true;
+    }
+    CMouseEventResult onMouseDown(CPoint&, const std::int32_t&) override {
+        ++presses;
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    std::atomic<int> enters{0};
+    std::atomic<int> leaves{0};
+    std::atomic<int> drops{0};
+    std::atomic<int> presses{0};
+    std::string bytes;
+    std::int32_t kind = -1;
+};
+
+TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
+    const char* display = std::getenv("DISPLAY");
+    std::unique_ptr<platform::WindowConnection> test = platform::openX11Connection();
+    if (!test)
+        GTEST_SKIP() << "no X display answers (DISPLAY=" << (display ? display : "unset") << ")";
+    if (!xdotool({"version"})) GTEST_SKIP() << "xdotool is not installed";
+    setDragTrackerFactory(nullptr);
+
+    // Two host windows of the test's own, side by side; a frame embedded in each.
+    auto hostWindow = [&](int x) {
+        platform::WindowOptions options;
+        options.rect = {x, 100, 300, 200};
+        options.title = "drag test host";
+        std::unique_ptr<platform::Window> w = test->createWindow(options);
+        if (w) w->show();
+        return w;
+    };
+    std::unique_ptr<platform::Window> hostA = hostWindow(100);
+    std::unique_ptr<platform::Window> hostB = hostWindow(500);
+    ASSERT_TRUE(hostA && hostB);
+    test->flush();
+
+    platform::EventLoop loop;
+    platform::WindowParent parentA{hostA->id(), &loop};
+    platform::WindowParent parentB{hostB->id(), &loop};
+    auto a = std::make_unique<CFrame>(CRect(0, 0, 300, 200), &parentA, nullptr);
+    auto b = std::make_unique<CFrame>(CRect(0, 0, 300, 200), &parentB, nullptr);
+    ASSERT_TRUE(a->isOpen() && b->isOpen());
+    b->setDropActive(true);
+    auto* source = new SourceView(CRect(20, 20, 100, 80));
+    auto* target = new TargetView(CRect(50, 50, 150, 150));
+    auto* other = new TargetView(CRect(200, 50, 280, 150));
+    a->addView(source);
+    b->addView(target);
+    b->addView(other);
+
+    // The user, on its own thread. Screen points: A's (40, 40) is (140, 140), B's (100, 100)
+    // is (600, 200), B's (240, 100) is (740, 200).
+    std::atomic<bool> userDone{false};
+    std::string failure;
+    std::thread user([&] {
+        auto step = [&](bool ok, const char* what) {
+            if (!ok && failure.empty()) failure = what;
+            return ok;
+        };
+        // Until A's window shows and reports the pointer.
+        bool ok = step(eventually([&] {
+                           xdotool({"mousemove", "135", "135"});
+                           xdotool({"mousemove", "140", "140"});
+                           return source->entered.load();
+                       }),
+                       "the source view never saw the pointer");
+        ok = ok && step(xdotool({"mousedown", "1"}), "xdotool mousedown failed") &&
+             step(eventually([&] { return source->dragging.load(); }), "no drag started");
+        ok = ok && step(eventually([&] {
+                            xdotool({"mousemove", "600", "200"});
+                            xdotool({"mousemove", "605", "205"});
+                            return target->enters.load() > 0;
+                        }),
+                        "the target never heard of the drag");
+        xdotool({"mouseup", "1"});
+        ok = ok &&
+             step(eventually([&] { return source->finished.load(); }), "the drag never ended");
+        if (!source->finished) xdotool({"key", "Escape"});
+        // The pointer is free again: a click in B reaches B's view.
+        ok = ok && step(xdotool({"mousemove", "740", "200"}) && xdotool({"click", "1"}) &&
+                            eventually([&] { return other->presses.load() > 0; }),
+                        "the frame under the pointer got no click after the drag");
+        // A second drag, cancelled with Escape while the button is still down.
+        source->entered = false;
+        ok = ok && step(eventually([&] {
+                            xdotool({"mousemove", "135", "135"});
+                            xdotool({"mousemove", "140", "140"});
+                            return source->entered.load();
+                        }),
+                        "the pointer did not come back to the source");
+        source->finished = false;
+        ok = ok && step(xdotool({"mousedown", "1"}), "xdotool mousedown failed") &&
+             step(eventually([&] { return source->dragging.load(); }), "no second drag");
+        ok = ok && step(eventually([&] {
+                            xdotool({"mousemove", "600", "200"});
+                            xdotool({"mousemove", "605", "205"});
+                            return target->enters.load() > 1;
+                        }),
+                        "the target never heard of the second drag");
+        ok = ok && step(xdotool({"key", "Escape"}) &&
+                            eventually([&] { return source->finished.load(); }),
+                        "Escape did not end the drag");
+        xdotool({"mouseup", "1"});
+        if (!source->finished) xdotool({"key", "Escape"});
+        userDone = true;
+    });
+
+    const auto end = std::chrono::steady_clock::now() + kDeadline * 4;
+    while (!userDone && std::chrono::steady_clock::now() < end) loop.runOnce(10);
+    user.join();
+
+    EXPECT_EQ(failure, "");
+    ASSERT_EQ(source->results.size(), 2u);
+    EXPECT_EQ(source->results[0], kDragMoved);
+    EXPECT_EQ(source->results[1], kDragRefused);
+    EXPECT_EQ(target->drops.load(), 1);
+    EXPECT_EQ(target->bytes, "Warm Pad");
+    EXPECT_EQ(target->kind, kDropBinary);
+    EXPECT_EQ(target->leaves.load(), 2);  // the one after the drop, the one of Escape
+    EXPECT_EQ(other->drops.load(), 0);
+    EXPECT_EQ(source->dragViewAfter, nullptr);
+
+    b.reset();
+    a.reset();
+}
+
+}  // namespace

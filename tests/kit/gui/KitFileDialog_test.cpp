@@ -1,0 +1,328 @@
+#include "kit/gui/KitFileDialog.h"
+
+#include "kit/gui/CFrame.h"
+#include "kit/vst2/AEffect.h"
+#include "platform/ScriptedWindow.h"
+#include "platform/Window.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::FileChooserMode;
+using platform::FileChooserOutcome;
+using platform::FileChooserRequest;
+using State = KitFileDialogModel::State;
+
+// A folder with files of two types, other files, hidden ones and sub-folders.
+class KitFileDialogModelTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+
+    void SetUp() override {
+        for (const char* name : {"b.syx", "A.SYX", "notes.txt", ".hidden.syx", "bank.sbk"})
+            testsupport::writeFile(dir.file(name), "x");
+        std::filesystem::create_directory(dir.file("sub"));
+        std::filesystem::create_directory(dir.file(".git"));
+        testsupport::writeFile(dir.file("sub/in.syx"), "x");
+    }
+
+    FileChooserRequest request(FileChooserMode mode, const std::string& initial,
+                               std::vector<platform::FileChooserType> types = {
+                                   {"MIDI SysEx", {"syx"}}, {"All files", {}}}) const {
+        FileChooserRequest r;
+        r.mode = mode;
+        r.initialPath = initial;
+        r.types = std::move(types);
+        r.answerCapacity = 4096;
+        return r;
+    }
+
+    static std::vector<std::string> names(const KitFileDialogModel& m) {
+        std::vector<std::string> out;
+        for (const auto& e : m.entries()) out.push_back(e.folder ? e.name + "/" : e.name);
+        return out;
+    }
+};
+
+TEST_F(KitFileDialogModelTest, ListsFoldersThenFilesOfTheOfferedTypes) {
+    KitFileDialogModel sysex(request(FileChooserMode::Load, dir.path()));
+    EXPECT_EQ(sysex.folder(), dir.path());
+    EXPECT_EQ(names(sysex), (std::vector<std::string>{"../", "sub/", "A.SYX", "b.syx"}));
+
+    KitFileDialogModel two(
+        request(FileChooserMode::Load, dir.path() + "/", {{"S", {"syx"}}, {"B", {"SBK"}}}));
+    EXPECT_EQ(names(two), (std::vector<std::string>{"../", "sub/", "A.SYX", "b.syx", "bank.sbk"}));
+
+    KitFileDialogModel all(request(FileChooserMode::Load, dir.path(), {{"All files", {}}}));
+    EXPECT_EQ(names(all),
+              (std::vector<std::string>{"../", "sub/", "A.SYX", "b.syx", "bank.sbk", "notes.txt"}));
+
+    KitFileDialogModel root(request(FileChooserMode::Load, "/"));
+    ASSERT_FALSE(root.entries().empty());
+    EXPECT_NE(root.entries()[0].name, "..");
+}
+
+TEST_F(KitFileDialogModelTest, LoadingTakesAnExistingFileAndOpensFolders) {
+    KitFileDialogModel m(request(FileChooserMode::Load, dir.file("b.syx")));
+    EXPECT_EQ(m.folder(), dir.path());
+    EXPECT_EQ(m.name(), "b.syx");
+    EXPECT_EQ(m.entries()[std::size_t(m.selected())].name, "b.syx");
+
+    // A folder named in the field opens and the field empties.
+    m.backspace();
+    m.backspace();
+    m.backspace();
+    m.backspace();
+    m.backspace();
+    m.type("sub");
+    m.accept();
+    EXPECT_EQ(m.folder(), dir.file("sub"));
+    EXPECT_EQ(m.name(), "");
+    EXPECT_EQ(m.state(), State::Open);
+
+    // ".." goes up; a double click on a folder opens it.
+    m.activate(0);
+    EXPECT_EQ(m.folder(), dir.path());
+    m.activate(1);
+    EXPECT_EQ(m.folder(), dir.file("sub"));
+
+    // No such file: the dialog stays with a reason.
+    m.type("missing.syx");
+    m.accept();
+    EXPECT_EQ(m.state(), State::Open);
+    EXPECT_NE(m.status().find("No such file"), std::string::npos);
+
+    // Keys move the selection; Return on a file takes it.
+    KitFileDialogModel keys(request(FileChooserMode::Load, dir.path()));
+    keys.moveSelection(1);
+    EXPECT_EQ(keys.selected(), 0);
+    keys.moveSelection(10);
+    EXPECT_EQ(keys.entries()[std::size_t(keys.selected())].name, "b.syx");
+    EXPECT_EQ(keys.name(), "b.syx");
+    keys.accept();
+    EXPECT_EQ(keys.state(), State::Chosen);
+    EXPECT_EQ(keys.answer(), dir.file("b.syx"));
+}
+
+TEST_F(KitFileDialogModelTest, SavingTakesATypedNameAndReplacesOnlyAfterASecondOk) {
+    KitFileDialogModel fresh(request(FileChooserMode::Save, dir.file("Init.syx")));
+    EXPECT_EQ(fresh.name(), "Init.syx");
+    fresh.accept();
+    EXPECT_EQ(fresh.state(), State::Chosen);
+    EXPECT_EQ(fresh.answer(), dir.file("Init.syx"));
+
+    KitFileDialogModel replace(request(FileChooserMode::Save, dir.path()));
+    replace.type("b.syx");
+    replace.accept();
+    EXPECT_EQ(replace.state(), State::Open);
+    EXPECT_NE(replace.status().find("exists"), std::string::npos);
+    replace.accept();
+    EXPECT_EQ(replace.state(), State::Chosen);
+    EXPECT_EQ(replace.answer(), dir.file("b.syx"));
+
+    // Editing the name asks again.
+    KitFileDialogModel edited(request(FileChooserMode::Save, dir.path()));
+    edited.type("b.syx");
+    edited.accept();
+    edited.backspace();
+    edited.type("x");
+    edited.backspace();
+    edited.type("x");
+    edited.accept();
+    EXPECT_EQ(edited.state(), State::Open);  // the same name again, but typed anew
+    edited.accept();
+    EXPECT_EQ(edited.state(), State::Chosen);
+    // The typed name stays across folders; a folder that is not there is refused.
+    KitFileDialogModel moved(request(FileChooserMode::Save, dir.path()));
+    moved.type("new.syx");
+    moved.activate(1);  // sub/
+    EXPECT_EQ(moved.name(), "new.syx");
+    moved.accept();
+    EXPECT_EQ(moved.answer(), dir.file("sub/new.syx"));
+
+    KitFileDialogModel missing(request(FileChooserMode::Save, dir.path()));
+    missing.type("nowhere/x.syx");
+    missing.accept();
+    EXPECT_EQ(missing.state(), State::Open);
+    EXPECT_NE(missing.status().find("No such folder"), std::string::npos);
+
+    KitFileDialogModel empty(request(FileChooserMode::Save, dir.path()));
+    empty.accept();
+    EXPECT_EQ(empty.state(), State::Open);
+    empty.cancel();
+    EXPECT_EQ(empty.state(), State::Cancelled);
+}
+
+TEST_F(KitFileDialogModelTest, NameFieldEditsWholeCharactersAndDropsControlBytes) {
+    KitFileDialogModel m(request(FileChooserMode::Save, dir.path()));
+    m.type("a\x01\t\x7F\xC3\xA9");
+    EXPECT_EQ(m.name(), "a\xC3\xA9");
+    m.backspace();
+    EXPECT_EQ(m.name(), "a");
+    m.backspace();
+    m.backspace();
+    EXPECT_EQ(m.name(), "");
+}
+
+// ---- the window dialog on a scripted window system ----------------------------------------------
+
+class KitFileDialogWindowTest : public KitFileDialogModelTest {
+protected:
+    platform::ScriptedConnection* last = nullptr;
+
+    void SetUp() override {
+        KitFileDialogModelTest::SetUp();
+        platform::setConnectionFactory([this]() -> std::unique_ptr<platform::WindowConnection> {
+            auto c = std::make_unique<platform::ScriptedConnection>();
+            last = c.get();
+            if (onConnection) onConnection(*c);
+            return c;
+        });
+    }
+    void TearDown() override { platform::setConnectionFactory({}); }
+
+    // Scripts the dialog on the next connection: each step posts events to the dialog's window
+    // while it waits; past the last step a Close ends it and marks the script overrun.
+    std::function<void(platform::ScriptedConnection&)> onConnection;
+    bool overran = false;
+    // The dialog's window as the script last saw it (outlives the connection).
+    std::shared_ptr<platform::ScriptedWindowRecord> dialogRecord;
+    void script(std::vector<std::vector<platform::WindowEvent>> steps) {
+        onConnection = [this, steps](platform::ScriptedConnection& c) { attach(c, steps); };
+    }
+    void attach(platform::ScriptedConnection& c,
+                std::vector<std::vector<platform::WindowEvent>> steps) {
+        auto next = std::make_shared<std::size_t>(0);
+        c.whenWaiting = [this, &c, steps, next](int) {
+            dialogRecord = c.windows().back();
+            const unsigned long dialog = dialogRecord->id;
+            if (*next < steps.size()) {
+                for (const auto& e : steps[(*next)++]) c.post(dialog, e);
+                return;
+            }
+            overran = true;
+            platform::WindowEvent close;
+            close.type = platform::WindowEventType::Close;
+            c.post(dialog, close);
+        };
+    }
+
+    static platform::WindowEvent key(int virtualKey, std::string text = {}) {
+        platform::WindowEvent e;
+        e.type = platform::WindowEventType::KeyDown;
+        e.virtualKey = virtualKey;
+        e.text = std::move(text);
+        return e;
+    }
+    static std::vector<platform::WindowEvent> typing(const std::string& text) {
+        std::vector<platform::WindowEvent> events;
+        for (char c : text) events.push_back(key(0, std::string(1, c)));
+        return events;
+    }
+    static platform::WindowEvent click(int x, int y, bool twice = false) {
+        platform::WindowEvent e;
+        e.type = platform::WindowEventType::ButtonDown;
+        e.x = x;
+        e.y = y;
+        e.buttons = kLButton | (twice ? kDoubleClick : 0);
+        return e;
+    }
+    static platform::WindowEvent release(int x, int y) {
+        platform::WindowEvent e = click(x, y);
+        e.type = platform::WindowEventType::ButtonUp;
+        return e;
+    }
+    // The centre of list row i (0 at the top).
+    static int rowY(int i) {
+        return KitFileDialog::kMargin + 26 + 1 + i * KitFileDialog::kRowHeight +
+               KitFileDialog::kRowHeight / 2;
+    }
+};
+
+TEST_F(KitFileDialogWindowTest, TypedNameAndReturnAnswerThePathInTheFolder) {
+    script({typing("new.syx"), {key(VKEY_RETURN)}});
+    KitFileDialog dialog;
+    auto r = request(FileChooserMode::Save, dir.path());
+    r.title = "Choose destination filename";
+    const auto result = dialog.choose(r, nullptr);
+    EXPECT_FALSE(overran);
+    EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(result.path, dir.file("new.syx"));
+    ASSERT_NE(dialogRecord, nullptr);
+    EXPECT_EQ(dialogRecord->options.title, "Choose destination filename");
+    EXPECT_TRUE(dialogRecord->destroyed);
+}
+
+TEST_F(KitFileDialogWindowTest, MouseOpensFoldersAndTakesFiles) {
+    const int x = 100;
+    // Rows: "..", "sub", "A.SYX", "b.syx". A click on sub selects it, a second (double) click
+    // opens it; there, rows are "..", "in.syx": a double click on the file takes it.
+    script(
+        {{click(x, rowY(1)), release(x, rowY(1)), click(x, rowY(1), true), release(x, rowY(1))},
+         {click(x, rowY(1)), release(x, rowY(1)), click(x, rowY(1), true), release(x, rowY(1))}});
+    const auto result = KitFileDialog().choose(request(FileChooserMode::Load, dir.path()), nullptr);
+    EXPECT_FALSE(overran);
+    EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(result.path, dir.file("sub/in.syx"));
+}
+
+TEST_F(KitFileDialogWindowTest, EscapeCancelAndTooLongAnswersAreCancels) {
+    const int okX = KitFileDialog::kWidth - KitFileDialog::kMargin - 40;
+    const int cancelX = KitFileDialog::kWidth - KitFileDialog::kMargin - 130;
+    const int buttonY = KitFileDialog::kHeight - 24;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<platform::WindowEvent>> steps;
+        std::size_t capacity;
+    };
+    const Case cases[] = {
+        {"Escape", {typing("x.syx"), {key(VKEY_ESCAPE)}}, 4096},
+        {"Cancel", {typing("x.syx"), {click(cancelX, buttonY), release(cancelX, buttonY)}}, 4096},
+        // OK takes the name, but the path does not fit the caller's buffer.
+        {"too long", {typing("x.syx"), {click(okX, buttonY), release(okX, buttonY)}}, 8},
+    };
+    for (const Case& c : cases) {
+        overran = false;
+        script(c.steps);
+        auto r = request(FileChooserMode::Save, dir.path());
+        r.answerCapacity = c.capacity;
+        const auto result = KitFileDialog().choose(r, nullptr);
+        EXPECT_FALSE(overran) << c.name;
+        EXPECT_EQ(result.outcome, FileChooserOutcome::Cancelled) << c.name;
+    }
+}
+
+TEST_F(KitFileDialogWindowTest, OnAFrameTheDialogIsTransientForItsWindow) {
+    platform::WindowParent parent;
+    CFrame frame(CRect(0, 0, 300, 200), &parent, nullptr);
+    ASSERT_TRUE(frame.isOpen());
+    ASSERT_NE(last, nullptr);
+    attach(*last, {{key(VKEY_DOWN), key(VKEY_DOWN), key(VKEY_DOWN), key(VKEY_RETURN)}});
+    const auto result = KitFileDialog().choose(request(FileChooserMode::Load, dir.path()), &frame);
+    EXPECT_FALSE(overran);
+    EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(result.path, dir.file("A.SYX"));
+    const auto& dialog = last->windows().back();
+    EXPECT_EQ(dialog->options.transientFor, frame.getSystemWindow());
+    EXPECT_TRUE(dialog->destroyed);
+    EXPECT_EQ(last->windows().size(), 2u);  // the frame's and the dialog's
+}
+
+TEST_F(KitFileDialogWindowTest, NoDisplayIsACancel) {
+    platform::setConnectionFactory(
+        []() -> std::unique_ptr<platform::WindowConnection> { return nullptr; });
+    testing::internal::CaptureStderr();
+    const auto result = KitFileDialog().choose(request(FileChooserMode::Load, dir.path()), nullptr);
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(result.outcome, FileChooserOutcome::Cancelled);
+}
+
+}  // namespace
