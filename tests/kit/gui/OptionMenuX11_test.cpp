@@ -165,8 +165,8 @@ protected:
         XCloseDisplay(display);
     }
     std::string failurePng() const {
-        return std::string("OptionMenuX11_") +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(info->test_suite_name()) + "." + info->name() + ".png";
     }
     bool pumpUntil(const std::function<bool()>& condition) {
         const auto end = Clock::now() + kDeadline;
