@@ -4,7 +4,6 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/PopupMenu.h"
-#include "kit/gui/TextRenderer.h"
 
 #include <cstring>
 #include <mutex>
@@ -71,7 +70,9 @@ void CMenuItem::setSubmenu(COptionMenu* submenu) {
 
 COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
                          CBitmap* background, CBitmap* bgWhenClick, std::int32_t style)
-    : CControl(size, listener, tag, background), style_(style) {
+    : CParamDisplay(size, background, style) {
+    setListener(listener);
+    setTag(tag);
     if (bgWhenClick) {
         bgWhenClick->remember();
         bgWhenClick_ = bgWhenClick;
@@ -191,19 +192,11 @@ void COptionMenu::setValue(float v) {
 }
 
 void COptionMenu::draw(CDrawContext* context) {
-    CBitmap* face = popupOpen_ && bgWhenClick_ ? bgWhenClick_ : background;
-    if (face) {
-        face->draw(context, size, backOffset);
-    } else if (!transparent) {
-        context->setFillColor(kBlackCColor);
-        context->fillRect(size);
-    }
-    if (const CMenuItem* item = getCurrent()) {
-        context->setFont(kDefaultFontName, 12.0f);
-        context->setFontColor(kWhiteCColor);
-        context->drawString(item->getTitle().c_str(), size, kCenterText);
-    }
-    setDirty(false);
+    CBitmap* const normal = background;
+    if (popupOpen_ && bgWhenClick_) background = bgWhenClick_;
+    const CMenuItem* item = getCurrent();
+    drawText(context, item ? item->getTitle().c_str() : nullptr);
+    background = normal;
 }
 
 CMouseEventResult COptionMenu::onMouseDown(CPoint&, const std::int32_t& buttons) {
@@ -221,7 +214,7 @@ void COptionMenu::looseFocus() {
 }
 
 bool COptionMenu::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "COptionMenu") == 0) || CControl::isTypeOf(name);
+    return (name && std::strcmp(name, "COptionMenu") == 0) || CParamDisplay::isTypeOf(name);
 }
 
 CPoint COptionMenu::getPopupPosition() const {

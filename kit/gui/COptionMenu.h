@@ -1,5 +1,6 @@
 #pragma once
-// A control that shows a list of entries as a pop-up menu and remembers the chosen one.
+// A text control that shows a list of entries as a pop-up menu, remembers the chosen one and
+// shows its title.
 //
 // Entries are CMenuItems owned by their menu. An entry may carry a submenu: another COptionMenu
 // with its own tag, listener and entries. A choice is reported by the menu that holds the chosen
@@ -15,7 +16,7 @@
 // The pop-up itself is a service behind a seam (PopupMenu.h): a window drawn by the kit on the
 // frame's connection, or a scripted answer in tests.
 
-#include "kit/gui/CControl.h"
+#include "kit/gui/CParamDisplay.h"
 
 #include <atomic>
 #include <cstdint>
@@ -69,10 +70,10 @@ using PopupPositionHook = void (*)(CFrame* frame, CPoint& point);
 void setPopupPositionHook(PopupPositionHook hook);
 PopupPositionHook getPopupPositionHook();
 
-class COptionMenu : public CControl {
+class COptionMenu : public CParamDisplay {
 public:
-    // Style bits. With kCheckStyle the current entry is shown ticked; the other bits only change
-    // how the plain menu control looks.
+    // Style bits (besides the text controls' ones). With kCheckStyle the current entry is shown
+    // ticked in the pop-up; the other bits only change how the plain menu control looks.
     enum Style : std::int32_t {
         kCheckStyle = 0x400,
     };
@@ -123,8 +124,6 @@ public:
     // that holds no entry. -1 chooses none.
     bool setCurrent(std::int32_t index);
     CMenuItem* getCurrent() const { return getEntry(currentIndex_); }
-    std::int32_t getStyle() const { return style_; }
-    void setStyle(std::int32_t style) { style_ = style; }
 
     // The index the last pop-up of this menu reported (-1 after a cancel), and the menu that
     // reported it (this one or a submenu; null after a cancel).
@@ -134,6 +133,8 @@ public:
     // -- the control ---------------------------------------------------------------------------
     // The current index follows the value: int(value) when it names an entry, else -1.
     void setValue(float value) override;
+    // The text controls' face with the current entry's title (none without a current entry);
+    // while the pop-up is open the pressed background replaces the background.
     void draw(CDrawContext* context) override;
     // The left or right button (or a press with the Apple modifier) opens the pop-up and answers
     // 3 once it is closed; other presses answer 2.
@@ -160,7 +161,6 @@ protected:
 
     std::vector<std::unique_ptr<CMenuItem>> entries_;
     CBitmap* bgWhenClick_ = nullptr;
-    std::int32_t style_;
     std::int32_t currentIndex_ = -1;
     std::int32_t lastResult_ = -1;
     COptionMenu* lastMenu_ = nullptr;

@@ -401,9 +401,10 @@ TEST_F(ScriptedMenuTest, PositionHookAndOverrideMovePopup) {
 }
 
 TEST_F(ScriptedMenuTest, DrawsTheCurrentEntrysTitle) {
-    // The box text renderer paints the title's characters in the font colour (white) centred
-    // in the control; with no current entry only the black face remains.
-    auto whitePixels = [&] {
+    // The box text renderer paints the title's characters in the font colour centred in the
+    // control; with no current entry only the face and its frame remain.
+    menu->setFontColor(CColor(255, 0, 0));
+    auto titlePixels = [&] {
         CBitmap picture(300, 200);
         COffscreenContext context(&picture);
         frame->drawInto(&context);
@@ -411,13 +412,13 @@ TEST_F(ScriptedMenuTest, DrawsTheCurrentEntrysTitle) {
         for (int y = 50; y < 70; ++y)
             for (int x = 50; x < 150; ++x) {
                 const std::uint8_t* p = picture.getPixels() + y * picture.getStride() + x * 4;
-                if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++count;
+                if (p[0] == 0 && p[1] == 0 && p[2] == 255) ++count;
             }
         return count;
     };
-    EXPECT_GT(whitePixels(), 20);
+    EXPECT_GT(titlePixels(), 20);
     menu->setCurrent(-1);
-    EXPECT_EQ(whitePixels(), 0);
+    EXPECT_EQ(titlePixels(), 0);
 }
 
 TEST_F(ScriptedMenuTest, PressedFaceShowsWhileThePopupIsOpen) {
