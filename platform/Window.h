@@ -153,6 +153,9 @@ public:
     // it and within 4 pixels of the first carries kWindowDoubleClick.
     virtual int doubleClickMs() const = 0;
     virtual void setDoubleClickMs(int ms) = 0;
+    // The window system went away: nothing more will be delivered, so a modal loop waiting for
+    // an event of this connection must end.
+    virtual bool broken() const { return false; }
 };
 
 // Opens a connection to the display of $DISPLAY; nullptr with one line on standard error when

@@ -1,0 +1,275 @@
+// An option menu on a real X display (the Xvfb of the test script): a frame embedded in a window
+// the test makes, run by an EventLoop with a 10 ms idle timer on this thread; xdotool clicks the
+// menu and types into the pop-up from outside the process. Skipped when no display answers or
+// xdotool is missing. A failing run writes a PNG of the screen around the frame into the working
+// folder.
+
+#include "editor/CDIB.h"
+#include "editor/PngWriter.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/COptionMenu.h"
+#include "kit/gui/PopupMenu.h"
+#include "platform/RunLoop.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDeadline = std::chrono::seconds(20);
+
+// Runs xdotool with the arguments and waits for it; its exit status, or -1.
+int xdotool(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = "xdotool";
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "xdotool", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool haveXdotool() {
+    return xdotool({"version"}) == 0;
+}
+
+// The mapped override-redirect windows at the top of the screen: the pop-up levels.
+std::vector<Window> popupWindows(Display* display) {
+    std::vector<Window> out;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(display, False);
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return out;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
+            a.map_state == IsViewable)
+            out.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+// The screen around (x, y) as a PNG next to the test's log.
+void writeScreenPng(Display* display, int x, int y, int width, int height,
+                    const std::string& path) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return;
+    CDIB picture(width, height, false);
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            const unsigned long p = XGetPixel(image, col, row);
+            std::uint8_t* out = picture.getPixels() + row * picture.getStride() + col * 4;
+            out[CDIB::kBlue] = std::uint8_t(p & image->blue_mask);
+            out[CDIB::kGreen] = std::uint8_t((p & image->green_mask) >> 8);
+            out[CDIB::kRed] = std::uint8_t((p & image->red_mask) >> 16);
+            out[CDIB::kAlpha] = 255;
+        }
+    XDestroyImage(image);
+    if (writePng(picture, path)) std::fprintf(stderr, "screen written to %s\n", path.c_str());
+}
+
+class Recorder : public CControlListener {
+public:
+    void valueChanged(CControl* control) override {
+        index.store(static_cast<COptionMenu*>(control)->getCurrentIndex());
+        tag.store(control->getTag());
+        reported.store(true);
+    }
+    std::atomic<bool> reported{false};
+    std::atomic<int> index{-1};
+    std::atomic<int> tag{0};
+};
+
+// Waits (polling the display) until there are at least count pop-up windows; the top ones.
+std::vector<Window> waitForPopups(Display* display, std::size_t count) {
+    const auto end = Clock::now() + kDeadline;
+    for (;;) {
+        std::vector<Window> found = popupWindows(display);
+        if (found.size() >= count || Clock::now() > end) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+XWindowAttributes attributesOf(Display* display, Window window) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, window, &a);
+    return a;
+}
+
+// A frame of 300 x 200 embedded at (100, 100) in a window of the test's own, on a loop this
+// thread runs, with an option menu at (20, 20, 140, 40).
+class OptionMenuX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        if (!display) GTEST_SKIP() << "no X display answers (DISPLAY unset or the server is down)";
+        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(popupWindows(display).empty()) << "another pop-up is already on the display";
+        host = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0,
+                                   0x303030);
+        XMapWindow(display, host);
+        XSync(display, False);
+
+        parent = platform::WindowParent{host, &loop};
+        frame = std::make_unique<CFrame>(CRect(0, 0, 300, 200), &parent, nullptr);
+        ASSERT_TRUE(frame->isOpen());
+        menu = new COptionMenu(CRect(20, 20, 140, 40), &listener, 5);
+        frame->addView(menu);
+        // What the 10 ms instance timer does for an open editor: events, then idle.
+        timer = loop.addTimer(10, [this] {
+            frame->getConnection()->dispatch();
+            frame->idle();
+        });
+        const Window frameWindow = frame->getSystemWindow();
+        ASSERT_TRUE(
+            pumpUntil([&] { return attributesOf(display, frameWindow).map_state == IsViewable; }));
+    }
+    void TearDown() override {
+        if (!display) return;
+        if (HasFailure()) writeScreenPng(display, 100, 100, 500, 400, failurePng());
+        if (timer) loop.removeTimer(timer);
+        frame.reset();
+        if (host) XDestroyWindow(display, host);
+        XCloseDisplay(display);
+    }
+    std::string failurePng() const {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(info->test_suite_name()) + "." + info->name() + ".png";
+    }
+    bool pumpUntil(const std::function<bool()>& condition) {
+        const auto end = Clock::now() + kDeadline;
+        while (!condition()) {
+            if (Clock::now() > end) return false;
+            loop.runOnce(10);
+        }
+        return true;
+    }
+    // Clicks the menu at (x, y) of the frame, and once the pop-up shows runs drive (on another
+    // thread, with a display connection of its own: this thread is inside the pop-up's modal
+    // loop meanwhile). Pumps the loop until the recorder heard a choice; a pop-up still open at
+    // the deadline gets Escape so that the loop ends. False when nothing was reported.
+    bool clickAndDrive(int x, int y, const std::function<void(Display*)>& drive,
+                       const Recorder& recorder) {
+        int screenX = 0, screenY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, frame->getSystemWindow(), DefaultRootWindow(display), x, y,
+                              &screenX, &screenY, &child);
+        std::atomic<bool> stop{false};
+        std::thread driver([&] {
+            Display* own = XOpenDisplay(nullptr);
+            if (!own) return;
+            if (!waitForPopups(own, 1).empty()) {
+                popupSeen = true;
+                drive(own);
+            }
+            const auto end = Clock::now() + kDeadline;
+            while (!stop.load() && !popupWindows(own).empty()) {
+                if (Clock::now() > end) xdotool({"key", "Escape"});
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            XCloseDisplay(own);
+        });
+        const int clicked = xdotool({"mousemove", "--sync", std::to_string(screenX),
+                                     std::to_string(screenY), "click", "1"});
+        const bool reported = clicked == 0 && pumpUntil([&] { return recorder.reported.load(); });
+        stop.store(true);
+        driver.join();
+        EXPECT_EQ(clicked, 0) << "xdotool could not click";
+        return reported;
+    }
+
+    Display* display = nullptr;
+    Window host = 0;
+    platform::EventLoop loop;
+    platform::WindowParent parent;
+    std::unique_ptr<CFrame> frame;
+    COptionMenu* menu = nullptr;
+    Recorder listener;
+    platform::RunLoop::TimerId timer = 0;
+    std::atomic<bool> popupSeen{false};
+};
+
+TEST_F(OptionMenuX11, ClickOpensPopupAndDownDownReturnChoosesIndexTwo) {
+    for (const char* t : {"Zero", "-", "Two", "Three"}) menu->addEntry(t);
+    const bool reported = clickAndDrive(
+        60, 30,
+        [](Display*) {
+            xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
+        },
+        listener);
+    EXPECT_TRUE(popupSeen.load()) << "the pop-up window never appeared";
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(listener.index.load(), 2);
+    EXPECT_EQ(menu->getCurrentIndex(), 2);
+    EXPECT_FALSE(menu->isPopupOpen());
+    EXPECT_TRUE(popupWindows(display).empty()) << "the pop-up window is still there";
+}
+
+TEST_F(OptionMenuX11, HoverOpensSubmenuAndClickThereReachesItsListener) {
+    Recorder subListener;
+    auto* sub = new COptionMenu(CRect(), &subListener, 6);
+    for (const char* t : {"S0", "S1", "S2"}) sub->addEntry(t);
+    menu->addEntry("Zero");
+    menu->addEntry(sub, "Sub");
+    sub->forget();
+    menu->addEntry("Two");
+    // Entries are 20 pixels high below a 1-pixel border: "Sub" is rows 21 to 40, S2 rows 41 to 60.
+    bool submenuOpened = false;
+    const bool reported = clickAndDrive(
+        60, 30,
+        [&](Display* own) {
+            const XWindowAttributes top = attributesOf(own, waitForPopups(own, 1).front());
+            xdotool(
+                {"mousemove", "--sync", std::to_string(top.x + 30), std::to_string(top.y + 30)});
+            const std::vector<Window> levels = waitForPopups(own, 2);
+            if (levels.size() < 2) return;
+            submenuOpened = true;
+            Window second = levels.back();
+            for (Window w : levels)
+                if (attributesOf(own, w).x != top.x) second = w;
+            const XWindowAttributes a = attributesOf(own, second);
+            xdotool({"mousemove", "--sync", std::to_string(a.x + 20), std::to_string(a.y + 50),
+                     "click", "1"});
+        },
+        subListener);
+    EXPECT_TRUE(submenuOpened) << "hovering over the submenu entry opened no second window";
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(subListener.reported.load());
+    EXPECT_EQ(subListener.index.load(), 2);
+    EXPECT_FALSE(listener.reported.load());
+    EXPECT_TRUE(popupWindows(display).empty()) << "a pop-up window is still there";
+}
+
+}  // namespace
