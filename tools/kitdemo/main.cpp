@@ -101,7 +101,7 @@ public:
     void valueChanged(CControl* control) override {
         if (control->isTypeOf("CTextEdit")) {
             std::printf("text %d %s\n", control->getTag(),
-                        static_cast<CTextEdit*>(control)->getText().c_str());
+                        static_cast<CTextEdit*>(control)->getText());
         } else {
             std::printf("valueChanged %d %g\n", control->getTag(), control->getValue());
         }
@@ -116,7 +116,7 @@ void label(CFrame& frame, float x, float y, float w, const char* text) {
     auto* l = new CTextLabel(CRect(x, y, x + w, y + 16), text);
     l->setFontSize(11);
     l->setFontColor(CColor(200, 200, 210, 255));
-    l->setStyle(l->getStyle() | CParamDisplay::kNoFrame);
+    l->setStyle(l->getStyle() | kNoFrame);
     l->setTransparency(true);
     frame.addView(l);
 }
@@ -224,7 +224,7 @@ void build(CFrame& frame, Listener& listener) {
     CBitmap* track = makeFilled(200, 24, CColor(56, 60, 68, 255));
     CBitmap* handle = makeFilled(16, 24, CColor(220, 170, 80, 255));
     auto* hs = withBitmaps<CHorizontalSlider>(track, handle, CRect(20, y2, 220, y2 + 24),
-                                              &listener, kTagHSlider, 20, 220, handle, track,
+                                              &listener, kTagHSlider, 0, 200, handle, track,
                                               CPoint(), kLeft);
     hs->setValue(0.25f);
     frame.addView(hs);
@@ -233,16 +233,16 @@ void build(CFrame& frame, Listener& listener) {
     track = makeFilled(24, 150, CColor(56, 60, 68, 255));
     handle = makeFilled(24, 16, CColor(120, 200, 120, 255));
     auto* vs = withBitmaps<CVerticalSlider>(track, handle, CRect(250, y2, 274, y2 + 150),
-                                            &listener, kTagVSlider, int(y2), int(y2 + 150), handle,
+                                            &listener, kTagVSlider, 0, 150, handle,
                                             track, CPoint(), kBottom);
     vs->setValue(0.7f);
     frame.addView(vs);
-    label(frame, 236, y2 + 154, 80, "CVerticalSlider");
+    label(frame, 222, y2 + 154, 80, "VSlider");
 
     track = makeFilled(200, 24, CColor(56, 60, 68, 255));
     handle = makeFilled(16, 24, CColor(90, 160, 230, 255));
     auto* s = withBitmaps<CSlider>(track, handle, CRect(20, y2 + 60, 220, y2 + 84), &listener,
-                                   kTagSlider, 20, 220, handle, track, CPoint(),
+                                   kTagSlider, 0, 200, handle, track, CPoint(),
                                    kLeft | kHorizontal);
     s->setValue(0.6f);
     frame.addView(s);
