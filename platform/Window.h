@@ -146,8 +146,8 @@ public:
     virtual WindowRect monitorAt(int x, int y) const = 0;
     // The whole screen.
     virtual WindowRect screen() const = 0;
-    // The last pointer position (screen coordinates) and kit button word seen in an event; safe
-    // to read from any thread.
+    // The last pointer position (screen coordinates) and kit button word seen in an event (the
+    // buttons held after it, with the modifiers); safe to read from any thread.
     virtual void lastPointer(int& x, int& y, std::int32_t& buttons) const = 0;
     // The double-click time in milliseconds (default 400): a second press of one button within
     // it and within 4 pixels of the first carries kWindowDoubleClick.
