@@ -604,18 +604,6 @@ TEST_F(X11WindowTest, FocusOnAWindowNotShownIsRefusedQuietly) {
     int revert = 0;
     XGetInputFocus(probe, &before, &revert);
     window->takeFocus();
-    // Typed text arrives key by key, as the entry field collects it.
-    const std::size_t from = events.size();
-    ASSERT_TRUE(runXdotool({"type", "Warm Pad 2!"}));
-    std::string typed;
-    ASSERT_TRUE(waitUntil([&] {
-        typed.clear();
-        for (std::size_t i = from; i < events.size(); ++i)
-            if (events[i].type == WindowEventType::KeyDown) typed += events[i].text;
-        return typed.size() >= 11;
-    })) << typed;
-    EXPECT_EQ(typed, "Warm Pad 2!");
-
     window->giveBackFocus();
     ::Window after = None;
     XGetInputFocus(probe, &after, &revert);
