@@ -9,6 +9,9 @@
 // it caches the last pointer position (window's screen origin plus the event's position) and
 // button word from the events it delivers.
 //
+// What a display would say on its own is posted too: show() of a hidden window posts an Expose
+// of the whole window, hide() of a shown one an Unmap, setRect() a Configure with the new rect.
+//
 // fd() is an eventfd, readable while posted events wait: a RunLoop watching it dispatches them
 // as it would an X connection's. waitAndDispatch() never waits: when nothing is queued it calls
 // the test's whenWaiting hook (which may post the next event of a modal dialogue) once, then
@@ -123,7 +126,7 @@ public:
     void setPointer(int x, int y, std::int32_t buttons);
     // Refuses the next createWindow calls (nullptr) while set.
     bool refuseWindows = false;
-    // Refuses grabs while set.
+    // Refuses grabs while set (grabs of windows not shown are always refused).
     bool refuseGrabs = false;
     // Called by waitAndDispatch when nothing is queued, with its timeout.
     std::function<void(int timeoutMs)> whenWaiting;

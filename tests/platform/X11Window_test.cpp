@@ -20,6 +20,7 @@
 namespace {
 constexpr platform::WindowEventType kExpose = platform::WindowEventType::Expose;
 constexpr platform::WindowEventType kFocusGained = platform::WindowEventType::FocusIn;
+constexpr platform::WindowEventType kFocusLost = platform::WindowEventType::FocusOut;
 }  // namespace
 
 // clang-format off
@@ -289,6 +290,21 @@ TEST_F(X11WindowTest, AChildWindowLivesInsideTheHostsWindow) {
     const WindowEvent& configure = next(WindowEventType::Configure, before);
     EXPECT_EQ(configure.rect.x, 60);
     EXPECT_EQ(configure.rect.width, 80);
+    // An entry field inside the host's window takes the keyboard and gives it back.
+    ::Window focusBefore = None;
+    int revert = 0;
+    XGetInputFocus(probe, &focusBefore, &revert);
+    window->takeFocus();
+    ASSERT_TRUE(waitFor(kFocusGained));
+    const std::size_t typing = events.size();
+    ASSERT_TRUE(runXdotool({"key", "x"}));
+    EXPECT_EQ(next(WindowEventType::KeyDown, typing).text, "x");
+    window->giveBackFocus();
+    ASSERT_TRUE(waitFor(kFocusLost, typing));
+    ::Window focusAfter = None;
+    XGetInputFocus(probe, &focusAfter, &revert);
+    EXPECT_EQ(focusAfter, focusBefore);
+
     // Hosts destroy their window, and ours with it, before they close the editor: destroying
     // ours then is an error that must not end the process.
     XDestroyWindow(probe, host);
