@@ -281,15 +281,11 @@ WindowRect ScriptedConnection::monitorAt(int x, int y) const {
 }
 
 void ScriptedConnection::lastPointer(int& x, int& y, std::int32_t& buttons) const {
-    x = pointerX_.load(std::memory_order_relaxed);
-    y = pointerY_.load(std::memory_order_relaxed);
-    buttons = pointerButtons_.load(std::memory_order_relaxed);
+    pointer_.load(x, y, buttons);
 }
 
 void ScriptedConnection::setPointer(int x, int y, std::int32_t buttons) {
-    pointerX_.store(x, std::memory_order_relaxed);
-    pointerY_.store(y, std::memory_order_relaxed);
-    pointerButtons_.store(buttons, std::memory_order_relaxed);
+    pointer_.store(x, y, buttons);
 }
 
 }  // namespace platform

@@ -17,7 +17,6 @@
 // the test's whenWaiting hook (which may post the next event of a modal dialogue) once, then
 // delivers what is queued.
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "platform/DoubleClick.h"
+#include "platform/PointerCache.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -147,9 +147,7 @@ private:
     WindowRect screen_{0, 0, 1920, 1200};
     std::vector<WindowRect> monitors_;
     DoubleClickDetector doubleClick_;
-    std::atomic<int> pointerX_{0};
-    std::atomic<int> pointerY_{0};
-    std::atomic<std::int32_t> pointerButtons_{0};
+    PointerCache pointer_;
 };
 
 }  // namespace platform

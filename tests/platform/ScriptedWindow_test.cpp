@@ -169,6 +169,7 @@ TEST_F(ScriptedWindowTest, TheLastPointerFollowsDeliveredEventsInScreenCoordinat
         {event(WindowEventType::ButtonDown, 3, 4, 2 | 32), 113, 74, 2 | 32},
         {event(WindowEventType::Motion, 5, 6, 2 | 32), 115, 76, 2 | 32},
         {event(WindowEventType::ButtonUp, 7, 8, 2 | 32), 117, 78, 32},
+        {event(WindowEventType::Motion, -200, -100, 0x400 | 128), -90, -30, 0x400 | 128},
     };
     for (const Step& s : steps) {
         connection.post(child->id(), s.event);
