@@ -10,6 +10,15 @@
 
 namespace platform {
 
+namespace {
+WindowEvent notice(WindowEventType type, const WindowRect& rect) {
+    WindowEvent e;
+    e.type = type;
+    e.rect = rect;
+    return e;
+}
+}  // namespace
+
 std::uint32_t ScriptedWindowRecord::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     const std::uint8_t* p = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
@@ -28,15 +37,21 @@ ScriptedWindow::~ScriptedWindow() {
 }
 
 void ScriptedWindow::show() {
-    record_->shown = true;
     ++record_->showCount;
+    if (record_->shown) return;
+    record_->shown = true;
+    const WindowRect& r = record_->rect;
+    if (connection_)
+        connection_->post(record_->id, notice(WindowEventType::Expose, {0, 0, r.width, r.height}));
 }
 
 void ScriptedWindow::hide() {
+    if (!record_->shown) return;
     record_->shown = false;
     // The window system ends grabs of a window that is no longer viewable.
     record_->pointerGrabbed = false;
     record_->keyboardGrabbed = false;
+    if (connection_) connection_->post(record_->id, notice(WindowEventType::Unmap, {}));
 }
 
 void ScriptedWindow::setTitle(const std::string& title) {
@@ -44,7 +59,9 @@ void ScriptedWindow::setTitle(const std::string& title) {
 }
 
 void ScriptedWindow::setRect(const WindowRect& rect) {
-    if (rect.width > 0 && rect.height > 0) record_->rect = rect;
+    if (rect.width <= 0 || rect.height <= 0) return;
+    record_->rect = rect;
+    if (connection_) connection_->post(record_->id, notice(WindowEventType::Configure, rect));
 }
 
 WindowRect ScriptedWindow::screenRect() const {
@@ -102,7 +119,8 @@ void ScriptedWindow::warpPointer(int x, int y) {
 }
 
 bool ScriptedWindow::grabPointer() {
-    if (connection_ && connection_->refuseGrabs) return false;
+    // As on a display: only a window that is shown can be grabbed.
+    if (!record_->shown || (connection_ && connection_->refuseGrabs)) return false;
     record_->pointerGrabbed = true;
     return true;
 }
@@ -112,7 +130,7 @@ void ScriptedWindow::ungrabPointer() {
 }
 
 bool ScriptedWindow::grabKeyboard() {
-    if (connection_ && connection_->refuseGrabs) return false;
+    if (!record_->shown || (connection_ && connection_->refuseGrabs)) return false;
     record_->keyboardGrabbed = true;
     return true;
 }
@@ -263,15 +281,11 @@ WindowRect ScriptedConnection::monitorAt(int x, int y) const {
 }
 
 void ScriptedConnection::lastPointer(int& x, int& y, std::int32_t& buttons) const {
-    x = pointerX_.load(std::memory_order_relaxed);
-    y = pointerY_.load(std::memory_order_relaxed);
-    buttons = pointerButtons_.load(std::memory_order_relaxed);
+    pointer_.load(x, y, buttons);
 }
 
 void ScriptedConnection::setPointer(int x, int y, std::int32_t buttons) {
-    pointerX_.store(x, std::memory_order_relaxed);
-    pointerY_.store(y, std::memory_order_relaxed);
-    pointerButtons_.store(buttons, std::memory_order_relaxed);
+    pointer_.store(x, y, buttons);
 }
 
 }  // namespace platform

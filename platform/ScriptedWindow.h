@@ -9,12 +9,14 @@
 // it caches the last pointer position (window's screen origin plus the event's position) and
 // button word from the events it delivers.
 //
+// What a display would say on its own is posted too: show() of a hidden window posts an Expose
+// of the whole window, hide() of a shown one an Unmap, setRect() a Configure with the new rect.
+//
 // fd() is an eventfd, readable while posted events wait: a RunLoop watching it dispatches them
 // as it would an X connection's. waitAndDispatch() never waits: when nothing is queued it calls
 // the test's whenWaiting hook (which may post the next event of a modal dialogue) once, then
 // delivers what is queued.
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "platform/DoubleClick.h"
+#include "platform/PointerCache.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -123,7 +126,7 @@ public:
     void setPointer(int x, int y, std::int32_t buttons);
     // Refuses the next createWindow calls (nullptr) while set.
     bool refuseWindows = false;
-    // Refuses grabs while set.
+    // Refuses grabs while set (grabs of windows not shown are always refused).
     bool refuseGrabs = false;
     // Called by waitAndDispatch when nothing is queued, with its timeout.
     std::function<void(int timeoutMs)> whenWaiting;
@@ -144,9 +147,7 @@ private:
     WindowRect screen_{0, 0, 1920, 1200};
     std::vector<WindowRect> monitors_;
     DoubleClickDetector doubleClick_;
-    std::atomic<int> pointerX_{0};
-    std::atomic<int> pointerY_{0};
-    std::atomic<std::int32_t> pointerButtons_{0};
+    PointerCache pointer_;
 };
 
 }  // namespace platform

@@ -136,9 +136,12 @@ public:
     // events off the descriptor while it waits for a reply to another request, so the
     // descriptor alone does not tell that events wait: whoever watches it also calls dispatch()
     // after its own work (a frame from its idle timer); dispatch() is cheap when nothing waits.
+    // When the window system goes away fd() answers -1 from then on: the watcher unwatches the
+    // descriptor it had (which stays readable) and modal loops end.
     virtual int fd() const = 0;
     virtual void dispatch() = 0;
-    // Waits up to timeoutMs for an event (the modal loops), then delivers what came.
+    // Waits up to timeoutMs for an event (the modal loops), then delivers what came. Returns at
+    // once when the connection is lost.
     virtual void waitAndDispatch(int timeoutMs) = 0;
     // Sends pending requests to the server.
     virtual void flush() = 0;
@@ -146,8 +149,8 @@ public:
     virtual WindowRect monitorAt(int x, int y) const = 0;
     // The whole screen.
     virtual WindowRect screen() const = 0;
-    // The last pointer position (screen coordinates) and kit button word seen in an event; safe
-    // to read from any thread.
+    // The last pointer position (screen coordinates) and kit button word seen in an event (the
+    // buttons held after it, with the modifiers); safe to read from any thread.
     virtual void lastPointer(int& x, int& y, std::int32_t& buttons) const = 0;
     // The double-click time in milliseconds (default 400): a second press of one button within
     // it and within 4 pixels of the first carries kWindowDoubleClick.

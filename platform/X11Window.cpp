@@ -502,15 +502,11 @@ WindowRect X11Connection::monitorAt(int x, int y) const {
 }
 
 void X11Connection::lastPointer(int& x, int& y, std::int32_t& buttons) const {
-    x = pointerX_.load(std::memory_order_relaxed);
-    y = pointerY_.load(std::memory_order_relaxed);
-    buttons = pointerButtons_.load(std::memory_order_relaxed);
+    pointer_.load(x, y, buttons);
 }
 
 void X11Connection::rememberPointer(int rootX, int rootY, std::int32_t buttons) {
-    pointerX_.store(rootX, std::memory_order_relaxed);
-    pointerY_.store(rootY, std::memory_order_relaxed);
-    pointerButtons_.store(buttons, std::memory_order_relaxed);
+    pointer_.store(rootX, rootY, buttons);
 }
 
 unsigned long X11Connection::cursor(PointerShape shape) {

@@ -10,12 +10,12 @@
 // installed before. A connection whose server goes away stops dispatching instead of ending
 // the process.
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 
 #include "platform/DoubleClick.h"
+#include "platform/PointerCache.h"
 #include "platform/Window.h"
 
 // Xlib's types, declared here so that users of this header need not see Xlib.
@@ -91,9 +91,7 @@ private:
     unsigned long pressWindow_ = 0;
     std::int32_t pressed_ = 0;
 
-    std::atomic<int> pointerX_{0};
-    std::atomic<int> pointerY_{0};
-    std::atomic<std::int32_t> pointerButtons_{0};
+    PointerCache pointer_;
 };
 
 class X11Window final : public Window {

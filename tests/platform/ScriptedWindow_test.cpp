@@ -169,6 +169,7 @@ TEST_F(ScriptedWindowTest, TheLastPointerFollowsDeliveredEventsInScreenCoordinat
         {event(WindowEventType::ButtonDown, 3, 4, 2 | 32), 113, 74, 2 | 32},
         {event(WindowEventType::Motion, 5, 6, 2 | 32), 115, 76, 2 | 32},
         {event(WindowEventType::ButtonUp, 7, 8, 2 | 32), 117, 78, 32},
+        {event(WindowEventType::Motion, -200, -100, 0x400 | 128), -90, -30, 0x400 | 128},
     };
     for (const Step& s : steps) {
         connection.post(child->id(), s.event);
@@ -194,7 +195,10 @@ TEST_F(ScriptedWindowTest, AModalLoopGetsItsEventsFromTheWaitingHook) {
     auto box = open({0, 0, 50, 50});
     bool closed = false;
     box->onEvent = [&](const WindowEvent& e) { closed = e.type == WindowEventType::KeyDown; };
-    box->grabKeyboard();
+    EXPECT_FALSE(box->grabKeyboard());  // not shown yet
+    box->show();
+    connection.dispatch();
+    ASSERT_TRUE(box->grabKeyboard());
     connection.whenWaiting = [&](int) {
         if (connection.waits == 3) {
             WindowEvent key = event(WindowEventType::KeyDown);
@@ -208,6 +212,25 @@ TEST_F(ScriptedWindowTest, AModalLoopGetsItsEventsFromTheWaitingHook) {
     EXPECT_TRUE(connection.record(box->id())->keyboardGrabbed);
     box->hide();  // grabs end with the window's visibility
     EXPECT_FALSE(connection.record(box->id())->keyboardGrabbed);
+}
+
+TEST_F(ScriptedWindowTest, ShowingHidingAndMovingPostWhatADisplayWouldSay) {
+    auto window = open({5, 6, 70, 40});
+    window->show();
+    window->show();  // already shown: nothing more to say
+    window->setRect({8, 9, 30, 20});
+    window->hide();
+    window->hide();
+    connection.dispatch();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].type, WindowEventType::Expose);
+    EXPECT_EQ(seen[0].rect.width, 70);
+    EXPECT_EQ(seen[0].rect.height, 40);
+    EXPECT_EQ(seen[1].type, WindowEventType::Configure);
+    EXPECT_EQ(seen[1].rect.x, 8);
+    EXPECT_EQ(seen[1].rect.width, 30);
+    EXPECT_EQ(seen[2].type, WindowEventType::Unmap);
+    EXPECT_FALSE(connection.record(window->id())->shown);
 }
 
 TEST_F(ScriptedWindowTest, MonitorsAnswerThePointsMonitorOrTheNearest) {

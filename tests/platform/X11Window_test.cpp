@@ -20,6 +20,7 @@
 namespace {
 constexpr platform::WindowEventType kExpose = platform::WindowEventType::Expose;
 constexpr platform::WindowEventType kFocusGained = platform::WindowEventType::FocusIn;
+constexpr platform::WindowEventType kFocusLost = platform::WindowEventType::FocusOut;
 }  // namespace
 
 // clang-format off
@@ -203,6 +204,66 @@ TEST_F(X11WindowTest, ATopLevelWindowMapsWithItsTitleAndClosesOnTheWindowManager
     EXPECT_TRUE(waitFor(WindowEventType::Unmap));
 }
 
+TEST_F(X11WindowTest, DialogsAndPopUpsCarryWhatTheWindowManagerReads) {
+    open({0, 0, 200, 150});
+    const Atom typeAtom = XInternAtom(probe, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(probe, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    const Atom normal = XInternAtom(probe, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    const Atom motif = XInternAtom(probe, "_MOTIF_WM_HINTS", False);
+    auto windowType = [&](unsigned long id) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        Atom value = None;
+        if (XGetWindowProperty(probe, id, typeAtom, 0, 1, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1)
+            value = *reinterpret_cast<Atom*>(data);
+        if (data) XFree(data);
+        return value;
+    };
+    auto hasProperty = [&](unsigned long id, Atom name) {
+        int count = 0;
+        Atom* names = XListProperties(probe, id, &count);
+        const bool has = names && std::count(names, names + count, name) > 0;
+        if (names) XFree(names);
+        return has;
+    };
+    struct Case {
+        const char* what;
+        unsigned long transientFor;
+        bool overrideRedirect;
+        bool closeButton;
+        Atom type;
+        bool motifHints;
+    };
+    const Case cases[] = {
+        {"a top-level window", 0, false, true, normal, false},
+        {"a message box", window->id(), false, false, dialog, true},
+        {"a pop-up menu", window->id(), true, true, None, false},
+    };
+    for (const Case& c : cases) {
+        platform::WindowOptions options;
+        options.rect = {10, 10, 50, 40};
+        options.transientFor = c.transientFor;
+        options.overrideRedirect = c.overrideRedirect;
+        options.closeButton = c.closeButton;
+        auto made = connection->createWindow(options);
+        ASSERT_NE(made, nullptr) << c.what;
+        made->screenRect();  // a round trip: the server has the window and its properties
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(probe, made->id(), &attributes));
+        EXPECT_EQ(bool(attributes.override_redirect), c.overrideRedirect) << c.what;
+        ::Window owner = None;
+        XGetTransientForHint(probe, made->id(), &owner);
+        EXPECT_EQ(owner, c.transientFor) << c.what;
+        EXPECT_EQ(windowType(made->id()), c.type) << c.what;
+        EXPECT_EQ(hasProperty(made->id(), motif), c.motifHints) << c.what;
+    }
+}
+
 TEST_F(X11WindowTest, AChildWindowLivesInsideTheHostsWindow) {
     const ::Window host =
         XCreateSimpleWindow(probe, DefaultRootWindow(probe), 300, 200, 400, 300, 0, 0, 0xffffff);
@@ -229,6 +290,21 @@ TEST_F(X11WindowTest, AChildWindowLivesInsideTheHostsWindow) {
     const WindowEvent& configure = next(WindowEventType::Configure, before);
     EXPECT_EQ(configure.rect.x, 60);
     EXPECT_EQ(configure.rect.width, 80);
+    // An entry field inside the host's window takes the keyboard and gives it back.
+    ::Window focusBefore = None;
+    int revert = 0;
+    XGetInputFocus(probe, &focusBefore, &revert);
+    window->takeFocus();
+    ASSERT_TRUE(waitFor(kFocusGained));
+    const std::size_t typing = events.size();
+    ASSERT_TRUE(runXdotool({"key", "x"}));
+    EXPECT_EQ(next(WindowEventType::KeyDown, typing).text, "x");
+    window->giveBackFocus();
+    ASSERT_TRUE(waitFor(kFocusLost, typing));
+    ::Window focusAfter = None;
+    XGetInputFocus(probe, &focusAfter, &revert);
+    EXPECT_EQ(focusAfter, focusBefore);
+
     // Hosts destroy their window, and ours with it, before they close the editor: destroying
     // ours then is an error that must not end the process.
     XDestroyWindow(probe, host);
@@ -544,18 +620,6 @@ TEST_F(X11WindowTest, FocusOnAWindowNotShownIsRefusedQuietly) {
     int revert = 0;
     XGetInputFocus(probe, &before, &revert);
     window->takeFocus();
-    // Typed text arrives key by key, as the entry field collects it.
-    const std::size_t from = events.size();
-    ASSERT_TRUE(runXdotool({"type", "Warm Pad 2!"}));
-    std::string typed;
-    ASSERT_TRUE(waitUntil([&] {
-        typed.clear();
-        for (std::size_t i = from; i < events.size(); ++i)
-            if (events[i].type == WindowEventType::KeyDown) typed += events[i].text;
-        return typed.size() >= 11;
-    })) << typed;
-    EXPECT_EQ(typed, "Warm Pad 2!");
-
     window->giveBackFocus();
     ::Window after = None;
     XGetInputFocus(probe, &after, &revert);
