@@ -85,9 +85,14 @@ void CFrame::closeWindow() {
         auto& list = openFrameList();
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    if (runLoop_ && connection_ && connection_->fd() >= 0) runLoop_->unwatchFd(connection_->fd());
+    unwatchConnection();
     window_.reset();
     connection_.reset();
+}
+
+void CFrame::unwatchConnection() {
+    if (runLoop_ && watchedFd_ >= 0) runLoop_->unwatchFd(watchedFd_);
+    watchedFd_ = -1;
 }
 
 std::vector<CFrame*> CFrame::openFrames() {
@@ -97,18 +102,26 @@ std::vector<CFrame*> CFrame::openFrames() {
 
 void CFrame::setRunLoop(platform::RunLoop* loop) {
     if (runLoop_ == loop) return;
-    if (runLoop_ && connection_ && connection_->fd() >= 0) runLoop_->unwatchFd(connection_->fd());
+    unwatchConnection();
     if (runLoop_ && wheelTimer_) {
         runLoop_->removeTimer(wheelTimer_);
         wheelTimer_ = 0;
     }
     runLoop_ = loop;
     if (runLoop_ && connection_ && connection_->fd() >= 0) {
-        runLoop_->watchFd(connection_->fd(), [this] {
-            if (!connection_) return;
-            connection_->dispatch();
-            idle();
-        });
+        watchedFd_ = connection_->fd();
+        if (!runLoop_->watchFd(watchedFd_, [this] {
+                if (!connection_) return;
+                connection_->dispatch();
+                // A connection whose server went away has no descriptor any more; the old one
+                // stays readable and would spin the loop.
+                if (connection_->fd() != watchedFd_) {
+                    unwatchConnection();
+                    return;
+                }
+                idle();
+            }))
+            watchedFd_ = -1;
     }
 }
 

@@ -171,12 +171,14 @@ protected:
     bool openWindow(const platform::WindowParent& parent);
     void closeWindow();
     void presentDirty();
+    void unwatchConnection();
     void updateMouseOver(const CPoint& where, std::int32_t buttons);
 
     VSTGUIEditorInterface* editor_;
     std::recursive_mutex viewLock_;
     platform::RunLoop* runLoop_ = nullptr;
     std::uint64_t wheelTimer_ = 0;
+    int watchedFd_ = -1;  // the connection's descriptor the run loop watches
     std::unique_ptr<platform::WindowConnection> connection_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<CBitmap> backBuffer_;
