@@ -1,27 +1,17 @@
 #include "kit/gui/CAutoAnimation.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "kit/gui/ControlFrames.h"
 
 CAutoAnimation::CAutoAnimation(const CRect& size, CControlListener* listener, std::int32_t tag,
                                CBitmap* background, const CPoint& offset)
-    : CAutoAnimation(size, listener, tag, kitcontrols::framesIn(background, size.height()),
-                     size.height(), background, offset) {}
+    : FrameStripControl(size, listener, tag, background, offset) {}
 
 CAutoAnimation::CAutoAnimation(const CRect& size, CControlListener* listener, std::int32_t tag,
                                std::int32_t subPixmaps, float heightOfOneImage, CBitmap* background,
                                const CPoint& offset)
-    : CControl(size, listener, tag, background),
-      subPixmaps(std::max(0, subPixmaps)),
-      heightOfOneImage(heightOfOneImage) {
-    setBackOffset(offset);
-}
-
-int CAutoAnimation::getFrame() const {
-    return kitcontrols::frameIndex(kitcontrols::normalized(value, vmin, vmax), subPixmaps);
-}
+    : FrameStripControl(size, listener, tag, subPixmaps, heightOfOneImage, background, offset) {}
 
 void CAutoAnimation::showFrame(int frame) {
     const float before = value;
@@ -51,8 +41,7 @@ void CAutoAnimation::previousPixmap() {
 }
 
 void CAutoAnimation::draw(CDrawContext* context) {
-    if (windowOpened && subPixmaps > 0)
-        kitcontrols::drawFrame(context, background, size, backOffset, getFrame(), heightOfOneImage);
+    if (windowOpened) drawValueFrame(context);
     setDirty(false);
 }
 

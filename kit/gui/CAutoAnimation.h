@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "kit/gui/CControl.h"
+#include "kit/gui/FrameStripControl.h"
 
-class CAutoAnimation : public CControl {
+class CAutoAnimation : public FrameStripControl {
 public:
     // Frames as high as the view, as many as the bitmap holds.
     CAutoAnimation(const CRect& size, CControlListener* listener, std::int32_t tag,
@@ -30,14 +30,8 @@ public:
     void nextPixmap();
     void previousPixmap();
 
-    std::int32_t getNumSubPixmaps() const { return subPixmaps; }
-    float getHeightOfOneImage() const { return heightOfOneImage; }
-    int getFrame() const;
-
 protected:
     void showFrame(int frame);
 
-    std::int32_t subPixmaps;
-    float heightOfOneImage;
     bool windowOpened = false;
 };

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "kit/gui/CControl.h"
+#include "kit/gui/FrameStripControl.h"
 
-class CMovieBitmap : public CControl {
+class CMovieBitmap : public FrameStripControl {
 public:
     // Frames as high as the view, as many as the bitmap holds.
     CMovieBitmap(const CRect& size, CControlListener* listener, std::int32_t tag,
@@ -18,12 +18,4 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     bool isTypeOf(const char* name) const override;
-
-    std::int32_t getNumSubPixmaps() const { return subPixmaps; }
-    float getHeightOfOneImage() const { return heightOfOneImage; }
-    int getFrame() const;
-
-protected:
-    std::int32_t subPixmaps;
-    float heightOfOneImage;
 };
