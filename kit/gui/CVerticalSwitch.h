@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "kit/gui/CControl.h"
+#include "kit/gui/PositionSwitch.h"
 
-class CVerticalSwitch : public CControl {
+class CVerticalSwitch : public PositionSwitch {
 public:
     // Frames and positions: as many frames as high as the view as the bitmap holds.
     CVerticalSwitch(const CRect& size, CControlListener* listener, std::int32_t tag,
@@ -19,25 +19,5 @@ public:
                     std::int32_t subPixmaps, float heightOfOneImage, std::int32_t iMaxPositions,
                     CBitmap* background, const CPoint& offset = CPoint());
 
-    void draw(CDrawContext* context) override;
-    CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
-    CMouseEventResult onMouseMoved(CPoint& where, const std::int32_t& buttons) override;
-    CMouseEventResult onMouseUp(CPoint& where, const std::int32_t& buttons) override;
-    bool onWheel(const CPoint& where, const float& distance, const std::int32_t& buttons) override;
     bool isTypeOf(const char* name) const override;
-
-    std::int32_t getNumSubPixmaps() const { return subPixmaps; }
-    float getHeightOfOneImage() const { return heightOfOneImage; }
-    std::int32_t getMaxPositions() const { return iMaxPositions; }
-    // The position the value stands for (0 .. positions - 1).
-    int getPosition() const;
-
-protected:
-    // Sets the value to a position (clamped).
-    void setPosition(int position);
-
-    std::int32_t subPixmaps;
-    float heightOfOneImage;
-    std::int32_t iMaxPositions;
-    bool dragging = false;
 };
