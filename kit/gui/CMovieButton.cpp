@@ -21,22 +21,11 @@ void CMovieButton::draw(CDrawContext* context) {
 }
 
 CMouseEventResult CMovieButton::onMouseDown(CPoint&, const std::int32_t& buttons) {
-    if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    value = value == vmax ? vmin : vmax;
-    invalid();
-    beginEdit();
-    if (listener) listener->valueChanged(this);
-    endEdit();
-    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    return kitcontrols::togglePress(this, buttons);
 }
 
 bool CMovieButton::onWheel(const CPoint&, const float& distance, const std::int32_t&) {
-    if (distance == 0.0f) return false;
-    const float before = value;
-    value = distance > 0.0f ? vmax : vmin;
-    if (value != before) invalid();
-    kitcontrols::reportWheelStep(this, before);
-    return true;
+    return kitcontrols::switchByWheel(this, distance);
 }
 
 bool CMovieButton::isTypeOf(const char* name) const {

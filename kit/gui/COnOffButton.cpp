@@ -15,22 +15,11 @@ void COnOffButton::draw(CDrawContext* context) {
 }
 
 CMouseEventResult COnOffButton::onMouseDown(CPoint&, const std::int32_t& buttons) {
-    if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    value = value == vmax ? vmin : vmax;
-    beginEdit();
-    invalid();
-    if (listener) listener->valueChanged(this);
-    endEdit();
-    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    return kitcontrols::togglePress(this, buttons);
 }
 
 bool COnOffButton::onWheel(const CPoint&, const float& distance, const std::int32_t&) {
-    if (distance == 0.0f) return false;
-    const float before = value;
-    value = distance > 0.0f ? vmax : vmin;
-    if (value != before) invalid();
-    kitcontrols::reportWheelStep(this, before);
-    return true;
+    return kitcontrols::switchByWheel(this, distance);
 }
 
 bool COnOffButton::isTypeOf(const char* name) const {

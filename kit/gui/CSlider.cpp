@@ -129,12 +129,7 @@ CMouseEventResult CSlider::onMouseUp(CPoint&, const std::int32_t&) {
 }
 
 bool CSlider::onWheel(const CPoint&, const float& distance, const std::int32_t& buttons) {
-    const float before = value;
-    value += distance * wheelInc * ((buttons & kShift) ? 0.1f : 1.0f);
-    bounceValue();
-    if (value != before) invalid();
-    kitcontrols::reportWheelStep(this, before);
-    return true;
+    return kitcontrols::stepByWheel(this, distance, buttons);
 }
 
 bool CSlider::isTypeOf(const char* name) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the kit's image controls share: the value as a fraction of its range, the frame of a
-// bitmap strip that shows it, drawing that frame, and reporting a wheel step.
+// bitmap strip that shows it, drawing that frame, and the press and wheel handling that several
+// controls have alike.
 //
 // A strip holds its frames one below the other, each heightOfOneImage pixels high; the frame
 // shown is taken from (offset.x, offset.y + frame x heightOfOneImage). A missing bitmap, or one
@@ -57,5 +58,19 @@ inline void reportWheelStep(CControl* control, float before) {
     listener->valueChanged(control);
     control->endWheelEdit();
 }
+
+// A wheel step of a continuous control (knob, slider): the value moves by distance x the
+// control's wheel increment (Shift held: a tenth of that), kept inside the range; a change is
+// redrawn and reported. Answers true (the wheel was taken).
+bool stepByWheel(CControl* control, float distance, std::int32_t buttons);
+
+// A press on an on/off button: a left press switches the value between the minimum and the
+// maximum, redraws, and reports the change inside an edit gesture; it answers that no moves or
+// release are wanted. Any other button is not taken.
+CMouseEventResult togglePress(CControl* control, std::int32_t buttons);
+
+// A wheel step on an on/off button: up switches it on (the maximum), down off (the minimum); a
+// change is redrawn and reported. A zero step is not taken.
+bool switchByWheel(CControl* control, float distance);
 
 }  // namespace kitcontrols
