@@ -140,10 +140,30 @@ protected:
         return ::waitpid(child, &status, WNOHANG) == 0;
     }
 
-    // Clicks at (x, y) of kitdemo's window.
+    // Clicks at (x, y) of kitdemo's window. The server takes xdotool's motion before its click;
+    // no --sync, which waits some 15 s when the pointer is there already.
     bool clickAt(int x, int y) {
-        return xtest::xdotool({"mousemove", "--sync", "--window", std::to_string(window),
-                               std::to_string(x), std::to_string(y), "click", "1"});
+        return xtest::xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
+                               std::to_string(y), "click", "1"});
+    }
+
+    // Moves the pointer to (x, y) of the screen and waits until the server has it there.
+    bool moveTo(int x, int y) {
+        if (!xtest::xdotool({"mousemove", std::to_string(x), std::to_string(y)})) return false;
+        return xtest::waitUntil(
+            [&] {
+                ::Window root = 0;
+                ::Window child = 0;
+                int rootX = 0;
+                int rootY = 0;
+                int windowX = 0;
+                int windowY = 0;
+                unsigned mask = 0;
+                XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY,
+                              &windowX, &windowY, &mask);
+                return rootX == x && rootY == y;
+            },
+            sleepBriefly);
     }
 
     Display* display = nullptr;
@@ -172,8 +192,7 @@ TEST_F(KitdemoX11, TheMenuPopsUpAndDownDownReturnChoosesTheSecondEntry) {
     const xtest::ScreenRect menu = xtest::screenRectOf(display, popups.back());
     ASSERT_GT(menu.width, 0);
     const int asideX = menu.x > 100 ? menu.x - 60 : menu.x + menu.width + 60;
-    ASSERT_TRUE(xtest::xdotool(
-        {"mousemove", "--sync", std::to_string(asideX), std::to_string(menu.y + 10)}));
+    ASSERT_TRUE(moveTo(asideX, menu.y + 10));
     ASSERT_TRUE(xtest::xdotool({"key", "--delay", "50", "Down", "Down", "Return"}));
 
     EXPECT_EQ(lineStartingWith("valueChanged 2 "), "valueChanged 2 1");
