@@ -33,8 +33,8 @@ namespace {
 int reportXError(Display* display, XErrorEvent* error) {
     char text[160];
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "X error on a test's connection: %s (request %d, resource 0x%lx)\n",
-                 text, error->request_code, error->resourceid);
+    std::fprintf(stderr, "X error on a test's connection: %s (request %d, resource 0x%lx)\n", text,
+                 error->request_code, error->resourceid);
     return 0;
 }
 
@@ -182,8 +182,7 @@ bool writeScreenPng(Display* display, const ScreenRect& area, const std::string&
             const unsigned long p = XGetPixel(image, x, y);
             picture.setPixel(x, y,
                              0xFF000000u | channel(p, image->red_mask) << 16 |
-                                 channel(p, image->green_mask) << 8 |
-                                 channel(p, image->blue_mask));
+                                 channel(p, image->green_mask) << 8 | channel(p, image->blue_mask));
         }
     XDestroyImage(image);
     return writePng(picture, path);

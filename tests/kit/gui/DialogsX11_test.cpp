@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+// clang-format off
 #include <X11/Xlib.h>
+// clang-format on
 
 #include <cstdio>
 #include <memory>

@@ -32,8 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Where kitdemo puts its controls (frame coordinates, which are its window's).
-constexpr int kTextX = 120;  // the text field, 20,50 - 220,76
-constexpr int kMenuX = 320;  // the option menu, 240,50 - 400,76
+constexpr int kTextX = 120;     // the text field, 20,50 - 220,76
+constexpr int kMenuX = 320;     // the option menu, 240,50 - 400,76
 constexpr int kMessageX = 590;  // the button that opens the message box, 540,50 - 640,76
 constexpr int kRowY = 63;
 constexpr const char* kMessageTitle = "Kit demo";
@@ -131,8 +131,7 @@ protected:
 
     bool viewable(unsigned long id) {
         XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, id, &attributes) &&
-               attributes.map_state == IsViewable;
+        return XGetWindowAttributes(display, id, &attributes) && attributes.map_state == IsViewable;
     }
 
     bool stillRunning() {
@@ -196,8 +195,8 @@ TEST_F(KitdemoX11, TheMenuPopsUpAndDownDownReturnChoosesTheSecondEntry) {
     ASSERT_TRUE(xtest::xdotool({"key", "--delay", "50", "Down", "Down", "Return"}));
 
     EXPECT_EQ(lineStartingWith("valueChanged 2 "), "valueChanged 2 1");
-    EXPECT_TRUE(xtest::waitUntil([&] { return xtest::popupWindows(display).empty(); },
-                                 sleepBriefly))
+    EXPECT_TRUE(
+        xtest::waitUntil([&] { return xtest::popupWindows(display).empty(); }, sleepBriefly))
         << "a pop-up window is still there";
 }
 
@@ -234,8 +233,8 @@ TEST_F(KitdemoX11, TheMessageBoxOpensOverTheWindowAndReturnClosesIt) {
         << "the message box never got the keyboard focus";
 
     ASSERT_TRUE(xtest::xdotool({"key", "Return"}));
-    EXPECT_TRUE(xtest::waitUntil(
-        [&] { return xtest::findTopLevel(display, kMessageTitle) == 0; }, sleepBriefly))
+    EXPECT_TRUE(xtest::waitUntil([&] { return xtest::findTopLevel(display, kMessageTitle) == 0; },
+                                 sleepBriefly))
         << "Return did not close the message box";
     picture.watch(window);
     EXPECT_TRUE(stillRunning()) << "kitdemo ended with its message box";
