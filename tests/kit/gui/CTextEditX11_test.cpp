@@ -75,7 +75,8 @@ TEST(TextEditX11, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
     bool clicked = true;
     xtest::waitUntil([&] { return edit->isEntryFieldOpen() || !clicked; },
                      [&] {
-                         clicked = xdotool({"mousemove", "--sync", x, y, "click", "1"});
+                         // No --sync: it waits some 15 s when the pointer is there already.
+                         clicked = xdotool({"mousemove", x, y, "click", "1"});
                          xtest::waitUntil([&] { return edit->isEntryFieldOpen(); },
                                           [&] { loop.runOnce(20); },
                                           std::chrono::milliseconds(500));

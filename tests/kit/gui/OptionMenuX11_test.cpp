@@ -131,8 +131,10 @@ protected:
             }
             XCloseDisplay(own);
         });
-        const int clicked = xdotool({"mousemove", "--sync", std::to_string(screenX),
-                                     std::to_string(screenY), "click", "1"});
+        // The server takes the motion before the click; --sync would wait some 15 s when the
+        // pointer is there already (as it is after the test before).
+        const int clicked = xdotool(
+            {"mousemove", std::to_string(screenX), std::to_string(screenY), "click", "1"});
         const bool reported = clicked == 0 && pumpUntil([&] { return recorder.reported.load(); });
         stop.store(true);
         driver.join();
