@@ -585,8 +585,8 @@ std::unique_ptr<Window> X11Connection::createWindow(const WindowOptions& options
 
 void X11Connection::forget(X11Window& window) {
     windows_.erase(window.id_);
-    if (pointerGrab_ == window.id_) pointerGrab_ = 0;
-    if (keyboardGrab_ == window.id_) keyboardGrab_ = 0;
+    if (pointerGrab_.window == window.id_) pointerGrab_.window = 0;
+    if (keyboardGrab_.window == window.id_) keyboardGrab_.window = 0;
     if (pressWindow_ == window.id_) {
         pressWindow_ = 0;
         pressed_ = 0;
@@ -664,11 +664,11 @@ void X11Connection::handle(XEvent& xe) {
             at(c.x, c.y);
             e.buttons = heldButtons(c.state) | modifierBits(c.state);
             rememberPointer(c.x_root, c.y_root, e.buttons);
-            const bool ourGrab = pointerGrab_ != 0 && c.serial >= pointerGrabSerial_;
+            const bool ourGrab = pointerGrab_.window != 0 && c.serial >= pointerGrab_.serial;
             if (c.mode == NotifyUngrab && ourGrab) {
                 // Our grab ended though we did not release it.
-                const unsigned long holder = pointerGrab_;
-                pointerGrab_ = 0;
+                const unsigned long holder = pointerGrab_.window;
+                pointerGrab_.window = 0;
                 auto grabbing = windows_.find(holder);
                 if (grabbing != windows_.end()) {
                     WindowEvent lost;
@@ -735,9 +735,10 @@ void X11Connection::handle(XEvent& xe) {
         case FocusIn:
         case FocusOut: {
             const XFocusChangeEvent& f = xe.xfocus;
-            if (f.mode == NotifyUngrab && keyboardGrab_ != 0 && f.serial >= keyboardGrabSerial_) {
-                const unsigned long holder = keyboardGrab_;
-                keyboardGrab_ = 0;
+            if (f.mode == NotifyUngrab && keyboardGrab_.window != 0 &&
+                f.serial >= keyboardGrab_.serial) {
+                const unsigned long holder = keyboardGrab_.window;
+                keyboardGrab_.window = 0;
                 auto grabbing = windows_.find(holder);
                 if (grabbing != windows_.end()) {
                     WindowEvent lost;
@@ -778,9 +779,10 @@ void X11Connection::handle(XEvent& xe) {
             if (xe.xunmap.window != window.id_) return;
             e.type = WindowEventType::Unmap;
             // The server ends the grabs of a window that is no longer viewable.
-            const bool heldGrab = pointerGrab_ == window.id_ || keyboardGrab_ == window.id_;
-            if (pointerGrab_ == window.id_) pointerGrab_ = 0;
-            if (keyboardGrab_ == window.id_) keyboardGrab_ = 0;
+            const bool heldGrab =
+                pointerGrab_.window == window.id_ || keyboardGrab_.window == window.id_;
+            if (pointerGrab_.window == window.id_) pointerGrab_.window = 0;
+            if (keyboardGrab_.window == window.id_) keyboardGrab_.window = 0;
             if (pressWindow_ == window.id_) {
                 pressWindow_ = 0;
                 pressed_ = 0;
@@ -868,8 +870,8 @@ void X11Window::release() {
     if (ic_) XDestroyIC(ic_);
     if (gc_) XFreeGC(d, gc_);
     if (!c.broken_) {
-        if (c.pointerGrab_ == id_) XUngrabPointer(d, CurrentTime);
-        if (c.keyboardGrab_ == id_) XUngrabKeyboard(d, CurrentTime);
+        if (c.pointerGrab_.window == id_) XUngrabPointer(d, CurrentTime);
+        if (c.keyboardGrab_.window == id_) XUngrabKeyboard(d, CurrentTime);
         // A host may have destroyed its window, and ours with it, before closing the editor.
         ErrorTrap trap(d);
         XDestroyWindow(d, id_);
@@ -994,41 +996,43 @@ void X11Window::warpPointer(int x, int y) {
 }
 
 bool X11Window::grabPointer() {
-    if (!connection_ || connection_->broken_) return false;
-    Display* d = connection_->display_;
-    const unsigned long serial = NextRequest(d);
     const unsigned events =
         ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-    if (XGrabPointer(d, id_, False, events, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) != GrabSuccess)
-        return false;
-    connection_->pointerGrab_ = id_;
-    connection_->pointerGrabSerial_ = serial;
-    return true;
+    return takeGrab(&X11Connection::pointerGrab_, [this, events](Display* d) {
+        return XGrabPointer(d, id_, False, events, GrabModeAsync, GrabModeAsync, None, None,
+                            CurrentTime);
+    });
 }
 
 void X11Window::ungrabPointer() {
-    if (!connection_ || connection_->broken_ || connection_->pointerGrab_ != id_) return;
-    connection_->pointerGrab_ = 0;
-    XUngrabPointer(connection_->display_, CurrentTime);
-    XFlush(connection_->display_);
+    releaseGrab(&X11Connection::pointerGrab_, XUngrabPointer);
 }
 
 bool X11Window::grabKeyboard() {
-    if (!connection_ || connection_->broken_) return false;
-    Display* d = connection_->display_;
-    const unsigned long serial = NextRequest(d);
-    if (XGrabKeyboard(d, id_, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
-        return false;
-    connection_->keyboardGrab_ = id_;
-    connection_->keyboardGrabSerial_ = serial;
-    return true;
+    return takeGrab(&X11Connection::keyboardGrab_, [this](Display* d) {
+        return XGrabKeyboard(d, id_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    });
 }
 
 void X11Window::ungrabKeyboard() {
-    if (!connection_ || connection_->broken_ || connection_->keyboardGrab_ != id_) return;
-    connection_->keyboardGrab_ = 0;
-    XUngrabKeyboard(connection_->display_, CurrentTime);
+    releaseGrab(&X11Connection::keyboardGrab_, XUngrabKeyboard);
+}
+
+bool X11Window::takeGrab(X11Connection::Grab X11Connection::*grab,
+                         const std::function<int(_XDisplay*)>& request) {
+    if (!connection_ || connection_->broken_) return false;
+    Display* d = connection_->display_;
+    const unsigned long serial = NextRequest(d);
+    if (request(d) != GrabSuccess) return false;
+    connection_->*grab = {id_, serial};
+    return true;
+}
+
+void X11Window::releaseGrab(X11Connection::Grab X11Connection::*grab,
+                            int (*release)(_XDisplay*, unsigned long)) {
+    if (!connection_ || connection_->broken_ || (connection_->*grab).window != id_) return;
+    (connection_->*grab).window = 0;
+    release(connection_->display_, CurrentTime);
     XFlush(connection_->display_);
 }
 

@@ -11,6 +11,7 @@
 // the process.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -81,12 +82,14 @@ private:
     std::map<unsigned long, X11Window*> windows_;
     DoubleClickDetector doubleClick_;
 
-    // The explicit grabs: the window holding each and the first request serial after it was
-    // asked for (events older than that belong to an earlier grab).
-    unsigned long pointerGrab_ = 0;
-    unsigned long pointerGrabSerial_ = 0;
-    unsigned long keyboardGrab_ = 0;
-    unsigned long keyboardGrabSerial_ = 0;
+    // An explicit grab: the window holding it (0: none) and the first request serial after it
+    // was asked for (events older than that belong to an earlier grab).
+    struct Grab {
+        unsigned long window = 0;
+        unsigned long serial = 0;
+    };
+    Grab pointerGrab_;
+    Grab keyboardGrab_;
     // Buttons pressed in one of our windows and not yet released (the server's implicit grab).
     unsigned long pressWindow_ = 0;
     std::int32_t pressed_ = 0;
@@ -122,6 +125,12 @@ private:
     X11Window(X11Connection& connection, unsigned long id, const WindowOptions& options);
     void release();  // frees the X resources; the window is inert afterwards
     void setSizeHints(const WindowRect& rect);
+    // Asks the server for a grab (request returns its status) and records it in the
+    // connection's member; releases a grab this window holds with the X call that ends it.
+    bool takeGrab(X11Connection::Grab X11Connection::*grab,
+                  const std::function<int(_XDisplay*)>& request);
+    void releaseGrab(X11Connection::Grab X11Connection::*grab,
+                     int (*release)(_XDisplay*, unsigned long));
 
     X11Connection* connection_;
     unsigned long id_;

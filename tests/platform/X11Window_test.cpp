@@ -15,6 +15,7 @@
 #include "kit/vst2/AEffect.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
+#include "support/XTestSupport.h"
 
 // Names for the event types that Xlib's macros hide.
 namespace {
@@ -48,37 +49,23 @@ using platform::WindowEvent;
 using platform::WindowEventType;
 using platform::WindowRect;
 
-constexpr auto kDeadline = std::chrono::seconds(20);
-
-bool runXdotool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = "xdotool";
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using xtest::kDeadline;
+using xtest::xdotool;
 
 class X11WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Not every test here drives the display with xdotool; those that do fail without it.
+        if (const std::string why = xtest::skipReason(false); !why.empty()) GTEST_SKIP() << why;
         probe = XOpenDisplay(nullptr);
-        if (probe == nullptr) {
-            const char* name = std::getenv("DISPLAY");
-            GTEST_SKIP() << "no X display answers (DISPLAY=" << (name ? name : "unset") << ")";
-        }
+        ASSERT_NE(probe, nullptr);
         connection = platform::X11Connection::open();
         ASSERT_NE(connection, nullptr);
     }
 
     void TearDown() override {
         platform::setClockForTesting(nullptr);
+        picture.writeIfFailed();
         window.reset();
         connection.reset();
         if (probe) XCloseDisplay(probe);
@@ -94,18 +81,14 @@ protected:
         window = connection->createWindow(options);
         ASSERT_NE(window, nullptr);
         window->onEvent = [this](const WindowEvent& e) { events.push_back(e); };
+        picture.watch(window->id());
         window->show();
         ASSERT_TRUE(waitFor(kExpose));
     }
 
     // Dispatches until `done` holds or the deadline passes.
     bool waitUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + kDeadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            connection->waitAndDispatch(20);
-        }
-        return true;
+        return xtest::waitUntil(done, [this] { connection->waitAndDispatch(20); });
     }
 
     // Waits for an event of this type after the first `from` events; its index or -1.
@@ -137,7 +120,7 @@ protected:
 
     // Moves the pointer and waits until the server has it there.
     void moveTo(int x, int y) {
-        ASSERT_TRUE(runXdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
         ASSERT_TRUE(waitUntil([&] {
             ::Window root = None;
             ::Window child = None;
@@ -156,6 +139,8 @@ protected:
     std::unique_ptr<platform::X11Connection> connection;
     std::unique_ptr<platform::Window> window;
     std::vector<WindowEvent> events;
+    // A picture of the window (the whole screen when there is none) when the test fails.
+    xtest::FailurePicture picture;
 };
 
 TEST_F(X11WindowTest, ATopLevelWindowMapsWithItsTitleAndClosesOnTheWindowManagersAsking) {
@@ -297,7 +282,7 @@ TEST_F(X11WindowTest, AChildWindowLivesInsideTheHostsWindow) {
     window->takeFocus();
     ASSERT_TRUE(waitFor(kFocusGained));
     const std::size_t typing = events.size();
-    ASSERT_TRUE(runXdotool({"key", "x"}));
+    ASSERT_TRUE(xdotool({"key", "x"}));
     EXPECT_EQ(next(WindowEventType::KeyDown, typing).text, "x");
     window->giveBackFocus();
     ASSERT_TRUE(waitFor(kFocusLost, typing));
@@ -416,7 +401,7 @@ TEST_F(X11WindowTest, ButtonsCarryTheKitsBitsAndDoubleClicksGoByTimeAndDistance)
         moveTo(s.x, s.y);
         clock.advance(s.advanceMs);
         const std::size_t before = events.size();
-        ASSERT_TRUE(runXdotool(s.click)) << s.what;
+        ASSERT_TRUE(xdotool(s.click)) << s.what;
         const WindowEvent& down = next(WindowEventType::ButtonDown, before);
         EXPECT_EQ(down.buttons, s.down) << s.what;
         EXPECT_EQ(down.x, s.x - 200) << s.what;
@@ -425,7 +410,7 @@ TEST_F(X11WindowTest, ButtonsCarryTheKitsBitsAndDoubleClicksGoByTimeAndDistance)
         EXPECT_EQ(up.buttons, s.down & ~0x400) << s.what;
     }
     // Motion with the left button held.
-    ASSERT_TRUE(runXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
     const std::size_t before = events.size();
     moveTo(280, 250);
     ASSERT_TRUE(waitUntil([&] {
@@ -442,7 +427,7 @@ TEST_F(X11WindowTest, ButtonsCarryTheKitsBitsAndDoubleClicksGoByTimeAndDistance)
     EXPECT_EQ(x, 280);
     EXPECT_EQ(y, 250);
     EXPECT_EQ(buttons, 2);
-    ASSERT_TRUE(runXdotool({"mouseup", "1"}));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
     ASSERT_TRUE(waitFor(WindowEventType::ButtonUp, before));
     connection->lastPointer(x, y, buttons);
     EXPECT_EQ(buttons, 0);
@@ -459,7 +444,7 @@ TEST_F(X11WindowTest, WheelButtonsGiveAxisAndDistance) {
     const Case cases[] = {{"4", 1, 1.0f}, {"5", 1, -1.0f}, {"6", 0, 1.0f}, {"7", 0, -1.0f}};
     for (const Case& c : cases) {
         const std::size_t before = events.size();
-        ASSERT_TRUE(runXdotool({"click", c.button}));
+        ASSERT_TRUE(xdotool({"click", c.button}));
         const WindowEvent& wheel = next(WindowEventType::Wheel, before);
         EXPECT_EQ(wheel.axis, c.axis) << c.button;
         EXPECT_EQ(wheel.distance, c.distance) << c.button;
@@ -560,7 +545,7 @@ TEST_F(X11WindowTest, KeysGiveVirtualKeysCharactersAndTextAndFocusIsGivenBack) {
     };
     for (const Case& c : cases) {
         const std::size_t from = events.size();
-        ASSERT_TRUE(runXdotool({"key", c.key})) << c.key;
+        ASSERT_TRUE(xdotool({"key", c.key})) << c.key;
         const WindowEvent& down = next(WindowEventType::KeyDown, from);
         // Modifier keys are keys too: find the one this case is about.
         const WindowEvent* key = &down;
@@ -593,7 +578,7 @@ TEST_F(X11WindowTest, KeysGiveVirtualKeysCharactersAndTextAndFocusIsGivenBack) {
 
     // Typed text arrives key by key, as the entry field collects it.
     const std::size_t from = events.size();
-    ASSERT_TRUE(runXdotool({"type", "Warm Pad 2!"}));
+    ASSERT_TRUE(xdotool({"type", "Warm Pad 2!"}));
     std::string typed;
     ASSERT_TRUE(waitUntil([&] {
         typed.clear();
@@ -654,7 +639,7 @@ TEST_F(X11WindowTest, AGrabEndedByTheServerGivesGrabLostOnce) {
     ASSERT_TRUE(window->grabPointer());
     moveTo(650, 480);
     const std::size_t from = events.size();
-    ASSERT_TRUE(runXdotool({"click", "1"}));
+    ASSERT_TRUE(xdotool({"click", "1"}));
     const WindowEvent& down = next(WindowEventType::ButtonDown, from);
     EXPECT_EQ(down.x, -50);
     EXPECT_EQ(down.y, -20);
@@ -773,7 +758,7 @@ TEST_F(X11WindowTest, AnEventLoopCarryingTheDescriptorDispatchesWhileOtherThread
     });
     moveTo(530, 740);
     const std::size_t before = events.size();
-    ASSERT_TRUE(runXdotool({"click", "3"}));
+    ASSERT_TRUE(xdotool({"click", "3"}));
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     while (find(WindowEventType::ButtonUp, before) < 0 && std::chrono::steady_clock::now() < end)
         loop.runOnce(50);

@@ -3,43 +3,20 @@
 // under the display lock.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "editor/CDIB.h"
-#include "editor/PngWriter.h"
-#include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CTextEdit.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
-
-extern char** environ;
+#include "support/XTestSupport.h"
 
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(20);
-
-bool runXdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> copies = args;
-    std::string program = "xdotool";
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using xtest::xdotool;
 
 struct Recorder : CControlListener {
     std::vector<std::string> changes;
@@ -53,11 +30,9 @@ struct Recorder : CControlListener {
 };
 
 TEST(TextEditX11, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     std::unique_ptr<platform::WindowConnection> host = platform::openX11Connection();
-    if (!host) {
-        const char* name = std::getenv("DISPLAY");
-        GTEST_SKIP() << "no X display answers (DISPLAY=" << (name ? name : "unset") << ")";
-    }
+    ASSERT_NE(host, nullptr);
     platform::setConnectionFactory(nullptr);
     constexpr int kHostX = 120;
     constexpr int kHostY = 140;
@@ -79,19 +54,17 @@ TEST(TextEditX11, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
     parent.loop = &loop;
     Recorder recorder;
     CFrame frame(CRect(0, 0, 300, 60), &parent, nullptr);
+    xtest::FailurePicture picture(hostWindow->id());  // goes before the frame and its window
     ASSERT_TRUE(frame.isOpen());
     auto* edit = new CTextEdit(CRect(20, 15, 220, 45), &recorder, 5, "Init");
     frame.addView(edit);
 
     // Runs the GUI thread's loop (and the host's connection) until done holds.
     const auto pumpUntil = [&](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + kDeadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+        return xtest::waitUntil(done, [&] {
             loop.runOnce(20);
             host->dispatch();
-        }
-        return true;
+        });
     };
     ASSERT_TRUE(pumpUntil([&] { return hostExposed; }));
 
@@ -99,22 +72,25 @@ TEST(TextEditX11, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
     // window is mapped); then the window must hold the keyboard focus.
     const std::string x = std::to_string(kHostX + 60);
     const std::string y = std::to_string(kHostY + 30);
-    const auto clickEnd = std::chrono::steady_clock::now() + kDeadline;
-    while (!edit->isEntryFieldOpen() && std::chrono::steady_clock::now() < clickEnd) {
-        ASSERT_TRUE(runXdotool({"mousemove", "--sync", x, y, "click", "1"}));
-        const auto roundEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        while (!edit->isEntryFieldOpen() && std::chrono::steady_clock::now() < roundEnd)
-            loop.runOnce(20);
-    }
+    bool clicked = true;
+    xtest::waitUntil([&] { return edit->isEntryFieldOpen() || !clicked; },
+                     [&] {
+                         // No --sync: it waits some 15 s when the pointer is there already.
+                         clicked = xdotool({"mousemove", x, y, "click", "1"});
+                         xtest::waitUntil([&] { return edit->isEntryFieldOpen(); },
+                                          [&] { loop.runOnce(20); },
+                                          std::chrono::milliseconds(500));
+                     });
+    ASSERT_TRUE(clicked);
     ASSERT_TRUE(edit->isEntryFieldOpen());
     EXPECT_TRUE(pumpUntil([&] { return frame.getActiveFocusView() == edit; }));
 
-    ASSERT_TRUE(runXdotool({"type", "--delay", "20", "Warm Pad"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "Warm Pad"}));
     EXPECT_TRUE(pumpUntil([&] {
         EntryField::State state;
         return edit->getEntryFieldState(state) && state.text == "Warm Pad";
     }));
-    ASSERT_TRUE(runXdotool({"key", "Return"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
     EXPECT_TRUE(pumpUntil([&] { return !recorder.changes.empty(); }));
 
     EXPECT_FALSE(edit->isEntryFieldOpen());
@@ -122,13 +98,6 @@ TEST(TextEditX11, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
     EXPECT_EQ(recorder.changes, std::vector<std::string>{"Warm Pad"});
     EXPECT_EQ(recorder.begins, 1);
     EXPECT_EQ(recorder.ends, 1);
-
-    if (HasFailure()) {
-        CDIB picture(300, 60, false);
-        CDrawContext context(&picture);
-        frame.drawInto(&context);
-        writePng(picture, "X11TextEdit_failure.png");
-    }
 }
 
 }  // namespace

@@ -5,15 +5,9 @@
 // connections. A helper thread plays the user with xdotool and waits, step by step, for what
 // the frames report before it takes the next step.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,39 +19,14 @@
 #include "kit/gui/FrameDrag.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
-
-extern char** environ;
+#include "support/XTestSupport.h"
 
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(20);
-
-bool xdotool(std::vector<std::string> args) {
-    std::string program = "xdotool";
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // Its answers (a version, a position) are of no use here.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "xdotool", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using xtest::xdotool;
 
 bool eventually(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + kDeadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return xtest::waitUntil(done);
 }
 
 // Starts a drag of its item when pressed.
@@ -113,11 +82,9 @@ public:
 };
 
 TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
-    const char* display = std::getenv("DISPLAY");
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     std::unique_ptr<platform::WindowConnection> test = platform::openX11Connection();
-    if (!test)
-        GTEST_SKIP() << "no X display answers (DISPLAY=" << (display ? display : "unset") << ")";
-    if (!xdotool({"version"})) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_NE(test, nullptr);
     setDragTrackerFactory(nullptr);
 
     // Two host windows of the test's own, side by side; a frame embedded in each.
@@ -147,6 +114,9 @@ TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
     a->addView(source);
     b->addView(target);
     b->addView(other);
+    // Both host windows and the space between them; goes before the frames do.
+    xtest::FailurePicture picture;
+    picture.watchArea({60, 60, 780, 280});
 
     // The user, on its own thread. Screen points: A's (40, 40) is (140, 140), B's (100, 100)
     // is (600, 200), B's (240, 100) is (740, 200).
@@ -205,8 +175,8 @@ TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
         userDone = true;
     });
 
-    const auto end = std::chrono::steady_clock::now() + kDeadline * 4;
-    while (!userDone && std::chrono::steady_clock::now() < end) loop.runOnce(10);
+    xtest::waitUntil([&] { return userDone.load(); }, [&] { loop.runOnce(10); },
+                     xtest::kDeadline * 4);
     user.join();
 
     EXPECT_EQ(failure, "");
@@ -220,6 +190,7 @@ TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
     EXPECT_EQ(other->drops.load(), 0);
     EXPECT_EQ(source->dragViewAfter, nullptr);
 
+    picture.writeIfFailed();
     b.reset();
     a.reset();
 }

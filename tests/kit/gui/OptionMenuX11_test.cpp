@@ -4,22 +4,17 @@
 // xdotool is missing. A failing run writes a PNG of the screen around the frame into the working
 // folder.
 
-#include "editor/CDIB.h"
-#include "editor/PngWriter.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/PopupMenu.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "support/XTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,74 +25,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kDeadline = std::chrono::seconds(20);
+using xtest::kDeadline;
+using xtest::popupWindows;
 
-// Runs xdotool with the arguments and waits for it; its exit status, or -1.
+// Runs xdotool; its exit status (0 when it did what it was asked), or -1.
 int xdotool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = "xdotool";
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "xdotool", &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool haveXdotool() {
-    return xdotool({"version"}) == 0;
-}
-
-// The mapped override-redirect windows at the top of the screen: the pop-up levels.
-std::vector<Window> popupWindows(Display* display) {
-    std::vector<Window> out;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XSync(display, False);
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return out;
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect &&
-            a.map_state == IsViewable)
-            out.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return out;
-}
-
-// The screen around (x, y) as a PNG next to the test's log.
-void writeScreenPng(Display* display, int x, int y, int width, int height,
-                    const std::string& path) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width),
-                              unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return;
-    CDIB picture(width, height, false);
-    for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col) {
-            const unsigned long p = XGetPixel(image, col, row);
-            std::uint8_t* out = picture.getPixels() + row * picture.getStride() + col * 4;
-            out[CDIB::kBlue] = std::uint8_t(p & image->blue_mask);
-            out[CDIB::kGreen] = std::uint8_t((p & image->green_mask) >> 8);
-            out[CDIB::kRed] = std::uint8_t((p & image->red_mask) >> 16);
-            out[CDIB::kAlpha] = 255;
-        }
-    XDestroyImage(image);
-    if (writePng(picture, path)) std::fprintf(stderr, "screen written to %s\n", path.c_str());
+    return xtest::xdotool(args) ? 0 : -1;
 }
 
 class Recorder : public CControlListener {
@@ -114,12 +50,14 @@ public:
 
 // Waits (polling the display) until there are at least count pop-up windows; the top ones.
 std::vector<Window> waitForPopups(Display* display, std::size_t count) {
-    const auto end = Clock::now() + kDeadline;
-    for (;;) {
-        std::vector<Window> found = popupWindows(display);
-        if (found.size() >= count || Clock::now() > end) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    std::vector<Window> found;
+    xtest::waitUntil(
+        [&] {
+            found = popupWindows(display);
+            return found.size() >= count;
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    return found;
 }
 
 XWindowAttributes attributesOf(Display* display, Window window) {
@@ -134,13 +72,14 @@ class OptionMenuX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
-        if (!display) GTEST_SKIP() << "no X display answers (DISPLAY unset or the server is down)";
-        if (!haveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
         ASSERT_TRUE(popupWindows(display).empty()) << "another pop-up is already on the display";
         host = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0,
                                    0x303030);
         XMapWindow(display, host);
         XSync(display, False);
+        // The screen around the frame, so that pop-ups are in the picture too.
+        picture.watchArea({100, 100, 500, 400});
 
         parent = platform::WindowParent{host, &loop};
         frame = std::make_unique<CFrame>(CRect(0, 0, 300, 200), &parent, nullptr);
@@ -158,23 +97,14 @@ protected:
     }
     void TearDown() override {
         if (!display) return;
-        if (HasFailure()) writeScreenPng(display, 100, 100, 500, 400, failurePng());
+        picture.writeIfFailed();
         if (timer) loop.removeTimer(timer);
         frame.reset();
         if (host) XDestroyWindow(display, host);
         XCloseDisplay(display);
     }
-    std::string failurePng() const {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        return std::string(info->test_suite_name()) + "." + info->name() + ".png";
-    }
     bool pumpUntil(const std::function<bool()>& condition) {
-        const auto end = Clock::now() + kDeadline;
-        while (!condition()) {
-            if (Clock::now() > end) return false;
-            loop.runOnce(10);
-        }
-        return true;
+        return xtest::waitUntil(condition, [this] { loop.runOnce(10); });
     }
     // Clicks the menu at (x, y) of the frame, and once the pop-up shows runs drive (on another
     // thread, with a display connection of its own: this thread is inside the pop-up's modal
@@ -201,8 +131,10 @@ protected:
             }
             XCloseDisplay(own);
         });
-        const int clicked = xdotool({"mousemove", "--sync", std::to_string(screenX),
-                                     std::to_string(screenY), "click", "1"});
+        // The server takes the motion before the click; --sync would wait some 15 s when the
+        // pointer is there already (as it is after the test before).
+        const int clicked = xdotool(
+            {"mousemove", std::to_string(screenX), std::to_string(screenY), "click", "1"});
         const bool reported = clicked == 0 && pumpUntil([&] { return recorder.reported.load(); });
         stop.store(true);
         driver.join();
@@ -212,6 +144,7 @@ protected:
 
     Display* display = nullptr;
     Window host = 0;
+    xtest::FailurePicture picture;
     platform::EventLoop loop;
     platform::WindowParent parent;
     std::unique_ptr<CFrame> frame;
