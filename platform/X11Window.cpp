@@ -599,6 +599,19 @@ void X11Connection::deliver(X11Window& window, const WindowEvent& event) {
     if (callback) callback(event);
 }
 
+void X11Connection::reportGrabLost(Grab& grab) {
+    // Our grab ended though we did not release it: the window that held it hears so.
+    const unsigned long holder = grab.window;
+    grab.window = 0;
+    auto grabbing = windows_.find(holder);
+    if (grabbing == windows_.end()) return;
+    WindowEvent lost;
+    lost.type = WindowEventType::GrabLost;
+    lost.x = grabbing->second->lastX_;
+    lost.y = grabbing->second->lastY_;
+    deliver(*grabbing->second, lost);
+}
+
 void X11Connection::handle(XEvent& xe) {
     if (xe.type == MappingNotify) {
         XRefreshKeyboardMapping(&xe.xmapping);
@@ -667,16 +680,7 @@ void X11Connection::handle(XEvent& xe) {
             const bool ourGrab = pointerGrab_.window != 0 && c.serial >= pointerGrab_.serial;
             if (c.mode == NotifyUngrab && ourGrab) {
                 // Our grab ended though we did not release it.
-                const unsigned long holder = pointerGrab_.window;
-                pointerGrab_.window = 0;
-                auto grabbing = windows_.find(holder);
-                if (grabbing != windows_.end()) {
-                    WindowEvent lost;
-                    lost.type = WindowEventType::GrabLost;
-                    lost.x = grabbing->second->lastX_;
-                    lost.y = grabbing->second->lastY_;
-                    deliver(*grabbing->second, lost);
-                }
+                reportGrabLost(pointerGrab_);
                 if (windows_.find(c.window) == windows_.end()) return;
             } else if (c.mode == NotifyGrab && xe.type == LeaveNotify && !ourGrab &&
                        pressed_ != 0 && pressWindow_ == window.id_) {
@@ -737,16 +741,7 @@ void X11Connection::handle(XEvent& xe) {
             const XFocusChangeEvent& f = xe.xfocus;
             if (f.mode == NotifyUngrab && keyboardGrab_.window != 0 &&
                 f.serial >= keyboardGrab_.serial) {
-                const unsigned long holder = keyboardGrab_.window;
-                keyboardGrab_.window = 0;
-                auto grabbing = windows_.find(holder);
-                if (grabbing != windows_.end()) {
-                    WindowEvent lost;
-                    lost.type = WindowEventType::GrabLost;
-                    lost.x = grabbing->second->lastX_;
-                    lost.y = grabbing->second->lastY_;
-                    deliver(*grabbing->second, lost);
-                }
+                reportGrabLost(keyboardGrab_);
                 return;
             }
             // Keyboard grabs (ours and others') move the focus for their time only; the

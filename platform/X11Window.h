@@ -90,6 +90,7 @@ private:
     };
     Grab pointerGrab_;
     Grab keyboardGrab_;
+    void reportGrabLost(Grab& grab);
     // Buttons pressed in one of our windows and not yet released (the server's implicit grab).
     unsigned long pressWindow_ = 0;
     std::int32_t pressed_ = 0;
