@@ -470,6 +470,9 @@ void SysexSender::threadBody() {
                 std::int32_t expected = 0;
                 waiting_.compare_exchange_strong(expected, 1);
             }
+            // The reply is awaited from the moment the message goes out, not from whenever this
+            // thread gets to its wait (a busy machine may keep it from running for a while).
+            std::uint64_t awaitFrom = nowMs();
             lock.unlock();
             const int result = pumpPass();
             lock.lock();
@@ -480,13 +483,14 @@ void SysexSender::threadBody() {
                     const std::uint64_t until =
                         nowMs() + static_cast<std::uint64_t>(std::trunc(throttle));
                     waitUntil(lock, until, [] { return false; });
+                    awaitFrom = nowMs();  // the throttle's interval comes before the reply's
                 }
             } else {
                 if (!handshakeOn) break;
                 waiting_.store(0);
             }
             if (!handshakeOn || !run_) break;
-            const bool woke = waitUntil(lock, nowMs() + kHandshakeWaitMs, [this] {
+            const bool woke = waitUntil(lock, awaitFrom + kHandshakeWaitMs, [this] {
                 return waiting_.load() == 0 && (takeWake() || timeDue());
             });
             if (!run_) break;

@@ -40,6 +40,7 @@ public:
             work.pop_front();
             sentAt.push_back(platform::tickCountMs());
             pass.attempt(true);
+            if (afterSend) afterSend();
         }
         return result;
     }
@@ -102,6 +103,8 @@ public:
 
     std::mutex lock;
     std::deque<int> work;
+    // Runs on the sender's thread right after each message went out.
+    std::function<void()> afterSend;
     std::vector<std::uint64_t> sentAt;
     std::vector<std::string> alerts;
     std::atomic<bool> devicePort{true};
@@ -182,6 +185,22 @@ TEST_F(SysexSenderTest, WithoutAThrottleOnePassSendsEverything) {
     EXPECT_EQ(sender.pumpPass(), 2);
     EXPECT_EQ(steps.sent(), 3u);
     EXPECT_FALSE(sender.wakePending());
+}
+
+TEST_F(SysexSenderTest, HandshakeTimeOutCountsFromTheSendWhenTheSenderIsHeldUpAfterIt) {
+    // The clock moves on 4 s between the send and the sender's wait for the reply (a busy
+    // machine): the reply is still due 5 s after the send, not 5 s after the wait began.
+    sender.setThrottleMs(0);
+    sender.setHandshake(true);
+    steps.afterSend = [this] { clock.advance(4000); };
+    steps.addWork({2});
+    sender.start();
+    sender.wake();
+    ASSERT_TRUE(eventually([&] { return steps.sent() == 1 && sender.waitingForHandshake(); }));
+    clock.advance(1000);
+    sender.recheckTime();
+    ASSERT_TRUE(eventually([&] { return steps.alertCount() == 1; }));
+    EXPECT_EQ(steps.alerts[0], "Error: no handshake reply received from hardware.");
 }
 
 TEST_F(SysexSenderTest, HandshakeWaitsFiveSecondsForTheReplyThenAlertsOnce) {
