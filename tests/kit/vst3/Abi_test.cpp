@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "kit/vst3/Base.h"
 #include "kit/vst3/Component.h"
@@ -321,6 +322,58 @@ TEST(Vst3Abi, ComOrderSwapsOnlyTheFirstEightBytes) {
 TEST(Vst3Abi, ClassCategoryTexts) {
     EXPECT_STREQ(kVstAudioEffectClass, "Audio Module Class");
     EXPECT_STREQ(kVstComponentControllerClass, "Component Controller Class");
+}
+
+// An object offering two interfaces through two base sub-objects, counting references.
+class TwoFaced : public IEditController2, public IConnectionPoint {
+public:
+    tresult PLUGIN_API queryInterface(const TUID id, void** obj) override {
+        if (tuidEqual(id, FUnknown::iid) || tuidEqual(id, IEditController2::iid)) {
+            *obj = static_cast<IEditController2*>(this);
+        } else if (tuidEqual(id, IConnectionPoint::iid)) {
+            *obj = static_cast<IConnectionPoint*>(this);
+        } else {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        return kResultOk;
+    }
+    uint32 PLUGIN_API addRef() override { return ++refs; }
+    uint32 PLUGIN_API release() override { return --refs; }
+    tresult PLUGIN_API setKnobMode(KnobMode) override { return kResultOk; }
+    tresult PLUGIN_API openHelp(TBool) override { return kResultFalse; }
+    tresult PLUGIN_API openAboutBox(TBool) override { return kResultFalse; }
+    tresult PLUGIN_API connect(IConnectionPoint*) override { return kResultOk; }
+    tresult PLUGIN_API disconnect(IConnectionPoint*) override { return kResultOk; }
+    tresult PLUGIN_API notify(IMessage*) override { return kResultOk; }
+
+    uint32 refs = 1;
+};
+
+TEST(FUnknownPtr, HoldsOneReferenceToTheAskedSubObject) {
+    TwoFaced object;
+    FUnknown* unknown = static_cast<IEditController2*>(&object);
+    {
+        FUnknownPtr<IConnectionPoint> point(unknown);
+        ASSERT_TRUE(point);
+        EXPECT_EQ(point.get(), static_cast<IConnectionPoint*>(&object));
+        EXPECT_EQ(object.refs, 2u);
+        FUnknownPtr<IConnectionPoint> copy = point;
+        EXPECT_EQ(object.refs, 3u);
+        FUnknownPtr<IConnectionPoint> moved = std::move(copy);
+        EXPECT_FALSE(copy);  // NOLINT(bugprone-use-after-move): the moved-from pointer is empty
+        EXPECT_EQ(object.refs, 3u);
+        moved = point;
+        EXPECT_EQ(object.refs, 3u);
+    }
+    EXPECT_EQ(object.refs, 1u);
+
+    FUnknownPtr<IUnitInfo> missing(unknown);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(object.refs, 1u);
+    FUnknownPtr<IUnitInfo> none(nullptr);
+    EXPECT_FALSE(none);
 }
 
 }  // namespace
