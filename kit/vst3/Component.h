@@ -67,7 +67,7 @@ enum ProcessModes : int32 { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
 
 namespace SpeakerArr {
 constexpr SpeakerArrangement kEmpty = 0;
-constexpr SpeakerArrangement kMono = 1 << 19;  // the centre speaker alone
+constexpr SpeakerArrangement kMono = 1 << 19;                // the centre speaker alone
 constexpr SpeakerArrangement kStereo = (1 << 0) | (1 << 1);  // left, right
 }  // namespace SpeakerArr
 
@@ -232,7 +232,7 @@ struct NoteOffEvent {
 
 struct DataEvent {
     enum DataTypes : uint32 { kMidiSysEx = 0 };  // complete message, F0 ... F7
-    uint32 size;  // bytes
+    uint32 size;                                 // bytes
     uint32 type;
     const uint8* bytes;  // owned by the sender; valid for the process call
 };
@@ -318,8 +318,7 @@ public:
 class IAudioProcessor : public FUnknown {
 public:
     virtual tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                  SpeakerArrangement* outputs,
-                                                  int32 numOuts) = 0;
+                                                  SpeakerArrangement* outputs, int32 numOuts) = 0;
     virtual tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index,
                                                  SpeakerArrangement& arr) = 0;
     virtual tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) = 0;
@@ -392,10 +391,8 @@ public:
     virtual tresult PLUGIN_API getProgramName(ProgramListID listId, int32 programIndex,
                                               String128 name) = 0;
     virtual tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex,
-                                              CString attributeId,
-                                              String128 attributeValue) = 0;
-    virtual tresult PLUGIN_API hasProgramPitchNames(ProgramListID listId,
-                                                    int32 programIndex) = 0;
+                                              CString attributeId, String128 attributeValue) = 0;
+    virtual tresult PLUGIN_API hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;
     virtual tresult PLUGIN_API getProgramPitchName(ProgramListID listId, int32 programIndex,
                                                    int16 midiPitch, String128 name) = 0;
     virtual UnitID PLUGIN_API getSelectedUnit() = 0;

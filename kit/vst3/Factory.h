@@ -74,8 +74,7 @@ public:
     virtual int32 PLUGIN_API countClasses() = 0;
     virtual tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) = 0;
     // cid and interfaceId each point at 16 id bytes.
-    virtual tresult PLUGIN_API createInstance(FIDString cid, FIDString interfaceId,
-                                              void** obj) = 0;
+    virtual tresult PLUGIN_API createInstance(FIDString cid, FIDString interfaceId, void** obj) = 0;
 
     static constexpr const TUID& iid =
         InterfaceId<0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F>::value;

@@ -116,7 +116,8 @@ static_assert(ProcessContext::kSystemTimeValid == 1u << 8 &&
               ProcessContext::kProjectTimeMusicValid == 1u << 9 &&
               ProcessContext::kTempoValid == 1u << 10 &&
               ProcessContext::kBarPositionValid == 1u << 11 &&
-              ProcessContext::kCycleValid == 1u << 12 && ProcessContext::kTimeSigValid == 1u << 13 &&
+              ProcessContext::kCycleValid == 1u << 12 &&
+              ProcessContext::kTimeSigValid == 1u << 13 &&
               ProcessContext::kSmpteValid == 1u << 14 && ProcessContext::kClockValid == 1u << 15 &&
               ProcessContext::kContTimeValid == 1u << 17 &&
               ProcessContext::kChordValid == 1u << 18);
@@ -241,7 +242,9 @@ std::string hex(const char* bytes) {
     return text;
 }
 
-std::string hex(const TuidBytes& bytes) { return hex(bytes.data()); }
+std::string hex(const TuidBytes& bytes) {
+    return hex(bytes.data());
+}
 
 TEST(Vst3Abi, InterfaceIdsHaveTheirPublishedBytes) {
     struct Case {
@@ -279,9 +282,8 @@ TEST(Vst3Abi, DerivedInterfacesKeepTheirOwnId) {
     // Each interface must answer with its own id, not the one of the interface it extends.
     EXPECT_FALSE(tuidEqual(IComponent::iid, IPluginBase::iid));
     EXPECT_FALSE(tuidEqual(IPluginFactory3::iid, IPluginFactory2::iid));
-    EXPECT_TRUE(tuidEqual(IComponent::iid, makeTuid(0xE831FF31, 0xF2D54301, 0x928EBBEE,
-                                                    0x25697802)
-                                               .data()));
+    EXPECT_TRUE(tuidEqual(IComponent::iid,
+                          makeTuid(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802).data()));
     EXPECT_FALSE(tuidEqual(IComponent::iid, nullptr));
 }
 
