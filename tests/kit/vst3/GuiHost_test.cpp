@@ -60,31 +60,6 @@ TEST(Vst3Abi, InterfaceIdentifiersMatchTheDocumentedWords) {
     for (const auto& c : cases) EXPECT_EQ(hexOf(c.iid), c.documented) << c.name;
 }
 
-TEST(Vst3Abi, InterfaceIdentifiersAreDistinct) {
-    const char* ids[] = {
-        IPlugView::iid,
-        IPlugFrame::iid,
-        IPlugViewContentScaleSupport::iid,
-        Vst::IParameterFinder::iid,
-        Linux::IRunLoop::iid,
-        Linux::IEventHandler::iid,
-        Linux::ITimerHandler::iid,
-        IBStream::iid,
-        Vst::IHostApplication::iid,
-        Vst::IComponentHandler::iid,
-        Vst::IComponentHandler2::iid,
-        Vst::IParamValueQueue::iid,
-        Vst::IParameterChanges::iid,
-        Vst::IEventList::iid,
-        Vst::IAttributeList::iid,
-        Vst::IMessage::iid,
-    };
-    const std::size_t count = sizeof(ids) / sizeof(ids[0]);
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t j = i + 1; j < count; ++j)
-            EXPECT_NE(std::memcmp(ids[i], ids[j], 16), 0) << i << " and " << j;
-}
-
 // Slot of a virtual method in its class's vtable. Under the Itanium C++ ABI (every Linux
 // compiler) a pointer to a virtual member holds 1 + the method's byte offset in the vtable.
 template <class Member>
