@@ -167,7 +167,6 @@ public:
 
 namespace Vst {
 
-// Same alias as the component declarations give; repeating an identical alias is allowed.
 
 // Offered by a view: which host parameter is under the point (view coordinates in pixels)?
 class IParameterFinder : public FUnknown {
