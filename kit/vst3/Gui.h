@@ -167,7 +167,6 @@ public:
 
 namespace Vst {
 
-
 // Offered by a view: which host parameter is under the point (view coordinates in pixels)?
 class IParameterFinder : public FUnknown {
 public:
