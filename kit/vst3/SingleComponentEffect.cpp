@@ -56,7 +56,9 @@ uint32 PLUGIN_API SingleComponentEffect::release() {
 }
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context) {
-    if (hostContext != nullptr) return kResultFalse;  // already initialised
+    // A second initialize before terminate is refused. A null context is taken (there is then
+    // nothing to keep), so such an object cannot tell a repeated call.
+    if (hostContext != nullptr) return kResultFalse;
     hostContext = context;
     if (hostContext != nullptr) hostContext->addRef();
     return kResultOk;

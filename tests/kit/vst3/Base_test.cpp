@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/vst3/PlugView.h"
@@ -130,6 +131,30 @@ TEST(SingleComponentEffect, EachInterfaceIdAnswersItsSubObjectWithAReference) {
     }
     EXPECT_FALSE(destroyed);
     EXPECT_EQ(static_cast<IEditController*>(effect)->release(), 0u);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(SingleComponentEffect, ReferencesFromSeveralThreadsAddUp) {
+    bool destroyed = false;
+    auto* effect = new TestEffect(&destroyed);
+    // Hosts take and drop references on the audio and UI threads at once, each through its own
+    // face of the object.
+    FUnknown* faces[] = {static_cast<IComponent*>(effect), static_cast<IAudioProcessor*>(effect),
+                         static_cast<IEditController*>(effect),
+                         static_cast<IConnectionPoint*>(effect)};
+    std::vector<std::thread> threads;
+    for (FUnknown* face : faces) {
+        threads.emplace_back([face] {
+            for (int i = 0; i < 20000; ++i) {
+                face->addRef();
+                face->release();
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(refsOf(faces[0]), 1u);
+    faces[3]->release();
     EXPECT_TRUE(destroyed);
 }
 
