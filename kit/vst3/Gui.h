@@ -5,7 +5,6 @@
 
 #include "kit/vst3/Base.h"
 #include "kit/vst3/Component.h"
-#include "kit/vst3/Base.h"
 
 namespace Steinberg {
 
