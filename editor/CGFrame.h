@@ -3,7 +3,7 @@
 // take them), of focus loss, and with the framework's own press and wheel rules.
 
 #include "editor/iCGinterface.h"
-#include "editor/iVSTFrameCallbackInterface.h"
+#include "kit/vst2/iVSTFrameCallbackInterface.h"
 #include "kit/gui/CFrame.h"
 
 class CGFrame : public CFrame, public iCGinterface {

@@ -24,12 +24,12 @@ void AEffGUIEditor::idle() {
     frame->idle();
 }
 
-std::int32_t AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
-    return frame ? frame->onKeyDown(keyCode) : -1;
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
+    return frame && frame->onKeyDown(keyCode) == 1;
 }
 
-std::int32_t AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
-    return frame ? frame->onKeyUp(keyCode) : -1;
+bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
+    return frame && frame->onKeyUp(keyCode) == 1;
 }
 
 bool AEffGUIEditor::onWheel(float distance) {

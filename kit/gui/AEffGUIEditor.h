@@ -26,10 +26,11 @@ public:
     virtual void top() {}
     virtual void sleep() {}
 
-    // Keys and wheel steps the host sends the editor go to the frame.
-    std::int32_t onKeyDown(VstKeyCode& keyCode) override;
-    std::int32_t onKeyUp(VstKeyCode& keyCode) override;
-    virtual bool onWheel(float distance);
+    // Keys and wheel steps the host sends the editor go to the frame (the wheel at the pointer,
+    // on the vertical axis); true when the frame used them. Without a frame nothing is used.
+    bool onKeyDown(VstKeyCode& keyCode) override;
+    bool onKeyUp(VstKeyCode& keyCode) override;
+    bool onWheel(float distance) override;
 
     // The process-wide knob mode.
     virtual bool setKnobMode(std::int32_t mode);

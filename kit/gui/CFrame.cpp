@@ -519,7 +519,7 @@ std::int32_t CFrame::onKeyDown(VstKeyCode& keyCode) {
         result = modalView_->onKeyDown(keyCode);
     if (result == -1 && keyCode.virt == VKEY_TAB)
         result = advanceNextFocusView(focusView_, (keyCode.modifier & MODIFIER_SHIFT) != 0) ? 1 : -1;
-    if (result == -1 && editor_) result = editor_->onKeyDown(keyCode);
+    if (result == -1 && editor_) result = editor_->onFrameKeyDown(keyCode);
     return result;
 }
 
@@ -535,7 +535,7 @@ std::int32_t CFrame::onKeyUp(VstKeyCode& keyCode) {
     if (focusView_) result = focusView_->onKeyUp(keyCode);
     if (result == -1 && modalView_ && modalView_ != focusView_)
         result = modalView_->onKeyUp(keyCode);
-    if (result == -1 && editor_) result = editor_->onKeyUp(keyCode);
+    if (result == -1 && editor_) result = editor_->onFrameKeyUp(keyCode);
     return result;
 }
 

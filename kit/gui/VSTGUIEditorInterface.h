@@ -14,9 +14,11 @@ public:
     // An edit gesture on the parameter or control `index` starts / ends.
     virtual void beginEdit(std::int32_t /*index*/) {}
     virtual void endEdit(std::int32_t /*index*/) {}
-    // Keys no view used; 1 when the editor took it.
-    virtual std::int32_t onKeyDown(VstKeyCode& /*keyCode*/) { return -1; }
-    virtual std::int32_t onKeyUp(VstKeyCode& /*keyCode*/) { return -1; }
+    // Keys that reached the frame and that no view used; 1 when the editor took it, -1 when not.
+    // Named apart from the host's key entry of AEffEditor (which sends keys into the frame) so an
+    // editor that is both never hands a key back to the frame it came from.
+    virtual std::int32_t onFrameKeyDown(VstKeyCode& /*keyCode*/) { return -1; }
+    virtual std::int32_t onFrameKeyUp(VstKeyCode& /*keyCode*/) { return -1; }
     // The process-wide knob mode (2: linear drag).
     virtual std::int32_t getKnobMode() const;
     virtual void doIdleStuff() {}

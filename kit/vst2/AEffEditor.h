@@ -2,6 +2,7 @@
 // Base of a plug-in object's editor: the window a host opens inside its own window.
 
 #include "kit/vst2/AEffect.h"
+#include "kit/vst2/iVSTFrameCallbackInterface.h"
 
 class AudioEffect;
 
@@ -22,6 +23,9 @@ public:
         systemWindow = ptr;
         return true;
     }
+    // As open; platformFlag tells how the parent handle is to be read (true for a host whose
+    // parent is a Cocoa view, false everywhere else). The base has no use for it.
+    virtual bool openWithPlatformFlag(void* ptr, bool /*platformFlag*/) { return open(ptr); }
     virtual void close() { systemWindow = nullptr; }
     virtual void idle() {}
     virtual bool isOpen() const { return systemWindow != nullptr; }
@@ -30,9 +34,32 @@ public:
     // (normalised for parameters). May be called from any thread; the base ignores it.
     virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
 
+    // Keys and wheel steps the host sends while the editor has the focus; true when the editor
+    // used them (otherwise the host handles them itself). The base uses none.
+    virtual bool onKeyDown(VstKeyCode& /*keyCode*/) { return false; }
+    virtual bool onKeyUp(VstKeyCode& /*keyCode*/) { return false; }
+    virtual bool onWheel(float /*distance*/) { return false; }
+
+    // Who hears of the editor's size changes and other frame events instead of the plug-in
+    // object (a host's editor view while it is attached); null for none. Not owned.
+    virtual void setFrameCallback(iVSTFrameCallbackInterface* callback) {
+        frameCallback = callback;
+    }
+    iVSTFrameCallbackInterface* getFrameCallback() const { return frameCallback; }
+
+    // The host's content scale (device pixels per layout unit). The base draws at 1.0 and
+    // ignores what the host asks.
+    virtual void setZoom(float /*zoom*/) {}
+    virtual float getZoom() { return 1.0f; }
+
+    // The tag of the control at (x, y) in editor coordinates; -1 when there is none. The base
+    // has no controls.
+    virtual void findParameter(int /*x*/, int /*y*/, int& tag) { tag = -1; }
+
     AudioEffect* getEffect() const { return effect; }
 
 protected:
     AudioEffect* effect;
     void* systemWindow = nullptr;
+    iVSTFrameCallbackInterface* frameCallback = nullptr;
 };

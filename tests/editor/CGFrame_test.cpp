@@ -3,6 +3,7 @@
 
 #include "editor/CGFrame.h"
 #include "kit/gui/CControl.h"
+#include "kit/vst2/iVSTFrameCallbackInterface.h"
 
 #include <gtest/gtest.h>
 

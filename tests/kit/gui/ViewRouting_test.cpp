@@ -289,7 +289,7 @@ TEST(ViewRouting, FocusMovesWithTabAndShiftTabAndLooseFocusClearsIt) {
 TEST(ViewRouting, KeysGoToTheFocusViewThenTheEditor) {
     struct Editor : VSTGUIEditorInterface {
         int keys = 0;
-        std::int32_t onKeyDown(VstKeyCode&) override {
+        std::int32_t onFrameKeyDown(VstKeyCode&) override {
             ++keys;
             return 1;
         }
