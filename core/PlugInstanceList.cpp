@@ -28,7 +28,11 @@ struct InstanceList {
     bool editorIdle = false;
     platform::RunLoop::TimerId timerId = 0;
     platform::RunLoop* timerLoop = nullptr;  // the loop timerId belongs to
+    // Exists only while it carries the timer, or while it idles after a pass on it removed the
+    // timer (it cannot join itself); the next call from another thread joins it then.
     std::unique_ptr<platform::TimerThread> privateThread;
+    int joining = 0;  // private threads being joined outside the lock
+    std::condition_variable threadJoined;
 };
 
 InstanceList& list() {
@@ -118,6 +122,21 @@ void stopLocked(InstanceList& l, std::unique_lock<std::mutex>& guard) {
     guard.lock();
 }
 
+// Stops and joins the private timer thread once it carries no timer. The join runs without the
+// lock: a pass on that thread that removed its own timer may still be finishing and needs it.
+// Never from that thread itself; it then stays, idle, until a call from another thread.
+void joinIdleThread(InstanceList& l, std::unique_lock<std::mutex>& guard) {
+    if (!l.privateThread || l.timerLoop == l.privateThread.get() || l.privateThread->onTimerThread())
+        return;
+    std::unique_ptr<platform::TimerThread> idle = std::move(l.privateThread);
+    ++l.joining;
+    guard.unlock();
+    idle.reset();
+    guard.lock();
+    --l.joining;
+    l.threadJoined.notify_all();
+}
+
 }  // namespace
 
 void startInstanceTimer() {
@@ -130,12 +149,33 @@ void stopInstanceTimer() {
     InstanceList& l = list();
     std::unique_lock guard(l.lock);
     stopLocked(l, guard);
+    joinIdleThread(l, guard);
 }
 
 bool instanceTimerRunning() {
     InstanceList& l = list();
     std::lock_guard guard(l.lock);
     return l.timerId != 0;
+}
+
+bool instanceTimerThreadRunning() {
+    InstanceList& l = list();
+    std::lock_guard guard(l.lock);
+    return l.privateThread != nullptr || l.joining > 0;
+}
+
+bool shutdownInstanceTimer() {
+    InstanceList& l = list();
+    std::unique_lock guard(l.lock);
+    // A pass cannot wait for its own thread to end.
+    if (tPassDepth > 0 || (l.privateThread && l.privateThread->onTimerThread())) return false;
+    stopLocked(l, guard);
+    l.loop = nullptr;
+    l.editorIdle = false;
+    joinIdleThread(l, guard);
+    // Another caller may still be joining a thread it took away.
+    l.threadJoined.wait(guard, [&] { return l.joining == 0; });
+    return l.privateThread == nullptr;
 }
 
 void registerInstance(PlugBase* plug) {
@@ -145,6 +185,7 @@ void registerInstance(PlugBase* plug) {
     stopLocked(l, guard);
     l.instances.push_back(plug);
     startLocked(l);
+    joinIdleThread(l, guard);
 }
 
 void unregisterInstance(PlugBase* plug) {
@@ -156,6 +197,7 @@ void unregisterInstance(PlugBase* plug) {
     if (l.passThread != std::this_thread::get_id())
         l.callFinished.wait(guard, [&] { return l.calling != plug; });
     startLocked(l);
+    joinIdleThread(l, guard);
 }
 
 void setInstanceTimerLoop(platform::RunLoop* loop, bool editorIdle) {
@@ -166,6 +208,7 @@ void setInstanceTimerLoop(platform::RunLoop* loop, bool editorIdle) {
     l.loop = loop;
     l.editorIdle = loop ? editorIdle : false;
     if (wasRunning) startLocked(l);
+    joinIdleThread(l, guard);
 }
 
 std::size_t instanceCount() {
