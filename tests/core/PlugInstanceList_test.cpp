@@ -259,14 +259,16 @@ TEST(InstanceTimerThread, APassThatRemovesTheLastInstanceLeavesItsThreadForShutd
     const std::size_t baseline = threadCount();
     std::atomic<bool> removed{false};
     std::atomic<int> shutdownFromPass{-1};
-    std::unique_ptr<TestPlug> a;
+    std::atomic<PlugBase*> self{nullptr};  // set once constructed; the timer may tick before
     auto onTick = [&] {
-        if (removed) return;
+        PlugBase* plug = self;
+        if (!plug || removed) return;
         shutdownFromPass = shutdownInstanceTimer() ? 1 : 0;  // cannot wait for its own thread
-        unregisterInstance(a.get());                         // must not join its own thread
+        unregisterInstance(plug);                            // must not join its own thread
         removed = true;
     };
-    a = std::make_unique<TestPlug>("A", log, false, onTick);
+    auto a = std::make_unique<TestPlug>("A", log, false, onTick);
+    self = a.get();
     ASSERT_TRUE(waitFor([&] { return removed.load(); }));
     EXPECT_EQ(shutdownFromPass, 0);
     EXPECT_EQ(instanceCount(), 0u);
