@@ -28,7 +28,12 @@ struct InstanceList {
     bool editorIdle = false;
     platform::RunLoop::TimerId timerId = 0;
     platform::RunLoop* timerLoop = nullptr;  // the loop timerId belongs to
+    // Exists only while it carries the timer, or while it idles after a pass on it removed the
+    // timer (it cannot join itself); the next call from another thread joins it then.
     std::unique_ptr<platform::TimerThread> privateThread;
+    int joining = 0;   // private threads being joined outside the lock
+    int removing = 0;  // removeTimer calls running outside the lock (their loop must outlive them)
+    std::condition_variable threadJoined;
 };
 
 InstanceList& list() {
@@ -113,9 +118,36 @@ void stopLocked(InstanceList& l, std::unique_lock<std::mutex>& guard) {
     platform::RunLoop* loop = l.timerLoop;
     l.timerId = 0;
     l.timerLoop = nullptr;
+    ++l.removing;
     guard.unlock();
     loop->removeTimer(id);
     guard.lock();
+    --l.removing;
+    l.threadJoined.notify_all();
+}
+
+// Stops and joins the private timer thread once it carries no timer. The join runs without the
+// lock: a pass on that thread that removed its own timer may still be finishing and needs it.
+// Never from that thread itself; it then stays, idle, until a call from another thread. Nor
+// while another thread is still inside its removeTimer; that thread joins it when it is back.
+void joinIdleThread(InstanceList& l, std::unique_lock<std::mutex>& guard) {
+    if (!l.privateThread || l.timerLoop == l.privateThread.get() || l.removing > 0 ||
+        l.privateThread->onTimerThread())
+        return;
+    std::unique_ptr<platform::TimerThread> idle = std::move(l.privateThread);
+    ++l.joining;
+    guard.unlock();
+    idle.reset();
+    guard.lock();
+    --l.joining;
+    l.threadJoined.notify_all();
+}
+
+// Ends every change. While one thread was removing the timer without the lock, another may have
+// started a new one for instances that are gone by now: no timer runs for an empty list.
+void settleLocked(InstanceList& l, std::unique_lock<std::mutex>& guard) {
+    while (l.instances.empty() && l.timerId != 0) stopLocked(l, guard);
+    joinIdleThread(l, guard);
 }
 
 }  // namespace
@@ -130,12 +162,37 @@ void stopInstanceTimer() {
     InstanceList& l = list();
     std::unique_lock guard(l.lock);
     stopLocked(l, guard);
+    settleLocked(l, guard);
 }
 
 bool instanceTimerRunning() {
     InstanceList& l = list();
     std::lock_guard guard(l.lock);
     return l.timerId != 0;
+}
+
+bool instanceTimerThreadRunning() {
+    InstanceList& l = list();
+    std::lock_guard guard(l.lock);
+    return l.privateThread != nullptr || l.joining > 0;
+}
+
+bool shutdownInstanceTimer() {
+    InstanceList& l = list();
+    std::unique_lock guard(l.lock);
+    // A pass cannot wait for its own thread to end.
+    if (tPassDepth > 0 || (l.privateThread && l.privateThread->onTimerThread())) return false;
+    stopLocked(l, guard);
+    l.loop = nullptr;
+    l.editorIdle = false;
+    // Other callers may still be joining a thread they took away, or removing a timer from the
+    // current one (then it is joined here once they are done).
+    for (;;) {
+        l.threadJoined.wait(guard, [&] { return l.joining == 0 && l.removing == 0; });
+        if (!l.privateThread || l.timerLoop == l.privateThread.get()) break;
+        joinIdleThread(l, guard);
+    }
+    return l.privateThread == nullptr;
 }
 
 void registerInstance(PlugBase* plug) {
@@ -145,6 +202,7 @@ void registerInstance(PlugBase* plug) {
     stopLocked(l, guard);
     l.instances.push_back(plug);
     startLocked(l);
+    settleLocked(l, guard);
 }
 
 void unregisterInstance(PlugBase* plug) {
@@ -156,16 +214,20 @@ void unregisterInstance(PlugBase* plug) {
     if (l.passThread != std::this_thread::get_id())
         l.callFinished.wait(guard, [&] { return l.calling != plug; });
     startLocked(l);
+    settleLocked(l, guard);
 }
 
 void setInstanceTimerLoop(platform::RunLoop* loop, bool editorIdle) {
     InstanceList& l = list();
     std::unique_lock guard(l.lock);
     const bool wasRunning = l.timerId != 0;
-    stopLocked(l, guard);
+    // The new driver is set first, so that a timer another thread starts while this one stops
+    // the old timer already lands on it.
     l.loop = loop;
     l.editorIdle = loop ? editorIdle : false;
+    stopLocked(l, guard);
     if (wasRunning) startLocked(l);
+    settleLocked(l, guard);
 }
 
 std::size_t instanceCount() {

@@ -6,6 +6,12 @@
 // What drives the timer depends on the build: the standalone program's own loop, the host's run
 // loop while a view is attached, or a private timer thread that runs model ticks only. Whatever
 // drives it, passes never overlap, so one instance's tick and idle never run at the same time.
+//
+// The private timer thread lives only while it carries the timer: it is stopped and joined when
+// the last instance unregisters or the timer stops or moves to a loop, and made again when the
+// timer next starts on it. A pass on that thread cannot join it; when such a pass removes the
+// last instance the thread stays, idle and without timers, until the next call of this list
+// from another thread (or shutdownInstanceTimer) joins it.
 
 #include <cstddef>
 
@@ -23,6 +29,14 @@ void unregisterInstance(PlugBase* plug);
 void startInstanceTimer();
 void stopInstanceTimer();
 bool instanceTimerRunning();
+// True while the private timer thread exists (including while it is being joined).
+bool instanceTimerThreadRunning();
+// For module exit: stops the timer whatever drives it, forgets the loop (back to the private
+// thread, as at load) and joins the private thread. Answers true once no thread of this list
+// runs; false when called from inside a timer pass (which cannot wait for its own thread) or
+// when another thread registered an instance meanwhile. Instances registered later start the
+// timer again.
+bool shutdownInstanceTimer();
 
 // One pass over the instances (what each timer tick runs). editorIdle: also call the editors'
 // idle and show pending alerts; only on the GUI thread.

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -186,6 +189,125 @@ TEST(InstanceTimerThread, PrivateTimerThreadRunsTicksOnlyAndUnregisterWaitsForAR
     EXPECT_TRUE(destroyed.load());
     for (const std::string& e : log.take()) EXPECT_EQ(e, "A.tick");  // never editor idle
     EXPECT_FALSE(instanceTimerRunning());
+}
+
+// Threads of this process, as the kernel lists them.
+std::size_t threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+template <class Pred>
+bool waitFor(Pred pred) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(InstanceTimerThread, ThreadLivesOnlyWhileItCarriesTheTimer) {
+    testsupport::FakeHost host;
+    Log log;
+    setInstanceTimerLoop(nullptr, false);
+    ASSERT_TRUE(shutdownInstanceTimer());
+    const std::size_t baseline = threadCount();
+    std::atomic<int> ticks{0};
+    auto counting = [&] { ++ticks; };
+    {
+        TestPlug a("A", log, false, counting);
+        TestPlug b("B", log, false, counting);
+        EXPECT_TRUE(instanceTimerThreadRunning());
+        EXPECT_TRUE(waitFor([&] { return ticks > 0; }));
+    }
+    // The last unregistration joined the thread: gone from the process, not merely idle.
+    EXPECT_FALSE(instanceTimerThreadRunning());
+    EXPECT_FALSE(instanceTimerRunning());
+    EXPECT_TRUE(waitFor([&] { return threadCount() == baseline; }));
+
+    // Registering again makes a new thread that ticks.
+    auto c = std::make_unique<TestPlug>("C", log, false, counting);
+    ticks = 0;
+    EXPECT_TRUE(waitFor([&] { return ticks > 0; }));
+    EXPECT_TRUE(instanceTimerThreadRunning());
+
+    // Moving the timer to a loop, or stopping it, ends the thread too; moving back remakes it.
+    platform::EventLoop loop;
+    setInstanceTimerLoop(&loop, false);
+    EXPECT_FALSE(instanceTimerThreadRunning());
+    setInstanceTimerLoop(nullptr, false);
+    EXPECT_TRUE(instanceTimerThreadRunning());
+    ticks = 0;
+    EXPECT_TRUE(waitFor([&] { return ticks > 0; }));
+    stopInstanceTimer();
+    EXPECT_FALSE(instanceTimerThreadRunning());
+    startInstanceTimer();
+    ticks = 0;
+    EXPECT_TRUE(waitFor([&] { return ticks > 0; }));
+
+    c.reset();
+    EXPECT_FALSE(instanceTimerThreadRunning());
+    EXPECT_TRUE(waitFor([&] { return threadCount() == baseline; }));
+}
+
+TEST(InstanceTimerThread, APassThatRemovesTheLastInstanceLeavesItsThreadForShutdownToJoin) {
+    testsupport::FakeHost host;
+    Log log;
+    setInstanceTimerLoop(nullptr, false);
+    ASSERT_TRUE(shutdownInstanceTimer());
+    const std::size_t baseline = threadCount();
+    std::atomic<bool> removed{false};
+    std::atomic<int> shutdownFromPass{-1};
+    std::atomic<PlugBase*> self{nullptr};  // set once constructed; the timer may tick before
+    auto onTick = [&] {
+        PlugBase* plug = self;
+        if (!plug || removed) return;
+        shutdownFromPass = shutdownInstanceTimer() ? 1 : 0;  // cannot wait for its own thread
+        unregisterInstance(plug);                            // must not join its own thread
+        removed = true;
+    };
+    auto a = std::make_unique<TestPlug>("A", log, false, onTick);
+    self = a.get();
+    ASSERT_TRUE(waitFor([&] { return removed.load(); }));
+    EXPECT_EQ(shutdownFromPass, 0);
+    EXPECT_EQ(instanceCount(), 0u);
+    EXPECT_FALSE(instanceTimerRunning());
+    EXPECT_TRUE(shutdownInstanceTimer());
+    EXPECT_FALSE(instanceTimerThreadRunning());
+    EXPECT_TRUE(waitFor([&] { return threadCount() == baseline; }));
+    a.reset();
+
+    // Loaded again after shutdown: ticks resume on a new thread.
+    std::atomic<int> ticks{0};
+    TestPlug b("B", log, false, [&] { ++ticks; });
+    EXPECT_TRUE(waitFor([&] { return ticks > 0; }));
+}
+
+TEST(InstanceTimerThread, RegisterAndUnregisterFromManyThreadsEndsWithNoThread) {
+    testsupport::FakeHost host;
+    Log log;
+    setInstanceTimerLoop(nullptr, false);
+    ASSERT_TRUE(shutdownInstanceTimer());
+    std::atomic<int> ticks{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < 50; ++i) {
+                TestPlug p("W" + std::to_string(w), log, false, [&] { ++ticks; });
+                if (i % 10 == 0) {
+                    // Stay registered long enough to be ticked now and then.
+                    const int seen = ticks;
+                    waitFor([&] { return ticks > seen; });
+                }
+            }
+        });
+    }
+    for (std::thread& t : workers) t.join();
+    EXPECT_GT(ticks.load(), 0);
+    EXPECT_EQ(instanceCount(), 0u);
+    EXPECT_FALSE(instanceTimerThreadRunning());
+    EXPECT_TRUE(shutdownInstanceTimer());
 }
 
 }  // namespace
