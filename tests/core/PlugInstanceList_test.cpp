@@ -9,6 +9,8 @@
 #include "support/FakeHost.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -191,10 +193,11 @@ TEST(InstanceTimerThread, PrivateTimerThreadRunsTicksOnlyAndUnregisterWaitsForAR
     EXPECT_FALSE(instanceTimerRunning());
 }
 
-// Threads of this process, as the kernel lists them.
-std::size_t threadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+// The calling thread's kernel id, and whether a thread of that id still lives in this process.
+// (Counting the process's threads would also count those a sanitizer's runtime starts lazily.)
+long currentThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
+bool threadAlive(long tid) {
+    return tid > 0 && std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
 }
 
 template <class Pred>
@@ -212,9 +215,12 @@ TEST(InstanceTimerThread, ThreadLivesOnlyWhileItCarriesTheTimer) {
     Log log;
     setInstanceTimerLoop(nullptr, false);
     ASSERT_TRUE(shutdownInstanceTimer());
-    const std::size_t baseline = threadCount();
     std::atomic<int> ticks{0};
-    auto counting = [&] { ++ticks; };
+    std::atomic<long> timerThread{0};
+    auto counting = [&] {
+        timerThread = currentThreadId();
+        ++ticks;
+    };
     {
         TestPlug a("A", log, false, counting);
         TestPlug b("B", log, false, counting);
@@ -224,7 +230,7 @@ TEST(InstanceTimerThread, ThreadLivesOnlyWhileItCarriesTheTimer) {
     // The last unregistration joined the thread: gone from the process, not merely idle.
     EXPECT_FALSE(instanceTimerThreadRunning());
     EXPECT_FALSE(instanceTimerRunning());
-    EXPECT_TRUE(waitFor([&] { return threadCount() == baseline; }));
+    EXPECT_TRUE(waitFor([&] { return !threadAlive(timerThread); }));
 
     // Registering again makes a new thread that ticks.
     auto c = std::make_unique<TestPlug>("C", log, false, counting);
@@ -248,7 +254,7 @@ TEST(InstanceTimerThread, ThreadLivesOnlyWhileItCarriesTheTimer) {
 
     c.reset();
     EXPECT_FALSE(instanceTimerThreadRunning());
-    EXPECT_TRUE(waitFor([&] { return threadCount() == baseline; }));
+    EXPECT_TRUE(waitFor([&] { return !threadAlive(timerThread); }));
 }
 
 TEST(InstanceTimerThread, APassThatRemovesTheLastInstanceLeavesItsThreadForShutdownToJoin) {
@@ -256,13 +262,14 @@ TEST(InstanceTimerThread, APassThatRemovesTheLastInstanceLeavesItsThreadForShutd
     Log log;
     setInstanceTimerLoop(nullptr, false);
     ASSERT_TRUE(shutdownInstanceTimer());
-    const std::size_t baseline = threadCount();
+    std::atomic<long> timerThread{0};
     std::atomic<bool> removed{false};
     std::atomic<int> shutdownFromPass{-1};
     std::atomic<PlugBase*> self{nullptr};  // set once constructed; the timer may tick before
     auto onTick = [&] {
         PlugBase* plug = self;
         if (!plug || removed) return;
+        timerThread = currentThreadId();
         shutdownFromPass = shutdownInstanceTimer() ? 1 : 0;  // cannot wait for its own thread
         unregisterInstance(plug);                            // must not join its own thread
         removed = true;
@@ -275,7 +282,7 @@ TEST(InstanceTimerThread, APassThatRemovesTheLastInstanceLeavesItsThreadForShutd
     EXPECT_FALSE(instanceTimerRunning());
     EXPECT_TRUE(shutdownInstanceTimer());
     EXPECT_FALSE(instanceTimerThreadRunning());
-    EXPECT_TRUE(waitFor([&] { return threadCount() == baseline; }));
+    EXPECT_TRUE(waitFor([&] { return !threadAlive(timerThread); }));
     a.reset();
 
     // Loaded again after shutdown: ticks resume on a new thread.
