@@ -1,0 +1,127 @@
+-- Drives Ardour's headless Lua session tool through a plug-in's life in a session: create a
+-- session on the dummy audio backend, rescan plug-ins, add the plug-in to a track, list its
+-- parameters, set some, save, close, load, read them back and save again.
+--
+-- Usage: ardour7-lua ardour_session.lua <folder> <session name> <plug-in name> <type>
+--                    <parameter name> <value> [<parameter name> <value> ...]
+-- <type> is a member of ARDOUR.PluginType ("VST3", "LV2"); values are in the range Ardour shows
+-- for the parameter. The session is saved twice: "<session name>.ardour" before closing and
+-- "reloaded.ardour" after loading it again.
+--
+-- Every line for the caller starts with a keyword and separates fields with tabs:
+--   param <control index> <name> <lower> <upper> <default>  one per input control
+--   set <control index> <name> <value>                       after set_processor_param
+--   read <control index> <name> <value>                      read back before saving
+--   saved <file>
+--   reread <control index> <name> <value>                    read back after loading
+--   done
+-- A failure prints "error: <what>" and exits with status 1.
+
+local function fail(what)
+	print("error: " .. what)
+	os.exit(1)
+end
+
+local folder, name, plugin_name, type_name = arg[1], arg[2], arg[3], arg[4]
+if not (folder and name and plugin_name and type_name) or #arg < 6 or #arg % 2 ~= 0 then
+	fail("usage: <folder> <session name> <plug-in name> <type> (<parameter> <value>)...")
+end
+local plugin_type = ARDOUR.PluginType[type_name]
+if plugin_type == nil then fail("unknown plug-in type " .. type_name) end
+
+local wanted = {}
+for i = 5, #arg, 2 do
+	local value = tonumber(arg[i + 1])
+	if value == nil then fail("not a number: " .. arg[i + 1]) end
+	wanted[#wanted + 1] = { name = arg[i], value = value }
+end
+
+-- Plug-ins are discovered when the engine starts for the first time; asking for discovery here
+-- makes that a full scan rather than a read of what an earlier scan cached.
+ARDOUR.config():set_discover_plugins_on_start(true)
+local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+if backend == nil then fail("no dummy backend") end
+if AudioEngine:start(false) ~= 0 then fail("the audio engine did not start") end
+
+if create_session(folder, name, 48000) == nil then fail("no session created in " .. folder) end
+
+local found = false
+for info in ARDOUR.LuaAPI.list_plugins():iter() do
+	if info.name == plugin_name and info.type == plugin_type then found = true end
+end
+if not found then fail("the scan found no " .. type_name .. " plug-in " .. plugin_name) end
+
+local tracks = Session:new_audio_track(2, 2, nil, 1, "Plug", ARDOUR.PresentationInfo.max_order,
+	ARDOUR.TrackMode.Normal, true)
+if tracks:size() ~= 1 then fail("no track") end
+local route = tracks:front()
+local processor = ARDOUR.LuaAPI.new_plugin(Session, plugin_name, plugin_type, "")
+if processor:isnil() then fail("the plug-in did not instantiate") end
+if route:add_processor_by_index(processor, 0, nil, true) ~= 0 then
+	fail("the track refused the plug-in")
+end
+
+-- Input controls as set_processor_param and get_processor_param count them.
+local function controls(processor)
+	local plugin = processor:to_insert():plugin(0)
+	local list = {}
+	for j = 0, plugin:parameter_count() - 1 do
+		if plugin:parameter_is_input(j) and plugin:parameter_is_control(j) then
+			local _, t = plugin:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
+			list[#list + 1] = { name = plugin:parameter_label(j), desc = t[2] }
+		end
+	end
+	return list
+end
+
+local list = controls(processor)
+local index_of = {}
+for i, control in ipairs(list) do
+	local which = i - 1
+	print(string.format("param\t%d\t%s\t%.9g\t%.9g\t%.9g", which, control.name, control.desc.lower,
+		control.desc.upper, control.desc.normal))
+	if index_of[control.name] == nil then index_of[control.name] = which end
+end
+for _, w in ipairs(wanted) do
+	w.which = index_of[w.name]
+	if w.which == nil then fail("no parameter named " .. w.name) end
+end
+
+local function read_back(keyword, processor)
+	for _, w in ipairs(wanted) do
+		local value, ok = ARDOUR.LuaAPI.get_processor_param(processor, w.which)
+		if not ok then fail("cannot read " .. w.name) end
+		print(string.format("%s\t%d\t%s\t%.9g", keyword, w.which, w.name, value))
+	end
+end
+
+for _, w in ipairs(wanted) do
+	if not ARDOUR.LuaAPI.set_processor_param(processor, w.which, w.value) then
+		fail("cannot set " .. w.name)
+	end
+	print(string.format("set\t%d\t%s\t%.9g", w.which, w.name, w.value))
+end
+read_back("read", processor)
+
+if Session:save_state("", false, false, false, false, false) ~= 0 then fail("first save") end
+print("saved\t" .. name .. ".ardour")
+processor = nil
+route = nil
+tracks = nil
+close_session()
+
+if load_session(folder, name) == nil then fail("the session did not load") end
+route = Session:route_by_name("Plug")
+if route:isnil() then fail("the track is missing after loading") end
+processor = route:nth_plugin(0)
+if processor:isnil() then fail("the plug-in is missing after loading") end
+read_back("reread", processor)
+
+if Session:save_state("reloaded", false, false, false, false, false) ~= 0 then
+	fail("second save")
+end
+print("saved\treloaded.ardour")
+processor = nil
+route = nil
+close_session()
+print("done")
