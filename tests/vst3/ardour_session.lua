@@ -1,6 +1,10 @@
 -- Drives Ardour's headless Lua session tool through a plug-in's life in a session: create a
 -- session on the dummy audio backend, rescan plug-ins, add the plug-in to a track, list its
--- parameters, set some, save, close, load, read them back and save again.
+-- ports and parameters, set some, save, close, load, read them back and save again.
+--
+-- The headless tool never runs a plug-in scanner itself: starting the engine rescans the plug-in
+-- folders and takes each VST 3 bundle from the cache its scanner (ardour-vst3-scanner) wrote, so
+-- the caller runs that scanner first.
 --
 -- Usage: ardour7-lua ardour_session.lua <folder> <session name> <plug-in name> <type>
 --                    <parameter name> <value> [<parameter name> <value> ...]
@@ -9,6 +13,8 @@
 -- "reloaded.ardour" after loading it again.
 --
 -- Every line for the caller starts with a keyword and separates fields with tabs:
+--   plugin <name> <maker> <category> <unique id>
+--   io <in|out> <audio|midi> <port> <port name> <bus name>  one per port
 --   param <control index> <name> <lower> <upper> <default>  one per input control
 --   set <control index> <name> <value>                       after set_processor_param
 --   read <control index> <name> <value>                      read back before saving
@@ -36,9 +42,6 @@ for i = 5, #arg, 2 do
 	wanted[#wanted + 1] = { name = arg[i], value = value }
 end
 
--- Plug-ins are discovered when the engine starts for the first time; asking for discovery here
--- makes that a full scan rather than a read of what an earlier scan cached.
-ARDOUR.config():set_discover_plugins_on_start(true)
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 if backend == nil then fail("no dummy backend") end
 if AudioEngine:start(false) ~= 0 then fail("the audio engine did not start") end
@@ -59,6 +62,24 @@ local processor = ARDOUR.LuaAPI.new_plugin(Session, plugin_name, plugin_type, ""
 if processor:isnil() then fail("the plug-in did not instantiate") end
 if route:add_processor_by_index(processor, 0, nil, true) ~= 0 then
 	fail("the track refused the plug-in")
+end
+
+do
+	local plugin = processor:to_insert():plugin(0)
+	local info = plugin:get_info()
+	print(string.format("plugin\t%s\t%s\t%s\t%s", info.name, info.creator, info.category,
+		info.unique_id))
+	for _, input in ipairs({ true, false }) do
+		local counts = input and info.n_inputs or info.n_outputs
+		for _, type_name in ipairs({ "audio", "midi" }) do
+			local data_type = ARDOUR.DataType(type_name)
+			for i = 0, counts:get(data_type) - 1 do
+				local port = plugin:describe_io_port(data_type, input, i)
+				print(string.format("io\t%s\t%s\t%d\t%s\t%s", input and "in" or "out", type_name, i,
+					port.name, port.group_name))
+			end
+		end
+	end
 end
 
 -- Input controls as set_processor_param and get_processor_param count them.
