@@ -21,9 +21,24 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <tuple>
+
 #include "core/JsonText.h"
 #include "core/ZipEnvelope.h"
+#include "device/DeviceMidiPorts.h"
+#include "device/Plug.h"
+#include "device/RackParams.h"
 #include "editor/XmlParser.h"
+#include "support/FakeHost.h"
+#include "support/FakeMidiPorts.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -235,6 +250,49 @@ JsonPtr parseStateChunk(const std::vector<std::uint8_t>& chunk) {
     return parseJson(std::string_view(text, static_cast<std::size_t>(end - chunk.begin())));
 }
 
+// Where two JSON values differ: one "path: a | b" line per differing leaf, member or element.
+// Members are matched by name (the k-th of a name with the k-th), elements by position.
+void jsonDifferences(const cJSON* a, const cJSON* b, const std::string& path,
+                     std::vector<std::string>& out) {
+    const auto text = [](const cJSON* item) {
+        return item ? printJson(item, false) : std::string("(missing)");
+    };
+    if (!a || !b || a->type != b->type || !(cJSON_IsObject(a) || cJSON_IsArray(a))) {
+        if (text(a) != text(b)) out.push_back(path + ": " + text(a) + " | " + text(b));
+        return;
+    }
+    if (cJSON_IsArray(a)) {
+        const cJSON* x = a->child;
+        const cJSON* y = b->child;
+        for (int i = 0; x || y; ++i) {
+            jsonDifferences(x, y, path + "[" + std::to_string(i) + "]", out);
+            x = x ? x->next : nullptr;
+            y = y ? y->next : nullptr;
+        }
+        return;
+    }
+    // The k-th member called `name` of `object`, or null.
+    const auto member = [](const cJSON* object, const char* name, int k) -> const cJSON* {
+        for (const cJSON* m = object->child; m; m = m->next)
+            if (m->string && std::string_view(m->string) == name && k-- == 0) return m;
+        return nullptr;
+    };
+    const auto occurrence = [](const cJSON* object, const cJSON* item) {
+        int k = 0;
+        for (const cJSON* m = object->child; m != item; m = m->next)
+            if (m->string && std::string_view(m->string) == item->string) ++k;
+        return k;
+    };
+    for (const cJSON* x = a->child; x; x = x->next) {
+        if (!x->string) continue;
+        jsonDifferences(x, member(b, x->string, occurrence(a, x)), path + "." + x->string, out);
+    }
+    for (const cJSON* y = b->child; y; y = y->next) {
+        if (y->string && !member(a, y->string, occurrence(b, y)))
+            jsonDifferences(nullptr, y, path + "." + y->string, out);
+    }
+}
+
 // ---- Tests of the readers ----------------------------------------------------------------------
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
@@ -397,6 +455,329 @@ TEST(ArdourFileReaders, StateChunkIsReadInBothForms) {
     broken.resize(broken.size() - 4);
     EXPECT_FALSE(parseStateChunk(broken));
     EXPECT_FALSE(parseStateChunk(bytesOf("VST3")));
+}
+
+// ---- Running the tools ---------------------------------------------------------------------
+
+struct ToolRun {
+    int exitCode = -1;  // -1 when the tool did not exit by itself
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+};
+
+// Runs argv with the extra environment, waiting at most `seconds`; stdout and stderr go to
+// files in `folder` named after `name`, which stay as the transcript.
+ToolRun runTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                int seconds, const std::string& folder, const std::string& name) {
+    ToolRun run;
+    const std::string outPath = folder + "/" + name + ".out";
+    const std::string errPath = folder + "/" + name + ".err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
+            _exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    if (pid < 0) return run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = testsupport::readFile(outPath);
+    run.err = testsupport::readFile(errPath);
+    return run;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// Lines a tool or the library under it prints for an error (Ardour's "[ERROR]:", the session
+// script's "error:", the C libraries' "... error ..." of a failed call).
+std::vector<std::string> errorLines(const ToolRun& run) {
+    std::vector<std::string> found;
+    for (const std::string* text : {&run.out, &run.err})
+        for (const std::string& line : linesOf(*text)) {
+            std::string lower = line;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (lower.find("error") != std::string::npos) found.push_back(line);
+        }
+    return found;
+}
+
+const std::string kArdourLibraries = "/usr/lib/ardour7";
+const std::string kScanner = kArdourLibraries + "/ardour-vst3-scanner";
+const std::string kLuaTool = "/usr/bin/ardour7-lua";
+const std::string kClassIdHex = "56534551544258546F62726163650000";
+
+class ArdourHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bundle = std::getenv("QV_TOBRACE_VST3");
+        if (!bundle || !std::filesystem::exists(bundle))
+            GTEST_SKIP() << "no bundle: QV_TOBRACE_VST3 names none";
+        if (!std::filesystem::exists(kScanner) || !std::filesystem::exists(kLuaTool))
+            GTEST_SKIP() << "Ardour 7 is not installed (Debian package ardour)";
+        const char* logs = std::getenv("QV_HOST_LOG_DIR");
+        logFolder = std::string(logs ? logs : "/tmp") + "/ardour/" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(logFolder);
+        std::filesystem::create_directories(logFolder);
+        home = root.file("home");
+        std::filesystem::create_directories(home + "/.vst3");
+        linkedBundle = home + "/.vst3/Tobrace.vst3";
+        std::filesystem::create_directory_symlink(std::filesystem::absolute(bundle), linkedBundle);
+        env = {{"HOME", home},
+               {"XDG_CONFIG_HOME", home + "/.config"},
+               {"XDG_CACHE_HOME", home + "/.cache"},
+               {"XDG_DATA_HOME", home + "/.local/share"},
+               {"QORVANE_MIDI_API", "jack"}};
+    }
+
+    // Runs the scanner on the linked bundle; its cache entry lands under XDG_CACHE_HOME.
+    ToolRun scan() {
+        auto scanEnv = env;
+        scanEnv["LD_LIBRARY_PATH"] = kArdourLibraries;
+        return runTool({kScanner, "-f", linkedBundle}, scanEnv, 120, logFolder, "scanner");
+    }
+
+    // The scanner's cache files (one per bundle).
+    std::vector<std::string> cacheFiles() const {
+        std::vector<std::string> files;
+        const std::string folder = home + "/.cache/ardour7/vst";
+        if (!std::filesystem::exists(folder)) return files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".v3i") files.push_back(entry.path().string());
+        return files;
+    }
+
+    testsupport::TempDir root;
+    std::string home;
+    std::string linkedBundle;
+    std::string logFolder;
+    std::map<std::string, std::string> env;
+};
+
+TEST_F(ArdourHost, ScannerCacheDescribesTheBundle) {
+    const ToolRun run = scan();
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(errorLines(run), std::vector<std::string>());
+    const auto files = cacheFiles();
+    ASSERT_EQ(files.size(), 1u);
+    std::filesystem::copy_file(files.front(), logFolder + "/Tobrace.v3i");
+    std::string error;
+    const auto entry = readScannerEntry(testsupport::readFile(files.front()), error);
+    ASSERT_TRUE(entry) << error;
+    const std::map<std::string, std::string> expected = {
+        {"uid", kClassIdHex},  // the class id in the order Linux hosts read it
+        {"name", "Tobrace"},
+        {"vendor", "Qorvane"},
+        {"category", "Instrument"},
+        {"version", "1.02"},
+        {"sdk-version", "VST 3.6.9"},
+        {"url", ""},
+        {"email", ""},
+        {"n_inputs", "2"},
+        {"n_outputs", "2"},
+        {"n_aux_inputs", "0"},
+        {"n_aux_outputs", "0"},
+        {"n_midi_inputs", "1"},
+        {"n_midi_outputs", "1"},
+    };
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(entry->count(name));
+        EXPECT_EQ(entry->at(name), value);
+    }
+}
+
+// Scripted MIDI ports for the plug-in object the checks compare with.
+class FakeMidiPortFactory : public MidiPortFactory {
+public:
+    std::unique_ptr<platform::MidiIn> createIn(const std::string&) override {
+        return system.createIn();
+    }
+    std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
+        return system.createOut();
+    }
+    testsupport::FakeMidiSystem system;
+};
+
+// The session script's lines by keyword.
+struct SessionTranscript {
+    std::vector<std::vector<std::string>> plugin, io, params, set, read, reread, saved;
+    bool done = false;
+    std::vector<std::string> unknown;
+};
+
+SessionTranscript readTranscript(const std::string& out) {
+    SessionTranscript t;
+    const std::map<std::string, std::vector<std::vector<std::string>>*> byKeyword = {
+        {"plugin", &t.plugin}, {"io", &t.io},         {"param", &t.params}, {"set", &t.set},
+        {"read", &t.read},     {"reread", &t.reread}, {"saved", &t.saved}};
+    for (const std::string& line : linesOf(out)) {
+        auto fields = fieldsOf(line);
+        if (line == "done") {
+            t.done = true;
+        } else if (const auto it = byKeyword.find(fields.front());
+                   fields.size() > 1 && it != byKeyword.end()) {
+            fields.erase(fields.begin());
+            it->second->push_back(fields);
+        }
+    }
+    return t;
+}
+
+// Plain values (as Ardour shows VST 3 parameters) the session sets: none is the parameter's
+// default, one sits below zero, one is a two-state switch.
+struct SetParameter {
+    std::int32_t id;
+    double plain;
+};
+const SetParameter kSetParameters[] = {
+    {tobrace::kSysTempo, 140},
+    {tobrace::kSysFineTune, -17},
+    {tobrace::kSysAllNotesOffRcv, 0},
+};
+
+TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
+    // The plug-in object the host's view is compared with, in a home of its own.
+    testsupport::IsolatedHome plugHome;
+    FakeMidiPortFactory ports;
+    setMidiPortFactoryForTesting(&ports);
+    testsupport::FakeHost host;
+    auto plug = std::make_unique<tobrace::Plug>(&testsupport::FakeHost::callback);
+
+    ASSERT_EQ(scan().exitCode, 0);
+    const std::string sessionFolder = root.file("session");
+    std::vector<std::string> argv = {kLuaTool, "--", std::string(QV_SOURCE_DIR) +
+                                                         "/tests/vst3/ardour_session.lua",
+                                     sessionFolder, "hostcheck", "Tobrace", "VST3"};
+    for (const SetParameter& p : kSetParameters) {
+        char name[128] = {};
+        plug->getParameterName(p.id, name, sizeof(name));
+        argv.push_back(name);
+        argv.push_back(formatJsonNumber(p.plain));
+    }
+    const ToolRun run = runTool(argv, env, 600, logFolder, "session");
+    for (const char* file : {"hostcheck.ardour", "reloaded.ardour"})
+        if (std::filesystem::exists(sessionFolder + "/" + file))
+            std::filesystem::copy_file(sessionFolder + "/" + file, logFolder + "/" + file);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(errorLines(run), std::vector<std::string>());
+    const SessionTranscript t = readTranscript(run.out);
+    ASSERT_TRUE(t.done) << run.out.substr(0, 4000) << run.err.substr(0, 4000);
+
+    // Who the host found, and its ports: the buses' names are the port groups.
+    ASSERT_EQ(t.plugin.size(), 1u);
+    EXPECT_EQ(t.plugin[0], (std::vector<std::string>{"Tobrace", "Qorvane", "Instrument",
+                                                     kClassIdHex}));
+    const std::vector<std::vector<std::string>> ports_ = {
+        {"in", "audio", "0", "Stereo In 1", "Stereo In"},
+        {"in", "audio", "1", "Stereo In 2", "Stereo In"},
+        {"in", "midi", "0", "MIDI In", "MIDI In"},
+        {"out", "audio", "0", "Stereo Out 1", "Stereo Out"},
+        {"out", "audio", "1", "Stereo Out 2", "Stereo Out"},
+        {"out", "midi", "0", "MIDI Out", "MIDI Out"},
+    };
+    EXPECT_EQ(t.io, ports_);
+
+    // Ardour lists the automatable parameters: the plug-in's own, in order, by the plug-in's
+    // names (the program-change and MIDI pseudo-parameters are not automatable).
+    ASSERT_EQ(t.params.size(), static_cast<std::size_t>(plug->getNumParams()));
+    for (std::int32_t i = 0; i < plug->getNumParams(); ++i) {
+        char name[128] = {};
+        plug->getParameterName(i, name, sizeof(name));
+        const auto& row = t.params[static_cast<std::size_t>(i)];
+        ASSERT_GE(row.size(), 2u);
+        if (row[0] != std::to_string(i) || row[1] != name) {
+            ADD_FAILURE() << "parameter " << i << ": Ardour shows " << row[0] << " \"" << row[1]
+                          << "\", the plug-in names it \"" << name << "\"";
+            break;
+        }
+    }
+
+    // The values set are read back before saving and after loading.
+    ASSERT_EQ(t.set.size(), std::size(kSetParameters));
+    ASSERT_EQ(t.read.size(), std::size(kSetParameters));
+    ASSERT_EQ(t.reread.size(), std::size(kSetParameters));
+    for (std::size_t i = 0; i < std::size(kSetParameters); ++i) {
+        SCOPED_TRACE(t.set[i][1]);
+        EXPECT_EQ(t.set[i][0], std::to_string(kSetParameters[i].id));
+        EXPECT_NEAR(std::stod(t.read[i][2]), kSetParameters[i].plain, 1e-6);
+        EXPECT_NEAR(std::stod(t.reread[i][2]), kSetParameters[i].plain, 1e-6);
+    }
+
+    // The plug-in's state in both session files: the same document, holding the values set.
+    std::vector<JsonPtr> documents;
+    for (const char* file : {"hostcheck.ardour", "reloaded.ardour"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        const auto text = readSessionChunk(testsupport::readFile(sessionFolder + "/" + file),
+                                           kClassIdHex, error);
+        ASSERT_TRUE(text) << error;
+        const auto bytes = decodeBase64(*text);
+        ASSERT_TRUE(bytes);
+        const auto container = parsePresetContainer(*bytes, error);
+        ASSERT_TRUE(container) << error;
+        EXPECT_EQ(container->classId, kClassIdHex);
+        ASSERT_TRUE(container->entries.count("Comp"));
+        JsonPtr document = parseStateChunk(container->entries.at("Comp"));
+        ASSERT_TRUE(document) << "the component state is no state chunk";
+        testsupport::writeFile(logFolder + "/" + file + ".json", printJson(document.get(), true));
+        documents.push_back(std::move(document));
+    }
+    std::vector<std::string> differences;
+    jsonDifferences(documents[0].get(), documents[1].get(), "state", differences);
+    if (!differences.empty()) {
+        std::string shown;
+        for (std::size_t i = 0; i < differences.size() && i < 12; ++i)
+            shown += "\n  " + differences[i];
+        ADD_FAILURE() << "the state saved after reloading differs from the state saved before in "
+                      << differences.size() << " places (before | after):" << shown;
+    }
+    const cJSON* presets = jsonArrayMember(documents[0].get(), "presets");
+    const cJSON* parameters =
+        jsonObjectMember(presets ? cJSON_GetArrayItem(presets, 0) : nullptr, "parameters");
+    ASSERT_TRUE(parameters);
+    for (const SetParameter& p : kSetParameters) {
+        SCOPED_TRACE(tobrace::rackParamIdentifier(p.id));
+        const cJSON* value = jsonNumberMember(parameters, tobrace::rackParamIdentifier(p.id));
+        ASSERT_TRUE(value);
+        EXPECT_NEAR(plug->normalizedToPlain(p.id, static_cast<float>(value->valuedouble)), p.plain,
+                    1e-4);
+    }
+
+    plug.reset();
+    setMidiPortFactoryForTesting(nullptr);
 }
 
 }  // namespace
