@@ -89,8 +89,11 @@ TEST(ModuleClassId, ConstantsThatMakeNoIdGiveZerosAndNoFactory) {
         const char* vst2Id;
         const char* name;
     };
-    const Case cases[] = {{"QTB", "Tobrace"}, {"QTBXY", "Tobrace"}, {"", "Tobrace"},
-                          {nullptr, "Tobrace"}, {"QTBX", nullptr}};
+    const Case cases[] = {{"QTB", "Tobrace"},
+                          {"QTBXY", "Tobrace"},
+                          {"", "Tobrace"},
+                          {nullptr, "Tobrace"},
+                          {"QTBX", nullptr}};
     for (const Case& c : cases) {
         const std::string label = c.vst2Id ? c.vst2Id : "(null id)";
         EXPECT_EQ(hex(makeClassIdFromVst2Id(c.vst2Id, c.name)), zero) << label;
