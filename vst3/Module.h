@@ -26,8 +26,9 @@ QV_MODULE_EXPORT Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 // same stores; there is no counter. Always true.
 QV_MODULE_EXPORT bool ModuleEntry(void* sharedLibraryHandle);
 
-// Stops the instance timer and joins its private thread, so that the module can be unloaded.
-// False when a thread of the module may still run (instances are still alive on another thread,
-// or the call came from inside a timer pass): the module must not be unloaded then.
+// Stops the instance timer and joins its private thread, so that no thread of the module runs
+// once the host released every instance and the factory. False when that thread may still run
+// (the call came from inside a timer pass, or another thread made an instance meanwhile): the
+// module must not be unloaded then.
 QV_MODULE_EXPORT bool ModuleExit();
 }
