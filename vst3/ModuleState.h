@@ -1,11 +1,11 @@
 #pragma once
-// Process-wide state of the loaded VST 3 module.
+// Process-wide state of the loaded module that the component reads.
 
 namespace Steinberg::Vst {
 
-// False at load; set by ModuleEntry. Hosts that never call ModuleEntry still get working
-// instances, only the parameters' step counts differ (see VST3Wrap's parameter information).
+// Whether the host ran the module's entry function (hosts that do get step counts one lower for
+// the plug-in's stepped parameters). False until the module sets it.
 bool moduleInitialised();
-void setModuleInitialised(bool initialised);
+void setModuleInitialised(bool state);
 
 }  // namespace Steinberg::Vst
