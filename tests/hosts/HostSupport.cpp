@@ -50,7 +50,7 @@ HostHome::HostHome(const fs::path& bundle) {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvhost-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
-    for (const fs::path& dir : {configHome(), cacheHome(), dataHome(), vst3Dir()}) {
+    for (const fs::path& dir : {configHome(), cacheHome(), dataHome(), vst3Dir(), systemSettings()}) {
         fs::create_directories(dir);
     }
     installed_ = vst3Dir() / bundle.filename();
@@ -70,6 +70,7 @@ std::map<std::string, std::string> HostHome::overrides() const {
         {"XDG_CACHE_HOME", cacheHome().string()},
         {"XDG_DATA_HOME", dataHome().string()},
         {"QORVANE_MIDI_API", "jack"},
+        {"QORVANE_SYSTEM_SETTINGS_DIR", systemSettings().string()},
     };
     for (const auto& [name, value] : extra_) vars[name] = value;
     return vars;

@@ -26,7 +26,8 @@ std::filesystem::path logDir();
 std::string currentTestName();
 
 // A temporary home: HOME, XDG_CONFIG_HOME (~/.config), XDG_CACHE_HOME (~/.cache) and
-// XDG_DATA_HOME (~/.local/share) inside it, ~/.vst3/<bundle name> a symlink to the bundle.
+// XDG_DATA_HOME (~/.local/share) inside it, the products' machine-wide settings folder beside
+// it, ~/.vst3/<bundle name> a symlink to the bundle.
 // Removed with everything in it on destruction; copy what should outlive it with keepFile.
 class HostHome {
 public:
@@ -41,6 +42,8 @@ public:
     std::filesystem::path cacheHome() const { return home() / ".cache"; }
     std::filesystem::path dataHome() const { return home() / ".local" / "share"; }
     std::filesystem::path vst3Dir() const { return home() / ".vst3"; }
+    // The machine-wide settings folder the products read (empty; nothing of the real one).
+    std::filesystem::path systemSettings() const { return root_ / "system-settings"; }
     // The bundle as the host finds it: the symlink in ~/.vst3.
     std::filesystem::path installedBundle() const { return installed_; }
 

@@ -10,7 +10,9 @@
 // Output is one record a line, fields separated by tabs; errors go to standard error with exit
 // status 1 (2 for a bad command line). Parameter ids and values are the VST 3 ones: ids in
 // decimal, values normalised (0..1). The MIDI file holds raw MIDI bytes (SysEx included), as a
-// .syx file does; all of it goes to the plug-in's MIDI input in the first block.
+// .syx file does; all of it goes to the plug-in's MIDI input in the first block. Output MIDI is
+// printed as "midi-out <precision> <block> <offset> midi|sysex <hex>", SysEx as the bytes of the
+// VST 3 data event.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -331,8 +333,16 @@ void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
             peak = std::max(peak, static_cast<double>(buffer.getMagnitude(c, 0, o.blockSize)));
         }
         for (const auto event : midi) {
-            line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
-                  hex(event.data, event.numBytes)});
+            // JUCE frames a SysEx data event's bytes with an F0 and an F7 of its own: what the
+            // plug-in put into the event is the message's SysEx data.
+            const auto message = event.getMessage();
+            if (message.isSysEx()) {
+                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
+                      "sysex", hex(message.getSysExData(), message.getSysExDataSize())});
+            } else {
+                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
+                      "midi", hex(event.data, event.numBytes)});
+            }
             ++midiOutCount;
         }
         // The plug-in's timers and its reports to the host run on this (the message) thread.
