@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -113,14 +114,13 @@ public:
     void processDoubleBody(double**, double**, VstInt32, double) override {}
     void processReplacing(float** in, float** out, VstInt32 frames) override {
         std::lock_guard guard(lock);
-        processes.push_back({false, {in, in + 8}, {out, out + 8}, frames});
+        processes.push_back({false, std::vector<void*>(in, in + 8),
+                             std::vector<void*>(out, out + 8), frames});
     }
     void processDoubleReplacing(double** in, double** out, VstInt32 frames) override {
         std::lock_guard guard(lock);
-        processes.push_back({true,
-                             {reinterpret_cast<void**>(in), reinterpret_cast<void**>(in) + 8},
-                             {reinterpret_cast<void**>(out), reinterpret_cast<void**>(out) + 8},
-                             frames});
+        processes.push_back({true, std::vector<void*>(in, in + 8),
+                             std::vector<void*>(out, out + 8), frames});
     }
     VstInt32 processEvents(VstEvents* events) override {
         std::lock_guard guard(lock);
@@ -486,7 +486,7 @@ public:
     IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override {
         return nullptr;
     }
-    std::vector<ValueQueue> queues;
+    std::deque<ValueQueue> queues;
 };
 
 // Buffers and the process record for one call of `frames` samples.
