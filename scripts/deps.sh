@@ -10,6 +10,10 @@ packages=(
   clang libclang-rt-14-dev
   jackd2 xvfb locales
   libx11-dev libxrandr-dev xdotool
+  # The checks in real hosts: JUCE's modules for the test host (and what its GUI modules compile
+  # against: FreeType, a font), and Ardour.
+  juce-modules-source-data libfreetype-dev libjpeg-dev fonts-dejavu-core
+  ardour
 )
 
 missing=()

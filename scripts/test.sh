@@ -2,8 +2,10 @@
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer,
 # starts the services the tests need, runs them, then the ThreadSanitizer programs and a short
 # fuzzing pass, and last the tests that talk to the JACK server (label jack), one at a time in
-# both builds: they run apart from the CPU-heavy work, which would make their clients late.
-# Exits non-zero on any failure.
+# both builds: they run apart from the CPU-heavy work, which would make their clients late. The
+# checks in real hosts (label realhost: the JUCE test host, Ardour) run in that serial stage too,
+# from a build folder of their own without sanitisers, since the hosts load the bundle into their
+# own process. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/services.sh"
@@ -26,6 +28,28 @@ echo "== building fuzz targets (clang)"
 configure "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$BUILD/fuzz" -j "$JOBS" --target fuzz_all
+
+echo "== building the bundle and the real-host checks (no sanitisers)"
+configure "$BUILD/hosts" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_HOST_TESTS=ON -DQV_WERROR=ON
+cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 vst3host hosts_tests
+
+# JUCE carries a copy of the VST 3 SDK headers; only the test host may see them. Fails when a
+# tracked file elsewhere includes a JUCE module or an SDK header, or when a compile command of any
+# other target has JUCE's folder on its include path.
+echo "== checking that only tools/vst3host includes from JUCE"
+juce_leaks=$(cd "$ROOT" && git ls-files -z -- ':!tools/vst3host/' ':!scripts/test.sh' |
+  xargs -0 grep -IlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](juce_[a-z_]+/|JuceHeader\.h|pluginterfaces/|public\.sdk/|base/source/|base/thread/|vstgui/)' \
+  2>/dev/null || true)
+for dir in "$BUILD/test" "$BUILD/tsan" "$BUILD/fuzz" "$BUILD/hosts"; do
+  [[ -f "$dir/compile_commands.json" ]] || continue
+  juce_leaks+=$(grep -E '"command":.*(/usr/share/juce|VST3_SDK)' "$dir/compile_commands.json" |
+    grep -v -- '-o tools/vst3host/CMakeFiles/vst3host\.dir/' | sed 's/^/\n/' || true)
+done
+if [[ -n "${juce_leaks//[[:space:]]/}" ]]; then
+  echo "JUCE or VST 3 SDK headers used outside tools/vst3host:"
+  echo "$juce_leaks"
+  exit 1
+fi
 
 trap stop_services EXIT
 start_services "$BUILD/logs"
@@ -75,6 +99,11 @@ if tsan_has -L tsan -L jack; then
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD/tsan" -L tsan -L jack -j 1 \
     --output-on-failure --timeout 300 || status=1
 fi
+# The hosts' transcripts, session and state files stay in the log folder.
+echo "== checks in real hosts, one at a time"
+export QV_HOST_LOG_DIR="$BUILD/logs/hosts"
+mkdir -p "$QV_HOST_LOG_DIR"
+ctest --test-dir "$BUILD/hosts" -L realhost -j 1 --output-on-failure --timeout 900 || status=1
 echo "JACK server: $(jack_xruns "$BUILD/logs") xruns logged"
 # A repeat that passed shows only in the full output of its test.
 grep -h '^repeated ' "$BUILD/test/Testing/Temporary/LastTest.log" \

@@ -1,0 +1,319 @@
+// The bundle in a JUCE-based host (tools/vst3host): what the host lists, processes, saves and
+// shows, read from the tool's output and compared with the rack model built in this process.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/QorGlobalPreferences.h"
+#include "device/DummyPlug.h"
+#include "device/MIDIMap.h"
+#include "device/RackParamIds.h"
+#include "device/RackParams.h"
+#include "device/SysexCodec.h"
+#include "hosts/HostSupport.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Record = std::vector<std::string>;
+
+constexpr std::int32_t kDeviceParams = 3126;
+constexpr std::uint32_t kProgId = 0x70726F67;
+constexpr std::uint32_t kPitchBendId = 0x70697463;
+constexpr std::uint32_t kAftertouchId = 0x61667474;
+constexpr std::uint32_t kControllerId = 0x6374726C;
+// Part n's column of a part parameter (n from 0).
+constexpr std::int32_t partParam(std::int32_t part1Id, std::int32_t part) {
+    return part1Id + part * tobrace::kPartParams.stride;
+}
+
+std::string plugName(tobrace::Plug& plug, std::int32_t id) {
+    char name[256] = {};
+    plug.getParameterName(id, name, sizeof name);
+    return name;
+}
+
+// One run of the tool in a fresh home; its records are its output lines split at tabs.
+struct HostRun {
+    hosts::ChildResult result;
+    std::vector<Record> records;
+
+    std::vector<Record> all(const std::string& kind) const {
+        std::vector<Record> found;
+        for (const auto& r : records) {
+            if (!r.empty() && r[0] == kind) found.push_back(r);
+        }
+        return found;
+    }
+    // The value of a "param <tag> <id> <host value> <plug value> <text>" record: the plug's.
+    std::optional<double> plugValue(const std::string& tag, std::int64_t id) const {
+        for (const auto& r : all("param")) {
+            if (r.size() >= 6 && r[1] == tag && r[2] == std::to_string(id)) {
+                return std::strtod(r[4].c_str(), nullptr);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+class JuceHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(hosts::bundlePath() / "Contents" / "x86_64-linux" / "Tobrace.so"))
+            << "no bundle at " << hosts::bundlePath() << " (build the target Tobrace_vst3)";
+        home_ = std::make_unique<hosts::HostHome>();
+    }
+
+    // vst3host <command> <the bundle in ~/.vst3> <options>
+    HostRun run(const std::vector<std::string>& commandAndOptions) {
+        std::vector<std::string> argv = {QV_VST3HOST_PATH, commandAndOptions.at(0),
+                                         home_->installedBundle().string()};
+        argv.insert(argv.end(), commandAndOptions.begin() + 1, commandAndOptions.end());
+        HostRun run;
+        run.result = hosts::runChild(*home_, argv, hosts::currentTestName());
+        for (const auto& line : hosts::splitLines(run.result.out)) {
+            run.records.push_back(hosts::splitTabs(line));
+        }
+        return run;
+    }
+
+    // Asserts on the way out that the host ran to its end and exited 0.
+    static void expectClean(const HostRun& run) {
+        EXPECT_TRUE(run.result.succeeded())
+            << run.result.describe() << "; see " << run.result.transcript << "\n"
+            << run.result.err.substr(0, 4000);
+        EXPECT_EQ(run.all("done").size(), 1u) << "the host did not reach its end";
+    }
+
+    std::unique_ptr<hosts::HostHome> home_;
+};
+
+std::string writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+}
+
+TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
+    const HostRun info = run({"info"});
+    ASSERT_TRUE(info.result.succeeded()) << info.result.describe() << "\n" << info.result.err;
+
+    const auto classes = info.all("class");
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0], (Record{"class", "Tobrace", "Qorvane", "Instrument", "1.02",
+                                  "instrument", "2", "2"}));
+    EXPECT_EQ(info.all("bus"), (std::vector<Record>{{"bus", "in", "0", "Stereo In", "2", "default-on"},
+                                                    {"bus", "out", "0", "Stereo Out", "2", "default-on"}}));
+    EXPECT_EQ(info.all("accepts-midi"), (std::vector<Record>{{"accepts-midi", "yes"}}));
+    EXPECT_EQ(info.all("produces-midi"), (std::vector<Record>{{"produces-midi", "yes"}}));
+    EXPECT_EQ(info.all("parameters"), (std::vector<Record>{{"parameters", "5207"}}));
+
+    // index, id, name, units, steps, default, automatable
+    std::map<std::int64_t, Record> byId;
+    std::size_t rows = 0;
+    for (const auto& r : info.records) {
+        if (r.size() != 7 || r[0] == "index") continue;
+        ASSERT_EQ(std::to_string(rows), r[0]) << "rows out of order";
+        ++rows;
+        EXPECT_EQ(r[3], "") << "units of " << r[2];
+        byId[std::stoll(r[1])] = r;
+    }
+    ASSERT_EQ(rows, 5207u);
+    ASSERT_EQ(byId.size(), 5207u) << "ids repeat";
+
+    // Every device parameter as the plug itself names, counts and defaults it; the host's
+    // module entry has run, so counts above 1 lose one.
+    tobrace::DummyPlug plug;
+    ASSERT_EQ(plug.getNumParams(), kDeviceParams);
+    for (std::int32_t id = 0; id < kDeviceParams; ++id) {
+        const Record& r = byId[id];
+        ASSERT_EQ(r.size(), 7u) << id;
+        SCOPED_TRACE("parameter " + std::to_string(id) + " " + r[2]);
+        EXPECT_EQ(r[0], std::to_string(id));
+        EXPECT_EQ(r[2], plugName(plug, id));
+        const std::int32_t steps = plug.getParameterNumSteps(id);
+        EXPECT_EQ(std::stoi(r[4]), steps > 1 ? steps - 1 : steps);
+        EXPECT_NEAR(std::stod(r[5]), plug.getParameterDefault(id), 1e-6);
+        EXPECT_EQ(r[6], "1");
+    }
+
+    // The program parameter and the MIDI pseudo-parameters: id, name, steps, default, automatable.
+    const struct {
+        std::uint32_t id;
+        const char* name;
+        const char* steps;
+        double defaultValue;
+        const char* automatable;
+    } pseudo[] = {
+        {kProgId, "Program", "1", 0.0, "1"},
+        {kPitchBendId + 0, "Pitch Bend Chan 1", "0", 0.5, "0"},
+        {kPitchBendId + 15, "Pitch Bend Chan 16", "0", 0.5, "0"},
+        {kAftertouchId + 0, "Aftertouch Chan 1", "0", 0.0, "0"},
+        {kAftertouchId + 15, "Aftertouch Chan 16", "0", 0.0, "0"},
+        {kControllerId + 7 + 128 * 2, "CC7 Chan 3", "0", 0.0, "0"},
+        {kControllerId + 127 + 128 * 15, "CC127 Chan 16", "0", 0.0, "0"},
+    };
+    ASSERT_EQ(plug.getNumPrograms(), 1);
+    for (const auto& p : pseudo) {
+        const Record& r = byId[p.id];
+        ASSERT_EQ(r.size(), 7u) << p.name;
+        EXPECT_EQ(r[2], p.name);
+        EXPECT_EQ(r[4], p.steps) << p.name;
+        EXPECT_NEAR(std::stod(r[5]), p.defaultValue, 1e-6) << p.name;
+        EXPECT_EQ(r[6], p.automatable) << p.name;
+    }
+    EXPECT_EQ(byId[kProgId][0], std::to_string(kDeviceParams)) << "Program follows the plug's own";
+}
+
+TEST_F(JuceHost, OutputIsSilentAtBothSampleSizes) {
+    const HostRun process = run({"process", "--precision", "both", "--blocks", "16"});
+    expectClean(process);
+    EXPECT_EQ(process.all("peak"),
+              (std::vector<Record>{{"peak", "32", "0"}, {"peak", "64", "0"}}));
+}
+
+TEST_F(JuceHost, APerformanceDumpAtMidiInChangesTheParametersItCarries) {
+    // A performance whose parts differ from the defaults, written by our own dump writer.
+    tobrace::DummyPlug source;
+    const std::int32_t changed[] = {
+        partParam(tobrace::kPart1Vol, 0),
+        partParam(tobrace::kPart1Pan, 2),
+        partParam(tobrace::kPart1SemiShift, 5),
+        partParam(tobrace::kPart1LFORate, 15),
+    };
+    const float plain[] = {17, 5, 3, 90};
+    for (std::size_t i = 0; i < std::size(changed); ++i) {
+        source.setParameterPlain(changed[i], plain[i], true);
+        ASSERT_NE(source.getParameter(changed[i]), source.getParameterDefault(changed[i]))
+            << "the fixture must move parameter " << changed[i];
+    }
+    SysexBytes dump;
+    source.buildPerformanceDump(dump);
+    const std::string file = writeBytes(home_->root() / "performance.syx", dump);
+    hosts::keepFile(file, hosts::currentTestName() + ".syx");
+
+    std::vector<std::string> args = {"process", "--precision", "32", "--midi", file,
+                                     "--settle-ms", "3000"};
+    for (const std::int32_t id : changed) {
+        args.push_back("--print");
+        args.push_back(std::to_string(id));
+    }
+    const HostRun process = run(args);
+    expectClean(process);
+    for (const std::int32_t id : changed) {
+        const auto value = process.plugValue("32", id);
+        ASSERT_TRUE(value.has_value()) << id;
+        EXPECT_NEAR(*value, source.getParameter(id), 1e-6) << "parameter " << id;
+    }
+}
+
+TEST_F(JuceHost, AHostEditWithSysexOutAtTheHostSendsTheDeviceParameterMessage) {
+    // "Sysex Out" starts at "HOST" in a fresh home: the model's message for the edited
+    // parameter comes back as the plug's MIDI output, exactly as the model builds it.
+    const std::int32_t id = partParam(tobrace::kPart1Vol, 1);
+    const float value = 0.25f;
+    tobrace::DummyPlug model;
+    model.setParameter(id, value);
+    SysexBytes expected;
+    ASSERT_TRUE(model.buildMessage(expected, kSysexParameter, kObjectPerformance, 127, 127, id));
+
+    const HostRun process = run({"process", "--precision", "32", "--set",
+                                 std::to_string(id) + "=0.25", "--settle-ms", "2000", "--print",
+                                 std::to_string(id)});
+    expectClean(process);
+    std::vector<std::string> sysex;
+    for (const auto& r : process.all("midi-out")) {
+        if (r.size() == 6 && r[4] == "sysex") sysex.push_back(r[5]);
+    }
+    EXPECT_EQ(sysex, (std::vector<std::string>{hosts::toHex(expected.data(), expected.size(), true)}));
+    const auto stored = process.plugValue("32", id);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NEAR(*stored, model.getParameter(id), 1e-6);
+}
+
+TEST_F(JuceHost, AControllerLearntInTheMidiMapMovesItsParameter) {
+    // The user's map in the host's home: controller 20 drives part 1's volume.
+    const std::int32_t id = partParam(tobrace::kPart1Vol, 0);
+    MIDIMap::Table table;
+    table.fill(-1);
+    table[20] = id;
+    platform::SettingsStore store((home_->configHome() / "qorvane-settings").string(),
+                                  home_->systemSettings().string());
+    ASSERT_TRUE(store.writeString(QorGlobalPreferences::kTobraceKeyPath, MIDIMap::kValueName,
+                                  MIDIMap::formatTable(table)));
+
+    const std::vector<std::uint8_t> controller = {0xB0, 20, 100};
+    const std::string file = writeBytes(home_->root() / "controller.mid", controller);
+    const HostRun process = run({"process", "--precision", "32", "--midi", file, "--settle-ms",
+                                 "2000", "--print", std::to_string(id)});
+    expectClean(process);
+
+    tobrace::DummyPlug model;
+    model.setParameter(id, MIDIMap::controllerValue(100));
+    ASSERT_NE(model.getParameter(id), model.getParameterDefault(id));
+    const auto moved = process.plugValue("32", id);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_NEAR(*moved, model.getParameter(id), 1e-6);
+}
+
+TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
+    const fs::path out = home_->root() / "state";
+    const std::int32_t ids[] = {partParam(tobrace::kPart1Vol, 0), partParam(tobrace::kPart1Pan, 7),
+                                tobrace::kSysTempo};
+    std::vector<std::string> args = {"state", "--out", out.string()};
+    for (const std::int32_t id : ids) {
+        args.insert(args.end(), {"--set", std::to_string(id) + "=0.75", "--print",
+                                 std::to_string(id)});
+    }
+    const HostRun state = run(args);
+    expectClean(state);
+
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const char* name : {"component-1.bin", "component-2.bin", "host-1.bin", "host-2.bin"}) {
+        hosts::keepFile(out / name, hosts::currentTestName() + "." + name);
+        std::ifstream in(out / name, std::ios::binary);
+        files[name] = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        ASSERT_FALSE(files[name].empty()) << name;
+    }
+    std::string error;
+    const JsonPtr saved = hosts::decodeStateChunk(files["component-1.bin"], &error);
+    ASSERT_TRUE(saved) << "first state: " << error;
+    const JsonPtr again = hosts::decodeStateChunk(files["component-2.bin"], &error);
+    ASSERT_TRUE(again) << "state of the fresh instance: " << error;
+    EXPECT_TRUE(cJSON_Compare(saved.get(), again.get(), true))
+        << "first:\n" << printJson(saved.get(), true).substr(0, 2000) << "\nagain:\n"
+        << printJson(again.get(), true).substr(0, 2000);
+
+    // The edits are in what was saved: the fresh instance holds them.
+    tobrace::DummyPlug model;
+    for (const std::int32_t id : ids) {
+        model.setParameter(id, 0.75f);
+        const auto first = state.plugValue("first", id);
+        const auto fresh = state.plugValue("fresh", id);
+        ASSERT_TRUE(first && fresh) << id;
+        EXPECT_NEAR(*first, model.getParameter(id), 1e-6) << id;
+        EXPECT_NEAR(*fresh, *first, 1e-6) << id;
+    }
+}
+
+TEST_F(JuceHost, EditorOpensTwiceAtItsDesignSizeAndCloses) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is not set)";
+    const HostRun editor = run({"editor", "--seconds", "1", "--times", "2"});
+    expectClean(editor);
+    EXPECT_EQ(editor.all("editor"), (std::vector<Record>{{"editor", "1", "1184", "828", "on-screen"},
+                                                         {"editor", "2", "1184", "828", "on-screen"}}));
+    EXPECT_EQ(editor.all("editor-closed").size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,500 @@
+// vst3host: loads a VST 3 bundle the way JUCE-based hosts do and prints what it sees, for the
+// checks in tests/hosts. Test peer only (links JUCE, GPL-3).
+//
+//   vst3host info    <bundle>
+//   vst3host process <bundle> [--midi FILE] [--precision 32|64|both] [--blocks N]
+//                    [--block-size N] [--settle-ms MS] [--set ID=VALUE]... [--print ID]...
+//   vst3host state   <bundle> --out DIR [--set ID=VALUE]... [--print ID]...
+//   vst3host editor  <bundle> [--seconds S] [--times N]
+//
+// Output is one record a line, fields separated by tabs; errors go to standard error with exit
+// status 1 (2 for a bad command line). Parameter ids and values are the VST 3 ones: ids in
+// decimal, values normalised (0..1). The MIDI file holds raw MIDI bytes (SysEx included), as a
+// .syx file does; all of it goes to the plug-in's MIDI input in the first block. Output MIDI is
+// printed as "midi-out <precision> <block> <offset> midi|sysex <hex>", SysEx as the bytes of the
+// VST 3 data event.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <public.sdk/source/common/memorystream.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct UsageError {
+    std::string what;
+};
+struct Failure {
+    std::string what;
+};
+
+struct Options {
+    std::string command;
+    juce::String bundle;
+    juce::String midiFile;
+    juce::String outDir;
+    std::string precision = "both";
+    int blocks = 8;
+    int blockSize = 512;
+    int settleMs = 0;
+    double seconds = 1.0;
+    int times = 1;
+    double sampleRate = 48000.0;
+    std::vector<std::pair<juce::String, float>> sets;
+    std::vector<juce::String> prints;
+};
+
+int toInt(const std::string& text, const char* what, int low, int high) {
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(text, &used);
+        if (used == text.size() && value >= low && value <= high) return value;
+    } catch (...) {
+    }
+    throw UsageError{std::string(what) + " must be a whole number from " + std::to_string(low) +
+                     " to " + std::to_string(high)};
+}
+
+Options parse(int argc, char** argv) {
+    if (argc < 3) throw UsageError{"a command and a bundle are needed"};
+    Options o;
+    o.command = argv[1];
+    o.bundle = juce::String::fromUTF8(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError{arg + " needs a value"};
+            return argv[++i];
+        };
+        if (arg == "--midi") {
+            o.midiFile = juce::String::fromUTF8(value().c_str());
+        } else if (arg == "--out") {
+            o.outDir = juce::String::fromUTF8(value().c_str());
+        } else if (arg == "--precision") {
+            o.precision = value();
+            if (o.precision != "32" && o.precision != "64" && o.precision != "both") {
+                throw UsageError{"--precision takes 32, 64 or both"};
+            }
+        } else if (arg == "--blocks") {
+            o.blocks = toInt(value(), "--blocks", 1, 100000);
+        } else if (arg == "--block-size") {
+            o.blockSize = toInt(value(), "--block-size", 1, 8192);
+        } else if (arg == "--settle-ms") {
+            o.settleMs = toInt(value(), "--settle-ms", 0, 600000);
+        } else if (arg == "--seconds") {
+            o.seconds = toInt(value(), "--seconds", 0, 3600);
+        } else if (arg == "--times") {
+            o.times = toInt(value(), "--times", 1, 100);
+        } else if (arg == "--set") {
+            const std::string text = value();
+            const auto eq = text.find('=');
+            if (eq == std::string::npos) throw UsageError{"--set takes ID=VALUE"};
+            const juce::String number = juce::String(text.substr(eq + 1));
+            if (!number.containsOnly("0123456789.eE+-") || number.isEmpty()) {
+                throw UsageError{"--set takes a number after ="};
+            }
+            const float v = number.getFloatValue();
+            if (!(v >= 0.0f && v <= 1.0f)) throw UsageError{"--set values are from 0 to 1"};
+            o.sets.emplace_back(juce::String(text.substr(0, eq)), v);
+        } else if (arg == "--print") {
+            o.prints.push_back(juce::String(value()));
+        } else {
+            throw UsageError{"unknown option " + arg};
+        }
+    }
+    return o;
+}
+
+// Raw MIDI bytes into messages: a status byte starts each message (no running status), SysEx
+// runs from F0 to F7. Anything else is refused.
+std::vector<juce::MidiMessage> readMidiFile(const juce::String& path) {
+    juce::MemoryBlock data;
+    if (!juce::File(path).loadFileAsData(data)) throw Failure{"cannot read " + path.toStdString()};
+    const auto* bytes = static_cast<const juce::uint8*>(data.getData());
+    const std::size_t size = data.getSize();
+    std::vector<juce::MidiMessage> messages;
+    std::size_t pos = 0;
+    while (pos < size) {
+        const juce::uint8 status = bytes[pos];
+        std::size_t length = 0;
+        if (status == 0xF0) {
+            std::size_t end = pos + 1;
+            while (end < size && bytes[end] < 0x80) ++end;
+            if (end >= size || bytes[end] != 0xF7) {
+                throw Failure{"SysEx at byte " + std::to_string(pos) + " does not end with F7"};
+            }
+            length = end + 1 - pos;
+        } else if (status >= 0x80) {
+            length = (status >= 0xF8 || status == 0xF6) ? 1
+                     : (status == 0xF1 || status == 0xF3 || (status & 0xE0) == 0xC0) ? 2
+                                                                                        : 3;
+            if (status == 0xF7 || status == 0xF4 || status == 0xF5) {
+                throw Failure{"stray status byte at " + std::to_string(pos)};
+            }
+            if (pos + length > size) throw Failure{"MIDI message cut short at the end"};
+            for (std::size_t k = 1; k < length; ++k) {
+                if (bytes[pos + k] >= 0x80) {
+                    throw Failure{"MIDI message at byte " + std::to_string(pos) + " cut short"};
+                }
+            }
+        } else {
+            throw Failure{"data byte without status at " + std::to_string(pos)};
+        }
+        messages.emplace_back(bytes + pos, static_cast<int>(length));
+        pos += length;
+    }
+    return messages;
+}
+
+std::string hex(const juce::uint8* data, int size) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int i = 0; i < size; ++i) {
+        if (i > 0) text += ' ';
+        text += kDigits[data[i] >> 4];
+        text += kDigits[data[i] & 15];
+    }
+    return text;
+}
+
+// Fields must not hold the separators.
+std::string field(const juce::String& text) {
+    return text.replaceCharacters("\t\r\n", "   ").toStdString();
+}
+
+void line(const std::vector<std::string>& fields) {
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) text += '\t';
+        text += fields[i];
+    }
+    text += '\n';
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::string number(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9g", value);
+    return buffer;
+}
+
+void pump(int milliseconds) {
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+struct Loaded {
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+juce::PluginDescription describe(juce::VST3PluginFormat& format, const juce::String& bundle) {
+    if (!juce::File(bundle).exists()) throw Failure{"no bundle at " + bundle.toStdString()};
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, juce::File(bundle).getFullPathName());
+    if (types.isEmpty()) throw Failure{"the bundle offers no plug-in class JUCE can load"};
+    return *types[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate(juce::VST3PluginFormat& format,
+                                                       const juce::PluginDescription& description,
+                                                       const Options& o) {
+    juce::String error;
+    auto instance =
+        format.createInstanceFromDescription(description, o.sampleRate, o.blockSize, error);
+    if (!instance) throw Failure{"cannot instantiate: " + error.toStdString()};
+    return instance;
+}
+
+Steinberg::Vst::IComponent* componentOf(juce::AudioPluginInstance& instance) {
+    struct Visitor : juce::ExtensionsVisitor {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client(const VST3Client& client) override {
+            component = client.getIComponentPtr();
+        }
+    } visitor;
+    instance.getExtensions(visitor);
+    if (!visitor.component) throw Failure{"the instance has no VST 3 component"};
+    return visitor.component;
+}
+
+// The edit controller as the component itself offers it (a single-component effect); null when
+// it is a separate object.
+Steinberg::IPtr<Steinberg::Vst::IEditController> controllerOf(juce::AudioPluginInstance& instance) {
+    Steinberg::Vst::IEditController* controller = nullptr;
+    componentOf(instance)->queryInterface(Steinberg::Vst::IEditController::iid,
+                                          reinterpret_cast<void**>(&controller));
+    return Steinberg::owned(controller);
+}
+
+juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance,
+                                             const juce::String& id) {
+    for (auto* p : instance.getParameters()) {
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p)) {
+            if (hosted->getParameterID() == id) return p;
+        }
+    }
+    throw Failure{"no parameter with id " + id.toStdString()};
+}
+
+void applySets(juce::AudioPluginInstance& instance, const Options& o) {
+    for (const auto& [id, value] : o.sets) {
+        auto* p = findParameter(instance, id);
+        p->beginChangeGesture();
+        p->setValueNotifyingHost(value);
+        p->endChangeGesture();
+    }
+}
+
+void printParameters(juce::AudioPluginInstance& instance, const Options& o, const std::string& tag) {
+    auto controller = controllerOf(instance);
+    for (const auto& id : o.prints) {
+        auto* p = findParameter(instance, id);
+        const double plugValue =
+            controller ? controller->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(
+                             id.getLargeIntValue()))
+                       : -1.0;
+        line({"param", tag, id.toStdString(), number(p->getValue()), number(plugValue),
+              field(p->getCurrentValueAsText())});
+    }
+}
+
+int commandInfo(const Options& o) {
+    juce::VST3PluginFormat format;
+    const auto description = describe(format, o.bundle);
+    line({"class", field(description.name), field(description.manufacturerName),
+          field(description.category), field(description.version),
+          description.isInstrument ? "instrument" : "effect",
+          std::to_string(description.numInputChannels),
+          std::to_string(description.numOutputChannels)});
+    auto instance = instantiate(format, description, o);
+    for (const bool input : {true, false}) {
+        for (int b = 0; b < instance->getBusCount(input); ++b) {
+            const auto* bus = instance->getBus(input, b);
+            line({"bus", input ? "in" : "out", std::to_string(b), field(bus->getName()),
+                  std::to_string(bus->getNumberOfChannels()),
+                  bus->isEnabledByDefault() ? "default-on" : "default-off"});
+        }
+    }
+    line({"accepts-midi", instance->acceptsMidi() ? "yes" : "no"});
+    line({"produces-midi", instance->producesMidi() ? "yes" : "no"});
+    line({"double-precision", instance->supportsDoublePrecisionProcessing() ? "yes" : "no"});
+    const auto& params = instance->getParameters();
+    line({"parameters", std::to_string(params.size())});
+    line({"index", "id", "name", "units", "steps", "default", "automatable"});
+    for (auto* p : params) {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p);
+        // JUCE counts the values a parameter takes; VST 3 the steps between them (0: continuous).
+        const int steps = p->getNumSteps() == juce::AudioProcessor::getDefaultNumParameterSteps()
+                              ? 0
+                              : p->getNumSteps() - 1;
+        line({std::to_string(p->getParameterIndex()),
+              hosted ? hosted->getParameterID().toStdString() : "?", field(p->getName(1024)),
+              field(p->getLabel()), std::to_string(steps), number(p->getDefaultValue()),
+              p->isAutomatable() ? "1" : "0"});
+    }
+    return 0;
+}
+
+template <typename Sample>
+void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
+               const std::vector<juce::MidiMessage>& midiIn, const std::string& tag) {
+    const int channels =
+        std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    juce::AudioBuffer<Sample> buffer(std::max(channels, 1), o.blockSize);
+    juce::Random random(1234);
+    double peak = 0.0;
+    int midiOutCount = 0;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int block = 0;; ++block) {
+        const bool settled =
+            juce::Time::getMillisecondCounterHiRes() - start >= static_cast<double>(o.settleMs);
+        if (block >= o.blocks && settled) break;
+        for (int c = 0; c < instance.getTotalNumInputChannels(); ++c) {
+            for (int s = 0; s < o.blockSize; ++s) {
+                buffer.setSample(c, s, static_cast<Sample>(random.nextFloat() - 0.5f));
+            }
+        }
+        for (int c = instance.getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c) {
+            buffer.clear(c, 0, o.blockSize);
+        }
+        juce::MidiBuffer midi;
+        if (block == 0) {
+            for (const auto& m : midiIn) midi.addEvent(m, 0);
+        }
+        instance.processBlock(buffer, midi);
+        for (int c = 0; c < instance.getTotalNumOutputChannels(); ++c) {
+            peak = std::max(peak, static_cast<double>(buffer.getMagnitude(c, 0, o.blockSize)));
+        }
+        for (const auto event : midi) {
+            // JUCE frames a SysEx data event's bytes with an F0 and an F7 of its own: what the
+            // plug-in put into the event is the message's SysEx data.
+            const auto message = event.getMessage();
+            if (message.isSysEx()) {
+                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
+                      "sysex", hex(message.getSysExData(), message.getSysExDataSize())});
+            } else {
+                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
+                      "midi", hex(event.data, event.numBytes)});
+            }
+            ++midiOutCount;
+        }
+        // The plug-in's timers and its reports to the host run on this (the message) thread.
+        pump(block >= o.blocks ? 5 : 1);
+    }
+    line({"peak", tag, number(peak)});
+    line({"midi-out-count", tag, std::to_string(midiOutCount)});
+}
+
+int commandProcess(const Options& o) {
+    juce::VST3PluginFormat format;
+    const auto description = describe(format, o.bundle);
+    auto instance = instantiate(format, description, o);
+    std::vector<juce::MidiMessage> midiIn;
+    if (o.midiFile.isNotEmpty()) midiIn = readMidiFile(o.midiFile);
+    line({"midi-in-count", std::to_string(midiIn.size())});
+
+    std::vector<std::string> precisions;
+    if (o.precision != "64") precisions.push_back("32");
+    if (o.precision != "32") precisions.push_back("64");
+    bool first = true;
+    for (const auto& precision : precisions) {
+        const bool wide = precision == "64";
+        if (wide && !instance->supportsDoublePrecisionProcessing()) {
+            throw Failure{"the plug-in does not process 64-bit samples"};
+        }
+        instance->setProcessingPrecision(wide ? juce::AudioProcessor::doublePrecision
+                                              : juce::AudioProcessor::singlePrecision);
+        instance->prepareToPlay(o.sampleRate, o.blockSize);
+        if (first) applySets(*instance, o);
+        if (wide) {
+            runBlocks<double>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
+                              precision);
+        } else {
+            runBlocks<float>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
+                             precision);
+        }
+        instance->releaseResources();
+        printParameters(*instance, o, precision);
+        first = false;
+    }
+    instance.reset();
+    pump(10);
+    line({"done"});
+    return 0;
+}
+
+juce::MemoryBlock componentState(juce::AudioPluginInstance& instance) {
+    Steinberg::IPtr<Steinberg::MemoryStream> stream(new Steinberg::MemoryStream(), false);
+    if (componentOf(instance)->getState(stream) != Steinberg::kResultOk) {
+        throw Failure{"the component's getState failed"};
+    }
+    return juce::MemoryBlock(stream->getData(), static_cast<std::size_t>(stream->getSize()));
+}
+
+void save(const juce::File& dir, const char* name, const juce::MemoryBlock& data) {
+    const auto file = dir.getChildFile(name);
+    if (!file.replaceWithData(data.getData(), data.getSize())) {
+        throw Failure{"cannot write " + file.getFullPathName().toStdString()};
+    }
+    line({"state", name, std::to_string(data.getSize()), field(file.getFullPathName())});
+}
+
+int commandState(const Options& o) {
+    if (o.outDir.isEmpty()) throw UsageError{"state needs --out DIR"};
+    const juce::File dir(o.outDir);
+    if (!dir.createDirectory()) throw Failure{"cannot create " + o.outDir.toStdString()};
+    juce::VST3PluginFormat format;
+    const auto description = describe(format, o.bundle);
+
+    juce::MemoryBlock saved;
+    {
+        auto first = instantiate(format, description, o);
+        first->prepareToPlay(o.sampleRate, o.blockSize);
+        applySets(*first, o);
+        Options few = o;
+        few.blocks = 4;
+        runBlocks<float>(*first, few, {}, "first");
+        first->releaseResources();
+        save(dir, "component-1.bin", componentState(*first));
+        first->getStateInformation(saved);
+        save(dir, "host-1.bin", saved);
+        printParameters(*first, o, "first");
+    }
+    pump(10);
+    {
+        auto fresh = instantiate(format, description, o);
+        fresh->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        pump(50);
+        save(dir, "component-2.bin", componentState(*fresh));
+        juce::MemoryBlock again;
+        fresh->getStateInformation(again);
+        save(dir, "host-2.bin", again);
+        printParameters(*fresh, o, "fresh");
+    }
+    pump(10);
+    line({"done"});
+    return 0;
+}
+
+int commandEditor(const Options& o) {
+    juce::VST3PluginFormat format;
+    const auto description = describe(format, o.bundle);
+    auto instance = instantiate(format, description, o);
+    if (!instance->hasEditor()) throw Failure{"the plug-in has no editor"};
+    for (int round = 1; round <= o.times; ++round) {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        if (!editor) throw Failure{"the plug-in made no editor"};
+        editor->setOpaque(true);
+        editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible(true);
+        const auto until = juce::Time::getMillisecondCounterHiRes() + o.seconds * 1000.0;
+        while (juce::Time::getMillisecondCounterHiRes() < until) pump(20);
+        auto* peer = editor->getPeer();
+        line({"editor", std::to_string(round), std::to_string(editor->getWidth()),
+              std::to_string(editor->getHeight()), peer ? "on-screen" : "no-window"});
+        editor->setVisible(false);
+        editor.reset();
+        pump(50);
+        line({"editor-closed", std::to_string(round)});
+    }
+    instance.reset();
+    pump(10);
+    line({"done"});
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr,
+                     "vst3host: %s\nusage: vst3host info|process|state|editor <bundle> [options]\n",
+                     e.what.c_str());
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI gui;
+    try {
+        if (options.command == "info") return commandInfo(options);
+        if (options.command == "process") return commandProcess(options);
+        if (options.command == "state") return commandState(options);
+        if (options.command == "editor") return commandEditor(options);
+        std::fprintf(stderr, "vst3host: unknown command %s\n", options.command.c_str());
+        return 2;
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "vst3host: %s\n", e.what.c_str());
+        return 2;
+    } catch (const Failure& e) {
+        std::fprintf(stderr, "vst3host: error: %s\n", e.what.c_str());
+        return 1;
+    }
+}

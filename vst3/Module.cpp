@@ -1,0 +1,47 @@
+#include "vst3/Module.h"
+
+#include <atomic>
+
+#include "core/PlugInstanceList.h"
+#include "vst3/ModuleFactory.h"
+#include "vst3/ModuleState.h"
+
+namespace {
+
+// The factory handed out, or null before the first GetPluginFactory and after the host released
+// the last reference (the factory clears it from its destructor).
+std::atomic<Steinberg::CPluginFactory*> moduleFactory{nullptr};
+
+// The handle the host loaded us with. The GUI kit's resources are compiled into the module, so
+// nothing needs it to find them; it is kept as the module's identity.
+std::atomic<void*> moduleHandle{nullptr};
+
+void factoryDestroyed() {
+    moduleFactory.store(nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
+    if (Steinberg::CPluginFactory* factory = moduleFactory.load()) {
+        factory->addRef();
+        return factory;
+    }
+    Steinberg::CPluginFactory* factory =
+        Steinberg::Vst::buildPluginFactory(Steinberg::Vst::moduleProduct(), &factoryDestroyed);
+    moduleFactory.store(factory);
+    return factory;
+}
+
+bool ModuleEntry(void* sharedLibraryHandle) {
+    moduleHandle.store(sharedLibraryHandle);
+    Steinberg::Vst::setModuleInitialised(true);
+    return true;
+}
+
+bool ModuleExit() {
+    return shutdownInstanceTimer();
+}
+}
