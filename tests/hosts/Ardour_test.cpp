@@ -16,71 +16,22 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <thread>
-#include <tuple>
-
 #include "core/JsonText.h"
-#include "core/ZipEnvelope.h"
-#include "device/DeviceMidiPorts.h"
-#include "device/Plug.h"
+#include "device/DummyPlug.h"
+#include "device/RackParamIds.h"
 #include "device/RackParams.h"
 #include "editor/XmlParser.h"
-#include "support/FakeHost.h"
-#include "support/FakeMidiPorts.h"
+#include "hosts/HostSupport.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 // ---- Readers of Ardour's files -----------------------------------------------------------------
-
-// Strict base64 (RFC 4648 alphabet, "=" only as the last one or two characters); whitespace is
-// skipped. Nothing for any other character or a length the padding does not fit.
-std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
-    const auto valueOf = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::string digits;
-    for (const char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        digits += c;
-    }
-    if (digits.size() % 4 != 0) return std::nullopt;
-    std::size_t padding = 0;
-    while (padding < 2 && padding < digits.size() && digits[digits.size() - 1 - padding] == '=')
-        ++padding;
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t group = 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const bool pad = i >= digits.size() - padding;
-        const int value = pad ? 0 : valueOf(digits[i]);
-        if (value < 0) return std::nullopt;
-        group = (group << 6) | static_cast<std::uint32_t>(value);
-        if (i % 4 == 3) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(group));
-            group = 0;
-        }
-    }
-    bytes.resize(bytes.size() - padding);
-    return bytes;
-}
 
 struct PresetContainer {
     std::string classId;  // the 32 hex digits as written
@@ -235,21 +186,6 @@ std::optional<std::string> readSessionChunk(const std::string& text, std::string
     return std::string(chunk->text);
 }
 
-// ---- Readers of the plug-in's state ------------------------------------------------------------
-
-// The state document of a chunk in either form (JSON text with its terminating zero, or the
-// "ZIP " envelope); null when it is neither.
-JsonPtr parseStateChunk(const std::vector<std::uint8_t>& chunk) {
-    if (ZipEnvelope::hasMagic(chunk.data(), chunk.size())) {
-        const auto text = ZipEnvelope::unwrap(chunk.data(), chunk.size());
-        if (!text) return nullptr;
-        return parseJson(std::string_view(text->data(), std::strlen(text->data())));
-    }
-    const auto* text = reinterpret_cast<const char*>(chunk.data());
-    const auto end = std::find(chunk.begin(), chunk.end(), std::uint8_t{0});
-    return parseJson(std::string_view(text, static_cast<std::size_t>(end - chunk.begin())));
-}
-
 // Where two JSON values differ: one "path: a | b" line per differing leaf, member or element.
 // Members are matched by name (the k-th of a name with the k-th), elements by position.
 void jsonDifferences(const cJSON* a, const cJSON* b, const std::string& path,
@@ -297,34 +233,6 @@ void jsonDifferences(const cJSON* a, const cJSON* b, const std::string& path,
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
-TEST(ArdourFileReaders, Base64DecodesPaddingAndRefusesWhatIsNotBase64) {
-    struct Case {
-        const char* text;
-        std::optional<std::string> bytes;
-    };
-    const Case cases[] = {
-        {"", std::string()},
-        {"TWFu", std::string("Man")},
-        {"TWE=", std::string("Ma")},
-        {"TQ==", std::string("M")},
-        {"TW\nFu\r\n", std::string("Man")},
-        {"AP8A", std::string("\x00\xff\x00", 3)},
-        {"TWF", std::nullopt},     // length not a multiple of four
-        {"T===", std::nullopt},    // more padding than a group can have
-        {"TQ=a", std::nullopt},    // padding inside
-        {"TW-u", std::nullopt},    // URL alphabet
-        {"TWFu\"", std::nullopt},  // anything else
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto bytes = decodeBase64(c.text);
-        ASSERT_EQ(bytes.has_value(), c.bytes.has_value());
-        if (bytes) {
-            EXPECT_EQ(*bytes, bytesOf(*c.bytes));
-        }
-    }
 }
 
 // A container as Ardour writes it: component and controller state, then the list.
@@ -410,7 +318,7 @@ TEST(ArdourFileReaders, SessionChunkIsTakenFromThePlugInsOwnProcessorOnly) {
     std::string error;
     const auto chunk = readSessionChunk(session(other + ours), id, error);
     ASSERT_TRUE(chunk) << error;
-    EXPECT_EQ(decodeBase64(*chunk), bytesOf("ours"));
+    EXPECT_EQ(hosts::fromBase64(*chunk), bytesOf("ours"));
 
     EXPECT_FALSE(readSessionChunk(session(other), id, error));
     EXPECT_FALSE(readSessionChunk(session(ours + ours), id, error));
@@ -439,164 +347,84 @@ TEST(ArdourFileReaders, ScannerEntryIsTheOneClassOfTheCacheFile) {
     EXPECT_FALSE(readScannerEntry(cache(info).substr(0, 100), error));
 }
 
-TEST(ArdourFileReaders, StateChunkIsReadInBothForms) {
-    const std::string text = "{\"presets\":[{\"parameters\":\"default\"}]}";
-    std::vector<std::uint8_t> plain = bytesOf(text);
-    plain.push_back(0);
-    const std::vector<std::uint8_t>& plainChunk = plain;
-    const auto zipped = ZipEnvelope::wrap(plain.data(), plain.size(), 6);
-    ASSERT_FALSE(zipped.empty());
-    for (const auto* chunk : {&plainChunk, &zipped}) {
-        const JsonPtr document = parseStateChunk(*chunk);
-        ASSERT_TRUE(document);
-        EXPECT_EQ(printJson(document.get(), false), text);
-    }
-    auto broken = zipped;
-    broken.resize(broken.size() - 4);
-    EXPECT_FALSE(parseStateChunk(broken));
-    EXPECT_FALSE(parseStateChunk(bytesOf("VST3")));
-}
+// ---- The hosts ---------------------------------------------------------------------------------
 
-// ---- Running the tools ---------------------------------------------------------------------
+namespace fs = std::filesystem;
+using Record = std::vector<std::string>;
 
-struct ToolRun {
-    int exitCode = -1;  // -1 when the tool did not exit by itself
-    bool timedOut = false;
-    std::string out;
-    std::string err;
-};
+const fs::path kArdourLibraries = "/usr/lib/ardour7";
+const fs::path kScanner = kArdourLibraries / "ardour-vst3-scanner";
+const fs::path kLuaTool = "/usr/bin/ardour7-lua";
+// The class id as Ardour writes it: the 16 bytes in the order Linux hosts read them, in hex.
+const std::string kClassIdHex = "56534551544258546F62726163650000";
 
-// Runs argv with the extra environment, waiting at most `seconds`; stdout and stderr go to
-// files in `folder` named after `name`, which stay as the transcript.
-ToolRun runTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                int seconds, const std::string& folder, const std::string& name) {
-    ToolRun run;
-    const std::string outPath = folder + "/" + name + ".out";
-    const std::string errPath = folder + "/" + name + ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
-        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
-            _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    if (pid < 0) return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            run.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.out = testsupport::readFile(outPath);
-    run.err = testsupport::readFile(errPath);
-    return run;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
-// Lines a tool or the library under it prints for an error (Ardour's "[ERROR]:", the session
-// script's "error:", the C libraries' "... error ..." of a failed call).
-std::vector<std::string> errorLines(const ToolRun& run) {
+// Lines a tool or a library under it prints for an error: Ardour's "[ERROR]:", the session
+// script's "error:", and the "... error ..." of a C library's failed call.
+std::vector<std::string> errorLines(const hosts::ChildResult& run) {
     std::vector<std::string> found;
-    for (const std::string* text : {&run.out, &run.err})
-        for (const std::string& line : linesOf(*text)) {
+    for (const std::string* text : {&run.out, &run.err}) {
+        for (const std::string& line : hosts::splitLines(*text)) {
             std::string lower = line;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (lower.find("error") != std::string::npos) found.push_back(line);
         }
+    }
     return found;
 }
 
-const std::string kArdourLibraries = "/usr/lib/ardour7";
-const std::string kScanner = kArdourLibraries + "/ardour-vst3-scanner";
-const std::string kLuaTool = "/usr/bin/ardour7-lua";
-const std::string kClassIdHex = "56534551544258546F62726163650000";
+std::string parameterName(tobrace::Plug& plug, std::int32_t id) {
+    char name[256] = {};
+    plug.getParameterName(id, name, sizeof name);
+    return name;
+}
 
 class ArdourHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bundle = std::getenv("QV_TOBRACE_VST3");
-        if (!bundle || !std::filesystem::exists(bundle))
-            GTEST_SKIP() << "no bundle: QV_TOBRACE_VST3 names none";
-        if (!std::filesystem::exists(kScanner) || !std::filesystem::exists(kLuaTool))
-            GTEST_SKIP() << "Ardour 7 is not installed (Debian package ardour)";
-        const char* logs = std::getenv("QV_HOST_LOG_DIR");
-        logFolder = std::string(logs ? logs : "/tmp") + "/ardour/" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(logFolder);
-        std::filesystem::create_directories(logFolder);
-        home = root.file("home");
-        std::filesystem::create_directories(home + "/.vst3");
-        linkedBundle = home + "/.vst3/Tobrace.vst3";
-        std::filesystem::create_directory_symlink(std::filesystem::absolute(bundle), linkedBundle);
-        env = {{"HOME", home},
-               {"XDG_CONFIG_HOME", home + "/.config"},
-               {"XDG_CACHE_HOME", home + "/.cache"},
-               {"XDG_DATA_HOME", home + "/.local/share"},
-               {"QORVANE_MIDI_API", "jack"}};
+        ASSERT_TRUE(fs::exists(hosts::bundlePath() / "Contents" / "x86_64-linux" / "Tobrace.so"))
+            << "no bundle at " << hosts::bundlePath() << " (build the target Tobrace_vst3)";
+        ASSERT_TRUE(fs::exists(kScanner) && fs::exists(kLuaTool))
+            << "Ardour 7 is not installed (Debian package ardour; scripts/deps.sh installs it)";
+        home_ = std::make_unique<hosts::HostHome>();
+        // The scanner needs Ardour's libraries; the Lua tool's wrapper script adds them itself.
+        home_->setEnv("LD_LIBRARY_PATH", kArdourLibraries.string());
     }
 
-    // Runs the scanner on the linked bundle; its cache entry lands under XDG_CACHE_HOME.
-    ToolRun scan() {
-        auto scanEnv = env;
-        scanEnv["LD_LIBRARY_PATH"] = kArdourLibraries;
-        return runTool({kScanner, "-f", linkedBundle}, scanEnv, 120, logFolder, "scanner");
+    // The scanner on the bundle in ~/.vst3; it writes its cache entry under XDG_CACHE_HOME,
+    // where Ardour's plug-in discovery reads it.
+    hosts::ChildResult scan() {
+        return hosts::runChild(*home_,
+                               {kScanner.string(), "-f", home_->installedBundle().string()},
+                               hosts::currentTestName() + ".scanner");
     }
 
     // The scanner's cache files (one per bundle).
-    std::vector<std::string> cacheFiles() const {
-        std::vector<std::string> files;
-        const std::string folder = home + "/.cache/ardour7/vst";
-        if (!std::filesystem::exists(folder)) return files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".v3i") files.push_back(entry.path().string());
+    std::vector<fs::path> cacheFiles() const {
+        std::vector<fs::path> files;
+        const fs::path folder = home_->cacheHome() / "ardour7" / "vst";
+        if (!fs::exists(folder)) return files;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == ".v3i") files.push_back(entry.path());
+        }
         return files;
     }
 
-    testsupport::TempDir root;
-    std::string home;
-    std::string linkedBundle;
-    std::string logFolder;
-    std::map<std::string, std::string> env;
+    std::unique_ptr<hosts::HostHome> home_;
 };
 
 TEST_F(ArdourHost, ScannerCacheDescribesTheBundle) {
-    const ToolRun run = scan();
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const hosts::ChildResult run = scan();
+    ASSERT_TRUE(run.succeeded()) << run.describe() << "; see " << run.transcript;
     EXPECT_EQ(errorLines(run), std::vector<std::string>());
     const auto files = cacheFiles();
-    ASSERT_EQ(files.size(), 1u);
-    std::filesystem::copy_file(files.front(), logFolder + "/Tobrace.v3i");
+    ASSERT_EQ(files.size(), 1u) << "see " << run.transcript;
+    hosts::keepFile(files.front(), hosts::currentTestName() + ".v3i");
+
     std::string error;
-    const auto entry = readScannerEntry(testsupport::readFile(files.front()), error);
+    const auto entry = readScannerEntry(testsupport::readFile(files.front().string()), error);
     ASSERT_TRUE(entry) << error;
     const std::map<std::string, std::string> expected = {
-        {"uid", kClassIdHex},  // the class id in the order Linux hosts read it
+        {"uid", kClassIdHex},
         {"name", "Tobrace"},
         {"vendor", "Qorvane"},
         {"category", "Instrument"},
@@ -618,45 +446,8 @@ TEST_F(ArdourHost, ScannerCacheDescribesTheBundle) {
     }
 }
 
-// Scripted MIDI ports for the plug-in object the checks compare with.
-class FakeMidiPortFactory : public MidiPortFactory {
-public:
-    std::unique_ptr<platform::MidiIn> createIn(const std::string&) override {
-        return system.createIn();
-    }
-    std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
-        return system.createOut();
-    }
-    testsupport::FakeMidiSystem system;
-};
-
-// The session script's lines by keyword.
-struct SessionTranscript {
-    std::vector<std::vector<std::string>> plugin, io, params, set, read, reread, saved;
-    bool done = false;
-    std::vector<std::string> unknown;
-};
-
-SessionTranscript readTranscript(const std::string& out) {
-    SessionTranscript t;
-    const std::map<std::string, std::vector<std::vector<std::string>>*> byKeyword = {
-        {"plugin", &t.plugin}, {"io", &t.io},         {"param", &t.params}, {"set", &t.set},
-        {"read", &t.read},     {"reread", &t.reread}, {"saved", &t.saved}};
-    for (const std::string& line : linesOf(out)) {
-        auto fields = fieldsOf(line);
-        if (line == "done") {
-            t.done = true;
-        } else if (const auto it = byKeyword.find(fields.front());
-                   fields.size() > 1 && it != byKeyword.end()) {
-            fields.erase(fields.begin());
-            it->second->push_back(fields);
-        }
-    }
-    return t;
-}
-
-// Plain values (as Ardour shows VST 3 parameters) the session sets: none is the parameter's
-// default, one sits below zero, one is a two-state switch.
+// Plain values (the units Ardour shows a VST 3 parameter in) the session sets: none is the
+// parameter's default, one lies below zero, one is a two-state switch.
 struct SetParameter {
     std::int32_t id;
     double plain;
@@ -667,117 +458,128 @@ const SetParameter kSetParameters[] = {
     {tobrace::kSysAllNotesOffRcv, 0},
 };
 
-TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
-    // The plug-in object the host's view is compared with, in a home of its own.
-    testsupport::IsolatedHome plugHome;
-    FakeMidiPortFactory ports;
-    setMidiPortFactoryForTesting(&ports);
-    testsupport::FakeHost host;
-    auto plug = std::make_unique<tobrace::Plug>(&testsupport::FakeHost::callback);
+// The plug-in's state in a session file, decoded; null with a failure added when it cannot be.
+JsonPtr sessionState(const fs::path& file) {
+    std::string error;
+    const auto text = readSessionChunk(testsupport::readFile(file.string()), kClassIdHex, error);
+    if (!text) {
+        ADD_FAILURE() << file << ": " << error;
+        return nullptr;
+    }
+    const auto bytes = hosts::fromBase64(*text);
+    if (!bytes) {
+        ADD_FAILURE() << file << ": the chunk is no base64 text";
+        return nullptr;
+    }
+    const auto container = parsePresetContainer(*bytes, error);
+    if (!container || container->classId != kClassIdHex || !container->entries.count("Comp")) {
+        ADD_FAILURE() << file << ": " << (container ? "no component state of our class" : error);
+        return nullptr;
+    }
+    JsonPtr document = hosts::decodeStateChunk(container->entries.at("Comp"), &error);
+    if (!document) ADD_FAILURE() << file << ": the component state is no state chunk: " << error;
+    return document;
+}
 
-    ASSERT_EQ(scan().exitCode, 0);
-    const std::string sessionFolder = root.file("session");
-    std::vector<std::string> argv = {kLuaTool, "--", std::string(QV_SOURCE_DIR) +
-                                                         "/tests/vst3/ardour_session.lua",
-                                     sessionFolder, "hostcheck", "Tobrace", "VST3"};
+TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
+    tobrace::DummyPlug plug;
+    ASSERT_TRUE(scan().succeeded());
+
+    // ardour7-lua [--] script args: "--" keeps a negative value from being read as an option.
+    const fs::path folder = home_->root() / "session";
+    std::vector<std::string> argv = {kLuaTool.string(), "--", QV_ARDOUR_SESSION_SCRIPT,
+                                     folder.string(), "hostcheck", "Tobrace", "VST3"};
     for (const SetParameter& p : kSetParameters) {
-        char name[128] = {};
-        plug->getParameterName(p.id, name, sizeof(name));
-        argv.push_back(name);
+        argv.push_back(parameterName(plug, p.id));
         argv.push_back(formatJsonNumber(p.plain));
     }
-    const ToolRun run = runTool(argv, env, 600, logFolder, "session");
-    for (const char* file : {"hostcheck.ardour", "reloaded.ardour"})
-        if (std::filesystem::exists(sessionFolder + "/" + file))
-            std::filesystem::copy_file(sessionFolder + "/" + file, logFolder + "/" + file);
-    ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0);
+    const hosts::ChildResult run = hosts::runChild(*home_, argv, hosts::currentTestName());
+    const std::string test = hosts::currentTestName();
+    for (const char* file : {"hostcheck.ardour", "reloaded.ardour"}) {
+        if (fs::exists(folder / file)) hosts::keepFile(folder / file, test + "." + file);
+    }
+    EXPECT_TRUE(run.succeeded()) << run.describe() << "; see " << run.transcript;
     EXPECT_EQ(errorLines(run), std::vector<std::string>());
-    const SessionTranscript t = readTranscript(run.out);
-    ASSERT_TRUE(t.done) << run.out.substr(0, 4000) << run.err.substr(0, 4000);
 
-    // Who the host found, and its ports: the buses' names are the port groups.
-    ASSERT_EQ(t.plugin.size(), 1u);
-    EXPECT_EQ(t.plugin[0], (std::vector<std::string>{"Tobrace", "Qorvane", "Instrument",
-                                                     kClassIdHex}));
-    const std::vector<std::vector<std::string>> ports_ = {
-        {"in", "audio", "0", "Stereo In 1", "Stereo In"},
-        {"in", "audio", "1", "Stereo In 2", "Stereo In"},
-        {"in", "midi", "0", "MIDI In", "MIDI In"},
-        {"out", "audio", "0", "Stereo Out 1", "Stereo Out"},
-        {"out", "audio", "1", "Stereo Out 2", "Stereo Out"},
-        {"out", "midi", "0", "MIDI Out", "MIDI Out"},
-    };
-    EXPECT_EQ(t.io, ports_);
+    std::map<std::string, std::vector<Record>> lines;
+    for (const std::string& line : hosts::splitLines(run.out)) {
+        Record fields = hosts::splitTabs(line);
+        const std::string keyword = fields.front();
+        fields.erase(fields.begin());
+        lines[keyword].push_back(fields);
+    }
+    ASSERT_EQ(lines["done"].size(), 1u) << "the script did not reach its end; see "
+                                         << run.transcript;
 
-    // Ardour lists the automatable parameters: the plug-in's own, in order, by the plug-in's
-    // names (the program-change and MIDI pseudo-parameters are not automatable).
-    ASSERT_EQ(t.params.size(), static_cast<std::size_t>(plug->getNumParams()));
-    for (std::int32_t i = 0; i < plug->getNumParams(); ++i) {
-        char name[128] = {};
-        plug->getParameterName(i, name, sizeof(name));
-        const auto& row = t.params[static_cast<std::size_t>(i)];
-        ASSERT_GE(row.size(), 2u);
-        if (row[0] != std::to_string(i) || row[1] != name) {
-            ADD_FAILURE() << "parameter " << i << ": Ardour shows " << row[0] << " \"" << row[1]
-                          << "\", the plug-in names it \"" << name << "\"";
+    // What the host found, and its ports: Ardour names a port after its bus and groups it
+    // under the bus name.
+    EXPECT_EQ(lines["plugin"],
+              (std::vector<Record>{{"Tobrace", "Qorvane", "Instrument", kClassIdHex}}));
+    EXPECT_EQ(lines["io"], (std::vector<Record>{
+                               {"in", "audio", "0", "Stereo In 1", "Stereo In"},
+                               {"in", "audio", "1", "Stereo In 2", "Stereo In"},
+                               {"in", "midi", "0", "MIDI In", "MIDI In"},
+                               {"out", "audio", "0", "Stereo Out 1", "Stereo Out"},
+                               {"out", "audio", "1", "Stereo Out 2", "Stereo Out"},
+                               {"out", "midi", "0", "MIDI Out", "MIDI Out"},
+                           }));
+
+    // Ardour offers the automatable parameters as controls: the plug-in's own, in order, named
+    // as the plug-in names them (the program change and the MIDI pseudo-parameters are not
+    // automatable, so they are not among them).
+    const auto& params = lines["param"];
+    ASSERT_EQ(params.size(), static_cast<std::size_t>(plug.getNumParams()));
+    for (std::int32_t id = 0; id < plug.getNumParams(); ++id) {
+        const Record& row = params[static_cast<std::size_t>(id)];
+        const std::string name = parameterName(plug, id);
+        if (row.size() < 2 || row[0] != std::to_string(id) || row[1] != name) {
+            ADD_FAILURE() << "control " << id << " is \"" << (row.size() > 1 ? row[1] : "")
+                          << "\"; the plug-in names its parameter " << id << " \"" << name
+                          << "\"";
             break;
         }
     }
 
-    // The values set are read back before saving and after loading.
-    ASSERT_EQ(t.set.size(), std::size(kSetParameters));
-    ASSERT_EQ(t.read.size(), std::size(kSetParameters));
-    ASSERT_EQ(t.reread.size(), std::size(kSetParameters));
-    for (std::size_t i = 0; i < std::size(kSetParameters); ++i) {
-        SCOPED_TRACE(t.set[i][1]);
-        EXPECT_EQ(t.set[i][0], std::to_string(kSetParameters[i].id));
-        EXPECT_NEAR(std::stod(t.read[i][2]), kSetParameters[i].plain, 1e-6);
-        EXPECT_NEAR(std::stod(t.reread[i][2]), kSetParameters[i].plain, 1e-6);
+    // The values set read back before saving and after loading the saved session.
+    const std::size_t count = std::size(kSetParameters);
+    ASSERT_EQ(lines["set"].size(), count);
+    ASSERT_EQ(lines["read"].size(), count);
+    ASSERT_EQ(lines["reread"].size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SetParameter& p = kSetParameters[i];
+        SCOPED_TRACE(parameterName(plug, p.id));
+        EXPECT_EQ(lines["set"][i].at(0), std::to_string(p.id));
+        EXPECT_NEAR(std::stod(lines["read"][i].at(2)), p.plain, 1e-6);
+        EXPECT_NEAR(std::stod(lines["reread"][i].at(2)), p.plain, 1e-6);
     }
 
-    // The plug-in's state in both session files: the same document, holding the values set.
-    std::vector<JsonPtr> documents;
-    for (const char* file : {"hostcheck.ardour", "reloaded.ardour"}) {
-        SCOPED_TRACE(file);
-        std::string error;
-        const auto text = readSessionChunk(testsupport::readFile(sessionFolder + "/" + file),
-                                           kClassIdHex, error);
-        ASSERT_TRUE(text) << error;
-        const auto bytes = decodeBase64(*text);
-        ASSERT_TRUE(bytes);
-        const auto container = parsePresetContainer(*bytes, error);
-        ASSERT_TRUE(container) << error;
-        EXPECT_EQ(container->classId, kClassIdHex);
-        ASSERT_TRUE(container->entries.count("Comp"));
-        JsonPtr document = parseStateChunk(container->entries.at("Comp"));
-        ASSERT_TRUE(document) << "the component state is no state chunk";
-        testsupport::writeFile(logFolder + "/" + file + ".json", printJson(document.get(), true));
-        documents.push_back(std::move(document));
-    }
+    // The state in both session files: the same document, holding the values set.
+    const JsonPtr saved = sessionState(folder / "hostcheck.ardour");
+    const JsonPtr resaved = sessionState(folder / "reloaded.ardour");
+    ASSERT_TRUE(saved && resaved);
+    hosts::keepBytes(printJson(saved.get(), true), test + ".hostcheck.json");
+    hosts::keepBytes(printJson(resaved.get(), true), test + ".reloaded.json");
     std::vector<std::string> differences;
-    jsonDifferences(documents[0].get(), documents[1].get(), "state", differences);
+    jsonDifferences(saved.get(), resaved.get(), "state", differences);
     if (!differences.empty()) {
         std::string shown;
-        for (std::size_t i = 0; i < differences.size() && i < 12; ++i)
+        for (std::size_t i = 0; i < differences.size() && i < 12; ++i) {
             shown += "\n  " + differences[i];
+        }
         ADD_FAILURE() << "the state saved after reloading differs from the state saved before in "
                       << differences.size() << " places (before | after):" << shown;
     }
-    const cJSON* presets = jsonArrayMember(documents[0].get(), "presets");
-    const cJSON* parameters =
+    const cJSON* presets = jsonArrayMember(saved.get(), "presets");
+    const cJSON* values =
         jsonObjectMember(presets ? cJSON_GetArrayItem(presets, 0) : nullptr, "parameters");
-    ASSERT_TRUE(parameters);
+    ASSERT_TRUE(values) << "no parameter values in the saved state";
     for (const SetParameter& p : kSetParameters) {
         SCOPED_TRACE(tobrace::rackParamIdentifier(p.id));
-        const cJSON* value = jsonNumberMember(parameters, tobrace::rackParamIdentifier(p.id));
+        const cJSON* value = jsonNumberMember(values, tobrace::rackParamIdentifier(p.id));
         ASSERT_TRUE(value);
-        EXPECT_NEAR(plug->normalizedToPlain(p.id, static_cast<float>(value->valuedouble)), p.plain,
+        EXPECT_NEAR(plug.normalizedToPlain(p.id, static_cast<float>(value->valuedouble)), p.plain,
                     1e-4);
     }
-
-    plug.reset();
-    setMidiPortFactoryForTesting(nullptr);
 }
 
 }  // namespace
