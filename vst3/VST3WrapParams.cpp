@@ -283,6 +283,15 @@ void VST3Wrap::applyInputParameterChanges(IParameterChanges* changes) {
             sendMidiFromParameter(id, value);
             continue;
         }
+        // Hosts send values back that the plug-in holds already (a session being loaded sends
+        // every saved control). Setting one again would replace the plug-in's own normalised
+        // form of an integer value with the canonical one, changing its saved state, and send
+        // the device a message for nothing.
+        if (id < static_cast<ParamID>(numParams) &&
+            toHost(id, plug->getParameter(static_cast<VstInt32>(id))) == value) {
+            valueCache[id].store(value, std::memory_order_relaxed);
+            continue;
+        }
         plug->setParameter(static_cast<VstInt32>(id), toPlug(id, value));
         if (id < static_cast<ParamID>(numParams))
             valueCache[id].store(value, std::memory_order_relaxed);

@@ -43,8 +43,7 @@ template <class T>
 bool readLittleEndian(const std::vector<std::uint8_t>& bytes, std::uint64_t offset, T& value) {
     if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) return false;
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        v |= std::uint64_t{bytes[offset + i]} << (8 * i);
+    for (std::size_t i = 0; i < sizeof(T); ++i) v |= std::uint64_t{bytes[offset + i]} << (8 * i);
     value = static_cast<T>(v);
     return true;
 }
@@ -85,11 +84,9 @@ std::optional<PresetContainer> parsePresetContainer(const std::vector<std::uint8
             return std::nullopt;
         }
         const std::string id(reinterpret_cast<const char*>(bytes.data()) + at, 4);
-        if (!container.entries
-                 .emplace(id, std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(offset),
-                                                        bytes.begin() +
-                                                            static_cast<long>(offset + size)))
-                 .second) {
+        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+        const auto last = first + static_cast<std::ptrdiff_t>(size);
+        if (!container.entries.emplace(id, std::vector<std::uint8_t>(first, last)).second) {
             error = "chunk " + id + " twice";
             return std::nullopt;
         }
@@ -252,8 +249,8 @@ std::vector<std::uint8_t> makeContainer(std::string_view comp, std::string_view 
     const auto list = bytesOf("List");
     bytes.insert(bytes.end(), list.begin(), list.end());
     put(2, 4);
-    for (const auto& [name, at, size] : {std::tuple{"Comp", compAt, comp.size()},
-                                         std::tuple{"Cont", contAt, cont.size()}}) {
+    for (const auto& [name, at, size] :
+         {std::tuple{"Comp", compAt, comp.size()}, std::tuple{"Cont", contAt, cont.size()}}) {
         bytes.insert(bytes.end(), name, name + 4);
         put(at, 8);
         put(size, 8);
@@ -274,7 +271,7 @@ TEST(ArdourFileReaders, PresetContainerGivesItsEntriesAndRefusesBrokenRanges) {
     const std::size_t listAt = 48 + 7 + 2;
     struct Damage {
         const char* what;
-        std::size_t at;        // byte to change, or the size to cut to when `cut`
+        std::size_t at;  // byte to change, or the size to cut to when `cut`
         std::uint8_t value;
         bool cut;
     };
@@ -365,7 +362,8 @@ std::vector<std::string> errorLines(const hosts::ChildResult& run) {
     for (const std::string* text : {&run.out, &run.err}) {
         for (const std::string& line : hosts::splitLines(*text)) {
             std::string lower = line;
-            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (lower.find("error") != std::string::npos) found.push_back(line);
         }
     }
@@ -393,8 +391,7 @@ protected:
     // The scanner on the bundle in ~/.vst3; it writes its cache entry under XDG_CACHE_HOME,
     // where Ardour's plug-in discovery reads it.
     hosts::ChildResult scan() {
-        return hosts::runChild(*home_,
-                               {kScanner.string(), "-f", home_->installedBundle().string()},
+        return hosts::runChild(*home_, {kScanner.string(), "-f", home_->installedBundle().string()},
                                hosts::currentTestName() + ".scanner");
     }
 
@@ -487,8 +484,9 @@ TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
 
     // ardour7-lua [--] script args: "--" keeps a negative value from being read as an option.
     const fs::path folder = home_->root() / "session";
-    std::vector<std::string> argv = {kLuaTool.string(), "--", QV_ARDOUR_SESSION_SCRIPT,
-                                     folder.string(), "hostcheck", "Tobrace", "VST3"};
+    std::vector<std::string> argv = {
+        kLuaTool.string(), "--",  QV_ARDOUR_SESSION_SCRIPT, folder.string(), "hostcheck",
+        "Tobrace",         "VST3"};
     for (const SetParameter& p : kSetParameters) {
         argv.push_back(parameterName(plug, p.id));
         argv.push_back(formatJsonNumber(p.plain));
@@ -508,8 +506,8 @@ TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
         fields.erase(fields.begin());
         lines[keyword].push_back(fields);
     }
-    ASSERT_EQ(lines["done"].size(), 1u) << "the script did not reach its end; see "
-                                         << run.transcript;
+    ASSERT_EQ(lines["done"].size(), 1u)
+        << "the script did not reach its end; see " << run.transcript;
 
     // What the host found, and its ports: Ardour names a port after its bus and groups it
     // under the bus name.
@@ -534,8 +532,7 @@ TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
         const std::string name = parameterName(plug, id);
         if (row.size() < 2 || row[0] != std::to_string(id) || row[1] != name) {
             ADD_FAILURE() << "control " << id << " is \"" << (row.size() > 1 ? row[1] : "")
-                          << "\"; the plug-in names its parameter " << id << " \"" << name
-                          << "\"";
+                          << "\"; the plug-in names its parameter " << id << " \"" << name << "\"";
             break;
         }
     }
