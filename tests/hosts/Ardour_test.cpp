@@ -355,17 +355,20 @@ const fs::path kLuaTool = "/usr/bin/ardour7-lua";
 // The class id as Ardour writes it: the 16 bytes in the order Linux hosts read them, in hex.
 const std::string kClassIdHex = "56534551544258546F62726163650000";
 
-// Lines a tool or a library under it prints for an error: Ardour's "[ERROR]:", the session
-// script's "error:", and the "... error ..." of a C library's failed call.
+// Lines a tool or a library under it prints for an error: on standard output Ardour's
+// "[ERROR]:" and the session script's "error:" (parameter names are printed there too, and one
+// could hold the word); on standard error any line with "error" in it, as the C libraries
+// report a failed call.
 std::vector<std::string> errorLines(const hosts::ChildResult& run) {
     std::vector<std::string> found;
-    for (const std::string* text : {&run.out, &run.err}) {
-        for (const std::string& line : hosts::splitLines(*text)) {
-            std::string lower = line;
-            for (char& c : lower)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower.find("error") != std::string::npos) found.push_back(line);
-        }
+    for (const std::string& line : hosts::splitLines(run.out)) {
+        if (line.rfind("error:", 0) == 0 || line.find("[ERROR]") != std::string::npos)
+            found.push_back(line);
+    }
+    for (const std::string& line : hosts::splitLines(run.err)) {
+        std::string lower = line;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("error") != std::string::npos) found.push_back(line);
     }
     return found;
 }
