@@ -6,8 +6,9 @@
 -- folders and takes each VST 3 bundle from the cache its scanner (ardour-vst3-scanner) wrote, so
 -- the caller runs that scanner first.
 --
--- Usage: ardour7-lua ardour_session.lua <folder> <session name> <plug-in name> <type>
---                    <parameter name> <value> [<parameter name> <value> ...]
+-- Usage: ardour7-lua -- ardour_session.lua <folder> <session name> <plug-in name> <type>
+--                       <parameter name> <value> [<parameter name> <value> ...]
+-- ("--" ends the tool's own options, so that a negative value is not taken for one.)
 -- <type> is a member of ARDOUR.PluginType ("VST3", "LV2"); values are in the range Ardour shows
 -- for the parameter. The session is saved twice: "<session name>.ardour" before closing and
 -- "reloaded.ardour" after loading it again.
