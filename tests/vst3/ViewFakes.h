@@ -73,7 +73,7 @@ public:
         fds.erase(it);
         callThreads.push_back(std::this_thread::get_id());
         guard.unlock();
-        lastReleaseLeft = handler->release();
+        handler->release();
         return kResultOk;
     }
     tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler,
@@ -92,7 +92,7 @@ public:
         timers.erase(it);
         callThreads.push_back(std::this_thread::get_id());
         guard.unlock();
-        lastReleaseLeft = handler->release();
+        handler->release();
         return kResultOk;
     }
 
@@ -154,6 +154,12 @@ public:
         std::lock_guard guard(lock);
         return timers.empty() ? nullptr : timers.begin()->first;
     }
+    Linux::ITimerHandler* timerWithInterval(Linux::TimerInterval ms) {
+        std::lock_guard guard(lock);
+        for (auto& [handler, timer] : timers)
+            if (timer.ms == ms) return handler;
+        return nullptr;
+    }
     Linux::IEventHandler* anyEventHandler() {
         std::lock_guard guard(lock);
         return fds.empty() ? nullptr : fds.begin()->first;
@@ -164,8 +170,6 @@ public:
     }
 
     bool refuseTimers = false;
-    // What the last release of an unregistered handler answered (0: nobody else held it).
-    std::atomic<uint32> lastReleaseLeft{99};
 
 private:
     struct Timer {
