@@ -128,7 +128,10 @@ public:
         for (auto& [handler, fd] : watched) polls.push_back(pollfd{fd, POLLIN, 0});
         if (!polls.empty() && ::poll(polls.data(), polls.size(), waitMs) > 0) {
             for (std::size_t i = 0; i < polls.size(); ++i) {
-                if (polls[i].revents & POLLIN) watched[i].first->onFDIsSet(watched[i].second);
+                if (polls[i].revents & POLLIN) {
+                    ++readableCalls;
+                    watched[i].first->onFDIsSet(watched[i].second);
+                }
             }
         }
         for (auto& [handler, fd] : watched) handler->release();
@@ -170,6 +173,7 @@ public:
     }
 
     bool refuseTimers = false;
+    std::atomic<int> readableCalls{0};  // descriptor handlers called so far
 
 private:
     struct Timer {
