@@ -168,6 +168,31 @@ TEST(HostRunLoopAdapter, DescriptorsAreWatchedThroughEventHandlers) {
     ::close(pipeFds[1]);
 }
 
+TEST(HostRunLoopAdapter, ChangesFromAnotherThreadReachTheHostOnTheUiThread) {
+    auto* loop = new FakeRunLoop;
+    UiThread ui(loop);
+    auto adapter = ui.call([&] { return std::make_unique<HostRunLoop>(loop); });
+    std::atomic<int> first{0}, second{0};
+    const auto firstId = ui.call([&] { return adapter->addTimer(5, [&] { ++first; }); });
+    ASSERT_TRUE(waitFor([&] { return first > 0; }));
+
+    // This thread plays a host's worker thread.
+    adapter->removeTimer(firstId);
+    const int firstAtRemoval = first;
+    const auto secondId = adapter->addTimer(5, [&] { ++second; });
+    EXPECT_NE(secondId, 0u);
+    ASSERT_TRUE(waitFor([&] { return second >= 3 && loop->timerCount() == 1; }));
+    EXPECT_EQ(first, firstAtRemoval);
+    adapter->removeTimer(secondId);
+    ASSERT_TRUE(waitFor([&] { return loop->timerCount() == 0; }));
+
+    ui.call([&] { adapter.reset(); });
+    for (auto id : loop->threads()) EXPECT_EQ(id, ui.id());
+    EXPECT_EQ(loop->refs.load(), 1u);
+    ui.setLoops({});
+    loop->release();
+}
+
 TEST(ViewLoops, CurrentLoopFollowsTheFirstAttachedViewAndListenersHearEachChange) {
     auto* loopA = new FakeRunLoop;
     auto* loopB = new FakeRunLoop;
@@ -317,6 +342,32 @@ TEST_F(ViewLoopTimerTest, TickAndIdleRunOnTheAttachedViewsLoopOnly) {
     EXPECT_TRUE(instanceTimerThreadRunning());
     EXPECT_EQ(nextTickThreads(3).count(ui.id()), 0u);
     EXPECT_EQ(log.idleCount(), 0u);
+    for (auto id : loop->threads()) EXPECT_EQ(id, ui.id());
+    ui.setLoops({});
+    loop->release();
+}
+
+TEST_F(ViewLoopTimerTest, InstancesMadeOnAnotherThreadLeaveHostCallsOnTheUiThread) {
+    auto* loop = new FakeRunLoop;
+    UiThread ui(loop);
+    TimerPlug first(log);
+    auto adapter = ui.call([&] {
+        auto a = std::make_unique<HostRunLoop>(loop);
+        attachViewLoop(a.get());
+        return a;
+    });
+    {
+        // A host's worker thread makes and deletes an instance while the view is open.
+        TimerPlug second(log);
+        EXPECT_EQ(nextTickThreads(6), std::set<std::thread::id>{ui.id()});
+    }
+    EXPECT_EQ(nextTickThreads(3), std::set<std::thread::id>{ui.id()});
+    EXPECT_TRUE(waitFor([&] { return loop->timerCount() == 1; }));
+    ui.call([&] {
+        detachViewLoop(adapter.get());
+        adapter.reset();
+    });
+    EXPECT_EQ(loop->timerCount(), 0u);
     for (auto id : loop->threads()) EXPECT_EQ(id, ui.id());
     ui.setLoops({});
     loop->release();
