@@ -70,8 +70,8 @@ tresult PLUGIN_API VST3WrapEditorView::attached(void* parent, FIDString type) {
             attachViewLoop(hostRunLoop.get());
         }
     }
-    windowParent = platform::WindowParent{reinterpret_cast<unsigned long>(parent),
-                                          hostRunLoop.get()};
+    windowParent =
+        platform::WindowParent{reinterpret_cast<unsigned long>(parent), hostRunLoop.get()};
     if (editor) {
         // No Cocoa parent on Linux: the flag is always false.
         editor->openWithPlatformFlag(&windowParent, false);

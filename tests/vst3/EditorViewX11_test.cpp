@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ViewFakes.h"
 #include "kit/gui/CFrame.h"
 #include "platform/Window.h"
 #include "support/XTestSupport.h"
 #include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
-#include "ViewFakes.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ TEST(EditorViewX11, KitFrameConnectionIsWatchedOnTheHostLoopWhileOpen) {
     auto* plugFrame = new FakePlugFrame(loop);
     auto* view = new VST3WrapEditorView(effect, &editor, "Test Host");
     view->setFrame(plugFrame);
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(hostWindow->id()),
-                             kPlatformTypeX11EmbedWindowID),
-              kResultOk);
+    ASSERT_EQ(
+        view->attached(reinterpret_cast<void*>(hostWindow->id()), kPlatformTypeX11EmbedWindowID),
+        kResultOk);
     ASSERT_NE(editor.frame, nullptr);
     ASSERT_TRUE(editor.frame->isOpen());
     EXPECT_EQ(editor.frame->getRunLoop(), editor.openedWith.loop);
@@ -70,15 +70,16 @@ TEST(EditorViewX11, KitFrameConnectionIsWatchedOnTheHostLoopWhileOpen) {
     xtest::FailurePicture picture(hostWindow->id());
     // The library may already have read the first events off the socket; showing the host's
     // window again exposes the frame's window anew.
-    EXPECT_TRUE(xtest::waitUntil([&] { return loop->readableCalls > 0; }, [&] {
-        loop->fireReadable(20);
-        host->dispatch();
-        if (loop->readableCalls == 0) {
-            hostWindow->hide();
-            hostWindow->show();
-            host->flush();
-        }
-    }));
+    EXPECT_TRUE(xtest::waitUntil([&] { return loop->readableCalls > 0; },
+                                 [&] {
+                                     loop->fireReadable(20);
+                                     host->dispatch();
+                                     if (loop->readableCalls == 0) {
+                                         hostWindow->hide();
+                                         hostWindow->show();
+                                         host->flush();
+                                     }
+                                 }));
     const int calls = loop->readableCalls;
     loop->fireReadable(0);
     loop->fireReadable(0);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ViewFakes.h"
 #include "device/PlugEd.h"
 #include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
-#include "ViewFakes.h"
 
 namespace Steinberg {
 // For the comparisons below (found through the record's namespace).
@@ -32,7 +32,9 @@ ViewRect sizeOf(IPlugView* view) {
     return r;
 }
 
-void* windowId(unsigned long id) { return reinterpret_cast<void*>(id); }
+void* windowId(unsigned long id) {
+    return reinterpret_cast<void*>(id);
+}
 
 // The main thread plays the host's UI thread here.
 class EditorViewTest : public ::testing::Test {
@@ -68,8 +70,12 @@ TEST_F(EditorViewTest, OnlyX11EmbeddingIsSupported) {
         tresult answer;
     };
     const Case cases[] = {
-        {"X11EmbedWindowID", kResultOk}, {"HWND", kNotImplemented},  {"NSView", kNotImplemented},
-        {"HIView", kNotImplemented},     {"", kNotImplemented},      {nullptr, kNotImplemented},
+        {"X11EmbedWindowID", kResultOk},
+        {"HWND", kNotImplemented},
+        {"NSView", kNotImplemented},
+        {"HIView", kNotImplemented},
+        {"", kNotImplemented},
+        {nullptr, kNotImplemented},
         {"x11embedwindowid", kNotImplemented},
     };
     auto* view = makeView();

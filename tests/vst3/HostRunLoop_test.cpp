@@ -1,3 +1,5 @@
+#include "vst3/HostRunLoop.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,12 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "ViewFakes.h"
 #include "core/PlugBase.h"
 #include "core/PlugInstanceList.h"
 #include "support/FakeHost.h"
-#include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
-#include "ViewFakes.h"
 
 namespace {
 
@@ -388,9 +389,9 @@ TEST_F(ViewLoopTimerTest, TwoViewsOnTwoInstancesHandTheTimerOver) {
         return ui.call([&] {
             auto* view = new VST3WrapEditorView(component, plug.getEditor(), "Test Host");
             view->setFrame(frame);
-            EXPECT_EQ(view->attached(reinterpret_cast<void*>(0x3c00007ul),
-                                     kPlatformTypeX11EmbedWindowID),
-                      kResultOk);
+            EXPECT_EQ(
+                view->attached(reinterpret_cast<void*>(0x3c00007ul), kPlatformTypeX11EmbedWindowID),
+                kResultOk);
             return view;
         });
     };
