@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/vst2/AudioEffect.h"
 #include "vst3/HostRunLoop.h"
 
 namespace Steinberg::Vst {
@@ -118,6 +119,11 @@ tresult PLUGIN_API VST3WrapEditorView::onKeyUp(char16, int16, int16) {
 tresult PLUGIN_API VST3WrapEditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
     int tag = -1;
     if (editor) editor->findParameter(xPos, yPos, tag);
+    // The host knows the plug-in's parameters by their index; controls with tags past them
+    // (the editor's own page and view switches) are no host parameter.
+    if (tag >= 0 && editor && editor->getEffect() &&
+        tag >= editor->getEffect()->getAeffect()->numParams)
+        tag = -1;
     resultTag = static_cast<ParamID>(tag);
     return tag < 0 ? kResultFalse : kResultOk;
 }

@@ -307,6 +307,26 @@ TEST_F(EditorViewTest, FindParameterAnswersTheEditorsTagOrNothing) {
     }
     view->removed();
     view->release();
+
+    // With the plug-in object known, only its parameters (ids 0 to numParams - 1) count.
+    AudioEffect plug(nullptr, 1, 100);
+    RecordingEditor plugEditor(400, 300, &plug);
+    auto* plugView = makeView(&plugEditor);
+    const Case plugCases[] = {
+        {0, kResultOk, 0},
+        {99, kResultOk, 99},
+        {100, kResultFalse, ParamID(-1)},
+        {3500, kResultFalse, ParamID(-1)},  // a page switch of the editor's own
+        {-1, kResultFalse, ParamID(-1)},
+    };
+    for (const Case& c : plugCases) {
+        SCOPED_TRACE(c.tag);
+        plugEditor.tagUnderPoint = c.tag;
+        ParamID id = 12345;
+        EXPECT_EQ(plugView->findParameter(5, 6, id), c.answer);
+        EXPECT_EQ(id, c.id);
+    }
+    plugView->release();
 }
 
 TEST_F(EditorViewTest, InterfacesShareOneReferenceCount) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kit/vst2/AEffEditor.h"
+#include "kit/vst2/AudioEffect.h"
 #include "kit/vst3/Gui.h"
 #include "kit/vst3/SingleComponentEffect.h"
 #include "platform/Window.h"
@@ -232,7 +233,8 @@ private:
 // An editor that records what the view asks of it. Its answers are set by the test.
 class RecordingEditor : public AEffEditor {
 public:
-    RecordingEditor(short width = 400, short height = 300) : rect{0, 0, height, width} {}
+    explicit RecordingEditor(short width = 400, short height = 300, AudioEffect* effect = nullptr)
+        : AEffEditor(effect), rect{0, 0, height, width} {}
 
     bool getRect(ERect** r) override {
         *r = &rect;
