@@ -57,6 +57,8 @@ tresult PLUGIN_API VST3WrapEditorView::isPlatformTypeSupported(FIDString type) {
 
 tresult PLUGIN_API VST3WrapEditorView::attached(void* parent, FIDString type) {
     if (isPlatformTypeSupported(type) != kResultOk) return kResultFalse;
+    // Without a host window the editor would open a top-level window of its own.
+    if (parent == nullptr) return kInvalidArgument;
     // A host that attaches again without removing first gets the editor reopened, not a second
     // loop registration.
     if (isAttached() || editorOpened || hostRunLoop) removed();

@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(EditorViewTest, OnlyX11EmbeddingIsSupported) {
+TEST_F(EditorViewTest, OnlyX11EmbeddingIntoAHostWindowIsSupported) {
     struct Case {
         const char* type;
         tresult answer;
@@ -85,7 +85,11 @@ TEST_F(EditorViewTest, OnlyX11EmbeddingIsSupported) {
     // An unsupported type opens nothing.
     view->setFrame(frame);
     EXPECT_NE(view->attached(windowId(0x3c00007), kPlatformTypeHWND), kResultOk);
+    EXPECT_NE(view->attached(windowId(0x3c00007), nullptr), kResultOk);
+    // Nor does a missing host window.
+    EXPECT_EQ(view->attached(nullptr, kPlatformTypeX11EmbedWindowID), kInvalidArgument);
     EXPECT_EQ(editor.opens, 0);
+    EXPECT_FALSE(view->isAttached());
     EXPECT_EQ(editor.getFrameCallback(), nullptr);
     EXPECT_EQ(currentViewLoop(), nullptr);
     view->release();
