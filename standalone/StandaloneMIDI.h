@@ -187,11 +187,14 @@ public:
                                     const std::string& product, std::string& pathOut,
                                     std::vector<char>& dataOut, bool* refused = nullptr);
 
+protected:
+    // Starts the clock thread; false when it cannot start or already runs. A test seam.
+    virtual bool startClockThread();
+
 private:
     struct Direction;
     struct PortSlot;
 
-    bool startClockThread();
     void stopClockThread();
     void clockThreadMain();
     void notifyPortsChanged();
@@ -231,7 +234,6 @@ private:
     std::atomic<std::uint64_t> droppedInput_{0};
 
     std::thread clock_;
-    std::atomic<bool> clockRunning_{false};
     std::mutex clockLock_;  // with clockWake_: stopping the clock thread without waiting out a tick
     std::condition_variable clockWake_;
     bool clockStop_ = false;
