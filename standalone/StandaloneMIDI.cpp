@@ -424,7 +424,11 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
         // Ports appeared: every new position gets an object; saved defaults open.
         const std::vector<std::string> defaults = enumDefaultPorts(isInput);
         std::int32_t j = 0;
-        for (std::int32_t p = 0; p < n && ports.size() < static_cast<std::size_t>(n); ++p) {
+        // Until every position has its object; when nothing was known the listing object
+        // already stands for port 0, which is new all the same (and may be a default).
+        for (std::int32_t p = 0;
+             p < n && (ports.size() < static_cast<std::size_t>(n) || (known == 0 && p == 0));
+             ++p) {
             if (p < known && (static_cast<std::size_t>(j) >= direction.list.size() ||
                               direction.list[static_cast<std::size_t>(j)].name == displayName(p))) {
                 ++j;

@@ -59,6 +59,7 @@ std::unique_ptr<MidiPortFactory> makeSystemMidiPortFactory();
 struct PortListEntry {
     std::string name;
     bool open = false;
+    bool operator==(const PortListEntry&) const = default;
 };
 
 // The name a port list shows for port `index`: its system name when no earlier port has the same
