@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -49,6 +50,9 @@ struct PlugRecord {
     std::vector<ReceivedEvent> events;
     int opened = 0, closed = 0, getChunkCalls = 0;
     bool failCreate = false;
+    // The plug sends every event it receives straight back to the host (from inside its
+    // process call, as the rack's MIDI thru does).
+    std::atomic<bool> echo{false};
 };
 inline PlugRecord*& plugRecord() {
     static PlugRecord* current = nullptr;
@@ -216,6 +220,7 @@ inline VstInt32 RecordingPlug::setChunk(void* data, VstInt32 byteSize, bool) {
     return 1;
 }
 inline VstInt32 RecordingPlug::processEvents(VstEvents* events) {
+    if (plugRecord()->echo.load()) sendVstEventsToHost(events);
     std::lock_guard guard(plugRecord()->lock);
     ++plugRecord()->processEventsCalls;
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
