@@ -21,7 +21,9 @@
 #include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
 #include "platform/RunLoop.h"
+#include "core/ZipEnvelope.h"
 #include "standalone/StandaloneMIDI.h"
+#include "StandaloneTestSupport.h"
 #include "support/DumpMessageBody.h"
 #include "support/JackMidiPeer.h"
 #include "tools/synthsim/SynthSim.h"
@@ -138,6 +140,47 @@ TEST_F(StandaloneRoundTripTest, PortsChosenThroughTheQueuesCarryASoundDump) {
     EXPECT_EQ(statePath, userData + "StandaloneState.TobracePreset");
     EXPECT_TRUE(host->shutdown());
     EXPECT_GT(std::filesystem::file_size(statePath), 0u);
+    EXPECT_TRUE(plugtest::takeAlerts().empty());
+}
+
+// The rack's own state through the state file, in both forms the plug reads: the envelope it
+// writes and the plain JSON text inside it.
+class StandaloneRackStateTest : public plugtest::PlugTest {
+protected:
+    std::unique_ptr<StandaloneMIDI> startHost() {
+        StandaloneMIDI::Options options;
+        options.ports = std::make_unique<satest::FakePortFactory>(midi);
+        options.startClock = false;
+        auto host = std::make_unique<StandaloneMIDI>(standalone::tobraceProduct(), std::move(options));
+        EXPECT_EQ(host->init(), StartResult::Running);
+        return host;
+    }
+    static float volume(StandaloneMIDI& host) {
+        return dynamic_cast<Plug&>(*host.plug()).getParameterPlain(kPart1Vol);
+    }
+};
+
+TEST_F(StandaloneRackStateTest, TheEnvelopeAndThePlainTextBothRestore) {
+    auto host = startHost();
+    setPlain(dynamic_cast<Plug&>(*host->plug()), kPart1Vol, 90);
+    const std::string path = host->statePath();
+    ASSERT_EQ(path, userData + "StandaloneState.TobracePreset");
+    ASSERT_TRUE(host->shutdown());
+    host.reset();
+    const std::vector<std::uint8_t> saved = testsupport::readFileBytes(path);
+    ASSERT_TRUE(ZipEnvelope::hasMagic(saved.data(), saved.size()));
+
+    host = startHost();
+    EXPECT_EQ(volume(*host), 90.0f);
+    setPlain(dynamic_cast<Plug&>(*host->plug()), kPart1Vol, 50);
+    ASSERT_TRUE(host->shutdown());
+    host.reset();
+
+    const auto text = ZipEnvelope::unwrap(saved.data(), saved.size());
+    ASSERT_TRUE(text && !text->empty());
+    testsupport::writeFile(path, std::string(text->begin(), text->end()));
+    host = startHost();
+    EXPECT_EQ(volume(*host), 90.0f);
     EXPECT_TRUE(plugtest::takeAlerts().empty());
 }
 
