@@ -1,6 +1,8 @@
 // The standalone host without a display: scripted ports, a recording plug, a private settings
 // store and a clock the tests drive by hand.
 
+#include "standalone/StandaloneMIDI.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +16,6 @@
 
 #include "StandaloneTestSupport.h"
 #include "core/Alerts.h"
-#include "standalone/StandaloneMIDI.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -148,6 +149,19 @@ TEST_F(PortSyncTest, ARequestWhoseIndexNowNamesAnotherPortIsIgnored) {
     EXPECT_TRUE(takeAlerts().empty());
 }
 
+TEST_F(PortSyncTest, ARepeatedLongNameCanBeTickedUnderItsDisplayName) {
+    const std::string name(40, 'n');
+    midi.setSources({name, name});
+    start();
+    const auto list = host->portList(true);
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list[1].name, std::string(27, 'n') + " (2)");
+    ASSERT_TRUE(host->requestPort(true, 1, list[1].name, true));
+    advance(1);
+    EXPECT_TRUE(host->portList(true)[1].open);
+    EXPECT_FALSE(host->portList(true)[0].open);
+}
+
 TEST_F(PortSyncTest, APortObjectThatCannotBeMadeEndsTheWalkAndIsTriedAgainLater) {
     midi.setSources({"A", "B", "C"});
     host = makeHost();
@@ -216,8 +230,7 @@ TEST_F(PortRequestTest, StoredDefaultsThatAreNotUsableReadAsNone) {
         {"not JSON", "{\"inputs\":[\"A\""},
         {"not an object", "[\"A\"]"},
         {"not an array", R"({"inputs":"A"})"},
-        {"longer than 8192 bytes",
-         R"({"inputs":["A"],"pad":")" + std::string(8200, 'p') + "\"}"},
+        {"longer than 8192 bytes", R"({"inputs":["A"],"pad":")" + std::string(8200, 'p') + "\"}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -254,8 +267,8 @@ TEST_F(PortRequestTest, AFullQueueChangesNothingAndNamesTheClick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.isInput ? "input " : "output ") + (c.enable ? "on" : "off"));
         const char* name = c.isInput ? "A" : "Y";
-        setStoredDefaults(c.enable ? "{}" : (c.isInput ? R"({"inputs":["A"]})"
-                                                       : R"({"outputs":["Y"]})"));
+        setStoredDefaults(c.enable ? "{}"
+                                   : (c.isInput ? R"({"inputs":["A"]})" : R"({"outputs":["Y"]})"));
         // Fifteen fit, each changing the saved defaults as its click says.
         for (int i = 0; i < 15; ++i)
             ASSERT_TRUE(host->requestPort(c.isInput, 0, name, !c.enable)) << i;
@@ -433,9 +446,9 @@ TEST_F(SendEventsTest, TheStatusByteSetsTheMessageLength) {
         std::uint8_t status;
         std::size_t length;
     };
-    const Case cases[] = {{0x80, 3}, {0x9F, 3}, {0xA0, 3}, {0xB5, 3}, {0xC0, 2}, {0xDF, 2},
-                          {0xE0, 3}, {0xF1, 2}, {0xF2, 3}, {0xF3, 2}, {0xF6, 1}, {0xF8, 1},
-                          {0xFE, 1}, {0x40, 1}};
+    const Case cases[] = {{0x80, 3}, {0x9F, 3}, {0xA0, 3}, {0xB5, 3}, {0xC0, 2},
+                          {0xDF, 2}, {0xE0, 3}, {0xF1, 2}, {0xF2, 3}, {0xF3, 2},
+                          {0xF6, 1}, {0xF8, 1}, {0xFE, 1}, {0x40, 1}};
     for (const Case& c : cases) {
         VstMidiEvent event = midiEvent({c.status, 0x11, 0x22, 0x33}, 0);
         ASSERT_EQ(send({as(&event)}), 1);
@@ -496,19 +509,19 @@ TEST_F(SendEventsTest, TheHostCallbackAnswersItsOwnOpcodes) {
     AEffect* effect = host->effect();
     EXPECT_EQ(StandaloneMIDI::standaloneHostCallback(effect, audioMasterVersion, 0, 0, nullptr, 0),
               2048);
-    EXPECT_EQ(StandaloneMIDI::standaloneHostCallback(effect, audioMasterSizeWindow, 100, 50,
-                                                     nullptr, 0),
-              0);
+    EXPECT_EQ(
+        StandaloneMIDI::standaloneHostCallback(effect, audioMasterSizeWindow, 100, 50, nullptr, 0),
+        0);
     EXPECT_EQ(resized, 1);
     EXPECT_EQ(resizedFor, effect);
     for (VstInt32 opcode : {VstInt32{audioMasterAutomate}, VstInt32{audioMasterGetTime},
-                            VstInt32{audioMasterGetCurrentProcessLevel}, VstInt32{audioMasterGetVendorString},
-                            VstInt32{999}})
+                            VstInt32{audioMasterGetCurrentProcessLevel},
+                            VstInt32{audioMasterGetVendorString}, VstInt32{999}})
         EXPECT_EQ(StandaloneMIDI::standaloneHostCallback(effect, opcode, 0, 0, nullptr, 0), 0)
             << opcode;
-    EXPECT_EQ(StandaloneMIDI::standaloneHostCallback(effect, audioMasterProcessEvents, 0, 0,
-                                                     nullptr, 0),
-              1);
+    EXPECT_EQ(
+        StandaloneMIDI::standaloneHostCallback(effect, audioMasterProcessEvents, 0, 0, nullptr, 0),
+        1);
 }
 
 // ---- The clock --------------------------------------------------------------------------------
@@ -626,7 +639,8 @@ TEST_F(StateTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
     // ignored for the time.
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct sigaction ignore {}, previous{};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
     rlimit small = old;
@@ -681,8 +695,9 @@ TEST_F(StateTest, StartFailuresSayWhyAndGiveTheirExitCodes) {
     host = makeHost(true);
     EXPECT_EQ(host->init(), StartResult::NoPlug);
     EXPECT_EQ(static_cast<int>(StartResult::NoPlug), 2);
-    EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{"Standalone MIDI Application",
-                                                 "Error: could not allocate Plug."}}));
+    EXPECT_EQ(
+        takeAlerts(),
+        (std::vector<Alert>{{"Standalone MIDI Application", "Error: could not allocate Plug."}}));
     host.reset();
 
     record.failCreate = false;
@@ -693,7 +708,8 @@ TEST_F(StateTest, StartFailuresSayWhyAndGiveTheirExitCodes) {
     host = std::make_unique<NoClockHost>(product, std::move(options));
     EXPECT_EQ(host->init(), StartResult::NoClock);
     EXPECT_EQ(static_cast<int>(StartResult::NoClock), 3);
-    EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{kCaption, "Error: could not start MIDI thread."}}));
+    EXPECT_EQ(takeAlerts(),
+              (std::vector<Alert>{{kCaption, "Error: could not start MIDI thread."}}));
     // Shut down on the way out: state saved, plug closed.
     EXPECT_EQ(record.closed, 1);
     EXPECT_EQ(host->plug(), nullptr);

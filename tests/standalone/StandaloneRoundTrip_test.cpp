@@ -14,16 +14,16 @@
 
 #include "../device/PlugTestModel.h"
 #include "../device/PlugTestSupport.h"
+#include "StandaloneTestSupport.h"
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
+#include "core/ZipEnvelope.h"
 #include "device/DummyPlug.h"
 #include "device/Plug.h"
 #include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
 #include "platform/RunLoop.h"
-#include "core/ZipEnvelope.h"
 #include "standalone/StandaloneMIDI.h"
-#include "StandaloneTestSupport.h"
 #include "support/DumpMessageBody.h"
 #include "support/JackMidiPeer.h"
 #include "tools/synthsim/SynthSim.h"
@@ -110,7 +110,8 @@ protected:
 };
 
 TEST_F(StandaloneRoundTripTest, PortsChosenThroughTheQueuesCarryASoundDump) {
-    host = std::make_unique<StandaloneMIDI>(standalone::tobraceProduct(), StandaloneMIDI::Options{});
+    host =
+        std::make_unique<StandaloneMIDI>(standalone::tobraceProduct(), StandaloneMIDI::Options{});
     ASSERT_EQ(host->init(), StartResult::Running);
     auto* plug = dynamic_cast<Plug*>(host->plug());
     ASSERT_NE(plug, nullptr);
@@ -151,7 +152,8 @@ protected:
         StandaloneMIDI::Options options;
         options.ports = std::make_unique<satest::FakePortFactory>(midi);
         options.startClock = false;
-        auto host = std::make_unique<StandaloneMIDI>(standalone::tobraceProduct(), std::move(options));
+        auto host =
+            std::make_unique<StandaloneMIDI>(standalone::tobraceProduct(), std::move(options));
         EXPECT_EQ(host->init(), StartResult::Running);
         return host;
     }

@@ -187,7 +187,6 @@ protected:
     static constexpr const char* kKey = "SOFTWARE\\Qorvane\\Tobrace";
 };
 
-
 // ---- Definitions ---------------------------------------------------------------------------
 
 inline void RecordingPlug::open() {
