@@ -93,7 +93,8 @@ public:
     };
 
     // One host per process at a time: the plug's host callback finds it through a process-wide
-    // pointer that the constructor sets and the destructor clears.
+    // pointer that the constructor sets and the destructor clears. The product description must
+    // outlive the host.
     StandaloneMIDI(const ProductDescription& product, Options options);
     // shutdown() if it has not run, then closes and deletes every port object.
     virtual ~StandaloneMIDI();
