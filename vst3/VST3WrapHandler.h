@@ -68,9 +68,9 @@ private:
     std::atomic<bool> started{false};
     // True while a loop carries the timer; read by the threads that raise reports.
     std::atomic<bool> timerActive{false};
-    Timer* timer = nullptr;                   // one reference held
-    Linux::IRunLoop* loop = nullptr;          // the loop holding the timer, one reference
-    Linux::IRunLoop* contextLoop = nullptr;   // the host context's loop, one reference
+    Timer* timer = nullptr;                  // one reference held
+    Linux::IRunLoop* loop = nullptr;         // the loop holding the timer, one reference
+    Linux::IRunLoop* contextLoop = nullptr;  // the host context's loop, one reference
     std::uint64_t listenerId = 0;
 };
 

@@ -25,8 +25,7 @@ const ProductDescription kScratchRack{"QTBX", "Tobrace", &makeScratchRack};
 class RackWrap {
 public:
     RackWrap() {
-        FUnknown* made =
-            VST3Wrap::createInstance(const_cast<ProductDescription*>(&kScratchRack));
+        FUnknown* made = VST3Wrap::createInstance(const_cast<ProductDescription*>(&kScratchRack));
         wrap = static_cast<VST3Wrap*>(static_cast<IAudioProcessor*>(made));
         EXPECT_EQ(wrap->initialize(&host), kResultOk);
     }
