@@ -52,6 +52,8 @@ bool VST3Wrap::acceptsChannelCount(int32 channels) const {
 
 tresult PLUGIN_API VST3Wrap::process(ProcessData& data) {
     if (!plug) return kResultOk;
+    // The SysEx bytes handed out by the previous call have been read by now.
+    queues->handedOut.clear();
     const bool layoutOk = data.numInputs >= 1 && data.numInputs <= 2 && data.numOutputs == 1 &&
                           data.inputs != nullptr && data.outputs != nullptr &&
                           data.inputs[0].numChannels == data.outputs[0].numChannels &&
@@ -60,8 +62,6 @@ tresult PLUGIN_API VST3Wrap::process(ProcessData& data) {
         applyInputParameterChanges(data.inputParameterChanges);
         return kResultOk;
     }
-    // The SysEx bytes handed out by the previous call have been read by now.
-    queues->handedOut.clear();
 
     if (data.processContext != nullptr) {
         fillTimeInfo(*data.processContext);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "WrapTestSupport.h"
+#include "kit/vst3/Gui.h"
 #include "vst3/VST3WrapText.h"
 
 namespace {
@@ -488,6 +489,31 @@ TEST(VST3WrapText, Utf8AndUtf16ConvertWithinTheFieldWithoutSplittingACharacter) 
     EXPECT_STREQ(out, "\xc3\xa9\xc3\xa9\xc3\xa9");
     // The channel context keeps ASCII only.
     EXPECT_EQ(utf16ToAscii(u"Kan\u00e4l 1", 128), "Kan?l 1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VST3WrapView, CreateViewHoldsTheComponentUntilTheViewGoes) {
+    WrapHandle wrap;
+    const auto references = [&] {
+        wrap->addRef();
+        return wrap->release();
+    };
+    const uint32 before = references();
+    IPlugView* view = wrap->createView("editor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(references(), before + 1);
+    void* obj = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugView::iid, &obj), kResultOk);
+    view->release();
+    // Whatever name the host asks for, a view comes.
+    IPlugView* other = wrap->createView(nullptr);
+    ASSERT_NE(other, nullptr);
+    other->release();
+    view->release();
+    EXPECT_EQ(references(), before);
 }
 
 }  // namespace
