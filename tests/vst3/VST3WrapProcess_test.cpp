@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "WrapTestSupport.h"
+#include "vst3/HostRunLoop.h"
 
 namespace {
 
@@ -577,6 +578,36 @@ TEST(VST3WrapHostCallback, WithoutAnyRunLoopReportsGoOutOnTheCallingThread) {
     wrap->setComponentHandler(nullptr);
     EXPECT_EQ(wrap->performEdit(kLevel, 0.5), kResultFalse);
     EXPECT_EQ(wrap->restartComponent(kLatencyChanged), kResultFalse);
+}
+
+TEST(VST3WrapHostCallback, DeliveryTimerFollowsTheAttachedViewsLoop) {
+    WrapHandle wrap;
+    wrap.host.loop = &wrap.loop;
+    ASSERT_EQ(wrap->initialize(&wrap.host), kResultOk);
+    ASSERT_EQ(wrap->setComponentHandler(&wrap.handler), kResultOk);
+    FakeRunLoop viewLoop;
+    {
+        HostRunLoop adapter(&viewLoop);
+        attachViewLoop(&adapter);
+        if (currentViewLoop() == nullptr) {
+            detachViewLoop(&adapter);
+            GTEST_SKIP() << "no view loop registry in this build";
+        }
+        // While a view is attached its loop carries the delivery timer.
+        EXPECT_EQ(wrap.loop.timerCount(), 0u);
+        std::thread([&] { wrap.plug->host(audioMasterIOChanged); }).join();
+        wrap.loop.fire();
+        EXPECT_EQ(wrap.handler.size(), 0u);
+        viewLoop.fire();
+        EXPECT_EQ(wrap.handler.take().size(), 1u);
+
+        // A report still waiting when the view goes is not lost.
+        std::thread([&] { wrap.plug->host(audioMasterIOChanged); }).join();
+        detachViewLoop(&adapter);
+    }
+    EXPECT_EQ(wrap.loop.timerCount(), 1u);
+    wrap.loop.fire();
+    EXPECT_EQ(wrap.handler.take().size(), 1u);
 }
 
 }  // namespace
