@@ -407,6 +407,20 @@ TEST(VST3WrapState, StreamsThatCannotBeReadWholeOrHoldNoStateChangeNothing) {
          },
          kResultFalse,
          {}},
+        {"claims more than 64 MB",
+         [&](MemoryStream& s) {
+             s.data = good;
+             s.claimedSize = VST3Wrap::kMaxStateBytes + 1;
+         },
+         kResultFalse,
+         {}},
+        {"never ends, not seekable",
+         [&](MemoryStream& s) {
+             s.seekable = false;
+             s.endless = true;
+         },
+         kResultFalse,
+         {}},
         {"not JSON", [](MemoryStream& s) { s.data = "certainly not a state"; }, kResultFalse, {}},
         {"JSON but no object", [](MemoryStream& s) { s.data = "[1, 2, 3]"; }, kResultFalse, {}},
         {"cut envelope", [&](MemoryStream& s) { s.data = brokenZip; }, kResultFalse, {}},

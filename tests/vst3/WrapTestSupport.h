@@ -382,6 +382,11 @@ public:
             if (numBytesRead) *numBytesRead = 0;
             return kInternalError;
         }
+        if (endless) {
+            std::memset(buffer, 'x', static_cast<std::size_t>(numBytes));
+            if (numBytesRead) *numBytesRead = numBytes;
+            return kResultOk;
+        }
         int32 n =
             std::max<int32>(0, std::min<int32>(numBytes, static_cast<int32>(data.size() - pos)));
         if (readLimit >= 0) n = std::min(n, readLimit);  // the stream ends early
@@ -402,6 +407,10 @@ public:
     }
     tresult PLUGIN_API seek(int64 to, int32 mode, int64* result) override {
         if (!seekable) return kNotImplemented;
+        if (claimedSize >= 0 && mode == kIBSeekEnd) {
+            if (result) *result = claimedSize;
+            return kResultOk;
+        }
         int64 base = mode == kIBSeekSet   ? 0
                      : mode == kIBSeekCur ? static_cast<int64>(pos)
                                           : static_cast<int64>(data.size());
@@ -421,8 +430,10 @@ public:
     std::size_t pos = 0;
     bool seekable = true;
     bool failReads = false;
-    int32 readLimit = -1;   // bytes the stream gives before it runs dry; -1: all
-    int32 writeLimit = -1;  // bytes a write takes at most; -1: all
+    int32 readLimit = -1;    // bytes the stream gives before it runs dry; -1: all
+    int32 writeLimit = -1;   // bytes a write takes at most; -1: all
+    int64 claimedSize = -1;  // the size a seek to the end reports; -1: the real one
+    bool endless = false;    // reads never run dry
 };
 
 // ---- Event and parameter lists ---------------------------------------------------------------
