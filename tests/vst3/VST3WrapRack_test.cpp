@@ -134,4 +134,27 @@ TEST(VST3WrapRack, DefaultsSurviveTheHostsSnapToTheStepGrid) {
     EXPECT_TRUE(sawPitchBendDown);
 }
 
+TEST(VST3WrapRack, StateRoundTripAndRefusal) {
+    RackWrap source;
+    PlugBase* plug = source.wrap->getPlug();
+    plug->setParameter(100, plug->plainToNormalized(100, plug->getParameterMin(100) + 1));
+    MemoryStream saved;
+    ASSERT_EQ(source.wrap->getState(&saved), kResultOk);
+    ASSERT_FALSE(saved.data.empty());
+
+    RackWrap target;
+    MemoryStream load(saved.data);
+    ASSERT_EQ(target.wrap->setState(&load), kResultOk);
+    EXPECT_EQ(target.wrap->getPlug()->getParameterPlain(100), plug->getParameterPlain(100));
+    EXPECT_NEAR(target.wrap->getParamNormalized(100),
+                plug->convertIntegerRange(100, plug->getParameter(100), true), 1e-6);
+    MemoryStream again;
+    ASSERT_EQ(target.wrap->getState(&again), kResultOk);
+    EXPECT_EQ(again.data, saved.data);
+
+    MemoryStream junk("{not json");
+    EXPECT_EQ(target.wrap->setState(&junk), kResultFalse);
+    EXPECT_EQ(target.wrap->getPlug()->getParameterPlain(100), plug->getParameterPlain(100));
+}
+
 }  // namespace
