@@ -157,4 +157,29 @@ TEST(VST3WrapRack, StateRoundTripAndRefusal) {
     EXPECT_EQ(target.wrap->getPlug()->getParameterPlain(100), plug->getParameterPlain(100));
 }
 
+TEST(VST3WrapRack, ProcessesBothSampleSizesSilently) {
+    RackWrap rack;
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    ASSERT_EQ(rack.wrap->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(rack.wrap->setProcessing(true), kResultOk);
+    for (const bool doubles : {false, true}) {
+        SCOPED_TRACE(doubles ? "64-bit" : "32-bit");
+        AudioBlock block(2, 256, doubles);
+        for (auto& channel : block.out32) channel.assign(channel.size(), 1.0f);
+        for (auto& channel : block.out64) channel.assign(channel.size(), 1.0);
+        EventList in, out;
+        in.events.push_back(Event{});  // a note-on at the block start
+        in.events[0].type = Event::kNoteOnEvent;
+        in.events[0].noteOn = {0, 60, 0.0f, 0.8f, 0, -1};
+        block.data.inputEvents = &in;
+        block.data.outputEvents = &out;
+        ASSERT_EQ(rack.wrap->process(block.data), kResultOk);
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < 256; ++i) {
+                ASSERT_EQ(doubles ? block.out64[c][i] : block.out32[c][i], 0.0) << c << " " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
