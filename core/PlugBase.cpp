@@ -574,6 +574,10 @@ const char* PlugBase::getUnitName(VstInt32 i) {
     return unitNames[static_cast<std::size_t>(i)].c_str();
 }
 
+bool PlugBase::acceptsChunk(const void*, VstInt32, bool) {
+    return true;
+}
+
 void PlugBase::setFlag1(bool state) {
     hostFlag1 = state;
 }

@@ -155,6 +155,9 @@ public:
     virtual VstInt32 getNumUnitNames();
     // Name of unit i + 1 ("" outside the list).
     virtual const char* getUnitName(VstInt32 i);
+    // Whether setChunk would apply these bytes as state (nothing is applied here). The base
+    // cannot tell and answers true.
+    virtual bool acceptsChunk(const void* data, VstInt32 size, bool isPreset);
     virtual void setFlag1(bool state);
     virtual void setFlag2(bool state);
     // Called after every change of state; `firstChange` is true except after a sample-rate

@@ -104,6 +104,22 @@ VstInt32 PlugBaseJSON::setChunk(void* data, VstInt32 size, bool isPreset) {
     return size;
 }
 
+bool PlugBaseJSON::acceptsChunk(const void* data, VstInt32 size, bool) {
+    if (!data || size < 0) return false;
+    std::optional<std::vector<char>> inflated;
+    std::string_view text;
+    if (ZipEnvelope::hasMagic(data, static_cast<std::size_t>(size))) {
+        inflated = ZipEnvelope::unwrap(data, static_cast<std::size_t>(size), kMaxStateBytes);
+        if (!inflated) return false;
+        text = std::string_view(inflated->data(), inflated->size());
+    } else {
+        text = std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    }
+    text = text.substr(0, text.find('\0'));
+    const JsonPtr tree = parseJson(text);
+    return cJSON_IsObject(tree.get());
+}
+
 void PlugBaseJSON::resume() {
     std::vector<std::uint8_t>().swap(chunkBuffer);
     chunkSize = 0;

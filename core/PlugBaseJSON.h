@@ -29,6 +29,9 @@ public:
     // Applies a chunk in either form. Data that is no state document (corrupt envelope, not
     // JSON, not an object) changes nothing. Answers `size`, 0 for null data or a bad size.
     VstInt32 setChunk(void* data, VstInt32 size, bool isPreset = false) override;
+    // True when the bytes are a state document setChunk would apply (an intact envelope or
+    // plain text holding a JSON object).
+    bool acceptsChunk(const void* data, VstInt32 size, bool isPreset) override;
     void resume() override;
 
     // ---- The default-state file (getDefaultStatePath) ------------------------------------------
