@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/PlugInstanceList.h"
+#include "core/ProcessStores.h"
 #include "vst3/ModuleFactory.h"
 #include "vst3/ModuleState.h"
 
@@ -42,6 +43,10 @@ bool ModuleEntry(void* sharedLibraryHandle) {
 }
 
 bool ModuleExit() {
-    return shutdownInstanceTimer();
+    if (!shutdownInstanceTimer()) return false;
+    // The host is done with us: hand back the process-wide stores, so that unloading the module
+    // leaves nothing behind. While an instance lives they stay.
+    if (instanceCount() == 0) releaseProcessStores();
+    return true;
 }
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -112,6 +113,16 @@ std::set<std::string> waitForThreadsBeyond(const std::set<std::string>& before) 
         extra = threadsBeyond(before);
     }
     return extra;
+}
+
+bool moduleMapped() {
+    const std::string path = std::filesystem::canonical(kBundle).string();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(path) != std::string::npos) return true;
+    }
+    return false;
 }
 
 // One instance as a host drives it: made, initialised with a host context, terminated, released.
@@ -251,5 +262,8 @@ TEST(Vst3Bundle, UnloadLeavesNoThreadAndTheModuleLoadsAgain) {
         EXPECT_TRUE(module.exit());
         EXPECT_EQ(module.close(), 0);
         EXPECT_EQ(waitForThreadsBeyond(before), std::set<std::string>{});
+        // Really unloaded: nothing of it stays mapped (and, under the leak checker, nothing it
+        // allocated stays behind), so the next load starts afresh.
+        EXPECT_FALSE(moduleMapped());
     }
 }
