@@ -267,3 +267,39 @@ TEST(Vst3Bundle, UnloadLeavesNoThreadAndTheModuleLoadsAgain) {
         EXPECT_FALSE(moduleMapped());
     }
 }
+
+TEST(Vst3Bundle, ExitBeforeTheLastInstanceWentAndUseAfterExitStillWork) {
+    testsupport::IsolatedHome home;
+    LoadedModule module;
+    ASSERT_TRUE(module.loaded()) << module.error;
+    ASSERT_TRUE(module.entry(module.handle));
+    IPluginFactory* factory = module.getFactory();
+    ASSERT_NE(factory, nullptr);
+    PClassInfo info{};
+    ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
+    void* obj = nullptr;
+    ASSERT_EQ(factory->createInstance(info.cid, IComponent::iid, &obj), kResultOk);
+    auto* component = static_cast<IComponent*>(obj);
+
+    // A host that calls the exit too early: what the live instance uses stays.
+    EXPECT_TRUE(module.exit());
+    TestHostApplication host;
+    EXPECT_EQ(component->initialize(&host), kResultOk);
+    EXPECT_EQ(component->setActive(true), kResultOk);
+    {
+        // Starting to process reads the instance's settings store again.
+        FUnknownPtr<IAudioProcessor> processor(component);
+        ASSERT_TRUE(processor);
+        EXPECT_EQ(processor->setProcessing(false), kResultOk);
+        EXPECT_EQ(processor->setProcessing(true), kResultOk);
+    }
+    EXPECT_EQ(component->setActive(false), kResultOk);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+
+    // A host that keeps the module loaded after its exit and uses it again.
+    EXPECT_TRUE(module.exit());
+    EXPECT_EQ(runOneInstance(factory), "");
+    EXPECT_EQ(factory->release(), 0u);
+    EXPECT_TRUE(module.exit());
+}
