@@ -13,8 +13,8 @@ namespace {
 // the last reference (the factory clears it from its destructor).
 std::atomic<Steinberg::CPluginFactory*> moduleFactory{nullptr};
 
-// The handle the host loaded us with. The GUI kit's resources are compiled into the module, so
-// nothing needs it to find them; it is kept as the module's identity.
+// The handle the host loaded us with. Nothing reads it: the GUI kit's resources are compiled
+// into the module, so no handle is needed to find them.
 std::atomic<void*> moduleHandle{nullptr};
 
 void factoryDestroyed() {
