@@ -37,8 +37,16 @@ struct InstanceList {
 };
 
 InstanceList& list() {
-    static InstanceList* instance = new InstanceList;  // lives until the process exits
-    return *instance;
+    // Lives until the process exits (a pass may still run while it does), so it is never
+    // destroyed; it sits in static storage rather than on the heap, so that a plug-in module
+    // holding it can be unloaded without leaving it behind.
+    union NeverDestroyed {
+        NeverDestroyed() : list() {}
+        ~NeverDestroyed() {}
+        InstanceList list;
+    };
+    static NeverDestroyed instance;
+    return instance.list;
 }
 
 thread_local int tPassDepth = 0;
@@ -192,6 +200,8 @@ bool shutdownInstanceTimer() {
         if (!l.privateThread || l.timerLoop == l.privateThread.get()) break;
         joinIdleThread(l, guard);
     }
+    // The list's own storage goes with the last instance (the module may be unloaded next).
+    if (l.instances.empty()) std::vector<PlugBase*>().swap(l.instances);
     return l.privateThread == nullptr;
 }
 

@@ -1,0 +1,52 @@
+#include "vst3/Module.h"
+
+#include <atomic>
+
+#include "core/PlugInstanceList.h"
+#include "core/ProcessStores.h"
+#include "vst3/ModuleFactory.h"
+#include "vst3/ModuleState.h"
+
+namespace {
+
+// The factory handed out, or null before the first GetPluginFactory and after the host released
+// the last reference (the factory clears it from its destructor).
+std::atomic<Steinberg::CPluginFactory*> moduleFactory{nullptr};
+
+// The handle the host loaded us with. Nothing reads it: the GUI kit's resources are compiled
+// into the module, so no handle is needed to find them.
+std::atomic<void*> moduleHandle{nullptr};
+
+void factoryDestroyed() {
+    moduleFactory.store(nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
+    if (Steinberg::CPluginFactory* factory = moduleFactory.load()) {
+        factory->addRef();
+        return factory;
+    }
+    Steinberg::CPluginFactory* factory =
+        Steinberg::Vst::buildPluginFactory(Steinberg::Vst::moduleProduct(), &factoryDestroyed);
+    moduleFactory.store(factory);
+    return factory;
+}
+
+bool ModuleEntry(void* sharedLibraryHandle) {
+    moduleHandle.store(sharedLibraryHandle);
+    Steinberg::Vst::setModuleInitialised(true);
+    return true;
+}
+
+bool ModuleExit() {
+    if (!shutdownInstanceTimer()) return false;
+    // The host is done with us: hand back the process-wide stores, so that unloading the module
+    // leaves nothing behind. While an instance lives they stay.
+    if (instanceCount() == 0) releaseProcessStores();
+    return true;
+}
+}
