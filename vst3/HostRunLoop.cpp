@@ -268,8 +268,15 @@ struct ViewLoops {
 };
 
 ViewLoops& viewLoops() {
-    static ViewLoops* loops = new ViewLoops;  // lives until the process exits
-    return *loops;
+    // Lives until the process exits, never destroyed; in static storage rather than on the heap,
+    // so that unloading the module leaves nothing behind.
+    union NeverDestroyed {
+        NeverDestroyed() : loops() {}
+        ~NeverDestroyed() {}
+        ViewLoops loops;
+    };
+    static NeverDestroyed storage;
+    return storage.loops;
 }
 
 void tellListeners(Linux::IRunLoop* current) {
@@ -306,6 +313,8 @@ void detachViewLoop(HostRunLoop* loop) {
         auto it = std::find(v.loops.begin(), v.loops.end(), loop);
         if (it == v.loops.end()) return;
         v.loops.erase(it);
+        // The last view gone: give back the list's storage too (the module may be unloaded).
+        if (v.loops.empty()) std::vector<HostRunLoop*>().swap(v.loops);
         if (v.carrier != loop) return;
         next = v.loops.empty() ? nullptr : v.loops.front();
         v.carrier = next;
