@@ -3,8 +3,9 @@
 //
 //   vst3host info    <bundle>
 //   vst3host process <bundle> [--midi FILE] [--precision 32|64|both] [--blocks N]
-//                    [--block-size N] [--settle-ms MS] [--set ID=VALUE]... [--print ID]...
-//   vst3host state   <bundle> --out DIR [--set ID=VALUE]... [--print ID]...
+//                    [--block-size N] [--settle-ms MS] [--set ID=VALUE|default]...
+//                    [--print ID]...
+//   vst3host state   <bundle> --out DIR [--set ID=VALUE|default]... [--print ID]...
 //   vst3host editor  <bundle> [--seconds S] [--times N]
 //
 // Output is one record a line, fields separated by tabs; errors go to standard error with exit
@@ -12,7 +13,7 @@
 // decimal, values normalised (0..1). The MIDI file holds raw MIDI bytes (SysEx included), as a
 // .syx file does; all of it goes to the plug-in's MIDI input in the first block. Output MIDI is
 // printed as "midi-out <precision> <block> <offset> midi|sysex <hex>", SysEx as the bytes of the
-// VST 3 data event.
+// plug-in's data event.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -46,7 +47,9 @@ struct Options {
     double seconds = 1.0;
     int times = 1;
     double sampleRate = 48000.0;
-    std::vector<std::pair<juce::String, float>> sets;
+    // Host edits: id and normalised value, or no value for the parameter's default (a host's
+    // "reset to default").
+    std::vector<std::pair<juce::String, std::optional<float>>> sets;
     std::vector<juce::String> prints;
 };
 
@@ -96,8 +99,12 @@ Options parse(int argc, char** argv) {
             const auto eq = text.find('=');
             if (eq == std::string::npos) throw UsageError{"--set takes ID=VALUE"};
             const juce::String number = juce::String(text.substr(eq + 1));
+            if (number == "default") {
+                o.sets.emplace_back(juce::String(text.substr(0, eq)), std::nullopt);
+                continue;
+            }
             if (!number.containsOnly("0123456789.eE+-") || number.isEmpty()) {
-                throw UsageError{"--set takes a number after ="};
+                throw UsageError{"--set takes a number from 0 to 1 or \"default\" after ="};
             }
             const float v = number.getFloatValue();
             if (!(v >= 0.0f && v <= 1.0f)) throw UsageError{"--set values are from 0 to 1"};
@@ -161,6 +168,17 @@ std::string hex(const juce::uint8* data, int size) {
         text += kDigits[data[i] & 15];
     }
     return text;
+}
+
+// The bytes of a MIDI output event as the plug-in gave them. JUCE frames the bytes of a SysEx
+// data event with an F0 and an F7 of its own, and its buffer ends the message at the first F7:
+// a plug-in's framed message comes back as F0 + the message, a bare body as F0 + body + F7.
+std::string pluginBytes(const juce::uint8* data, int size) {
+    if (size >= 2 && data[0] == 0xF0) {
+        if (data[1] == 0xF0) return hex(data + 1, size - 1);
+        if (data[size - 1] == 0xF7) return hex(data + 1, size - 2);
+    }
+    return hex(data, size);
 }
 
 // Fields must not hold the separators.
@@ -243,25 +261,27 @@ juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance
     throw Failure{"no parameter with id " + id.toStdString()};
 }
 
-void applySets(juce::AudioPluginInstance& instance, const Options& o) {
-    for (const auto& [id, value] : o.sets) {
-        auto* p = findParameter(instance, id);
-        p->beginChangeGesture();
-        p->setValueNotifyingHost(value);
-        p->endChangeGesture();
-    }
+// One host edit, as a host's automation or its "reset to default" makes it.
+void applySet(juce::AudioPluginInstance& instance, const juce::String& id,
+              std::optional<float> value) {
+    auto* p = findParameter(instance, id);
+    p->beginChangeGesture();
+    p->setValueNotifyingHost(value ? *value : p->getDefaultValue());
+    p->endChangeGesture();
 }
 
+// "param <tag> <id> <JUCE's value> <the controller's value> <plain> <text>": values normalised,
+// the plain value by the controller's own mapping (for the plug's parameters, its plain value).
 void printParameters(juce::AudioPluginInstance& instance, const Options& o, const std::string& tag) {
     auto controller = controllerOf(instance);
     for (const auto& id : o.prints) {
         auto* p = findParameter(instance, id);
-        const double plugValue =
-            controller ? controller->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(
-                             id.getLargeIntValue()))
-                       : -1.0;
-        line({"param", tag, id.toStdString(), number(p->getValue()), number(plugValue),
-              field(p->getCurrentValueAsText())});
+        const auto vstId = static_cast<Steinberg::Vst::ParamID>(id.getLargeIntValue());
+        const double normalised = controller ? controller->getParamNormalized(vstId) : -1.0;
+        const double plain =
+            controller ? controller->normalizedParamToPlain(vstId, normalised) : -1.0;
+        line({"param", tag, id.toStdString(), number(p->getValue()), number(normalised),
+              number(plain), field(p->getCurrentValueAsText())});
     }
 }
 
@@ -285,26 +305,49 @@ int commandInfo(const Options& o) {
     line({"accepts-midi", instance->acceptsMidi() ? "yes" : "no"});
     line({"produces-midi", instance->producesMidi() ? "yes" : "no"});
     line({"double-precision", instance->supportsDoublePrecisionProcessing() ? "yes" : "no"});
-    const auto& params = instance->getParameters();
-    line({"parameters", std::to_string(params.size())});
+    // JUCE lists the parameters grouped by unit; the rows follow the plug-in's own order (the
+    // index the host passes to getParameterInfo), the rest is what JUCE shows.
+    std::map<juce::String, juce::AudioProcessorParameter*> byId;
+    for (auto* p : instance->getParameters()) {
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p)) {
+            byId[hosted->getParameterID()] = p;
+        }
+    }
+    auto controller = controllerOf(*instance);
+    if (!controller) throw Failure{"the component offers no edit controller"};
+    const int count = controller->getParameterCount();
+    line({"parameters", std::to_string(count)});
+    if (static_cast<std::size_t>(count) != byId.size()) {
+        throw Failure{"JUCE lists " + std::to_string(byId.size()) + " parameters"};
+    }
     line({"index", "id", "name", "units", "steps", "default", "automatable"});
-    for (auto* p : params) {
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p);
+    for (int index = 0; index < count; ++index) {
+        Steinberg::Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) != Steinberg::kResultOk) {
+            throw Failure{"getParameterInfo fails for index " + std::to_string(index)};
+        }
+        const juce::String id(static_cast<juce::uint32>(info.id));
+        const auto found = byId.find(id);
+        if (found == byId.end()) throw Failure{"JUCE does not list parameter " + id.toStdString()};
+        auto* p = found->second;
         // JUCE counts the values a parameter takes; VST 3 the steps between them (0: continuous).
         const int steps = p->getNumSteps() == juce::AudioProcessor::getDefaultNumParameterSteps()
                               ? 0
                               : p->getNumSteps() - 1;
-        line({std::to_string(p->getParameterIndex()),
-              hosted ? hosted->getParameterID().toStdString() : "?", field(p->getName(1024)),
+        line({std::to_string(index), id.toStdString(), field(p->getName(1024)),
               field(p->getLabel()), std::to_string(steps), number(p->getDefaultValue()),
               p->isAutomatable() ? "1" : "0"});
     }
     return 0;
 }
 
+// Runs at least o.blocks blocks and for at least o.settleMs. The edits go in one a block, in
+// order, from the first block on (a block always runs after the last); the MIDI goes into the
+// first block.
 template <typename Sample>
 void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
-               const std::vector<juce::MidiMessage>& midiIn, const std::string& tag) {
+               const std::vector<juce::MidiMessage>& midiIn, bool withEdits,
+               const std::string& tag) {
     const int channels =
         std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
     juce::AudioBuffer<Sample> buffer(std::max(channels, 1), o.blockSize);
@@ -315,7 +358,11 @@ void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
     for (int block = 0;; ++block) {
         const bool settled =
             juce::Time::getMillisecondCounterHiRes() - start >= static_cast<double>(o.settleMs);
-        if (block >= o.blocks && settled) break;
+        const std::size_t edits = withEdits ? o.sets.size() : 0;
+        if (block >= o.blocks && settled && static_cast<std::size_t>(block) > edits) break;
+        if (static_cast<std::size_t>(block) < edits) {
+            applySet(instance, o.sets[block].first, o.sets[block].second);
+        }
         for (int c = 0; c < instance.getTotalNumInputChannels(); ++c) {
             for (int s = 0; s < o.blockSize; ++s) {
                 buffer.setSample(c, s, static_cast<Sample>(random.nextFloat() - 0.5f));
@@ -333,16 +380,8 @@ void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
             peak = std::max(peak, static_cast<double>(buffer.getMagnitude(c, 0, o.blockSize)));
         }
         for (const auto event : midi) {
-            // JUCE frames a SysEx data event's bytes with an F0 and an F7 of its own: what the
-            // plug-in put into the event is the message's SysEx data.
-            const auto message = event.getMessage();
-            if (message.isSysEx()) {
-                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
-                      "sysex", hex(message.getSysExData(), message.getSysExDataSize())});
-            } else {
-                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
-                      "midi", hex(event.data, event.numBytes)});
-            }
+            line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
+                  event.data[0] == 0xF0 ? "sysex" : "midi", pluginBytes(event.data, event.numBytes)});
             ++midiOutCount;
         }
         // The plug-in's timers and its reports to the host run on this (the message) thread.
@@ -372,13 +411,12 @@ int commandProcess(const Options& o) {
         instance->setProcessingPrecision(wide ? juce::AudioProcessor::doublePrecision
                                               : juce::AudioProcessor::singlePrecision);
         instance->prepareToPlay(o.sampleRate, o.blockSize);
-        if (first) applySets(*instance, o);
         if (wide) {
             runBlocks<double>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
-                              precision);
+                              first, precision);
         } else {
             runBlocks<float>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
-                             precision);
+                             first, precision);
         }
         instance->releaseResources();
         printParameters(*instance, o, precision);
@@ -417,10 +455,9 @@ int commandState(const Options& o) {
     {
         auto first = instantiate(format, description, o);
         first->prepareToPlay(o.sampleRate, o.blockSize);
-        applySets(*first, o);
         Options few = o;
         few.blocks = 4;
-        runBlocks<float>(*first, few, {}, "first");
+        runBlocks<float>(*first, few, {}, true, "first");
         first->releaseResources();
         save(dir, "component-1.bin", componentState(*first));
         first->getStateInformation(saved);
