@@ -20,6 +20,8 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <public.sdk/source/common/memorystream.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -507,6 +509,17 @@ int commandEditor(const Options& o) {
     return 0;
 }
 
+// JUCE installs its X error handlers only inside a JUCE application; without them Xlib's default
+// handler ends the process on the first error, and JUCE's own windows raise some on a server
+// without a window manager (properties of atoms nobody interned). Errors are reported and passed.
+int reportXError(Display* display, XErrorEvent* event) {
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "vst3host: X error %d (%s), request %d.%d\n", event->error_code, text,
+                 event->request_code, event->minor_code);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -519,6 +532,7 @@ int main(int argc, char** argv) {
                      e.what.c_str());
         return 2;
     }
+    XSetErrorHandler(reportXError);
     juce::ScopedJuceInitialiser_GUI gui;
     try {
         if (options.command == "info") return commandInfo(options);
