@@ -101,7 +101,8 @@ protected:
 
 std::string writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path.string();
 }
 
@@ -111,10 +112,11 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
 
     const auto classes = info.all("class");
     ASSERT_EQ(classes.size(), 1u);
-    EXPECT_EQ(classes[0], (Record{"class", "Tobrace", "Qorvane", "Instrument", "1.02",
-                                  "instrument", "2", "2"}));
-    EXPECT_EQ(info.all("bus"), (std::vector<Record>{{"bus", "in", "0", "Stereo In", "2", "default-on"},
-                                                    {"bus", "out", "0", "Stereo Out", "2", "default-on"}}));
+    EXPECT_EQ(classes[0], (Record{"class", "Tobrace", "Qorvane", "Instrument", "1.02", "instrument",
+                                  "2", "2"}));
+    EXPECT_EQ(info.all("bus"),
+              (std::vector<Record>{{"bus", "in", "0", "Stereo In", "2", "default-on"},
+                                   {"bus", "out", "0", "Stereo Out", "2", "default-on"}}));
     EXPECT_EQ(info.all("accepts-midi"), (std::vector<Record>{{"accepts-midi", "yes"}}));
     EXPECT_EQ(info.all("produces-midi"), (std::vector<Record>{{"produces-midi", "yes"}}));
     EXPECT_EQ(info.all("parameters"), (std::vector<Record>{{"parameters", "5207"}}));
@@ -180,17 +182,20 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
 TEST_F(JuceHost, OutputIsSilentAtBothSampleSizes) {
     const HostRun process = run({"process", "--precision", "both", "--blocks", "16"});
     expectClean(process);
-    EXPECT_EQ(process.all("peak"),
-              (std::vector<Record>{{"peak", "32", "0"}, {"peak", "64", "0"}}));
+    EXPECT_EQ(process.all("peak"), (std::vector<Record>{{"peak", "32", "0"}, {"peak", "64", "0"}}));
 }
 
 TEST_F(JuceHost, AResetToDefaultGivesThePlugsDefault) {
     // Each parameter is moved to the top, then reset the way a host resets: to the default the
     // parameter list reports. The plug must land on its own default plain value.
     const std::int32_t ids[] = {
-        tobrace::kSysPBDownRange, tobrace::kSysPBUpRange, tobrace::kSysTempo,
-        partParam(tobrace::kPart1Bank, 0), partParam(tobrace::kPart1Vol, 0),
-        partParam(tobrace::kPart1Pan, 4), partParam(tobrace::kPart1SemiShift, 9),
+        tobrace::kSysPBDownRange,
+        tobrace::kSysPBUpRange,
+        tobrace::kSysTempo,
+        partParam(tobrace::kPart1Bank, 0),
+        partParam(tobrace::kPart1Vol, 0),
+        partParam(tobrace::kPart1Pan, 4),
+        partParam(tobrace::kPart1SemiShift, 9),
         partParam(tobrace::kPart1FineTune, 15),
     };
     std::vector<std::string> args = {"process", "--precision", "32", "--settle-ms", "1000"};
@@ -230,8 +235,8 @@ TEST_F(JuceHost, APerformanceDumpAtMidiInChangesTheParametersItCarries) {
     const std::string file = writeBytes(home_->root() / "performance.syx", dump);
     hosts::keepFile(file, hosts::currentTestName() + ".syx");
 
-    std::vector<std::string> args = {"process", "--precision", "32", "--midi", file,
-                                     "--settle-ms", "3000"};
+    std::vector<std::string> args = {"process", "--precision", "32",  "--midi",
+                                     file,      "--settle-ms", "3000"};
     for (const std::int32_t id : changed) args.insert(args.end(), {"--print", std::to_string(id)});
     const HostRun process = run(args);
     expectClean(process);
@@ -246,9 +251,9 @@ TEST_F(JuceHost, AHostEditWithSysexOutAtTheHostSendsTheDeviceParameterMessage) {
     // "Sysex Out" starts at "HOST" in a fresh home: the model's message for the edited
     // parameter comes back as the plug's MIDI output, exactly as the model builds it.
     const std::int32_t id = partParam(tobrace::kPart1Vol, 1);
-    const HostRun process = run({"process", "--precision", "32", "--set",
-                                 std::to_string(id) + "=0.25", "--settle-ms", "2000", "--print",
-                                 std::to_string(id)});
+    const HostRun process =
+        run({"process", "--precision", "32", "--set", std::to_string(id) + "=0.25", "--settle-ms",
+             "2000", "--print", std::to_string(id)});
     expectClean(process);
     const auto plain = process.plain("32", id);
     ASSERT_TRUE(plain.has_value());
@@ -331,7 +336,8 @@ TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
     const JsonPtr again = hosts::decodeStateChunk(files["component-2.bin"], &error);
     ASSERT_TRUE(again) << "state of the fresh instance: " << error;
     EXPECT_TRUE(cJSON_Compare(saved.get(), again.get(), true))
-        << "first:\n" << printJson(saved.get(), true).substr(0, 2000) << "\nagain:\n"
+        << "first:\n"
+        << printJson(saved.get(), true).substr(0, 2000) << "\nagain:\n"
         << printJson(again.get(), true).substr(0, 2000);
 
     // The edits are in what was saved: the fresh instance holds them.
@@ -351,8 +357,9 @@ TEST_F(JuceHost, EditorOpensTwiceAtItsDesignSizeAndCloses) {
     if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is not set)";
     const HostRun editor = run({"editor", "--seconds", "1", "--times", "2"});
     expectClean(editor);
-    EXPECT_EQ(editor.all("editor"), (std::vector<Record>{{"editor", "1", "1184", "828", "on-screen"},
-                                                         {"editor", "2", "1184", "828", "on-screen"}}));
+    EXPECT_EQ(editor.all("editor"),
+              (std::vector<Record>{{"editor", "1", "1184", "828", "on-screen"},
+                                   {"editor", "2", "1184", "828", "on-screen"}}));
     EXPECT_EQ(editor.all("editor-closed").size(), 2u);
 }
 

@@ -15,12 +15,14 @@
 // printed as "midi-out <precision> <block> <offset> midi|sysex <hex>", SysEx as the bytes of the
 // plug-in's data event.
 
+// clang-format off
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <public.sdk/source/common/memorystream.h>
-
+// After JUCE: Xlib's macros (None, Bool, Status) would clash with JUCE's names.
 #include <X11/Xlib.h>
+// clang-format on
 
 #include <cstdio>
 #include <map>
@@ -140,9 +142,9 @@ std::vector<juce::MidiMessage> readMidiFile(const juce::String& path) {
             }
             length = end + 1 - pos;
         } else if (status >= 0x80) {
-            length = (status >= 0xF8 || status == 0xF6) ? 1
+            length = (status >= 0xF8 || status == 0xF6)                              ? 1
                      : (status == 0xF1 || status == 0xF3 || (status & 0xE0) == 0xC0) ? 2
-                                                                                        : 3;
+                                                                                     : 3;
             if (status == 0xF7 || status == 0xF4 || status == 0xF5) {
                 throw Failure{"stray status byte at " + std::to_string(pos)};
             }
@@ -274,7 +276,8 @@ void applySet(juce::AudioPluginInstance& instance, const juce::String& id,
 
 // "param <tag> <id> <JUCE's value> <the controller's value> <plain> <text>": values normalised,
 // the plain value by the controller's own mapping (for the plug's parameters, its plain value).
-void printParameters(juce::AudioPluginInstance& instance, const Options& o, const std::string& tag) {
+void printParameters(juce::AudioPluginInstance& instance, const Options& o,
+                     const std::string& tag) {
     auto controller = controllerOf(instance);
     for (const auto& id : o.prints) {
         auto* p = findParameter(instance, id);
@@ -383,7 +386,8 @@ void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
         }
         for (const auto event : midi) {
             line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
-                  event.data[0] == 0xF0 ? "sysex" : "midi", pluginBytes(event.data, event.numBytes)});
+                  event.data[0] == 0xF0 ? "sysex" : "midi",
+                  pluginBytes(event.data, event.numBytes)});
             ++midiOutCount;
         }
         // The plug-in's timers and its reports to the host run on this (the message) thread.
@@ -417,8 +421,8 @@ int commandProcess(const Options& o) {
             runBlocks<double>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
                               first, precision);
         } else {
-            runBlocks<float>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
-                             first, precision);
+            runBlocks<float>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{}, first,
+                             precision);
         }
         instance->releaseResources();
         printParameters(*instance, o, precision);
