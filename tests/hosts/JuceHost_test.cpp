@@ -198,19 +198,19 @@ TEST_F(JuceHost, AResetToDefaultGivesThePlugsDefault) {
         partParam(tobrace::kPart1SemiShift, 9),
         partParam(tobrace::kPart1FineTune, 15),
     };
-    std::vector<std::string> args = {"process", "--precision", "32", "--settle-ms", "1000"};
+    // The plug applies a host's edits in the process call that carries them: no waiting.
+    std::vector<std::string> args = {"process", "--precision", "32"};
     for (const std::int32_t id : ids) {
         args.insert(args.end(), {"--set", std::to_string(id) + "=1", "--set",
                                  std::to_string(id) + "=default", "--print", std::to_string(id)});
     }
     const HostRun process = run(args);
     expectClean(process);
-    const tobrace::DummyPlug defaults;
+    tobrace::DummyPlug defaults;
     for (const std::int32_t id : ids) {
         const auto plain = process.plain("32", id);
         ASSERT_TRUE(plain.has_value()) << id;
-        EXPECT_EQ(*plain, const_cast<tobrace::DummyPlug&>(defaults).getParameterPlain(id))
-            << "parameter " << id;
+        EXPECT_EQ(*plain, defaults.getParameterPlain(id)) << "parameter " << id;
     }
 }
 
@@ -235,9 +235,13 @@ TEST_F(JuceHost, APerformanceDumpAtMidiInChangesTheParametersItCarries) {
     const std::string file = writeBytes(home_->root() / "performance.syx", dump);
     hosts::keepFile(file, hosts::currentTestName() + ".syx");
 
-    std::vector<std::string> args = {"process", "--precision", "32",  "--midi",
-                                     file,      "--settle-ms", "3000"};
-    for (const std::int32_t id : changed) args.insert(args.end(), {"--print", std::to_string(id)});
+    // The dump is parsed away from the process call; the host waits until the values arrive.
+    std::vector<std::string> args = {"process", "--precision", "32", "--midi", file};
+    for (const std::int32_t id : changed) {
+        args.insert(args.end(),
+                    {"--print", std::to_string(id), "--until",
+                     std::to_string(id) + "=" + std::to_string(source.getParameterPlain(id))});
+    }
     const HostRun process = run(args);
     expectClean(process);
     for (const std::int32_t id : changed) {
@@ -251,9 +255,11 @@ TEST_F(JuceHost, AHostEditWithSysexOutAtTheHostSendsTheDeviceParameterMessage) {
     // "Sysex Out" starts at "HOST" in a fresh home: the model's message for the edited
     // parameter comes back as the plug's MIDI output, exactly as the model builds it.
     const std::int32_t id = partParam(tobrace::kPart1Vol, 1);
+    // The message leaves from the model's sender; the host waits for the first output event and
+    // then runs on for a while, so a second message would show too.
     const HostRun process =
-        run({"process", "--precision", "32", "--set", std::to_string(id) + "=0.25", "--settle-ms",
-             "2000", "--print", std::to_string(id)});
+        run({"process", "--precision", "32", "--set", std::to_string(id) + "=0.25",
+             "--until-midi-out", "1", "--blocks", "32", "--print", std::to_string(id)});
     expectClean(process);
     const auto plain = process.plain("32", id);
     ASSERT_TRUE(plain.has_value());
@@ -284,19 +290,21 @@ TEST_F(JuceHost, AControllerLearntInTheMidiMapMovesItsParameter) {
     ASSERT_TRUE(store.writeString(QorGlobalPreferences::kTobraceKeyPath, MIDIMap::kValueName,
                                   MIDIMap::formatTable(table)));
 
-    const std::vector<std::uint8_t> controller = {0xB0, 20, 30};
-    const std::string file = writeBytes(home_->root() / "controller.mid", controller);
-    const HostRun process = run({"process", "--precision", "32", "--midi", file, "--settle-ms",
-                                 "2000", "--print", std::to_string(id)});
-    expectClean(process);
-
     tobrace::DummyPlug model;
     const float before = model.getParameterPlain(id);
     model.setParameter(id, MIDIMap::controllerValue(30));
-    ASSERT_NE(model.getParameterPlain(id), before);
+    const float expected = model.getParameterPlain(id);
+    ASSERT_NE(expected, before);
+
+    const std::vector<std::uint8_t> controller = {0xB0, 20, 30};
+    const std::string file = writeBytes(home_->root() / "controller.mid", controller);
+    const HostRun process =
+        run({"process", "--precision", "32", "--midi", file, "--print", std::to_string(id),
+             "--until", std::to_string(id) + "=" + std::to_string(expected)});
+    expectClean(process);
     const auto moved = process.plain("32", id);
     ASSERT_TRUE(moved.has_value());
-    EXPECT_EQ(*moved, model.getParameterPlain(id));
+    EXPECT_EQ(*moved, expected);
 }
 
 TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {

@@ -3,8 +3,8 @@
 //
 //   vst3host info    <bundle>
 //   vst3host process <bundle> [--midi FILE] [--precision 32|64|both] [--blocks N]
-//                    [--block-size N] [--settle-ms MS] [--set ID=VALUE|default]...
-//                    [--print ID]...
+//                    [--block-size N] [--set ID=VALUE|default]... [--print ID]...
+//                    [--until ID=PLAIN]... [--until-midi-out N] [--wait-ms MS]
 //   vst3host state   <bundle> --out DIR [--set ID=VALUE|default]... [--print ID]...
 //   vst3host editor  <bundle> [--seconds S] [--times N]
 //
@@ -47,7 +47,11 @@ struct Options {
     std::string precision = "both";
     int blocks = 8;
     int blockSize = 512;
-    int settleMs = 0;
+    // Conditions the first run waits for (at most waitMs): parameters at plain values, a number
+    // of MIDI output events. Once they hold, `blocks` more blocks run.
+    std::vector<std::pair<juce::String, double>> untilPlain;
+    int untilMidiOut = 0;
+    int waitMs = 30000;
     double seconds = 1.0;
     int times = 1;
     double sampleRate = 48000.0;
@@ -92,8 +96,20 @@ Options parse(int argc, char** argv) {
             o.blocks = toInt(value(), "--blocks", 1, 100000);
         } else if (arg == "--block-size") {
             o.blockSize = toInt(value(), "--block-size", 1, 8192);
-        } else if (arg == "--settle-ms") {
-            o.settleMs = toInt(value(), "--settle-ms", 0, 600000);
+        } else if (arg == "--wait-ms") {
+            o.waitMs = toInt(value(), "--wait-ms", 0, 600000);
+        } else if (arg == "--until-midi-out") {
+            o.untilMidiOut = toInt(value(), "--until-midi-out", 1, 100000);
+        } else if (arg == "--until") {
+            const std::string text = value();
+            const auto eq = text.find('=');
+            const juce::String number =
+                juce::String(text.substr(eq == std::string::npos ? 0 : eq + 1));
+            if (eq == std::string::npos || number.isEmpty() ||
+                !number.containsOnly("0123456789.eE+-")) {
+                throw UsageError{"--until takes ID=PLAIN"};
+            }
+            o.untilPlain.emplace_back(juce::String(text.substr(0, eq)), number.getDoubleValue());
         } else if (arg == "--seconds") {
             o.seconds = toInt(value(), "--seconds", 0, 3600);
         } else if (arg == "--times") {
@@ -265,6 +281,14 @@ juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance
     throw Failure{"no parameter with id " + id.toStdString()};
 }
 
+// The controller's plain value of a parameter (for the plug's own, the plug's plain value).
+double plainValue(juce::AudioPluginInstance& instance, const juce::String& id) {
+    auto controller = controllerOf(instance);
+    if (!controller) return -1.0;
+    const auto vstId = static_cast<Steinberg::Vst::ParamID>(id.getLargeIntValue());
+    return controller->normalizedParamToPlain(vstId, controller->getParamNormalized(vstId));
+}
+
 // One host edit, as a host's automation or its "reset to default" makes it.
 void applySet(juce::AudioPluginInstance& instance, const juce::String& id,
               std::optional<float> value) {
@@ -283,8 +307,7 @@ void printParameters(juce::AudioPluginInstance& instance, const Options& o,
         auto* p = findParameter(instance, id);
         const auto vstId = static_cast<Steinberg::Vst::ParamID>(id.getLargeIntValue());
         const double normalised = controller ? controller->getParamNormalized(vstId) : -1.0;
-        const double plain =
-            controller ? controller->normalizedParamToPlain(vstId, normalised) : -1.0;
+        const double plain = plainValue(instance, id);
         line({"param", tag, id.toStdString(), number(p->getValue()), number(normalised),
               number(plain), field(p->getCurrentValueAsText())});
     }
@@ -346,11 +369,23 @@ int commandInfo(const Options& o) {
     return 0;
 }
 
-// Runs at least o.blocks blocks and for at least o.settleMs. The edits go in one a block, in
-// order, from the first block on (a block always runs after the last); the MIDI goes into the
-// first block.
+bool conditionsHold(juce::AudioPluginInstance& instance, const Options& o, int midiOutCount) {
+    if (midiOutCount < o.untilMidiOut) return false;
+    for (const auto& [id, plain] : o.untilPlain) {
+        findParameter(instance, id);  // refuses an unknown id
+        if (std::abs(plainValue(instance, id) - plain) > 1e-6 * std::max(1.0, std::abs(plain))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs at least o.blocks blocks. With edits (the first run): the edits go in one a block, in
+// order, from the first block on, and the MIDI into the first block; after the last edit the run
+// waits (at most o.waitMs) for the conditions and then runs o.blocks more blocks. False when the
+// conditions did not hold in time.
 template <typename Sample>
-void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
+bool runBlocks(juce::AudioPluginInstance& instance, const Options& o,
                const std::vector<juce::MidiMessage>& midiIn, bool withEdits,
                const std::string& tag) {
     const int channels =
@@ -359,12 +394,24 @@ void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
     juce::Random random(1234);
     double peak = 0.0;
     int midiOutCount = 0;
+    const bool waiting = withEdits && (o.untilMidiOut > 0 || !o.untilPlain.empty());
+    const std::size_t edits = withEdits ? o.sets.size() : 0;
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    int heldFrom = waiting ? -1 : 0;
+    bool held = true;
     for (int block = 0;; ++block) {
-        const bool settled =
-            juce::Time::getMillisecondCounterHiRes() - start >= static_cast<double>(o.settleMs);
-        const std::size_t edits = withEdits ? o.sets.size() : 0;
-        if (block >= o.blocks && settled && static_cast<std::size_t>(block) > edits) break;
+        const bool editsDone = static_cast<std::size_t>(block) > edits;
+        if (editsDone && heldFrom < 0) {
+            if (conditionsHold(instance, o, midiOutCount)) {
+                heldFrom = block;
+                line({"held", tag, std::to_string(block)});
+            } else if (juce::Time::getMillisecondCounterHiRes() - start > o.waitMs) {
+                line({"not-held", tag, std::to_string(block)});
+                held = false;
+                break;
+            }
+        }
+        if (editsDone && heldFrom >= 0 && block >= std::max(o.blocks, heldFrom + o.blocks)) break;
         if (static_cast<std::size_t>(block) < edits) {
             applySet(instance, o.sets[block].first, o.sets[block].second);
         }
@@ -391,10 +438,11 @@ void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
             ++midiOutCount;
         }
         // The plug-in's timers and its reports to the host run on this (the message) thread.
-        pump(block >= o.blocks ? 5 : 1);
+        pump(heldFrom < 0 && editsDone ? 5 : 1);
     }
     line({"peak", tag, number(peak)});
     line({"midi-out-count", tag, std::to_string(midiOutCount)});
+    return held;
 }
 
 int commandProcess(const Options& o) {
@@ -409,6 +457,7 @@ int commandProcess(const Options& o) {
     if (o.precision != "64") precisions.push_back("32");
     if (o.precision != "32") precisions.push_back("64");
     bool first = true;
+    bool held = true;
     for (const auto& precision : precisions) {
         const bool wide = precision == "64";
         if (wide && !instance->supportsDoublePrecisionProcessing()) {
@@ -417,19 +466,20 @@ int commandProcess(const Options& o) {
         instance->setProcessingPrecision(wide ? juce::AudioProcessor::doublePrecision
                                               : juce::AudioProcessor::singlePrecision);
         instance->prepareToPlay(o.sampleRate, o.blockSize);
-        if (wide) {
-            runBlocks<double>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
-                              first, precision);
-        } else {
-            runBlocks<float>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{}, first,
-                             precision);
-        }
+        const auto input = first ? midiIn : std::vector<juce::MidiMessage>{};
+        held = (wide ? runBlocks<double>(*instance, o, input, first, precision)
+                     : runBlocks<float>(*instance, o, input, first, precision)) &&
+               held;
         instance->releaseResources();
         printParameters(*instance, o, precision);
         first = false;
     }
     instance.reset();
     pump(10);
+    if (!held) {
+        throw Failure{"what --until asked for did not happen within " + std::to_string(o.waitMs) +
+                      " ms"};
+    }
     line({"done"});
     return 0;
 }
