@@ -76,12 +76,13 @@ protected:
     }
 
     // vst3host <command> <the bundle in ~/.vst3> <options>
-    HostRun run(const std::vector<std::string>& commandAndOptions) {
+    // The transcript is named after the test, plus the suffix.
+    HostRun run(const std::vector<std::string>& commandAndOptions, const std::string& suffix = "") {
         std::vector<std::string> argv = {QV_VST3HOST_PATH, commandAndOptions.at(0),
                                          home_->installedBundle().string()};
         argv.insert(argv.end(), commandAndOptions.begin() + 1, commandAndOptions.end());
         HostRun run;
-        run.result = hosts::runChild(*home_, argv, hosts::currentTestName());
+        run.result = hosts::runChild(*home_, argv, hosts::currentTestName() + suffix);
         for (const auto& line : hosts::splitLines(run.result.out)) {
             run.records.push_back(hosts::splitTabs(line));
         }
@@ -177,6 +178,42 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
         EXPECT_EQ(r[6], p.automatable) << p.name;
     }
     EXPECT_EQ(byId[kProgId][0], std::to_string(kDeviceParams)) << "Program follows the plug's own";
+}
+
+TEST_F(JuceHost, TheToolRefusesBadInputWithAReason) {
+    // The checks trust what the tool reads: a MIDI file it cannot take whole is refused, not
+    // sent in part.
+    const fs::path dir = home_->root();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> midi;  // empty: no MIDI file
+        std::vector<std::string> args;
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {"unknown command", {}, {"frobnicate"}, 2, "unknown command"},
+        {"unknown option", {}, {"process", "--fast"}, 2, "unknown option"},
+        {"value out of range", {}, {"process", "--set", "28=1.5"}, 2, "from 0 to 1"},
+        {"data byte without status", {0x40, 0x90, 60, 100}, {"process"}, 1, "without status"},
+        {"SysEx without its end", {0xF0, 0x43, 0x10}, {"process"}, 1, "does not end with F7"},
+        {"SysEx cut by a status", {0xF0, 0x43, 0x90, 60, 1}, {"process"}, 1, "does not end"},
+        {"short message at the end", {0xB0, 7}, {"process"}, 1, "cut short"},
+        {"unknown parameter", {}, {"process", "--print", "99999"}, 1, "no parameter with id"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        if (!c.midi.empty()) {
+            const fs::path file = dir / ("bad" + std::to_string(n++) + ".mid");
+            args.insert(args.end(), {"--midi", writeBytes(file, c.midi)});
+        }
+        const HostRun refused = run(args, "." + std::to_string(&c - cases));
+        EXPECT_TRUE(refused.result.started);
+        EXPECT_EQ(refused.result.exitCode, c.exitCode) << refused.result.err;
+        EXPECT_NE(refused.result.err.find(c.reason), std::string::npos) << refused.result.err;
+        EXPECT_TRUE(refused.all("done").empty());
+    }
 }
 
 TEST_F(JuceHost, OutputIsSilentAtBothSampleSizes) {

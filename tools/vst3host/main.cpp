@@ -448,10 +448,10 @@ bool runBlocks(juce::AudioPluginInstance& instance, const Options& o,
 int commandProcess(const Options& o) {
     juce::VST3PluginFormat format;
     const auto description = describe(format, o.bundle);
-    auto instance = instantiate(format, description, o);
     std::vector<juce::MidiMessage> midiIn;
     if (o.midiFile.isNotEmpty()) midiIn = readMidiFile(o.midiFile);
     line({"midi-in-count", std::to_string(midiIn.size())});
+    auto instance = instantiate(format, description, o);
 
     std::vector<std::string> precisions;
     if (o.precision != "64") precisions.push_back("32");
