@@ -221,7 +221,8 @@ ChildResult runChild(const HostHome& home, const std::vector<std::string>& argv,
     inRead.reset();
 
     // The input goes in whole before the child is watched: hosts read little of it, so a pipe's
-    // buffer is enough, and a child that does not read it must not hold us up.
+    // buffer is enough, and a child that does not read it must not hold us up. A child that
+    // exited before reading makes the write fail with EPIPE instead of ending the test program.
     ::fcntl(inWrite.fd, F_SETFL, O_NONBLOCK);
     ::signal(SIGPIPE, SIG_IGN);
     if (!options.input.empty()) {
