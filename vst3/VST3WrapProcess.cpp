@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "core/ValueCurve.h"
 #include "vst3/VST3Wrap.h"
@@ -189,6 +191,19 @@ void VST3Wrap::deliverInputEvents(IEventList* events) {
                 // The host's bytes, valid for this call; the plug-in copies what it keeps.
                 sysex.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(e.data.bytes));
                 if (sysex.sysexDump == nullptr) sysex.dumpBytes = 0;
+                // Some hosts (JUCE-based ones) pass a SysEx message without its F0 and F7; the
+                // plug-in reads whole messages, so such a body goes over framed, as a copy.
+                std::vector<char> framed;
+                if (sysex.dumpBytes > 0 && e.data.bytes[0] != 0xF0 &&
+                    e.data.size < static_cast<uint32>(std::numeric_limits<VstInt32>::max() - 2)) {
+                    framed.reserve(e.data.size + 2);
+                    framed.push_back(static_cast<char>(0xF0));
+                    framed.insert(framed.end(), reinterpret_cast<const char*>(e.data.bytes),
+                                  reinterpret_cast<const char*>(e.data.bytes) + e.data.size);
+                    framed.push_back(static_cast<char>(0xF7));
+                    sysex.sysexDump = framed.data();
+                    sysex.dumpBytes = static_cast<VstInt32>(framed.size());
+                }
                 deliverOne(*plug, reinterpret_cast<VstEvent*>(&sysex));
                 continue;
             }

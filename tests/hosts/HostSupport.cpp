@@ -1,13 +1,12 @@
 #include "hosts/HostSupport.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,7 +25,9 @@ namespace hosts {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path bundlePath() { return fs::path(QV_HOST_BUNDLE_PATH); }
+fs::path bundlePath() {
+    return fs::path(QV_HOST_BUNDLE_PATH);
+}
 
 fs::path logDir() {
     const char* env = std::getenv("QV_HOST_LOG_DIR");
@@ -50,7 +51,8 @@ HostHome::HostHome(const fs::path& bundle) {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvhost-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
-    for (const fs::path& dir : {configHome(), cacheHome(), dataHome(), vst3Dir(), systemSettings()}) {
+    for (const fs::path& dir :
+         {configHome(), cacheHome(), dataHome(), vst3Dir(), systemSettings()}) {
         fs::create_directories(dir);
     }
     installed_ = vst3Dir() / bundle.filename();
@@ -129,7 +131,8 @@ void writeTranscript(const fs::path& path, const std::vector<std::string>& argv,
     out << "command:";
     for (const auto& arg : argv) out << " " << arg;
     out << "\n";
-    for (const auto& [name, value] : home.overrides()) out << "env: " << name << "=" << value << "\n";
+    for (const auto& [name, value] : home.overrides())
+        out << "env: " << name << "=" << value << "\n";
     out << "status: " << result.describe() << " after " << result.elapsed.count() << " ms\n";
     out << "--- standard output ---\n" << result.out;
     if (!result.out.empty() && result.out.back() != '\n') out << "\n";
@@ -145,7 +148,8 @@ ChildResult runChild(const HostHome& home, const std::vector<std::string>& argv,
     result.transcript = logDir() / (transcriptName + ".log");
     const auto start = Clock::now();
     const auto finish = [&]() -> ChildResult {
-        result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        result.elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         writeTranscript(result.transcript, argv, home, result);
         return result;
     };
@@ -192,8 +196,8 @@ ChildResult runChild(const HostHome& home, const std::vector<std::string>& argv,
     sigset_t noMask;
     sigemptyset(&noMask);
     posix_spawnattr_setsigmask(&attr, &noMask);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                        POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -217,7 +221,8 @@ ChildResult runChild(const HostHome& home, const std::vector<std::string>& argv,
     inRead.reset();
 
     // The input goes in whole before the child is watched: hosts read little of it, so a pipe's
-    // buffer is enough, and a child that does not read it must not hold us up.
+    // buffer is enough, and a child that does not read it must not hold us up. A child that
+    // exited before reading makes the write fail with EPIPE instead of ending the test program.
     ::fcntl(inWrite.fd, F_SETFL, O_NONBLOCK);
     ::signal(SIGPIPE, SIG_IGN);
     if (!options.input.empty()) {
@@ -334,7 +339,9 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace
 

@@ -68,8 +68,8 @@ struct ChildResult {
     bool timedOut = false;
     std::string out;
     std::string err;
-    std::string error;                   // why it could not be started
-    std::filesystem::path transcript;    // the log file written for this run
+    std::string error;                 // why it could not be started
+    std::filesystem::path transcript;  // the log file written for this run
     std::chrono::milliseconds elapsed{};
 
     bool succeeded() const { return started && !timedOut && signal == 0 && exitCode == 0; }

@@ -120,12 +120,12 @@ TEST(RunChild, TimeOutEndsTheWholeProcessGroupAndKeepsOutputSoFar) {
     hosts::ChildOptions options;
     options.timeout = std::chrono::seconds(1);
     // The child ignores SIGTERM and leaves a grandchild behind holding the output pipe.
-    const auto result = hosts::runChild(
-        fixture.home,
-        {"sh", "-c",
-         "trap '' TERM; sleep 300 & echo $! > '" + pidFile.string() +
-             "'; echo started; while :; do sleep 1; done"},
-        hosts::currentTestName(), options);
+    const auto result =
+        hosts::runChild(fixture.home,
+                        {"sh", "-c",
+                         "trap '' TERM; sleep 300 & echo $! > '" + pidFile.string() +
+                             "'; echo started; while :; do sleep 1; done"},
+                        hosts::currentTestName(), options);
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.succeeded());
     EXPECT_EQ(result.signal, SIGKILL);
@@ -191,10 +191,8 @@ TEST(ByteTexts, HexAndBase64DecodeOrRefuse) {
         std::optional<Bytes> bytes;
     };
     const Case hexCases[] = {
-        {"", Bytes{}},
-        {"F0 7e\n00 F7", Bytes{0xF0, 0x7E, 0x00, 0xF7}},
-        {"F07", std::nullopt},
-        {"F 0", std::nullopt},
+        {"", Bytes{}},           {"F0 7e\n00 F7", Bytes{0xF0, 0x7E, 0x00, 0xF7}},
+        {"F07", std::nullopt},   {"F 0", std::nullopt},
         {"F0 G7", std::nullopt},
     };
     for (const auto& c : hexCases) EXPECT_EQ(hosts::fromHex(c.text), c.bytes) << c.text;

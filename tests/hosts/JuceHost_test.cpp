@@ -55,11 +55,12 @@ struct HostRun {
         }
         return found;
     }
-    // The value of a "param <tag> <id> <host value> <plug value> <text>" record: the plug's.
-    std::optional<double> plugValue(const std::string& tag, std::int64_t id) const {
+    // A "param <tag> <id> <JUCE's value> <controller's value> <plain> <text>" record's plain
+    // value: for the plug's parameters, the plug's own plain value.
+    std::optional<double> plain(const std::string& tag, std::int64_t id) const {
         for (const auto& r : all("param")) {
-            if (r.size() >= 6 && r[1] == tag && r[2] == std::to_string(id)) {
-                return std::strtod(r[4].c_str(), nullptr);
+            if (r.size() >= 7 && r[1] == tag && r[2] == std::to_string(id)) {
+                return std::strtod(r[5].c_str(), nullptr);
             }
         }
         return std::nullopt;
@@ -75,12 +76,13 @@ protected:
     }
 
     // vst3host <command> <the bundle in ~/.vst3> <options>
-    HostRun run(const std::vector<std::string>& commandAndOptions) {
+    // The transcript is named after the test, plus the suffix.
+    HostRun run(const std::vector<std::string>& commandAndOptions, const std::string& suffix = "") {
         std::vector<std::string> argv = {QV_VST3HOST_PATH, commandAndOptions.at(0),
                                          home_->installedBundle().string()};
         argv.insert(argv.end(), commandAndOptions.begin() + 1, commandAndOptions.end());
         HostRun run;
-        run.result = hosts::runChild(*home_, argv, hosts::currentTestName());
+        run.result = hosts::runChild(*home_, argv, hosts::currentTestName() + suffix);
         for (const auto& line : hosts::splitLines(run.result.out)) {
             run.records.push_back(hosts::splitTabs(line));
         }
@@ -100,7 +102,8 @@ protected:
 
 std::string writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path.string();
 }
 
@@ -110,10 +113,11 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
 
     const auto classes = info.all("class");
     ASSERT_EQ(classes.size(), 1u);
-    EXPECT_EQ(classes[0], (Record{"class", "Tobrace", "Qorvane", "Instrument", "1.02",
-                                  "instrument", "2", "2"}));
-    EXPECT_EQ(info.all("bus"), (std::vector<Record>{{"bus", "in", "0", "Stereo In", "2", "default-on"},
-                                                    {"bus", "out", "0", "Stereo Out", "2", "default-on"}}));
+    EXPECT_EQ(classes[0], (Record{"class", "Tobrace", "Qorvane", "Instrument", "1.02", "instrument",
+                                  "2", "2"}));
+    EXPECT_EQ(info.all("bus"),
+              (std::vector<Record>{{"bus", "in", "0", "Stereo In", "2", "default-on"},
+                                   {"bus", "out", "0", "Stereo Out", "2", "default-on"}}));
     EXPECT_EQ(info.all("accepts-midi"), (std::vector<Record>{{"accepts-midi", "yes"}}));
     EXPECT_EQ(info.all("produces-midi"), (std::vector<Record>{{"produces-midi", "yes"}}));
     EXPECT_EQ(info.all("parameters"), (std::vector<Record>{{"parameters", "5207"}}));
@@ -131,8 +135,8 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
     ASSERT_EQ(rows, 5207u);
     ASSERT_EQ(byId.size(), 5207u) << "ids repeat";
 
-    // Every device parameter as the plug itself names, counts and defaults it; the host's
-    // module entry has run, so counts above 1 lose one.
+    // Every device parameter as the plug itself names and counts it; the host's module entry
+    // has run, so counts above 1 lose one. (What the defaults do is checked by a reset below.)
     tobrace::DummyPlug plug;
     ASSERT_EQ(plug.getNumParams(), kDeviceParams);
     for (std::int32_t id = 0; id < kDeviceParams; ++id) {
@@ -143,7 +147,8 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
         EXPECT_EQ(r[2], plugName(plug, id));
         const std::int32_t steps = plug.getParameterNumSteps(id);
         EXPECT_EQ(std::stoi(r[4]), steps > 1 ? steps - 1 : steps);
-        EXPECT_NEAR(std::stod(r[5]), plug.getParameterDefault(id), 1e-6);
+        const double defaultValue = std::stod(r[5]);
+        EXPECT_TRUE(defaultValue >= 0.0 && defaultValue <= 1.0) << defaultValue;
         EXPECT_EQ(r[6], "1");
     }
 
@@ -175,15 +180,80 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
     EXPECT_EQ(byId[kProgId][0], std::to_string(kDeviceParams)) << "Program follows the plug's own";
 }
 
+TEST_F(JuceHost, TheToolRefusesBadInputWithAReason) {
+    // The checks trust what the tool reads: a MIDI file it cannot take whole is refused, not
+    // sent in part.
+    const fs::path dir = home_->root();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> midi;  // empty: no MIDI file
+        std::vector<std::string> args;
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {"unknown command", {}, {"frobnicate"}, 2, "unknown command"},
+        {"unknown option", {}, {"process", "--fast"}, 2, "unknown option"},
+        {"value out of range", {}, {"process", "--set", "28=1.5"}, 2, "from 0 to 1"},
+        {"data byte without status", {0x40, 0x90, 60, 100}, {"process"}, 1, "without status"},
+        {"SysEx without its end", {0xF0, 0x43, 0x10}, {"process"}, 1, "does not end with F7"},
+        {"SysEx cut by a status", {0xF0, 0x43, 0x90, 60, 1}, {"process"}, 1, "does not end"},
+        {"short message at the end", {0xB0, 7}, {"process"}, 1, "cut short"},
+        {"unknown parameter", {}, {"process", "--print", "99999"}, 1, "no parameter with id"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        if (!c.midi.empty()) {
+            const fs::path file = dir / ("bad" + std::to_string(n++) + ".mid");
+            args.insert(args.end(), {"--midi", writeBytes(file, c.midi)});
+        }
+        const HostRun refused = run(args, "." + std::to_string(&c - cases));
+        EXPECT_TRUE(refused.result.started);
+        EXPECT_EQ(refused.result.exitCode, c.exitCode) << refused.result.err;
+        EXPECT_NE(refused.result.err.find(c.reason), std::string::npos) << refused.result.err;
+        EXPECT_TRUE(refused.all("done").empty());
+    }
+}
+
 TEST_F(JuceHost, OutputIsSilentAtBothSampleSizes) {
     const HostRun process = run({"process", "--precision", "both", "--blocks", "16"});
     expectClean(process);
-    EXPECT_EQ(process.all("peak"),
-              (std::vector<Record>{{"peak", "32", "0"}, {"peak", "64", "0"}}));
+    EXPECT_EQ(process.all("peak"), (std::vector<Record>{{"peak", "32", "0"}, {"peak", "64", "0"}}));
+}
+
+TEST_F(JuceHost, AResetToDefaultGivesThePlugsDefault) {
+    // Each parameter is moved to the top, then reset the way a host resets: to the default the
+    // parameter list reports. The plug must land on its own default plain value.
+    const std::int32_t ids[] = {
+        tobrace::kSysPBDownRange,
+        tobrace::kSysPBUpRange,
+        tobrace::kSysTempo,
+        partParam(tobrace::kPart1Bank, 0),
+        partParam(tobrace::kPart1Vol, 0),
+        partParam(tobrace::kPart1Pan, 4),
+        partParam(tobrace::kPart1SemiShift, 9),
+        partParam(tobrace::kPart1FineTune, 15),
+    };
+    // The plug applies a host's edits in the process call that carries them: no waiting.
+    std::vector<std::string> args = {"process", "--precision", "32"};
+    for (const std::int32_t id : ids) {
+        args.insert(args.end(), {"--set", std::to_string(id) + "=1", "--set",
+                                 std::to_string(id) + "=default", "--print", std::to_string(id)});
+    }
+    const HostRun process = run(args);
+    expectClean(process);
+    tobrace::DummyPlug defaults;
+    for (const std::int32_t id : ids) {
+        const auto plain = process.plain("32", id);
+        ASSERT_TRUE(plain.has_value()) << id;
+        EXPECT_EQ(*plain, defaults.getParameterPlain(id)) << "parameter " << id;
+    }
 }
 
 TEST_F(JuceHost, APerformanceDumpAtMidiInChangesTheParametersItCarries) {
     // A performance whose parts differ from the defaults, written by our own dump writer.
+    tobrace::DummyPlug defaults;
     tobrace::DummyPlug source;
     const std::int32_t changed[] = {
         partParam(tobrace::kPart1Vol, 0),
@@ -194,7 +264,7 @@ TEST_F(JuceHost, APerformanceDumpAtMidiInChangesTheParametersItCarries) {
     const float plain[] = {17, 5, 3, 90};
     for (std::size_t i = 0; i < std::size(changed); ++i) {
         source.setParameterPlain(changed[i], plain[i], true);
-        ASSERT_NE(source.getParameter(changed[i]), source.getParameterDefault(changed[i]))
+        ASSERT_NE(source.getParameterPlain(changed[i]), defaults.getParameterPlain(changed[i]))
             << "the fixture must move parameter " << changed[i];
     }
     SysexBytes dump;
@@ -202,18 +272,19 @@ TEST_F(JuceHost, APerformanceDumpAtMidiInChangesTheParametersItCarries) {
     const std::string file = writeBytes(home_->root() / "performance.syx", dump);
     hosts::keepFile(file, hosts::currentTestName() + ".syx");
 
-    std::vector<std::string> args = {"process", "--precision", "32", "--midi", file,
-                                     "--settle-ms", "3000"};
+    // The dump is parsed away from the process call; the host waits until the values arrive.
+    std::vector<std::string> args = {"process", "--precision", "32", "--midi", file};
     for (const std::int32_t id : changed) {
-        args.push_back("--print");
-        args.push_back(std::to_string(id));
+        args.insert(args.end(),
+                    {"--print", std::to_string(id), "--until",
+                     std::to_string(id) + "=" + std::to_string(source.getParameterPlain(id))});
     }
     const HostRun process = run(args);
     expectClean(process);
     for (const std::int32_t id : changed) {
-        const auto value = process.plugValue("32", id);
+        const auto value = process.plain("32", id);
         ASSERT_TRUE(value.has_value()) << id;
-        EXPECT_NEAR(*value, source.getParameter(id), 1e-6) << "parameter " << id;
+        EXPECT_EQ(*value, source.getParameterPlain(id)) << "parameter " << id;
     }
 }
 
@@ -221,24 +292,28 @@ TEST_F(JuceHost, AHostEditWithSysexOutAtTheHostSendsTheDeviceParameterMessage) {
     // "Sysex Out" starts at "HOST" in a fresh home: the model's message for the edited
     // parameter comes back as the plug's MIDI output, exactly as the model builds it.
     const std::int32_t id = partParam(tobrace::kPart1Vol, 1);
-    const float value = 0.25f;
+    // The message leaves from the model's sender; the host waits for the first output event and
+    // then runs on for a while, so a second message would show too.
+    const HostRun process =
+        run({"process", "--precision", "32", "--set", std::to_string(id) + "=0.25",
+             "--until-midi-out", "1", "--blocks", "32", "--print", std::to_string(id)});
+    expectClean(process);
+    const auto plain = process.plain("32", id);
+    ASSERT_TRUE(plain.has_value());
     tobrace::DummyPlug model;
-    model.setParameter(id, value);
+    ASSERT_NE(*plain, model.getParameterPlain(id)) << "the edit did not arrive";
+    model.setParameterPlain(id, static_cast<float>(*plain), true);
     SysexBytes expected;
     ASSERT_TRUE(model.buildMessage(expected, kSysexParameter, kObjectPerformance, 127, 127, id));
 
-    const HostRun process = run({"process", "--precision", "32", "--set",
-                                 std::to_string(id) + "=0.25", "--settle-ms", "2000", "--print",
-                                 std::to_string(id)});
-    expectClean(process);
     std::vector<std::string> sysex;
     for (const auto& r : process.all("midi-out")) {
-        if (r.size() == 6 && r[4] == "sysex") sysex.push_back(r[5]);
+        ASSERT_EQ(r.size(), 6u);
+        EXPECT_EQ(r[4], "sysex") << "MIDI other than SysEx: " << r[5];
+        sysex.push_back(r[5]);
     }
-    EXPECT_EQ(sysex, (std::vector<std::string>{hosts::toHex(expected.data(), expected.size(), true)}));
-    const auto stored = process.plugValue("32", id);
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_NEAR(*stored, model.getParameter(id), 1e-6);
+    EXPECT_EQ(sysex,
+              (std::vector<std::string>{hosts::toHex(expected.data(), expected.size(), true)}));
 }
 
 TEST_F(JuceHost, AControllerLearntInTheMidiMapMovesItsParameter) {
@@ -252,28 +327,43 @@ TEST_F(JuceHost, AControllerLearntInTheMidiMapMovesItsParameter) {
     ASSERT_TRUE(store.writeString(QorGlobalPreferences::kTobraceKeyPath, MIDIMap::kValueName,
                                   MIDIMap::formatTable(table)));
 
-    const std::vector<std::uint8_t> controller = {0xB0, 20, 100};
-    const std::string file = writeBytes(home_->root() / "controller.mid", controller);
-    const HostRun process = run({"process", "--precision", "32", "--midi", file, "--settle-ms",
-                                 "2000", "--print", std::to_string(id)});
-    expectClean(process);
-
     tobrace::DummyPlug model;
-    model.setParameter(id, MIDIMap::controllerValue(100));
-    ASSERT_NE(model.getParameter(id), model.getParameterDefault(id));
-    const auto moved = process.plugValue("32", id);
+    const float before = model.getParameterPlain(id);
+    model.setParameter(id, MIDIMap::controllerValue(30));
+    const float expected = model.getParameterPlain(id);
+    ASSERT_NE(expected, before);
+
+    const std::vector<std::uint8_t> controller = {0xB0, 20, 30};
+    const std::string file = writeBytes(home_->root() / "controller.mid", controller);
+    const HostRun process =
+        run({"process", "--precision", "32", "--midi", file, "--print", std::to_string(id),
+             "--until", std::to_string(id) + "=" + std::to_string(expected)});
+    expectClean(process);
+    const auto moved = process.plain("32", id);
     ASSERT_TRUE(moved.has_value());
-    EXPECT_NEAR(*moved, model.getParameter(id), 1e-6);
+    EXPECT_EQ(*moved, expected);
 }
 
 TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
+    // Three edits on the host's step grid (as a host that follows the step counts makes them):
+    // the plain value the plug shows for each, as a host value.
+    const struct {
+        std::int32_t id;
+        float plain;
+    } edits[] = {{partParam(tobrace::kPart1Vol, 0), 95},
+                 {partParam(tobrace::kPart1Pan, 7), 31},
+                 {tobrace::kSysTempo, 193}};
+    tobrace::DummyPlug model;
     const fs::path out = home_->root() / "state";
-    const std::int32_t ids[] = {partParam(tobrace::kPart1Vol, 0), partParam(tobrace::kPart1Pan, 7),
-                                tobrace::kSysTempo};
     std::vector<std::string> args = {"state", "--out", out.string()};
-    for (const std::int32_t id : ids) {
-        args.insert(args.end(), {"--set", std::to_string(id) + "=0.75", "--print",
-                                 std::to_string(id)});
+    for (const auto& e : edits) {
+        const float host =
+            model.convertIntegerRange(e.id, model.plainToNormalized(e.id, e.plain), true);
+        std::ostringstream value;
+        value.precision(9);
+        value << host;
+        args.insert(args.end(), {"--set", std::to_string(e.id) + "=" + value.str(), "--print",
+                                 std::to_string(e.id)});
     }
     const HostRun state = run(args);
     expectClean(state);
@@ -291,18 +381,19 @@ TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
     const JsonPtr again = hosts::decodeStateChunk(files["component-2.bin"], &error);
     ASSERT_TRUE(again) << "state of the fresh instance: " << error;
     EXPECT_TRUE(cJSON_Compare(saved.get(), again.get(), true))
-        << "first:\n" << printJson(saved.get(), true).substr(0, 2000) << "\nagain:\n"
+        << "first:\n"
+        << printJson(saved.get(), true).substr(0, 2000) << "\nagain:\n"
         << printJson(again.get(), true).substr(0, 2000);
 
     // The edits are in what was saved: the fresh instance holds them.
-    tobrace::DummyPlug model;
-    for (const std::int32_t id : ids) {
-        model.setParameter(id, 0.75f);
-        const auto first = state.plugValue("first", id);
-        const auto fresh = state.plugValue("fresh", id);
-        ASSERT_TRUE(first && fresh) << id;
-        EXPECT_NEAR(*first, model.getParameter(id), 1e-6) << id;
-        EXPECT_NEAR(*fresh, *first, 1e-6) << id;
+    tobrace::DummyPlug defaults;
+    for (const auto& e : edits) {
+        const auto first = state.plain("first", e.id);
+        const auto fresh = state.plain("fresh", e.id);
+        ASSERT_TRUE(first && fresh) << e.id;
+        ASSERT_NE(e.plain, defaults.getParameterPlain(e.id)) << "the fixture must move " << e.id;
+        EXPECT_EQ(*first, e.plain) << e.id;
+        EXPECT_EQ(*fresh, e.plain) << e.id;
     }
 }
 
@@ -311,8 +402,9 @@ TEST_F(JuceHost, EditorOpensTwiceAtItsDesignSizeAndCloses) {
     if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is not set)";
     const HostRun editor = run({"editor", "--seconds", "1", "--times", "2"});
     expectClean(editor);
-    EXPECT_EQ(editor.all("editor"), (std::vector<Record>{{"editor", "1", "1184", "828", "on-screen"},
-                                                         {"editor", "2", "1184", "828", "on-screen"}}));
+    EXPECT_EQ(editor.all("editor"),
+              (std::vector<Record>{{"editor", "1", "1184", "828", "on-screen"},
+                                   {"editor", "2", "1184", "828", "on-screen"}}));
     EXPECT_EQ(editor.all("editor-closed").size(), 2u);
 }
 

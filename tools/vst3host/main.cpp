@@ -3,8 +3,9 @@
 //
 //   vst3host info    <bundle>
 //   vst3host process <bundle> [--midi FILE] [--precision 32|64|both] [--blocks N]
-//                    [--block-size N] [--settle-ms MS] [--set ID=VALUE]... [--print ID]...
-//   vst3host state   <bundle> --out DIR [--set ID=VALUE]... [--print ID]...
+//                    [--block-size N] [--set ID=VALUE|default]... [--print ID]...
+//                    [--until ID=PLAIN]... [--until-midi-out N] [--wait-ms MS]
+//   vst3host state   <bundle> --out DIR [--set ID=VALUE|default]... [--print ID]...
 //   vst3host editor  <bundle> [--seconds S] [--times N]
 //
 // Output is one record a line, fields separated by tabs; errors go to standard error with exit
@@ -12,12 +13,16 @@
 // decimal, values normalised (0..1). The MIDI file holds raw MIDI bytes (SysEx included), as a
 // .syx file does; all of it goes to the plug-in's MIDI input in the first block. Output MIDI is
 // printed as "midi-out <precision> <block> <offset> midi|sysex <hex>", SysEx as the bytes of the
-// VST 3 data event.
+// plug-in's data event.
 
+// clang-format off
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <public.sdk/source/common/memorystream.h>
+// After JUCE: Xlib's macros (None, Bool, Status) would clash with JUCE's names.
+#include <X11/Xlib.h>
+// clang-format on
 
 #include <cstdio>
 #include <map>
@@ -42,11 +47,17 @@ struct Options {
     std::string precision = "both";
     int blocks = 8;
     int blockSize = 512;
-    int settleMs = 0;
+    // Conditions the first run waits for (at most waitMs): parameters at plain values, a number
+    // of MIDI output events. Once they hold, `blocks` more blocks run.
+    std::vector<std::pair<juce::String, double>> untilPlain;
+    int untilMidiOut = 0;
+    int waitMs = 30000;
     double seconds = 1.0;
     int times = 1;
     double sampleRate = 48000.0;
-    std::vector<std::pair<juce::String, float>> sets;
+    // Host edits: id and normalised value, or no value for the parameter's default (a host's
+    // "reset to default").
+    std::vector<std::pair<juce::String, std::optional<float>>> sets;
     std::vector<juce::String> prints;
 };
 
@@ -85,8 +96,20 @@ Options parse(int argc, char** argv) {
             o.blocks = toInt(value(), "--blocks", 1, 100000);
         } else if (arg == "--block-size") {
             o.blockSize = toInt(value(), "--block-size", 1, 8192);
-        } else if (arg == "--settle-ms") {
-            o.settleMs = toInt(value(), "--settle-ms", 0, 600000);
+        } else if (arg == "--wait-ms") {
+            o.waitMs = toInt(value(), "--wait-ms", 0, 600000);
+        } else if (arg == "--until-midi-out") {
+            o.untilMidiOut = toInt(value(), "--until-midi-out", 1, 100000);
+        } else if (arg == "--until") {
+            const std::string text = value();
+            const auto eq = text.find('=');
+            const juce::String number =
+                juce::String(text.substr(eq == std::string::npos ? 0 : eq + 1));
+            if (eq == std::string::npos || number.isEmpty() ||
+                !number.containsOnly("0123456789.eE+-")) {
+                throw UsageError{"--until takes ID=PLAIN"};
+            }
+            o.untilPlain.emplace_back(juce::String(text.substr(0, eq)), number.getDoubleValue());
         } else if (arg == "--seconds") {
             o.seconds = toInt(value(), "--seconds", 0, 3600);
         } else if (arg == "--times") {
@@ -96,8 +119,12 @@ Options parse(int argc, char** argv) {
             const auto eq = text.find('=');
             if (eq == std::string::npos) throw UsageError{"--set takes ID=VALUE"};
             const juce::String number = juce::String(text.substr(eq + 1));
+            if (number == "default") {
+                o.sets.emplace_back(juce::String(text.substr(0, eq)), std::nullopt);
+                continue;
+            }
             if (!number.containsOnly("0123456789.eE+-") || number.isEmpty()) {
-                throw UsageError{"--set takes a number after ="};
+                throw UsageError{"--set takes a number from 0 to 1 or \"default\" after ="};
             }
             const float v = number.getFloatValue();
             if (!(v >= 0.0f && v <= 1.0f)) throw UsageError{"--set values are from 0 to 1"};
@@ -131,9 +158,9 @@ std::vector<juce::MidiMessage> readMidiFile(const juce::String& path) {
             }
             length = end + 1 - pos;
         } else if (status >= 0x80) {
-            length = (status >= 0xF8 || status == 0xF6) ? 1
+            length = (status >= 0xF8 || status == 0xF6)                              ? 1
                      : (status == 0xF1 || status == 0xF3 || (status & 0xE0) == 0xC0) ? 2
-                                                                                        : 3;
+                                                                                     : 3;
             if (status == 0xF7 || status == 0xF4 || status == 0xF5) {
                 throw Failure{"stray status byte at " + std::to_string(pos)};
             }
@@ -161,6 +188,17 @@ std::string hex(const juce::uint8* data, int size) {
         text += kDigits[data[i] & 15];
     }
     return text;
+}
+
+// The bytes of a MIDI output event as the plug-in gave them. JUCE frames the bytes of a SysEx
+// data event with an F0 and an F7 of its own, and its buffer ends the message at the first F7:
+// a plug-in's framed message comes back as F0 + the message, a bare body as F0 + body + F7.
+std::string pluginBytes(const juce::uint8* data, int size) {
+    if (size >= 2 && data[0] == 0xF0) {
+        if (data[1] == 0xF0) return hex(data + 1, size - 1);
+        if (data[size - 1] == 0xF7) return hex(data + 1, size - 2);
+    }
+    return hex(data, size);
 }
 
 // Fields must not hold the separators.
@@ -243,25 +281,35 @@ juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance
     throw Failure{"no parameter with id " + id.toStdString()};
 }
 
-void applySets(juce::AudioPluginInstance& instance, const Options& o) {
-    for (const auto& [id, value] : o.sets) {
-        auto* p = findParameter(instance, id);
-        p->beginChangeGesture();
-        p->setValueNotifyingHost(value);
-        p->endChangeGesture();
-    }
+// The controller's plain value of a parameter (for the plug's own, the plug's plain value).
+double plainValue(juce::AudioPluginInstance& instance, const juce::String& id) {
+    auto controller = controllerOf(instance);
+    if (!controller) return -1.0;
+    const auto vstId = static_cast<Steinberg::Vst::ParamID>(id.getLargeIntValue());
+    return controller->normalizedParamToPlain(vstId, controller->getParamNormalized(vstId));
 }
 
-void printParameters(juce::AudioPluginInstance& instance, const Options& o, const std::string& tag) {
+// One host edit, as a host's automation or its "reset to default" makes it.
+void applySet(juce::AudioPluginInstance& instance, const juce::String& id,
+              std::optional<float> value) {
+    auto* p = findParameter(instance, id);
+    p->beginChangeGesture();
+    p->setValueNotifyingHost(value ? *value : p->getDefaultValue());
+    p->endChangeGesture();
+}
+
+// "param <tag> <id> <JUCE's value> <the controller's value> <plain> <text>": values normalised,
+// the plain value by the controller's own mapping (for the plug's parameters, its plain value).
+void printParameters(juce::AudioPluginInstance& instance, const Options& o,
+                     const std::string& tag) {
     auto controller = controllerOf(instance);
     for (const auto& id : o.prints) {
         auto* p = findParameter(instance, id);
-        const double plugValue =
-            controller ? controller->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(
-                             id.getLargeIntValue()))
-                       : -1.0;
-        line({"param", tag, id.toStdString(), number(p->getValue()), number(plugValue),
-              field(p->getCurrentValueAsText())});
+        const auto vstId = static_cast<Steinberg::Vst::ParamID>(id.getLargeIntValue());
+        const double normalised = controller ? controller->getParamNormalized(vstId) : -1.0;
+        const double plain = plainValue(instance, id);
+        line({"param", tag, id.toStdString(), number(p->getValue()), number(normalised),
+              number(plain), field(p->getCurrentValueAsText())});
     }
 }
 
@@ -285,37 +333,88 @@ int commandInfo(const Options& o) {
     line({"accepts-midi", instance->acceptsMidi() ? "yes" : "no"});
     line({"produces-midi", instance->producesMidi() ? "yes" : "no"});
     line({"double-precision", instance->supportsDoublePrecisionProcessing() ? "yes" : "no"});
-    const auto& params = instance->getParameters();
-    line({"parameters", std::to_string(params.size())});
+    // JUCE lists the parameters grouped by unit; the rows follow the plug-in's own order (the
+    // index the host passes to getParameterInfo), the rest is what JUCE shows.
+    std::map<juce::String, juce::AudioProcessorParameter*> byId;
+    for (auto* p : instance->getParameters()) {
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p)) {
+            byId[hosted->getParameterID()] = p;
+        }
+    }
+    auto controller = controllerOf(*instance);
+    if (!controller) throw Failure{"the component offers no edit controller"};
+    const int count = controller->getParameterCount();
+    line({"parameters", std::to_string(count)});
+    if (static_cast<std::size_t>(count) != byId.size()) {
+        throw Failure{"JUCE lists " + std::to_string(byId.size()) + " parameters"};
+    }
     line({"index", "id", "name", "units", "steps", "default", "automatable"});
-    for (auto* p : params) {
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p);
+    for (int index = 0; index < count; ++index) {
+        Steinberg::Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(index, info) != Steinberg::kResultOk) {
+            throw Failure{"getParameterInfo fails for index " + std::to_string(index)};
+        }
+        const juce::String id(static_cast<juce::uint32>(info.id));
+        const auto found = byId.find(id);
+        if (found == byId.end()) throw Failure{"JUCE does not list parameter " + id.toStdString()};
+        auto* p = found->second;
         // JUCE counts the values a parameter takes; VST 3 the steps between them (0: continuous).
         const int steps = p->getNumSteps() == juce::AudioProcessor::getDefaultNumParameterSteps()
                               ? 0
                               : p->getNumSteps() - 1;
-        line({std::to_string(p->getParameterIndex()),
-              hosted ? hosted->getParameterID().toStdString() : "?", field(p->getName(1024)),
+        line({std::to_string(index), id.toStdString(), field(p->getName(1024)),
               field(p->getLabel()), std::to_string(steps), number(p->getDefaultValue()),
               p->isAutomatable() ? "1" : "0"});
     }
     return 0;
 }
 
+bool conditionsHold(juce::AudioPluginInstance& instance, const Options& o, int midiOutCount) {
+    if (midiOutCount < o.untilMidiOut) return false;
+    for (const auto& [id, plain] : o.untilPlain) {
+        findParameter(instance, id);  // refuses an unknown id
+        if (std::abs(plainValue(instance, id) - plain) > 1e-6 * std::max(1.0, std::abs(plain))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs at least o.blocks blocks. With edits (the first run): the edits go in one a block, in
+// order, from the first block on, and the MIDI into the first block; after the last edit the run
+// waits (at most o.waitMs) for the conditions and then runs o.blocks more blocks. False when the
+// conditions did not hold in time.
 template <typename Sample>
-void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
-               const std::vector<juce::MidiMessage>& midiIn, const std::string& tag) {
+bool runBlocks(juce::AudioPluginInstance& instance, const Options& o,
+               const std::vector<juce::MidiMessage>& midiIn, bool withEdits,
+               const std::string& tag) {
     const int channels =
         std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
     juce::AudioBuffer<Sample> buffer(std::max(channels, 1), o.blockSize);
     juce::Random random(1234);
     double peak = 0.0;
     int midiOutCount = 0;
+    const bool waiting = withEdits && (o.untilMidiOut > 0 || !o.untilPlain.empty());
+    const std::size_t edits = withEdits ? o.sets.size() : 0;
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    int heldFrom = waiting ? -1 : 0;
+    bool held = true;
     for (int block = 0;; ++block) {
-        const bool settled =
-            juce::Time::getMillisecondCounterHiRes() - start >= static_cast<double>(o.settleMs);
-        if (block >= o.blocks && settled) break;
+        const bool editsDone = static_cast<std::size_t>(block) > edits;
+        if (editsDone && heldFrom < 0) {
+            if (conditionsHold(instance, o, midiOutCount)) {
+                heldFrom = block;
+                line({"held", tag, std::to_string(block)});
+            } else if (juce::Time::getMillisecondCounterHiRes() - start > o.waitMs) {
+                line({"not-held", tag, std::to_string(block)});
+                held = false;
+                break;
+            }
+        }
+        if (editsDone && heldFrom >= 0 && block >= std::max(o.blocks, heldFrom + o.blocks)) break;
+        if (static_cast<std::size_t>(block) < edits) {
+            applySet(instance, o.sets[block].first, o.sets[block].second);
+        }
         for (int c = 0; c < instance.getTotalNumInputChannels(); ++c) {
             for (int s = 0; s < o.blockSize; ++s) {
                 buffer.setSample(c, s, static_cast<Sample>(random.nextFloat() - 0.5f));
@@ -333,37 +432,32 @@ void runBlocks(juce::AudioPluginInstance& instance, const Options& o,
             peak = std::max(peak, static_cast<double>(buffer.getMagnitude(c, 0, o.blockSize)));
         }
         for (const auto event : midi) {
-            // JUCE frames a SysEx data event's bytes with an F0 and an F7 of its own: what the
-            // plug-in put into the event is the message's SysEx data.
-            const auto message = event.getMessage();
-            if (message.isSysEx()) {
-                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
-                      "sysex", hex(message.getSysExData(), message.getSysExDataSize())});
-            } else {
-                line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
-                      "midi", hex(event.data, event.numBytes)});
-            }
+            line({"midi-out", tag, std::to_string(block), std::to_string(event.samplePosition),
+                  event.data[0] == 0xF0 ? "sysex" : "midi",
+                  pluginBytes(event.data, event.numBytes)});
             ++midiOutCount;
         }
         // The plug-in's timers and its reports to the host run on this (the message) thread.
-        pump(block >= o.blocks ? 5 : 1);
+        pump(heldFrom < 0 && editsDone ? 5 : 1);
     }
     line({"peak", tag, number(peak)});
     line({"midi-out-count", tag, std::to_string(midiOutCount)});
+    return held;
 }
 
 int commandProcess(const Options& o) {
     juce::VST3PluginFormat format;
     const auto description = describe(format, o.bundle);
-    auto instance = instantiate(format, description, o);
     std::vector<juce::MidiMessage> midiIn;
     if (o.midiFile.isNotEmpty()) midiIn = readMidiFile(o.midiFile);
     line({"midi-in-count", std::to_string(midiIn.size())});
+    auto instance = instantiate(format, description, o);
 
     std::vector<std::string> precisions;
     if (o.precision != "64") precisions.push_back("32");
     if (o.precision != "32") precisions.push_back("64");
     bool first = true;
+    bool held = true;
     for (const auto& precision : precisions) {
         const bool wide = precision == "64";
         if (wide && !instance->supportsDoublePrecisionProcessing()) {
@@ -372,20 +466,20 @@ int commandProcess(const Options& o) {
         instance->setProcessingPrecision(wide ? juce::AudioProcessor::doublePrecision
                                               : juce::AudioProcessor::singlePrecision);
         instance->prepareToPlay(o.sampleRate, o.blockSize);
-        if (first) applySets(*instance, o);
-        if (wide) {
-            runBlocks<double>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
-                              precision);
-        } else {
-            runBlocks<float>(*instance, o, first ? midiIn : std::vector<juce::MidiMessage>{},
-                             precision);
-        }
+        const auto input = first ? midiIn : std::vector<juce::MidiMessage>{};
+        held = (wide ? runBlocks<double>(*instance, o, input, first, precision)
+                     : runBlocks<float>(*instance, o, input, first, precision)) &&
+               held;
         instance->releaseResources();
         printParameters(*instance, o, precision);
         first = false;
     }
     instance.reset();
     pump(10);
+    if (!held) {
+        throw Failure{"what --until asked for did not happen within " + std::to_string(o.waitMs) +
+                      " ms"};
+    }
     line({"done"});
     return 0;
 }
@@ -417,10 +511,9 @@ int commandState(const Options& o) {
     {
         auto first = instantiate(format, description, o);
         first->prepareToPlay(o.sampleRate, o.blockSize);
-        applySets(*first, o);
         Options few = o;
         few.blocks = 4;
-        runBlocks<float>(*first, few, {}, "first");
+        runBlocks<float>(*first, few, {}, true, "first");
         first->releaseResources();
         save(dir, "component-1.bin", componentState(*first));
         first->getStateInformation(saved);
@@ -470,6 +563,17 @@ int commandEditor(const Options& o) {
     return 0;
 }
 
+// JUCE installs its X error handlers only inside a JUCE application; without them Xlib's default
+// handler ends the process on the first error, and JUCE's own windows raise some on a server
+// without a window manager (properties of atoms nobody interned). Errors are reported and passed.
+int reportXError(Display* display, XErrorEvent* event) {
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "vst3host: X error %d (%s), request %d.%d\n", event->error_code, text,
+                 event->request_code, event->minor_code);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -482,6 +586,7 @@ int main(int argc, char** argv) {
                      e.what.c_str());
         return 2;
     }
+    XSetErrorHandler(reportXError);
     juce::ScopedJuceInitialiser_GUI gui;
     try {
         if (options.command == "info") return commandInfo(options);
