@@ -40,7 +40,7 @@ struct PresetContainer {
     std::map<std::string, std::vector<std::uint8_t>> entries;
 };
 
-// Reads a little-endian number of N bytes at `offset`; false when it does not fit.
+// Reads the little-endian number of sizeof(T) bytes at `offset`; false when it does not fit.
 template <class T>
 bool readLittleEndian(const std::vector<std::uint8_t>& bytes, std::uint64_t offset, T& value) {
     if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) return false;
