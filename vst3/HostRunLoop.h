@@ -18,12 +18,16 @@ namespace Steinberg::Vst {
 
 class HostRunLoop final : public platform::RunLoop {
 public:
-    // Holds one reference to the host's loop.
+    // Holds one reference to the host's loop. Hosts' loops are not thread-safe: make, use and
+    // delete the adapter on the host's UI thread. Removing a timer or descriptor from another
+    // thread still stops its callback, but the host hears of it on that thread.
     explicit HostRunLoop(Linux::IRunLoop* loop);
+    // Unregisters and releases every timer and descriptor still registered.
     ~HostRunLoop() override;
     HostRunLoop(const HostRunLoop&) = delete;
     HostRunLoop& operator=(const HostRunLoop&) = delete;
 
+    // 0 when the host refused the timer.
     TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
     void removeTimer(TimerId id) override;
     bool watchFd(int fd, Callback onReadable) override;
