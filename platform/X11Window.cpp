@@ -840,6 +840,14 @@ X11Window::X11Window(X11Connection& connection, unsigned long id, const WindowOp
         hints.initial_state = NormalState;
         XSetWMHints(d, id_, &hints);
         setSizeHints(options.rect);
+        if (!options.resourceName.empty() || !options.resourceClass.empty()) {
+            std::string name = options.resourceName;
+            std::string resourceClass = options.resourceClass;
+            XClassHint hint{};
+            hint.res_name = name.data();
+            hint.res_class = resourceClass.data();
+            XSetClassHint(d, id_, &hint);
+        }
         const Atom type = options.transientFor ? atoms.typeDialog : atoms.typeNormal;
         XChangeProperty(d, id_, atoms.windowType, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&type), 1);

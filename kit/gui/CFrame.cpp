@@ -59,7 +59,10 @@ bool CFrame::openWindow(const platform::WindowParent& parent) {
     platform::WindowOptions options;
     options.parent = parent.window;
     options.rect = toWindowRect(size);
-    options.title = "";
+    options.title = parent.title;
+    options.resourceName = parent.resourceName;
+    options.resourceClass = parent.resourceClass;
+    options.transientFor = parent.transientFor;
     window_ = connection_->createWindow(options);
     if (!window_) {
         connection_.reset();
