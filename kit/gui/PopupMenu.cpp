@@ -262,8 +262,9 @@ void WindowPopupMenu::draw(Level& level) {
                 while (end < e.title.size() && (e.title[end] & 0xC0) == 0x80) ++end;
                 const std::string_view title(e.title);
                 TextRenderer& text = textRenderer();
-                const float left = float(kBorder + kTickColumn) +
-                                   text.stringWidth(title.substr(0, at), kDefaultFontName, kFontSize);
+                const float left =
+                    float(kBorder + kTickColumn) +
+                    text.stringWidth(title.substr(0, at), kDefaultFontName, kFontSize);
                 const float width =
                     text.stringWidth(title.substr(at, end - at), kDefaultFontName, kFontSize);
                 const float underline = mid + kFontSize / 2.0f;

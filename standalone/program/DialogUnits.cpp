@@ -1,8 +1,8 @@
 #include "standalone/program/DialogUnits.h"
 
-#include "kit/gui/TextRenderer.h"
-
 #include <cmath>
+
+#include "kit/gui/TextRenderer.h"
 
 namespace standalone {
 

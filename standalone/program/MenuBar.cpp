@@ -22,7 +22,8 @@ class MenuTitle final : public COptionMenu {
 public:
     MenuTitle(const CRect& size, CControlListener* listener, std::int32_t tag,
               const std::string& title)
-        : COptionMenu(size, listener, tag, nullptr, nullptr, std::int32_t(kMnemonicStyle) | std::int32_t(kNoFrame)),
+        : COptionMenu(size, listener, tag, nullptr, nullptr,
+                      std::int32_t(kMnemonicStyle) | std::int32_t(kNoFrame)),
           title_(parseMnemonicTitle(title)) {}
 
     void draw(CDrawContext* context) override {
@@ -39,8 +40,8 @@ public:
             TextRenderer& text = textRenderer();
             const std::string_view all(title_.text);
             const std::size_t at = std::size_t(title_.offset);
-            const float left = x + text.stringWidth(all.substr(0, at), kDefaultFontName,
-                                                    MenuBar::kFontSize);
+            const float left =
+                x + text.stringWidth(all.substr(0, at), kDefaultFontName, MenuBar::kFontSize);
             const float width =
                 text.stringWidth(all.substr(at, 1), kDefaultFontName, MenuBar::kFontSize);
             context->setFrameColor(ink);
@@ -90,7 +91,8 @@ MenuBar::MenuBar(const CRect& size, const std::vector<MenuResource>& menus)
             title.commands.push_back(entry.command);
         }
         if (parsed.offset >= 0)
-            title.key = lowerAscii(static_cast<unsigned char>(parsed.text[std::size_t(parsed.offset)]));
+            title.key =
+                lowerAscii(static_cast<unsigned char>(parsed.text[std::size_t(parsed.offset)]));
         titles_.push_back(std::move(title));
         addView(menu);
         x += width;

@@ -59,7 +59,8 @@ CRect PortListView::thumbRect() const {
     const CRect track = trackRect();
     const int total = int(entries_.size());
     if (total <= 0) return track;
-    const float height = std::max(float(kMinThumb), track.height() * float(visibleRows()) / float(total));
+    const float height =
+        std::max(float(kMinThumb), track.height() * float(visibleRows()) / float(total));
     const int range = maxTopRow();
     const float travel = track.height() - height;
     const float top = track.top + (range > 0 ? travel * float(topRow_) / float(range) : 0.0f);
@@ -144,7 +145,8 @@ CMouseEventResult PortListView::onMouseDown(CPoint& where, const std::int32_t& b
     const CRect area = rowsArea();
     if (!area.pointInside(where)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     const int row = topRow_ + int(std::floor((where.y - area.top) / float(kRowHeight)));
-    if (row < 0 || row >= int(entries_.size())) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    if (row < 0 || row >= int(entries_.size()))
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (!boxRect(row).pointInside(where)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     PortListEntry& entry = entries_[std::size_t(row)];
     entry.open = !entry.open;

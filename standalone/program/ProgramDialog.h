@@ -18,7 +18,6 @@
 class CFrame;
 class CView;
 
-
 namespace standalone {
 
 class PortListView;

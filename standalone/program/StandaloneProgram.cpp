@@ -66,12 +66,15 @@ StandaloneProgram::~StandaloneProgram() {
 }
 
 void StandaloneProgram::showStartError(const std::string& captionText, const std::string& text) {
-    // Before the main window exists the kit's box opens a connection of its own.
+    // Before the main window exists (or after it went) the kit's box opens a connection of its
+    // own; a box host someone installed (a test's) stays.
     platform::MessageBoxHost& previous = platform::messageBoxHost();
-    platform::setMessageBoxHost(&KitMessageBox::instance());
-    if (!text.empty()) KitMessageBox::instance().showWarning(captionText, text);
+    const bool standardError = dynamic_cast<platform::StderrMessageBox*>(&previous) != nullptr;
+    platform::MessageBoxHost& box = standardError ? KitMessageBox::instance() : previous;
+    platform::setMessageBoxHost(&box);
+    if (!text.empty()) box.showWarning(captionText, text);
     Alerts::instance().showPending();
-    platform::setMessageBoxHost(&previous == &KitMessageBox::instance() ? nullptr : &previous);
+    platform::setMessageBoxHost(standardError ? nullptr : &previous);
 }
 
 int StandaloneProgram::start() {
@@ -81,8 +84,9 @@ int StandaloneProgram::start() {
         std::unique_ptr<platform::WindowConnection> probe = platform::openWindowConnection();
         if (!probe) {
             const char* display = std::getenv("DISPLAY");
-            std::fprintf(stderr, "%.*s: no X display could be opened (DISPLAY=\"%s\"); the "
-                                 "program needs a graphical desktop.\n",
+            std::fprintf(stderr,
+                         "%.*s: no X display could be opened (DISPLAY=\"%s\"); the "
+                         "program needs a graphical desktop.\n",
                          int(product_.programName.size()), product_.programName.data(),
                          display ? display : "");
             finished_ = true;
@@ -256,11 +260,12 @@ void StandaloneProgram::requestExit() {
 
 void StandaloneProgram::openDialog(int kind) {
     if (dialog_ || !frame_ || finished_) return;
-    const DialogResource resource = kind == kCommandAbout ? aboutDialogResource(product_)
-                                                          : midiSetupDialogResource(product_);
+    const DialogResource resource =
+        kind == kCommandAbout ? aboutDialogResource(product_) : midiSetupDialogResource(product_);
     platform::Window* main = frame_->getWindow();
-    auto dialog = std::make_unique<ProgramDialog>(resource, &loop_, main ? main->id() : 0,
-                                                  main ? main->screenRect() : platform::WindowRect{});
+    auto dialog =
+        std::make_unique<ProgramDialog>(resource, &loop_, main ? main->id() : 0,
+                                        main ? main->screenRect() : platform::WindowRect{});
     if (!dialog->isOpen()) return;
     dialogEnded_ = false;
     dialog->onEnd = [this](int) { dialogEnded_ = true; };
