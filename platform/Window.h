@@ -23,9 +23,9 @@ struct WindowParent {
     RunLoop* loop = nullptr;
     // For a top-level window of a program's own (window 0): its title, the class hint the
     // window manager groups it by (empty: none), and the window it stays above (0: none).
-    std::string title;
-    std::string resourceName;
-    std::string resourceClass;
+    std::string title{};
+    std::string resourceName{};
+    std::string resourceClass{};
     unsigned long transientFor = 0;
 };
 
@@ -95,8 +95,8 @@ struct WindowOptions {
     unsigned long transientFor = 0;  // dialogs: stay above this window
     bool closeButton = true;
     // Top-level windows: the class hint (WM_CLASS) as resource name and class; none when empty.
-    std::string resourceName;
-    std::string resourceClass;
+    std::string resourceName{};
+    std::string resourceClass{};
 };
 
 class Window {
