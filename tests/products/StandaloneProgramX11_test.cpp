@@ -21,14 +21,18 @@
 #include <vector>
 
 #include "core/ZipEnvelope.h"
+#include "device/DummyPlug.h"
+#include "device/RackParamIds.h"
 #include "platform/MidiPorts.h"
 #include "platform/SettingsStore.h"
 #include "standalone/program/DialogUnits.h"
 #include "standalone/program/PortListView.h"
 #include "standalone/program/ProgramResources.h"
+#include "support/DumpMessageBody.h"
 #include "support/JackMidiPeer.h"
 #include "support/TestEnvironment.h"
 #include "support/XTestSupport.h"
+#include "tools/synthsim/SynthSim.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -444,6 +448,86 @@ TEST_F(StandaloneX11, TickingPeerPortsConnectsThemAndSavesThemAsDefaults) {
     EXPECT_EQ(first.connectionCount(first.outPort()), 0);
     ::kill(child, SIGTERM);
     EXPECT_EQ(waitForExit(), 0);
+}
+
+// The program and the simulated synthesizer over JACK, the SysEx going through the host's ports
+// ("Sysex In" and "Sysex Out" on "HOST"): the ports ticked in a first run open at the next start,
+// where the first state load asks the device for its performance, and the answer reaches the
+// state saved at the end.
+TEST_F(StandaloneX11, TheFirstStateLoadFetchesTheSynthesizersPerformanceThroughTheHostPorts) {
+    if (!JackMidiPeer::deliveryIsTimely()) GTEST_SKIP() << "JACK drops MIDI of cycles missed";
+    // The server's turn for the port lists, then the device with a performance of its own in
+    // its edit buffer.
+    JackMidiPeer turn(JackMidiPeer::uniqueName("saturn"));
+    ASSERT_TRUE(turn.ok()) << turn.error();
+    synthsim::SynthSim sim(JackMidiPeer::uniqueName("sasim"), 0);
+    ASSERT_TRUE(sim.ok()) << sim.error();
+    SysexBytes body;
+    {
+        tobrace::DummyPlug scratch;
+        scratch.setNameValue(tobrace::kPerformanceName, "SIM PERF 42");
+        SysexBytes message;
+        scratch.buildPerformanceDump(message);
+        body = testsupport::bodyOfDump(message);
+    }
+    ASSERT_FALSE(body.empty());
+    sim.device().storeObject(synthsim::kEditBufferAddress, body);
+    const std::size_t handledBefore = sim.handledCount();
+
+    // The program's settings: the performance is asked for on load, SysEx goes by the host.
+    {
+        platform::SettingsStore store(config + "/qorvane-settings", dir.path() + "/system");
+        ASSERT_TRUE(store.writeString(
+            kProductKey, "globals",
+            R"({"Send Perf On Load":"On","Sysex In":"HOST","Sysex Out":"HOST"})"));
+    }
+
+    // First run: tick the device's ports, end.
+    start();
+    ASSERT_TRUE(focus(main));
+    ASSERT_TRUE(keys({"alt+o", "m"}));
+    const unsigned long setup = waitForWindow(kSetupTitle);
+    ASSERT_NE(setup, 0u);
+    const xtest::ScreenRect dialog = xtest::screenRectOf(display, setup);
+    const int inRow = rowOf(sim.outPort(), true);
+    const int outRow = rowOf(sim.inPort(), false);
+    ASSERT_GE(inRow, 0);
+    ASSERT_GE(outRow, 0);
+    for (const auto& [list, row] : {std::pair{standalone::kIdInputList, inRow},
+                                    std::pair{standalone::kIdOutputList, outRow}}) {
+        const ListGeometry p = boxOnScreen(dialog, list, row);
+        ASSERT_TRUE(xtest::xdotool(
+            {"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
+    }
+    EXPECT_EQ(turn.waitForConnectionCount(sim.inPort(), 1, xtest::kDeadline), 1);
+    EXPECT_EQ(turn.waitForConnectionCount(sim.outPort(), 1, xtest::kDeadline), 1);
+    ASSERT_TRUE(keys({"Escape"}));
+    ASSERT_TRUE(waitUntilGone(kSetupTitle));
+    ASSERT_TRUE(focus(main));
+    ASSERT_TRUE(keys({"alt+f", "x"}));
+    ASSERT_EQ(waitForExit(), 0);
+    ASSERT_NE(performanceName(stateText(statePath())), "SIM PERF 42");
+
+    // Second run: the defaults open the ports, the state load asks, the device answers.
+    start();
+    EXPECT_EQ(turn.waitForConnectionCount(sim.inPort(), 1, xtest::kDeadline), 1);
+    EXPECT_TRUE(sim.waitForHandled(handledBefore + 1, xtest::kDeadline))
+        << "the device was never asked; the program said: "
+        << testsupport::readFile(dir.path() + "/program.log");
+    EXPECT_TRUE(sim.waitUntilSent(xtest::kDeadline));
+    // The answer is in once the plug's state says so; the state is read at the end, so end and
+    // look, starting again while it has not come yet.
+    std::string name;
+    const bool arrived = xtest::waitUntil(
+        [&] {
+            if (child <= 0) start();
+            ::kill(child, SIGTERM);
+            if (waitForExit() != 0) return false;
+            name = performanceName(stateText(statePath()));
+            return name == "SIM PERF 42";
+        },
+        {}, std::chrono::seconds(60));
+    EXPECT_TRUE(arrived) << "the saved performance is \"" << name << "\"";
 }
 
 }  // namespace
