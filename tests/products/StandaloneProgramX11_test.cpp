@@ -496,8 +496,8 @@ TEST_F(StandaloneX11, TheFirstStateLoadFetchesTheSynthesizersPerformanceThroughT
     for (const auto& [list, row] : {std::pair{standalone::kIdInputList, inRow},
                                     std::pair{standalone::kIdOutputList, outRow}}) {
         const ListGeometry p = boxOnScreen(dialog, list, row);
-        ASSERT_TRUE(xtest::xdotool(
-            {"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
+        ASSERT_TRUE(
+            xtest::xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
     }
     EXPECT_EQ(turn.waitForConnectionCount(sim.inPort(), 1, xtest::kDeadline), 1);
     EXPECT_EQ(turn.waitForConnectionCount(sim.outPort(), 1, xtest::kDeadline), 1);

@@ -5,15 +5,20 @@
 #include "standalone/program/StandaloneProgram.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/gui/CFrame.h"
 #include "kit/gui/PopupMenu.h"
+#include "kit/vst2/AEffEditor.h"
+#include "kit/vst2/AudioEffect.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/SettingsStore.h"
@@ -356,6 +361,78 @@ TEST_F(Program, StartFailuresSayWhyAndAnswerTheirExitCodes) {
     EXPECT_EQ(shown.back().caption, "Standalone MIDI Application");
     EXPECT_EQ(shown.back().text, "Error: could not allocate Plug.");
     EXPECT_EQ(find("Tobrace").second, nullptr);
+}
+
+// A plug whose editor changes its size and asks the host to fit it, as the rack editor does
+// when it zooms.
+class SizedEditor final : public AEffEditor {
+public:
+    explicit SizedEditor(AudioEffect* effect) : AEffEditor(effect) {}
+    bool getRect(ERect** rect) override {
+        *rect = &size;
+        return true;
+    }
+    ERect size{0, 0, 300, 400};  // 400 x 300
+};
+class SizedPlug final : public AudioEffectX {
+public:
+    explicit SizedPlug(audioMasterCallback host) : AudioEffectX(host, 1, 0) {
+        setEditor(new SizedEditor(this));
+    }
+    SizedEditor& sized() { return *static_cast<SizedEditor*>(getEditor()); }
+};
+
+TEST_F(Program, AResizeRequestOfThePlugFitsTheWindowOnTheLoopAroundItsCentre) {
+    static standalone::ProductDescription sizedProduct = standalone::tobraceProduct();
+    sizedProduct.createPlug = [](audioMasterCallback host) -> AudioEffectX* {
+        return new SizedPlug(host);
+    };
+    make(sizedProduct);
+    ASSERT_EQ(program->start(), standalone::kExitOk);
+    auto [c, main] = find("Tobrace");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->rect.width, 400);
+    ASSERT_EQ(main->rect.height, 300 + standalone::MenuBar::kHeight);
+    const int x = main->rect.x;
+    const int y = main->rect.y;
+
+    // The plug asks from another thread: nothing happens there, the loop does it.
+    auto& plug = *static_cast<SizedPlug*>(program->host().plug());
+    plug.sized().size = {0, 0, 310, 411};
+    std::thread([&plug] { plug.sizeWindow(411, 310); }).join();
+    EXPECT_EQ(main->rect.width, 400);
+    ASSERT_TRUE(runUntil([&] { return main->rect.width == 411; }));
+    EXPECT_EQ(main->rect.x, x - 5);
+    EXPECT_EQ(main->rect.y, y - 5);
+    EXPECT_EQ(main->rect.height, 310 + standalone::MenuBar::kHeight);
+    const ScriptedWindowRecord* editor = c->record(editorWindow());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->rect.width, 411);
+    EXPECT_EQ(editor->rect.height, 310);
+    EXPECT_EQ(editor->rect.y, standalone::MenuBar::kHeight);
+    EXPECT_EQ(program->mainFrame()->getViewSize().width(), 411);
+}
+
+TEST_F(Program, AStateThatCannotBeSavedIsSaidWhileTheWindowIsUpAndEndsWithAnError) {
+    start();
+    const std::string statePath = program->host().statePath();
+    ASSERT_FALSE(statePath.empty());
+    // A folder where the file goes: the replacement cannot be renamed over it.
+    std::remove(statePath.c_str());
+    ASSERT_EQ(::mkdir(statePath.c_str(), 0700), 0);
+    bool windowUp = false;
+    boxes.whileShown = [&](const platform::ScriptedMessageBox::Shown&) {
+        windowUp = find("Tobrace").second != nullptr;
+    };
+    program->requestExit();
+    EXPECT_EQ(program->run(), standalone::kExitStateNotSaved);
+    const auto shown = boxes.shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().text.find(statePath), std::string::npos) << shown.back().text;
+    EXPECT_TRUE(windowUp);
+    EXPECT_EQ(find("Tobrace").second, nullptr);
+    boxes.whileShown = nullptr;
+    ::rmdir(statePath.c_str());
 }
 
 }  // namespace
