@@ -130,6 +130,14 @@ public:
     // whichever window had it before.
     virtual void takeFocus() = 0;
     virtual void giveBackFocus() = 0;
+    // Makes a key (a Latin-1 character, typed with the kit's modifier bits; Shift added where
+    // the character needs it) come to this top-level window's program while the keyboard focus
+    // is anywhere inside the window, also in windows of other programs embedded there (a
+    // plug-in's editor). Inside the program's own windows the key goes where it would anyway.
+    // False when the window system refused or cannot type the character.
+    virtual bool grabKey(std::uint32_t /*character*/, std::int32_t /*modifiers*/) {
+        return false;
+    }
     // Called with every event of this window, on the connection's thread. The callback may
     // destroy this window (and open others), but not the connection.
     std::function<void(const WindowEvent&)> onEvent;

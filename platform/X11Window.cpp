@@ -1039,6 +1039,29 @@ void X11Window::releaseGrab(X11Connection::Grab X11Connection::*grab,
     XFlush(connection_->display_);
 }
 
+bool X11Window::grabKey(std::uint32_t character, std::int32_t modifiers) {
+    if (!connection_ || connection_->broken_) return false;
+    // Latin-1 characters are their own key symbols.
+    if (character < 0x20 || character > 0xFF) return false;
+    Display* d = connection_->display_;
+    const KeySym symbol = character;
+    const KeyCode code = XKeysymToKeycode(d, symbol);
+    if (code == 0) return false;
+    unsigned mask = 0;
+    if (modifiers & kWindowShift) mask |= ShiftMask;
+    if (modifiers & kWindowControl) mask |= ControlMask;
+    if (modifiers & kWindowAlt) mask |= Mod1Mask;
+    // A character on the shifted level of its key ("?" over "/") is typed with Shift.
+    if (XkbKeycodeToKeysym(d, code, 0, 0) != symbol && XkbKeycodeToKeysym(d, code, 0, 1) == symbol)
+        mask |= ShiftMask;
+    // Caps Lock and Num Lock must not hide the key.
+    ErrorTrap trap(d);
+    for (const unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask),
+                                 unsigned(LockMask | Mod2Mask)})
+        XGrabKey(d, code, mask | locks, id_, True, GrabModeAsync, GrabModeAsync);
+    return !trap.failed();
+}
+
 void X11Window::takeFocus() {
     if (!connection_ || connection_->broken_) return;
     Display* d = connection_->display_;

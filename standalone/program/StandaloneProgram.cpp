@@ -184,6 +184,14 @@ bool StandaloneProgram::openMainWindow(int editorWidth, int editorHeight) {
     editorWindow_->onEvent = [this](const platform::WindowEvent& e) { handleMainEvent(e, true); };
     editorWindow_->show();
 
+    // The accelerators and the menus' keys come to the program also while the keyboard is in a
+    // window of another connection inside the main window (an editor's own).
+    window.grabKey('?', platform::kWindowAlt);
+    window.grabKey('/', platform::kWindowAlt);
+    for (std::size_t i = 0; i < menuBar_->menuCount(); ++i)
+        if (const std::uint32_t key = menuBar_->titleKey(i))
+            window.grabKey(key, platform::kWindowAlt);
+
     // Every key press and the close button reach the program before the frame's views.
     frameHandler_ = window.onEvent;
     window.onEvent = [this](const platform::WindowEvent& e) { handleMainEvent(e, false); };

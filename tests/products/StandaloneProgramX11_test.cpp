@@ -298,6 +298,25 @@ TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWin
     ASSERT_TRUE(keys({"Return"}));
     ASSERT_TRUE(waitUntilGone(kAboutTitle));
 
+    // Alt+/ while a window of another program inside the editor's window has the keyboard
+    // (where the editor's own frame will be).
+    const unsigned long inner = XCreateSimpleWindow(display, editor, 0, 0, 300, 200, 0, 0, 0);
+    XSelectInput(display, inner, KeyPressMask | KeyReleaseMask);
+    XMapWindow(display, inner);
+    XSync(display, False);
+    ASSERT_TRUE(xtest::waitUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(display, inner, &a) && a.map_state == IsViewable;
+    }));
+    ASSERT_TRUE(focus(inner));
+    ASSERT_TRUE(keys({"alt+slash"}));
+    about = waitForWindow(kAboutTitle);
+    ASSERT_NE(about, 0u) << "Alt+/ in another program's window inside opened no About";
+    ASSERT_TRUE(keys({"Return"}));
+    ASSERT_TRUE(waitUntilGone(kAboutTitle));
+    XDestroyWindow(display, inner);
+    XSync(display, False);
+
     // Alt+O, M: MIDI Setup.
     ASSERT_TRUE(focus(main));
     ASSERT_TRUE(keys({"alt+o", "m"}));

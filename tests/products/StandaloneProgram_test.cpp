@@ -180,6 +180,11 @@ TEST_F(Program, OpensAFixedMainWindowWithTheMenuBarAboveTheEditorsArea) {
     // The stand-in editor's design size, below the bar.
     EXPECT_EQ(main->rect.width, 1184);
     EXPECT_EQ(main->rect.height, 828 + standalone::MenuBar::kHeight);
+    // The accelerators and the menus' keys, also for windows of other programs inside.
+    const std::int32_t alt = platform::kWindowAlt;
+    const std::vector<std::pair<std::uint32_t, std::int32_t>> grabs = {
+        {'?', alt}, {'/', alt}, {'f', alt}, {'o', alt}, {'h', alt}};
+    EXPECT_EQ(main->keyGrabs, grabs);
     const ScriptedWindowRecord* editor = c->record(editorWindow());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->rect.x, 0);
