@@ -96,8 +96,8 @@ std::string portDisplayName(std::span<const std::string> systemNames, std::size_
     if (index >= systemNames.size()) return {};
     const std::string& name = systemNames[index];
     const std::size_t k =
-        1 + static_cast<std::size_t>(std::count(systemNames.begin(),
-                                                systemNames.begin() + static_cast<long>(index), name));
+        1 + static_cast<std::size_t>(std::count(
+                systemNames.begin(), systemNames.begin() + static_cast<long>(index), name));
     if (k < 2 || k >= 100) return name;
     const std::size_t keep = k < 10 ? 27 : 26;
     return name.substr(0, keep) + " (" + std::to_string(k) + ")";
@@ -146,9 +146,13 @@ StandaloneMIDI::~StandaloneMIDI() {
     currentHost.compare_exchange_strong(self, nullptr);
 }
 
-StandaloneMIDI* StandaloneMIDI::current() { return currentHost.load(); }
+StandaloneMIDI* StandaloneMIDI::current() {
+    return currentHost.load();
+}
 
-AEffect* StandaloneMIDI::effect() const { return plug_ ? plug_->getAeffect() : nullptr; }
+AEffect* StandaloneMIDI::effect() const {
+    return plug_ ? plug_->getAeffect() : nullptr;
+}
 
 StartResult StandaloneMIDI::init() {
     shutDown_ = false;
@@ -176,8 +180,9 @@ StartResult StandaloneMIDI::init() {
                            state.data(), 0.0f);
     }
     if (refused)
-        showError("Warning: the path of the state file is too long; the state is neither read "
-                  "nor saved.");
+        showError(
+            "Warning: the path of the state file is too long; the state is neither read "
+            "nor saved.");
 
     clientName_ = vendorName_ + " " + productName_ + " client";
     {
@@ -303,8 +308,10 @@ void StandaloneMIDI::tick(std::uint64_t elapsedMs) {
         if (VstEventList* events = pollInputs())
             record->dispatcher(record, effProcessEvents, 0, 0, events->getEvents(), 0.0f);
         const std::uint64_t step = frames > lastFrames_ ? frames - lastFrames_ : 0;
-        record->processDoubleReplacing(record, nullptr, nullptr,
-                                       static_cast<VstInt32>(std::min<std::uint64_t>(step, INT32_MAX)));
+        if (record->processDoubleReplacing)
+            record->processDoubleReplacing(
+                record, nullptr, nullptr,
+                static_cast<VstInt32>(std::min<std::uint64_t>(step, INT32_MAX)));
     }
     lastFrames_ = frames;
 }
@@ -424,7 +431,10 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
         // Ports appeared: every new position gets an object; saved defaults open.
         const std::vector<std::string> defaults = enumDefaultPorts(isInput);
         std::int32_t j = 0;
-        for (std::int32_t p = 0; p < n && ports.size() < static_cast<std::size_t>(n); ++p) {
+        // Until every position has its object; when nothing was known the listing object
+        // already stands for port 0, which is new all the same (and may be a default).
+        for (std::int32_t p = 0;
+             p < n && (ports.size() < static_cast<std::size_t>(n) || (known == 0 && p == 0)); ++p) {
             if (p < known && (static_cast<std::size_t>(j) >= direction.list.size() ||
                               direction.list[static_cast<std::size_t>(j)].name == displayName(p))) {
                 ++j;
@@ -479,9 +489,15 @@ bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& r
     if (request.index < 0 || static_cast<std::size_t>(request.index) >= ports.size()) return false;
     const auto index = static_cast<unsigned>(request.index);
     const std::string systemName = ports.front().port->getPortName(index);
-    // The row still names this port (the list may have changed since the dialog showed it).
-    if (systemName.empty() || request.name.compare(0, systemName.size(), systemName) != 0)
-        return false;
+    // The row still names this port (the list may have changed since the dialog showed it): its
+    // text begins with the port's name, or is the port's display name (which cuts a long name
+    // that repeats an earlier one before its number).
+    if (systemName.empty()) return false;
+    if (request.name.compare(0, systemName.size(), systemName) != 0) {
+        std::vector<std::string> names;
+        for (unsigned i = 0; i <= index; ++i) names.push_back(ports.front().port->getPortName(i));
+        if (request.name != portDisplayName(names, index)) return false;
+    }
     platform::MidiPort& port = *ports[index].port;
     if (request.enable) {
         if (!port.isPortOpen() && !openPort(port, index, systemName)) return false;
@@ -661,7 +677,9 @@ void StandaloneMIDI::writeDefaultPortsText(const std::string& text) {
 
 namespace {
 
-const char* directionKey(bool isInput) { return isInput ? "inputs" : "outputs"; }
+const char* directionKey(bool isInput) {
+    return isInput ? "inputs" : "outputs";
+}
 
 bool equalsName(const cJSON* item, const std::string& name) {
     return cJSON_IsString(item) && item->valuestring && name == item->valuestring;

@@ -59,6 +59,7 @@ std::unique_ptr<MidiPortFactory> makeSystemMidiPortFactory();
 struct PortListEntry {
     std::string name;
     bool open = false;
+    bool operator==(const PortListEntry&) const = default;
 };
 
 // The name a port list shows for port `index`: its system name when no earlier port has the same
@@ -92,7 +93,8 @@ public:
     };
 
     // One host per process at a time: the plug's host callback finds it through a process-wide
-    // pointer that the constructor sets and the destructor clears.
+    // pointer that the constructor sets and the destructor clears. The product description must
+    // outlive the host.
     StandaloneMIDI(const ProductDescription& product, Options options);
     // shutdown() if it has not run, then closes and deletes every port object.
     virtual ~StandaloneMIDI();

@@ -1,14 +1,19 @@
 // The rack product's standalone program.
 
 #include "device/Plug.h"
+#include "platform/Resources.h"
 #include "standalone/ProductDescription.h"
 #include "standalone/StandaloneMIDI.h"
+
+const platform::ResourceTable& tobraceResources();
 
 namespace standalone {
 
 namespace {
 
 AudioEffectX* makeTobracePlug(audioMasterCallback hostCallback) {
+    // The plug finds its layouts, lists and defaults among the module's resources.
+    if (!platform::moduleResources()) platform::setModuleResources(&tobraceResources());
     try {
         return new tobrace::Plug(hostCallback);
     } catch (...) {
