@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,11 +17,13 @@ namespace {
 // One handler object per timer or descriptor: the host tells handlers apart by their pointer.
 // The host may keep its own references; the adapter holds one until the timer or descriptor is
 // removed. A removed handler that the host still calls (it may finish the round it was in) does
-// nothing.
+// nothing. Before its own work a handler lets the adapter make the host calls that other
+// threads asked for (owner: the adapter's state, set and cleared on the UI thread).
 template <class Interface>
 class LoopHandler : public Interface {
 public:
-    explicit LoopHandler(platform::RunLoop::Callback callback) : callback_(std::move(callback)) {}
+    LoopHandler(HostRunLoop::Impl* owner, platform::RunLoop::Callback callback)
+        : owner_(owner), callback_(std::move(callback)) {}
     LoopHandler(const LoopHandler&) = delete;
     LoopHandler& operator=(const LoopHandler&) = delete;
 
@@ -43,22 +46,20 @@ public:
         return left;
     }
 
+    // From any thread: the callback is not called again.
     void cancel() { cancelled_.store(true, std::memory_order_release); }
+    // On the UI thread, once the host has been told to forget the handler.
+    void disown() { owner_ = nullptr; }
 
 protected:
     virtual ~LoopHandler() = default;
 
-    void fire() {
-        if (cancelled_.load(std::memory_order_acquire)) return;
-        // The callback may remove its own timer, which drops the adapter's reference.
-        addRef();
-        callback_();
-        release();
-    }
+    void fire();
 
 private:
     std::atomic<uint32> refCount_{1};
     std::atomic<bool> cancelled_{false};
+    HostRunLoop::Impl* owner_;
     platform::RunLoop::Callback callback_;
 };
 
@@ -76,20 +77,99 @@ public:
 
 }  // namespace
 
+// The host's loop is not thread-safe: every call to it is made on the UI thread (the thread
+// that made the adapter). A timer or descriptor added or removed on another thread (an instance
+// made or deleted by a host's worker thread moves the instance timer) is booked at once, and
+// the host hears of it on the UI thread: at the next call of any of the adapter's handlers
+// (a removed handler stays registered until then, which guarantees that call), at the next
+// change made on the UI thread, or when the adapter goes.
 struct HostRunLoop::Impl {
-    // Guards the maps only; never held while the host is called (a host may run a handler from
-    // inside a registration, and that handler may add or remove timers).
+    struct HostCall {
+        bool add = false;
+        Linux::ITimerHandler* timer = nullptr;  // one of the two, with a reference
+        Linux::IEventHandler* event = nullptr;
+        std::uint32_t periodMs = 0;
+        int fd = -1;
+    };
+
+    explicit Impl(Linux::IRunLoop* l) : loop(l) {}
+
+    bool onUiThread() const { return std::this_thread::get_id() == uiThread; }
+
+    // Makes the call now on the UI thread (after the ones still waiting), else books it.
+    // Takes over the reference the call holds.
+    void hostCall(const HostCall& call) {
+        if (onUiThread()) {
+            flush();
+            make(call);
+            return;
+        }
+        std::lock_guard guard(lock);
+        pending.push_back(call);
+    }
+
+    // On the UI thread: the host calls other threads asked for, in order.
+    void flush() {
+        std::vector<HostCall> calls;
+        {
+            std::lock_guard guard(lock);
+            calls.swap(pending);
+        }
+        for (const HostCall& call : calls) make(call);
+    }
+
+    void make(const HostCall& call) {
+        if (call.timer) {
+            auto* handler = static_cast<TimerHandler*>(call.timer);
+            if (call.add) {
+                loop->registerTimer(handler, call.periodMs);
+            } else {
+                loop->unregisterTimer(handler);
+                handler->disown();
+            }
+            handler->release();
+        } else if (call.event) {
+            auto* handler = static_cast<EventHandler*>(call.event);
+            if (call.add) {
+                loop->registerEventHandler(handler, call.fd);
+            } else {
+                loop->unregisterEventHandler(handler);
+                handler->disown();
+            }
+            handler->release();
+        }
+    }
+
+    Linux::IRunLoop* loop;
+    const std::thread::id uiThread = std::this_thread::get_id();
+    // Guards the maps and the pending calls; never held while the host is called (a host may
+    // run a handler from inside a registration, and that handler may add or remove timers).
     std::mutex lock;
     std::map<TimerId, TimerHandler*> timers;
     std::map<int, EventHandler*> fds;
+    std::vector<HostCall> pending;
     TimerId nextId = 1;
 };
 
-HostRunLoop::HostRunLoop(Linux::IRunLoop* loop) : loop_(loop), impl_(new Impl) {
+namespace {
+
+template <class Interface>
+void LoopHandler<Interface>::fire() {
+    // Keeps this handler while the callback may remove its own timer.
+    addRef();
+    if (owner_) owner_->flush();
+    if (!cancelled_.load(std::memory_order_acquire)) callback_();
+    release();
+}
+
+}  // namespace
+
+HostRunLoop::HostRunLoop(Linux::IRunLoop* loop) : loop_(loop), impl_(new Impl(loop)) {
     if (loop_) loop_->addRef();
 }
 
 HostRunLoop::~HostRunLoop() {
+    if (loop_) impl_->flush();
     std::map<TimerId, TimerHandler*> timers;
     std::map<int, EventHandler*> fds;
     {
@@ -99,13 +179,11 @@ HostRunLoop::~HostRunLoop() {
     }
     for (auto& [id, handler] : timers) {
         handler->cancel();
-        if (loop_) loop_->unregisterTimer(handler);
-        handler->release();
+        if (loop_) impl_->make({false, handler, nullptr, 0, -1});
     }
     for (auto& [fd, handler] : fds) {
         handler->cancel();
-        if (loop_) loop_->unregisterEventHandler(handler);
-        handler->release();
+        if (loop_) impl_->make({false, nullptr, handler, 0, fd});
     }
     delete impl_;
     if (loop_) loop_->release();
@@ -113,10 +191,17 @@ HostRunLoop::~HostRunLoop() {
 
 platform::RunLoop::TimerId HostRunLoop::addTimer(std::uint32_t periodMs, Callback callback) {
     if (!loop_ || !callback) return 0;
-    auto* handler = new TimerHandler(std::move(callback));
-    if (loop_->registerTimer(handler, std::max<std::uint32_t>(periodMs, 1)) != kResultOk) {
-        handler->release();
-        return 0;
+    const std::uint32_t period = std::max<std::uint32_t>(periodMs, 1);
+    auto* handler = new TimerHandler(impl_, std::move(callback));
+    if (impl_->onUiThread()) {
+        impl_->flush();
+        if (loop_->registerTimer(handler, period) != kResultOk) {
+            handler->release();
+            return 0;
+        }
+    } else {
+        handler->addRef();  // for the booked call
+        impl_->hostCall({true, handler, nullptr, period, -1});
     }
     std::lock_guard guard(impl_->lock);
     const TimerId id = impl_->nextId++;
@@ -134,18 +219,23 @@ void HostRunLoop::removeTimer(TimerId id) {
         impl_->timers.erase(it);
     }
     handler->cancel();
-    loop_->unregisterTimer(handler);
-    handler->release();
+    impl_->hostCall({false, handler, nullptr, 0, -1});  // takes the adapter's reference
 }
 
 bool HostRunLoop::watchFd(int fd, Callback onReadable) {
     if (!loop_ || fd < 0 || !onReadable) return false;
     // A descriptor has one handler: a second watch replaces the first.
     unwatchFd(fd);
-    auto* handler = new EventHandler(std::move(onReadable));
-    if (loop_->registerEventHandler(handler, fd) != kResultOk) {
-        handler->release();
-        return false;
+    auto* handler = new EventHandler(impl_, std::move(onReadable));
+    if (impl_->onUiThread()) {
+        impl_->flush();
+        if (loop_->registerEventHandler(handler, fd) != kResultOk) {
+            handler->release();
+            return false;
+        }
+    } else {
+        handler->addRef();  // for the booked call
+        impl_->hostCall({true, nullptr, handler, 0, fd});
     }
     std::lock_guard guard(impl_->lock);
     impl_->fds.emplace(fd, handler);
@@ -162,8 +252,7 @@ void HostRunLoop::unwatchFd(int fd) {
         impl_->fds.erase(it);
     }
     handler->cancel();
-    loop_->unregisterEventHandler(handler);
-    handler->release();
+    impl_->hostCall({false, nullptr, handler, 0, fd});  // takes the adapter's reference
 }
 
 // ---- The attached views' loops ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/vst2/AudioEffect.h"
 #include "vst3/HostRunLoop.h"
 
 namespace Steinberg::Vst {
@@ -56,6 +57,8 @@ tresult PLUGIN_API VST3WrapEditorView::isPlatformTypeSupported(FIDString type) {
 
 tresult PLUGIN_API VST3WrapEditorView::attached(void* parent, FIDString type) {
     if (isPlatformTypeSupported(type) != kResultOk) return kResultFalse;
+    // Without a host window the editor would open a top-level window of its own.
+    if (parent == nullptr) return kInvalidArgument;
     // A host that attaches again without removing first gets the editor reopened, not a second
     // loop registration.
     if (isAttached() || editorOpened || hostRunLoop) removed();
@@ -70,8 +73,8 @@ tresult PLUGIN_API VST3WrapEditorView::attached(void* parent, FIDString type) {
             attachViewLoop(hostRunLoop.get());
         }
     }
-    windowParent = platform::WindowParent{reinterpret_cast<unsigned long>(parent),
-                                          hostRunLoop.get()};
+    windowParent =
+        platform::WindowParent{reinterpret_cast<unsigned long>(parent), hostRunLoop.get()};
     if (editor) {
         // No Cocoa parent on Linux: the flag is always false.
         editor->openWithPlatformFlag(&windowParent, false);
@@ -118,6 +121,11 @@ tresult PLUGIN_API VST3WrapEditorView::onKeyUp(char16, int16, int16) {
 tresult PLUGIN_API VST3WrapEditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
     int tag = -1;
     if (editor) editor->findParameter(xPos, yPos, tag);
+    // The host knows the plug-in's parameters by their index; controls with tags past them
+    // (the editor's own page and view switches) are no host parameter.
+    if (tag >= 0 && editor && editor->getEffect() &&
+        tag >= editor->getEffect()->getAeffect()->numParams)
+        tag = -1;
     resultTag = static_cast<ParamID>(tag);
     return tag < 0 ? kResultFalse : kResultOk;
 }

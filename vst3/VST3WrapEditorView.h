@@ -40,7 +40,8 @@ public:
     tresult PLUGIN_API onKeyDown(char16 key, int16 keyCode, int16 modifiers) override;
     tresult PLUGIN_API onKeyUp(char16 key, int16 keyCode, int16 modifiers) override;
 
-    // IParameterFinder: kResultFalse (id -1) when no parameter is under the point.
+    // IParameterFinder: the host parameter under the point (view pixels); kResultFalse with id
+    // -1 when there is none, or the control there is the editor's own (no host parameter).
     tresult PLUGIN_API findParameter(int32 xPos, int32 yPos, ParamID& resultTag) override;
     using iVSTFrameCallbackInterface::findParameter;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ViewFakes.h"
 #include "device/PlugEd.h"
 #include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
-#include "ViewFakes.h"
 
 namespace Steinberg {
 // For the comparisons below (found through the record's namespace).
@@ -32,7 +32,9 @@ ViewRect sizeOf(IPlugView* view) {
     return r;
 }
 
-void* windowId(unsigned long id) { return reinterpret_cast<void*>(id); }
+void* windowId(unsigned long id) {
+    return reinterpret_cast<void*>(id);
+}
 
 // The main thread plays the host's UI thread here.
 class EditorViewTest : public ::testing::Test {
@@ -62,14 +64,18 @@ protected:
     }
 };
 
-TEST_F(EditorViewTest, OnlyX11EmbeddingIsSupported) {
+TEST_F(EditorViewTest, OnlyX11EmbeddingIntoAHostWindowIsSupported) {
     struct Case {
         const char* type;
         tresult answer;
     };
     const Case cases[] = {
-        {"X11EmbedWindowID", kResultOk}, {"HWND", kNotImplemented},  {"NSView", kNotImplemented},
-        {"HIView", kNotImplemented},     {"", kNotImplemented},      {nullptr, kNotImplemented},
+        {"X11EmbedWindowID", kResultOk},
+        {"HWND", kNotImplemented},
+        {"NSView", kNotImplemented},
+        {"HIView", kNotImplemented},
+        {"", kNotImplemented},
+        {nullptr, kNotImplemented},
         {"x11embedwindowid", kNotImplemented},
     };
     auto* view = makeView();
@@ -79,7 +85,11 @@ TEST_F(EditorViewTest, OnlyX11EmbeddingIsSupported) {
     // An unsupported type opens nothing.
     view->setFrame(frame);
     EXPECT_NE(view->attached(windowId(0x3c00007), kPlatformTypeHWND), kResultOk);
+    EXPECT_NE(view->attached(windowId(0x3c00007), nullptr), kResultOk);
+    // Nor does a missing host window.
+    EXPECT_EQ(view->attached(nullptr, kPlatformTypeX11EmbedWindowID), kInvalidArgument);
     EXPECT_EQ(editor.opens, 0);
+    EXPECT_FALSE(view->isAttached());
     EXPECT_EQ(editor.getFrameCallback(), nullptr);
     EXPECT_EQ(currentViewLoop(), nullptr);
     view->release();
@@ -301,6 +311,26 @@ TEST_F(EditorViewTest, FindParameterAnswersTheEditorsTagOrNothing) {
     }
     view->removed();
     view->release();
+
+    // With the plug-in object known, only its parameters (ids 0 to numParams - 1) count.
+    AudioEffect plug(nullptr, 1, 100);
+    RecordingEditor plugEditor(400, 300, &plug);
+    auto* plugView = makeView(&plugEditor);
+    const Case plugCases[] = {
+        {0, kResultOk, 0},
+        {99, kResultOk, 99},
+        {100, kResultFalse, ParamID(-1)},
+        {3500, kResultFalse, ParamID(-1)},  // a page switch of the editor's own
+        {-1, kResultFalse, ParamID(-1)},
+    };
+    for (const Case& c : plugCases) {
+        SCOPED_TRACE(c.tag);
+        plugEditor.tagUnderPoint = c.tag;
+        ParamID id = 12345;
+        EXPECT_EQ(plugView->findParameter(5, 6, id), c.answer);
+        EXPECT_EQ(id, c.id);
+    }
+    plugView->release();
 }
 
 TEST_F(EditorViewTest, InterfacesShareOneReferenceCount) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kit/vst2/AEffEditor.h"
+#include "kit/vst2/AudioEffect.h"
 #include "kit/vst3/Gui.h"
 #include "kit/vst3/SingleComponentEffect.h"
 #include "platform/Window.h"
@@ -73,7 +74,7 @@ public:
         fds.erase(it);
         callThreads.push_back(std::this_thread::get_id());
         guard.unlock();
-        lastReleaseLeft = handler->release();
+        handler->release();
         return kResultOk;
     }
     tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler,
@@ -92,7 +93,7 @@ public:
         timers.erase(it);
         callThreads.push_back(std::this_thread::get_id());
         guard.unlock();
-        lastReleaseLeft = handler->release();
+        handler->release();
         return kResultOk;
     }
 
@@ -128,7 +129,10 @@ public:
         for (auto& [handler, fd] : watched) polls.push_back(pollfd{fd, POLLIN, 0});
         if (!polls.empty() && ::poll(polls.data(), polls.size(), waitMs) > 0) {
             for (std::size_t i = 0; i < polls.size(); ++i) {
-                if (polls[i].revents & POLLIN) watched[i].first->onFDIsSet(watched[i].second);
+                if (polls[i].revents & POLLIN) {
+                    ++readableCalls;
+                    watched[i].first->onFDIsSet(watched[i].second);
+                }
             }
         }
         for (auto& [handler, fd] : watched) handler->release();
@@ -154,6 +158,12 @@ public:
         std::lock_guard guard(lock);
         return timers.empty() ? nullptr : timers.begin()->first;
     }
+    Linux::ITimerHandler* timerWithInterval(Linux::TimerInterval ms) {
+        std::lock_guard guard(lock);
+        for (auto& [handler, timer] : timers)
+            if (timer.ms == ms) return handler;
+        return nullptr;
+    }
     Linux::IEventHandler* anyEventHandler() {
         std::lock_guard guard(lock);
         return fds.empty() ? nullptr : fds.begin()->first;
@@ -164,8 +174,7 @@ public:
     }
 
     bool refuseTimers = false;
-    // What the last release of an unregistered handler answered (0: nobody else held it).
-    std::atomic<uint32> lastReleaseLeft{99};
+    std::atomic<int> readableCalls{0};  // descriptor handlers called so far
 
 private:
     struct Timer {
@@ -224,7 +233,8 @@ private:
 // An editor that records what the view asks of it. Its answers are set by the test.
 class RecordingEditor : public AEffEditor {
 public:
-    RecordingEditor(short width = 400, short height = 300) : rect{0, 0, height, width} {}
+    explicit RecordingEditor(short width = 400, short height = 300, AudioEffect* effect = nullptr)
+        : AEffEditor(effect), rect{0, 0, height, width} {}
 
     bool getRect(ERect** r) override {
         *r = &rect;
