@@ -171,13 +171,19 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The editor's window: the main window's child, once the program has made it.
     unsigned long editorWindow() {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
         unsigned long found = 0;
-        if (XQueryTree(display, main, &root, &parent, &children, &count) && count > 0)
-            found = children[0];
-        if (children) XFree(children);
+        xtest::waitUntil([&] {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, main, &root, &parent, &children, &count) && count > 0)
+                found = children[0];
+            if (children) XFree(children);
+            XWindowAttributes a{};
+            return found != 0 && XGetWindowAttributes(display, found, &a) &&
+                   a.map_state == IsViewable;
+        });
         return found;
     }
 
@@ -197,6 +203,30 @@ protected:
         std::vector<std::string> args = {"key", "--delay", "60"};
         args.insert(args.end(), names.begin(), names.end());
         return xtest::xdotool(args);
+    }
+
+    // Alt with the menu's key, then the entry's key once the pop-up holds the keyboard (a key
+    // typed before that goes to the main window, which ignores it while the menu is up).
+    ::testing::AssertionResult menuKeys(const std::string& menu, const std::string& entry) {
+        if (!keys({"alt+" + menu})) return ::testing::AssertionFailure() << "xdotool failed";
+        bool popup = false;
+        const bool grabbed = xtest::waitUntil([&] {
+            if (xtest::popupWindows(display).empty()) return false;
+            popup = true;
+            const int status = XGrabKeyboard(display, DefaultRootWindow(display), False,
+                                             GrabModeAsync, GrabModeAsync, CurrentTime);
+            if (status == GrabSuccess) {
+                XUngrabKeyboard(display, CurrentTime);
+                XSync(display, False);
+                return false;
+            }
+            return status == AlreadyGrabbed;
+        });
+        if (!grabbed)
+            return ::testing::AssertionFailure() << (popup ? "the menu never took the keyboard"
+                                                           : "Alt+" + menu + " opened no menu");
+        if (!keys({entry})) return ::testing::AssertionFailure() << "xdotool failed";
+        return ::testing::AssertionSuccess();
     }
 
     unsigned long waitForWindow(const std::string& title) {
@@ -319,7 +349,7 @@ TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWin
 
     // Alt+O, M: MIDI Setup.
     ASSERT_TRUE(focus(main));
-    ASSERT_TRUE(keys({"alt+o", "m"}));
+    ASSERT_TRUE(menuKeys("o", "m"));
     const unsigned long setup = waitForWindow(kSetupTitle);
     ASSERT_NE(setup, 0u) << "Alt+O, M opened no MIDI Setup";
     ASSERT_TRUE(keys({"Escape"}));
@@ -327,7 +357,7 @@ TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWin
 
     // Alt+F, X: the program ends.
     ASSERT_TRUE(focus(main));
-    ASSERT_TRUE(keys({"alt+f", "x"}));
+    ASSERT_TRUE(menuKeys("f", "x"));
     EXPECT_EQ(waitForExit(), 0);
 }
 
@@ -335,7 +365,7 @@ TEST_F(StandaloneX11, ExitCloseButtonAndSigtermEachSaveTheStateThatTheNextStartR
     // A first run makes the state file; its performance name is then changed by hand.
     start();
     ASSERT_TRUE(focus(main));
-    ASSERT_TRUE(keys({"alt+f", "x"}));
+    ASSERT_TRUE(menuKeys("f", "x"));
     ASSERT_EQ(waitForExit(), 0);
     std::string text = stateText(statePath());
     ASSERT_EQ(performanceName(text), "New Performance") << text.substr(0, 200);
@@ -357,7 +387,7 @@ TEST_F(StandaloneX11, ExitCloseButtonAndSigtermEachSaveTheStateThatTheNextStartR
         start();
         ASSERT_TRUE(focus(main)) << way.what;
         if (std::strcmp(way.what, "File/Exit") == 0)
-            ASSERT_TRUE(keys({"alt+f", "x"}));
+            ASSERT_TRUE(menuKeys("f", "x"));
         else if (std::strcmp(way.what, "WM_DELETE_WINDOW") == 0)
             sendDelete(main);
         else
@@ -405,7 +435,7 @@ TEST_F(StandaloneX11, TickingPeerPortsConnectsThemAndSavesThemAsDefaults) {
     ASSERT_TRUE(first.ok()) << first.error();
     start();
     ASSERT_TRUE(focus(main));
-    ASSERT_TRUE(keys({"alt+o", "m"}));
+    ASSERT_TRUE(menuKeys("o", "m"));
     const unsigned long setup = waitForWindow(kSetupTitle);
     ASSERT_NE(setup, 0u);
     const xtest::ScreenRect dialog = xtest::screenRectOf(display, setup);
@@ -458,7 +488,7 @@ TEST_F(StandaloneX11, TickingPeerPortsConnectsThemAndSavesThemAsDefaults) {
     ASSERT_TRUE(keys({"Escape"}));
     ASSERT_TRUE(waitUntilGone(kSetupTitle));
     ASSERT_TRUE(focus(main));
-    ASSERT_TRUE(keys({"alt+f", "x"}));
+    ASSERT_TRUE(menuKeys("f", "x"));
     ASSERT_EQ(waitForExit(), 0);
     EXPECT_EQ(first.waitForConnectionCount(first.inPort(), 0, xtest::kDeadline), 0);
     start();
@@ -504,7 +534,7 @@ TEST_F(StandaloneX11, TheFirstStateLoadFetchesTheSynthesizersPerformanceThroughT
     // First run: tick the device's ports, end.
     start();
     ASSERT_TRUE(focus(main));
-    ASSERT_TRUE(keys({"alt+o", "m"}));
+    ASSERT_TRUE(menuKeys("o", "m"));
     const unsigned long setup = waitForWindow(kSetupTitle);
     ASSERT_NE(setup, 0u);
     const xtest::ScreenRect dialog = xtest::screenRectOf(display, setup);
@@ -523,7 +553,7 @@ TEST_F(StandaloneX11, TheFirstStateLoadFetchesTheSynthesizersPerformanceThroughT
     ASSERT_TRUE(keys({"Escape"}));
     ASSERT_TRUE(waitUntilGone(kSetupTitle));
     ASSERT_TRUE(focus(main));
-    ASSERT_TRUE(keys({"alt+f", "x"}));
+    ASSERT_TRUE(menuKeys("f", "x"));
     ASSERT_EQ(waitForExit(), 0);
     ASSERT_NE(performanceName(stateText(statePath())), "SIM PERF 42");
 
