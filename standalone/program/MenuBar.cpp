@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/gui/CDrawContext.h"
+#include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/PopupMenu.h"
 #include "kit/gui/TextRenderer.h"
@@ -27,7 +28,7 @@ public:
           title_(parseMnemonicTitle(title)) {}
 
     void draw(CDrawContext* context) override {
-        const bool open = isPopupOpen();
+        const bool open = showing_ || isPopupOpen();
         context->setFillColor(open ? CColor(50, 100, 190) : kFaceColour);
         context->fillRect(size);
         const CColor ink = open ? kLightColour : kTextColour;
@@ -58,8 +59,13 @@ public:
     }
 
     bool popup() override {
+        // The title shows lit while its menu is up: the frame shows nothing new until the
+        // pop-up's own loop has ended.
+        showing_ = true;
         invalid();
+        if (CFrame* frame = getFrame()) frame->idle();
         const bool chosen = COptionMenu::popup();
+        showing_ = false;
         // The bar shows titles, never a chosen entry.
         setCurrent(-1);
         invalid();
@@ -68,6 +74,7 @@ public:
 
 private:
     MnemonicTitle title_;
+    bool showing_ = false;
 };
 
 }  // namespace
