@@ -21,8 +21,11 @@ class RunLoop;
 struct WindowParent {
     unsigned long window = 0;
     RunLoop* loop = nullptr;
-    // For a top-level window of a program's own (window 0): its title, the class hint the
-    // window manager groups it by (empty: none), and the window it stays above (0: none).
+    // For a top-level window of a program's own (window 0): its position on the screen, its
+    // title, the class hint the window manager groups it by (empty: none), and the window it
+    // stays above (0: none).
+    int x = 0;
+    int y = 0;
     std::string title{};
     std::string resourceName{};
     std::string resourceClass{};

@@ -79,6 +79,7 @@ void StandaloneProgram::showStartError(const std::string& captionText, const std
 
 int StandaloneProgram::start() {
     if (started_) return kExitOk;
+    platform::WindowRect screen;
     {
         // Without a display there is nothing to show the program in: say so and stop.
         std::unique_ptr<platform::WindowConnection> probe = platform::openWindowConnection();
@@ -92,6 +93,7 @@ int StandaloneProgram::start() {
             finished_ = true;
             return kExitNoDisplay;
         }
+        screen = probe->screen();
     }
 
     // The plug's 10 ms timer runs on this loop, editor idle and alerts included.
@@ -119,7 +121,7 @@ int StandaloneProgram::start() {
             hasEditor = true;
         }
     }
-    if (!openMainWindow(width, height)) {
+    if (!openMainWindow(width, height, screen)) {
         showStartError(caption(*host_, product_), "Error: could not create the main window.");
         host_->shutdown();
         host_->closePorts();
@@ -145,11 +147,17 @@ int StandaloneProgram::start() {
     return kExitOk;
 }
 
-bool StandaloneProgram::openMainWindow(int editorWidth, int editorHeight) {
+bool StandaloneProgram::openMainWindow(int editorWidth, int editorHeight,
+                                       const platform::WindowRect& screen) {
     const int width = editorWidth;
     const int height = editorHeight + MenuBar::kHeight;
     platform::WindowParent parent;
     parent.loop = &loop_;
+    // Centred on the screen, as a window of default position comes up.
+    if (screen.width > 0 && screen.height > 0) {
+        parent.x = std::max(0, screen.x + (screen.width - width) / 2);
+        parent.y = std::max(0, screen.y + (screen.height - height) / 2);
+    }
     parent.title = std::string(product_.title);
     parent.resourceName = std::string(product_.programName);
     parent.resourceClass = std::string(product_.windowClass);
@@ -196,11 +204,6 @@ bool StandaloneProgram::openMainWindow(int editorWidth, int editorHeight) {
     frameHandler_ = window.onEvent;
     window.onEvent = [this](const platform::WindowEvent& e) { handleMainEvent(e, false); };
 
-    // Centred on the screen, as a window of default position would come up.
-    const platform::WindowRect screen = connection.screen();
-    if (screen.width > 0 && screen.height > 0)
-        frame_->setPosition(float(std::max(0, screen.x + (screen.width - width) / 2)),
-                            float(std::max(0, screen.y + (screen.height - height) / 2)));
     return true;
 }
 

@@ -76,7 +76,7 @@ public:
     void resizeToEditor();
 
 private:
-    bool openMainWindow(int editorWidth, int editorHeight);
+    bool openMainWindow(int editorWidth, int editorHeight, const platform::WindowRect& screen);
     void handleMainEvent(const platform::WindowEvent& event, bool fromEditor);
     // Key presses of the main window and the editor's window, before any view sees them; true
     // when the press was used.

@@ -238,9 +238,27 @@ protected:
         return xtest::waitUntil([&] { return xtest::findTopLevel(display, title) == 0; });
     }
 
+    // Whether the window shows the program's face colour at (x, y) of it: it has painted.
+    bool painted(unsigned long window, int x, int y) {
+        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return false;
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return (pixel & 0xFFFFFF) == 0xECECEC;
+    }
+
+    // A picture of the window once it has painted (the main window: its menu bar and the
+    // editor's area).
     void screenshot(unsigned long window, const std::string& name) {
-        const xtest::ScreenRect r = xtest::screenRectOf(display, window);
+        xtest::ScreenRect r = xtest::screenRectOf(display, window);
         ASSERT_GT(r.width, 0) << name;
+        const unsigned long editor = window == main ? editorWindow() : 0;
+        EXPECT_TRUE(xtest::waitUntil([&] {
+            // The main window's own picture is the menu bar, the rest is the editor's window.
+            return painted(window, r.width - 2, editor ? 2 : r.height - 2) &&
+                   (!editor || painted(editor, 10, 10));
+        })) << name
+            << " never painted";
         const std::string path = logFolder() + "/" + name;
         EXPECT_TRUE(xtest::writeScreenPng(display, r, path)) << path;
     }

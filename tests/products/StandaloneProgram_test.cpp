@@ -176,6 +176,10 @@ TEST_F(Program, OpensAFixedMainWindowWithTheMenuBarAboveTheEditorsArea) {
     EXPECT_EQ(main->options.resourceName, "Tobrace-StandaloneMIDI");
     EXPECT_EQ(main->options.resourceClass, "TOBRACE");
     EXPECT_EQ(main->options.parent, 0u);
+    // Made where it stays: centred on the scripted 1920 x 1200 screen.
+    EXPECT_EQ(main->options.rect.x, (1920 - 1184) / 2);
+    EXPECT_EQ(main->options.rect.y, (1200 - 848) / 2);
+    EXPECT_EQ(main->rect.x, main->options.rect.x);
     EXPECT_TRUE(main->shown);
     // The stand-in editor's design size, below the bar.
     EXPECT_EQ(main->rect.width, 1184);
