@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/ProcessStores.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -38,12 +39,27 @@ const char* withKeyCreated(const char* keyPath) {
 QorGlobalPreferences::QorGlobalPreferences(const char* keyPath, std::int32_t bufferSize)
     : GlobalPreferences(withKeyCreated(keyPath), bufferSize) {}
 
+namespace {
+
+// Stores are never destroyed at process exit: host and worker threads may still read them while
+// the process exits. A module's exit frees them (core/ProcessStores.h).
+std::mutex storesMutex;
+std::map<std::string, std::unique_ptr<QorGlobalPreferences>>* stores = nullptr;  // storesMutex
+
+void releaseStores() {
+    std::lock_guard lock(storesMutex);
+    delete stores;
+    stores = nullptr;
+}
+
+}  // namespace
+
 QorGlobalPreferences& QorGlobalPreferences::instance(const char* keyPath) {
-    // Stores are never destroyed: host and worker threads may still read them while the
-    // process exits.
-    static std::mutex mutex;
-    static auto* stores = new std::map<std::string, std::unique_ptr<QorGlobalPreferences>>();
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(storesMutex);
+    if (stores == nullptr) {
+        stores = new std::map<std::string, std::unique_ptr<QorGlobalPreferences>>();
+        registerProcessStore(&releaseStores);
+    }
     std::unique_ptr<QorGlobalPreferences>& store = (*stores)[foldedKey(keyPath)];
     if (!store) store = std::make_unique<QorGlobalPreferences>(keyPath ? keyPath : "");
     return *store;

@@ -1,12 +1,14 @@
 #include "device/Banks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "core/FileUtils.h"
 #include "core/GlobalPreferences.h"
+#include "core/ProcessStores.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -20,9 +22,32 @@ constexpr const char* kDevicesFolder = "Data/Devices/";
 // for the one it started to call.
 std::atomic<std::uint64_t> gNextSerial{1};
 
-// The registrations whose plug this thread is calling from inside a broadcast, innermost last.
-// A plug that leaves the registry from inside such a call must not wait for that call to end.
-thread_local std::vector<std::uint64_t> tBroadcastCalls;
+// The registrations whose plug this thread is calling from inside a broadcast: a chain of marks
+// on this thread's stack, innermost first. A plug that leaves the registry from inside such a
+// call must not wait for that call to end. (A plain pointer: a thread-local object with a
+// destructor would keep a plug-in module loaded until every thread that touched it has ended.)
+struct BroadcastCall;
+thread_local const BroadcastCall* tBroadcastCalls = nullptr;
+
+// Marks a call into the plug of one registration for the scope.
+struct BroadcastCall {
+    explicit BroadcastCall(std::uint64_t serial) : serial(serial), outer(tBroadcastCalls) {
+        tBroadcastCalls = this;
+    }
+    ~BroadcastCall() { tBroadcastCalls = outer; }
+    BroadcastCall(const BroadcastCall&) = delete;
+    BroadcastCall& operator=(const BroadcastCall&) = delete;
+
+    const std::uint64_t serial;
+    const BroadcastCall* const outer;
+};
+
+std::ptrdiff_t broadcastCallsInto(std::uint64_t serial) {
+    std::ptrdiff_t count = 0;
+    for (const BroadcastCall* c = tBroadcastCalls; c != nullptr; c = c->outer)
+        if (c->serial == serial) ++count;
+    return count;
+}
 
 // Holds the store's critical section for a scope. (Banks::lock/unlock are the editor's busy
 // mark, not this section, so std::lock_guard on the store would pair the wrong calls.)
@@ -49,11 +74,27 @@ bool validId(int id) {
 
 // ---- Construction ----
 
+namespace {
+
+// Never destroyed at process exit: an instance may leave the store while the process is already
+// exiting. A module's exit frees them (core/ProcessStores.h).
+std::mutex storesMutex;
+std::vector<std::unique_ptr<Banks>>* stores = nullptr;  // guarded by storesMutex
+
+void releaseStores() {
+    std::lock_guard guard(storesMutex);
+    delete stores;
+    stores = nullptr;
+}
+
+}  // namespace
+
 Banks& Banks::instance(const BankProduct& product) {
-    // Never destroyed: an instance may leave the store while the process is already exiting.
-    static auto* lock = new std::mutex;
-    static auto* stores = new std::vector<std::unique_ptr<Banks>>;
-    std::lock_guard guard(*lock);
+    std::lock_guard guard(storesMutex);
+    if (stores == nullptr) {
+        stores = new std::vector<std::unique_ptr<Banks>>;
+        registerProcessStore(&releaseStores);
+    }
     for (const auto& store : *stores)
         if (std::strcmp(store->product_.product, product.product) == 0) return *store;
     stores->push_back(std::make_unique<Banks>(product));
@@ -120,7 +161,7 @@ void Banks::removeInstance(BankPlug* plug) {
         const std::uint64_t serial = entry->serial;
         // Broadcast calls into the plug that this thread itself is inside cannot end before we
         // do.
-        const auto own = std::count(tBroadcastCalls.begin(), tBroadcastCalls.end(), serial);
+        const auto own = broadcastCallsInto(serial);
         registryIdle_.wait(guard, [&] {
             const Registration* e = findSerialLocked(serial);
             return !e || e->calls <= own;
@@ -334,9 +375,10 @@ void Banks::broadcast(const BankPlug* caller, int id, Call call) {
             ++entry->calls;
             plug = entry->plug;
         }
-        tBroadcastCalls.push_back(serial);
-        call(*plug);
-        tBroadcastCalls.pop_back();
+        {
+            const BroadcastCall marked(serial);
+            call(*plug);
+        }
         {
             std::lock_guard guard(registryMutex_);
             if (Registration* entry = findSerialLocked(serial)) --entry->calls;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "core/GlobalPreferences.h"
 #include "core/JsonText.h"
+#include "core/ProcessStores.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/MidiMessages.h"
 #include "device/RackParamIds.h"
@@ -42,12 +44,27 @@ MIDIMap::MIDIMap(std::string keyPath, std::int32_t numParams)
     for (auto& entry : table_) entry.store(-1);
 }
 
+namespace {
+
+// Maps are never destroyed at process exit: process and host threads may still read them while
+// the process exits. A module's exit frees them (core/ProcessStores.h).
+std::mutex mapsMutex;
+std::map<std::string, std::unique_ptr<MIDIMap>>* maps = nullptr;  // guarded by mapsMutex
+
+void releaseMaps() {
+    std::lock_guard lock(mapsMutex);
+    delete maps;
+    maps = nullptr;
+}
+
+}  // namespace
+
 MIDIMap& MIDIMap::instance(const char* keyPath, std::int32_t numParams) {
-    // Maps are never destroyed: process and host threads may still read them while the process
-    // exits.
-    static std::mutex mutex;
-    static auto* maps = new std::map<std::string, std::unique_ptr<MIDIMap>>();
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mapsMutex);
+    if (maps == nullptr) {
+        maps = new std::map<std::string, std::unique_ptr<MIDIMap>>();
+        registerProcessStore(&releaseMaps);
+    }
     std::unique_ptr<MIDIMap>& map = (*maps)[foldedKey(keyPath)];
     if (!map) {
         map = std::make_unique<MIDIMap>(keyPath ? keyPath : "", numParams);

@@ -35,6 +35,13 @@ public:
     virtual void writeUiState(cJSON* /*document*/, bool /*isPreset*/) {}
     virtual void readUiState(const cJSON* /*tree*/, bool /*isPreset*/) {}
 
+    // The design size of the rack editor (1184 x 828 pixels), so hosts make room for it. The
+    // stand-in opens no window: the host shows an empty area of that size.
+    bool getRect(ERect** rect) override {
+        if (rect) *rect = &designRect_;
+        return rect != nullptr;
+    }
+
     // Takes the refresh requests (1 -> 0); the real editor refreshes its tables and lists here.
     void idle() override;
 
@@ -79,6 +86,7 @@ public:
     std::condition_variable sysexParsed;
 
 private:
+    ERect designRect_{0, 0, 828, 1184};  // top, left, bottom, right
     Plug* plug_;
     std::atomic<std::int32_t> selectedLayer_{-1};
     std::atomic<std::int32_t> keyboardChannelPart_{-1};

@@ -18,12 +18,18 @@ namespace Steinberg::Vst {
 
 class HostRunLoop final : public platform::RunLoop {
 public:
-    // Holds one reference to the host's loop.
+    // Holds one reference to the host's loop. Make and delete the adapter on the host's UI
+    // thread: the host's loop is called from that thread only. Timers and descriptors may be
+    // added and removed from any thread; the host hears of changes made elsewhere on the UI
+    // thread soon after, and a removed callback is not called again once removal returns
+    // (unless it is running on the UI thread at that moment).
     explicit HostRunLoop(Linux::IRunLoop* loop);
+    // Unregisters and releases every timer and descriptor still registered.
     ~HostRunLoop() override;
     HostRunLoop(const HostRunLoop&) = delete;
     HostRunLoop& operator=(const HostRunLoop&) = delete;
 
+    // 0 when the host refused the timer (known only when added on the UI thread).
     TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
     void removeTimer(TimerId id) override;
     bool watchFd(int fd, Callback onReadable) override;
@@ -31,8 +37,9 @@ public:
 
     Linux::IRunLoop* hostLoop() const { return loop_; }
 
-private:
     struct Impl;
+
+private:
     Linux::IRunLoop* loop_;
     Impl* impl_;
 };

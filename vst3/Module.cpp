@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/PlugInstanceList.h"
+#include "core/ProcessStores.h"
 #include "vst3/ModuleFactory.h"
 #include "vst3/ModuleState.h"
 
@@ -12,8 +13,8 @@ namespace {
 // the last reference (the factory clears it from its destructor).
 std::atomic<Steinberg::CPluginFactory*> moduleFactory{nullptr};
 
-// The handle the host loaded us with. The GUI kit's resources are compiled into the module, so
-// nothing needs it to find them; it is kept as the module's identity.
+// The handle the host loaded us with. Nothing reads it: the GUI kit's resources are compiled
+// into the module, so no handle is needed to find them.
 std::atomic<void*> moduleHandle{nullptr};
 
 void factoryDestroyed() {
@@ -42,6 +43,10 @@ bool ModuleEntry(void* sharedLibraryHandle) {
 }
 
 bool ModuleExit() {
-    return shutdownInstanceTimer();
+    if (!shutdownInstanceTimer()) return false;
+    // The host is done with us: hand back the process-wide stores, so that unloading the module
+    // leaves nothing behind. While an instance lives they stay.
+    if (instanceCount() == 0) releaseProcessStores();
+    return true;
 }
 }

@@ -27,7 +27,9 @@ QV_MODULE_EXPORT Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 QV_MODULE_EXPORT bool ModuleEntry(void* sharedLibraryHandle);
 
 // Stops the instance timer and joins its private thread, so that no thread of the module runs
-// once the host released every instance and the factory. False when that thread may still run
+// once the host released every instance and the factory; with no instance left it also frees the
+// process-wide stores (made again on next use). The module can then be unloaded and loaded again
+// (an unload is not required: it keeps working). False when the timer thread may still run
 // (the call came from inside a timer pass, or another thread made an instance meanwhile): the
 // module must not be unloaded then.
 QV_MODULE_EXPORT bool ModuleExit();

@@ -1,3 +1,9 @@
+// The queue's standalone fences are invisible to ThreadSanitizer, which GCC warns about when it
+// inlines them; the queue is used as its author intends, so the warning says nothing here.
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
 #include "vst3/VST3Wrap.h"
 
 #include <algorithm>
@@ -41,14 +47,10 @@ struct ChannelOrder {
     int order[8];
 };
 constexpr ChannelOrder kChannelOrders[] = {
-    {55, 5, {0, 1, 3, 4, 2}},
-    {59, 5, {0, 1, 3, 4, 2}},
-    {311, 6, {0, 1, 3, 4, 2, 5}},
-    {247, 7, {0, 1, 3, 4, 5, 6, 2}},
-    {1591, 7, {0, 1, 3, 4, 5, 6, 2}},
-    {1595, 7, {0, 1, 3, 4, 5, 6, 2}},
-    {503, 8, {0, 1, 3, 4, 5, 6, 2, 7}},
-    {1847, 8, {0, 1, 3, 4, 6, 7, 2, 5}},
+    {55, 5, {0, 1, 3, 4, 2}},           {59, 5, {0, 1, 3, 4, 2}},
+    {311, 6, {0, 1, 3, 4, 2, 5}},       {247, 7, {0, 1, 3, 4, 5, 6, 2}},
+    {1591, 7, {0, 1, 3, 4, 5, 6, 2}},   {1595, 7, {0, 1, 3, 4, 5, 6, 2}},
+    {503, 8, {0, 1, 3, 4, 5, 6, 2, 7}}, {1847, 8, {0, 1, 3, 4, 6, 7, 2, 5}},
 };
 
 struct SpeakerNames {
@@ -57,19 +59,19 @@ struct SpeakerNames {
 };
 // By speaker bit.
 constexpr SpeakerNames kSpeakerNames[] = {
-    {"Left", "Mid"},     {"Right", "Side"},    {"Center", "Center"}, {"LFE", "LFE"},
-    {"Ls", "Mid s"},     {"Rs", "Side s"},     {"Lc", "Mid c"},      {"Rc", "Side c"},
-    {"Surr", "Surr"},    {"Sl", "S Mid"},      {"Sr", "S Side"},     {"Tc", "Tc"},
-    {"Tfl", "Tf Mid"},   {"Tfc", "Tfc"},       {"Tfr", "Tf Side"},   {"Trl", "Tr Mid"},
-    {"Trc", "Trc"},      {"Trr", "Tr Side"},   {"LFE2", "LFE2"},     {"Mono", "Mono"},
-    {"0", "0"},          {"1", "1"},           {"2", "2"},           {"3", "3"},
-    {"Tsl", "Ts Mid"},   {"Tsr", "Ts Side"},   {"Lcs", "Mid cs"},    {"Rcs", "Side cs"},
-    {"Bfl", "Bf Mid"},   {"Bfc", "Bfc"},       {"Bfr", "Bf Side"},   {"Pl", "P Mid"},
-    {"Pr", "P Side"},    {"Bsl", "Bs Mid"},    {"Bsr", "Bs Side"},   {"Brl", "Br Mid"},
-    {"Brc", "Brc"},      {"Brr", "Br Side"},   {"4", "4"},           {"5", "5"},
-    {"6", "6"},          {"7", "7"},           {"8", "8"},           {"9", "9"},
-    {"10", "10"},        {"11", "11"},         {"12", "12"},         {"13", "13"},
-    {"14", "14"},        {"15", "15"},
+    {"Left", "Mid"},   {"Right", "Side"},  {"Center", "Center"}, {"LFE", "LFE"},
+    {"Ls", "Mid s"},   {"Rs", "Side s"},   {"Lc", "Mid c"},      {"Rc", "Side c"},
+    {"Surr", "Surr"},  {"Sl", "S Mid"},    {"Sr", "S Side"},     {"Tc", "Tc"},
+    {"Tfl", "Tf Mid"}, {"Tfc", "Tfc"},     {"Tfr", "Tf Side"},   {"Trl", "Tr Mid"},
+    {"Trc", "Trc"},    {"Trr", "Tr Side"}, {"LFE2", "LFE2"},     {"Mono", "Mono"},
+    {"0", "0"},        {"1", "1"},         {"2", "2"},           {"3", "3"},
+    {"Tsl", "Ts Mid"}, {"Tsr", "Ts Side"}, {"Lcs", "Mid cs"},    {"Rcs", "Side cs"},
+    {"Bfl", "Bf Mid"}, {"Bfc", "Bfc"},     {"Bfr", "Bf Side"},   {"Pl", "P Mid"},
+    {"Pr", "P Side"},  {"Bsl", "Bs Mid"},  {"Bsr", "Bs Side"},   {"Brl", "Br Mid"},
+    {"Brc", "Brc"},    {"Brr", "Br Side"}, {"4", "4"},           {"5", "5"},
+    {"6", "6"},        {"7", "7"},         {"8", "8"},           {"9", "9"},
+    {"10", "10"},      {"11", "11"},       {"12", "12"},         {"13", "13"},
+    {"14", "14"},      {"15", "15"},
 };
 static_assert(std::size(kSpeakerNames) == 50);
 
@@ -93,8 +95,7 @@ bool readWholeStream(IBStream* stream, std::vector<char>& bytes, int64 limit) {
         if (end < 0 && stream->tell(&end) != kResultOk) return false;
         int64 start = -1;
         if (end < 0 || end > limit) return false;
-        if (stream->seek(0, IBStream::kIBSeekSet, &start) != kResultOk || start != 0)
-            return false;
+        if (stream->seek(0, IBStream::kIBSeekSet, &start) != kResultOk || start != 0) return false;
         bytes.resize(static_cast<std::size_t>(end));
         std::size_t got = 0;
         while (got < bytes.size()) {
@@ -141,7 +142,8 @@ VST3Wrap::VST3Wrap(const ProductDescription& product)
     numPrograms = effect->numPrograms;
     numParams = std::max<int32>(effect->numParams, 0);
 
-    midiPitchBend = static_cast<int32>(plug->vendorSpecific(kMakerCode, kPitchBendQuery, nullptr, 0));
+    midiPitchBend =
+        static_cast<int32>(plug->vendorSpecific(kMakerCode, kPitchBendQuery, nullptr, 0));
     midiAftertouch =
         static_cast<int32>(plug->vendorSpecific(kMakerCode, kAftertouchQuery, nullptr, 0));
     midiControllers =
@@ -189,7 +191,8 @@ tresult PLUGIN_API VST3Wrap::queryInterface(const TUID id, void** obj) {
     } else if (tuidEqual(id, IInfoListener::iid)) {
         found = static_cast<IInfoListener*>(this);
     } else if (tuidEqual(id, IGainReductionInfo::iid)) {
-        if (plug && plug->getGainReduction(0) != -1.0f) found = static_cast<IGainReductionInfo*>(this);
+        if (plug && plug->getGainReduction(0) != -1.0f)
+            found = static_cast<IGainReductionInfo*>(this);
     } else {
         return SingleComponentEffect::queryInterface(id, obj);
     }
@@ -326,7 +329,7 @@ tresult PLUGIN_API VST3Wrap::canProcessSampleSize(int32 symbolicSampleSize) {
     if (symbolicSampleSize == kSample32) return kResultTrue;
     if (symbolicSampleSize == kSample64)
         return (plug->getAeffect()->flags & effFlagsCanDoubleReplacing) != 0 ? kResultTrue
-                                                                            : kResultFalse;
+                                                                             : kResultFalse;
     return kResultFalse;
 }
 

@@ -41,8 +41,8 @@ struct VstNoteRecord {
     VstInt32 flags;
     VstInt16 channel;  // 0-15
     VstInt16 pitch;
-    float tuning;    // cents
-    float velocity;  // 0..1
+    float tuning;     // cents
+    float velocity;   // 0..1
     VstInt32 length;  // samples, note-on only
     VstInt32 noteId;
 };
@@ -60,7 +60,7 @@ public:
     static constexpr ParamID kAftertouchId = 0x61667474;  // 'aftt' + channel
     static constexpr ParamID kControllerId = 0x6374726C;  // 'ctrl' + number + 128 * channel
     // Vendor-specific queries of the plug-in: maker code and selectors.
-    static constexpr VstInt32 kMakerCode = 0x5A4B4155;  // 'ZKAU'
+    static constexpr VstInt32 kMakerCode = 0x5A4B4155;            // 'ZKAU'
     static constexpr VstInt32 kProgramChangeNotice = 0x70726368;  // 'prch'
     // At most this many records wait in each output queue; newer ones are dropped.
     static constexpr int kMaxQueuedRecords = 4096;
@@ -72,8 +72,8 @@ public:
     // The factory's create function; `context` is the product's `const ProductDescription*`.
     static FUnknown* createInstance(void* context);
     // The VST 2-style host callback the plug-in object is made with.
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                  VstIntPtr value, void* ptr, float opt);
+    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                  void* ptr, float opt);
 
     PlugBase* getPlug() const { return plug.get(); }
     const char* getHostName() const { return hostName; }
@@ -136,15 +136,15 @@ public:
     tresult PLUGIN_API getProgramListInfo(int32 listIndex, ProgramListInfo& info) override;
     tresult PLUGIN_API getProgramName(ProgramListID listId, int32 programIndex,
                                       String128 name) override;
-    tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex,
-                                      CString attributeId, String128 attributeValue) override;
+    tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                                      String128 attributeValue) override;
     tresult PLUGIN_API hasProgramPitchNames(ProgramListID listId, int32 programIndex) override;
     tresult PLUGIN_API getProgramPitchName(ProgramListID listId, int32 programIndex,
                                            int16 midiPitch, String128 name) override;
     UnitID PLUGIN_API getSelectedUnit() override;
     tresult PLUGIN_API selectUnit(UnitID unitId) override;
-    tresult PLUGIN_API getUnitByBus(MediaType type, BusDirection dir, int32 busIndex,
-                                    int32 channel, UnitID& unitId) override;
+    tresult PLUGIN_API getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
+                                    UnitID& unitId) override;
     tresult PLUGIN_API setUnitProgramData(int32 listOrUnitId, int32 programIndex,
                                           IBStream* data) override;
 

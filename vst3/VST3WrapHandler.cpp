@@ -1,3 +1,9 @@
+// The queue's standalone fences are invisible to ThreadSanitizer, which GCC warns about when it
+// inlines them; the queue is used as its author intends, so the warning says nothing here.
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
 #include "vst3/VST3WrapHandler.h"
 
 #include <concurrentqueue.h>
@@ -61,7 +67,8 @@ void HandlerQueue::start(FUnknown* hostContext) {
             contextLoop = static_cast<Linux::IRunLoop*>(found);
     }
     timer = new Timer(this);
-    listenerId = addViewLoopListener([this](Linux::IRunLoop* viewLoop) { followViewLoop(viewLoop); });
+    listenerId =
+        addViewLoopListener([this](Linux::IRunLoop* viewLoop) { followViewLoop(viewLoop); });
     followViewLoop(currentViewLoop());
 }
 

@@ -2,9 +2,9 @@
 // Reports for the host's component handler (edits, gestures, restart requests) reach it on the
 // host's UI thread only: the thread that called initialize. A report raised on another thread
 // (the audio thread applying a MIDI-mapped controller, the SysEx sender, the private timer
-// thread) is queued in order and delivered by a timer on the host's run loop: the loop of an
-// attached view while there is one, else the loop the host context offers. Without any loop the
-// report goes out on the thread that raised it.
+// thread) is queued, in the order each thread raised its reports, and delivered by a timer on
+// the host's run loop: the loop of an attached view while there is one, else the loop the host
+// context offers. Without any loop the report goes out on the thread that raised it.
 
 #include <atomic>
 #include <cstdint>
@@ -68,9 +68,9 @@ private:
     std::atomic<bool> started{false};
     // True while a loop carries the timer; read by the threads that raise reports.
     std::atomic<bool> timerActive{false};
-    Timer* timer = nullptr;                   // one reference held
-    Linux::IRunLoop* loop = nullptr;          // the loop holding the timer, one reference
-    Linux::IRunLoop* contextLoop = nullptr;   // the host context's loop, one reference
+    Timer* timer = nullptr;                  // one reference held
+    Linux::IRunLoop* loop = nullptr;         // the loop holding the timer, one reference
+    Linux::IRunLoop* contextLoop = nullptr;  // the host context's loop, one reference
     std::uint64_t listenerId = 0;
 };
 

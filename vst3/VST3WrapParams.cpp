@@ -83,8 +83,8 @@ float VST3Wrap::toPlug(ParamID id, double hostValue) const {
 
 void VST3Wrap::refreshValueCache() {
     for (int32 i = 0; i < numParams; ++i)
-        valueCache[static_cast<std::size_t>(i)].store(toHost(static_cast<ParamID>(i), plug->getParameter(i)),
-                                                      std::memory_order_relaxed);
+        valueCache[static_cast<std::size_t>(i)].store(
+            toHost(static_cast<ParamID>(i), plug->getParameter(i)), std::memory_order_relaxed);
 }
 
 int32 PLUGIN_API VST3Wrap::getParameterCount() {
@@ -211,8 +211,8 @@ tresult PLUGIN_API VST3Wrap::getParamStringByValue(ParamID id, ParamValue v, Str
         text = std::to_string(truncToInt32(normalizedParamToPlain(id, v)));
     } else {
         char buffer[128] = {};
-        plug->formatParameterValue(static_cast<VstInt32>(id), toPlug(id, v), buffer,
-                                   sizeof(buffer), 0, -1);
+        plug->formatParameterValue(static_cast<VstInt32>(id), toPlug(id, v), buffer, sizeof(buffer),
+                                   0, -1);
         text = buffer;
     }
     utf8ToUtf16(text, string, 128);
@@ -236,8 +236,7 @@ tresult PLUGIN_API VST3Wrap::getParamValueByString(ParamID id, TChar* string,
 
 ParamValue PLUGIN_API VST3Wrap::getParamNormalized(ParamID id) {
     if (id == kProgramId) return plainParamToNormalized(id, plug->getProgram());
-    if (id < static_cast<ParamID>(numParams))
-        return valueCache[id].load(std::memory_order_relaxed);
+    if (id < static_cast<ParamID>(numParams)) return valueCache[id].load(std::memory_order_relaxed);
     if (isPitchBendId(id)) {
         const double v = pitchBendCache[id - kPitchBendId].load(std::memory_order_relaxed);
         return v < 0.0 ? 0.5 : v;
@@ -338,8 +337,7 @@ tresult VST3Wrap::beginEdit(ParamID id) {
 tresult VST3Wrap::performEdit(ParamID id, ParamValue valueNormalized) {
     if (!isExposedId(id)) return kResultFalse;
     const tresult result = handlerQueue->performEdit(id, valueNormalized);
-    if ((result == kResultOk || result == kInvalidArgument) &&
-        id < static_cast<ParamID>(numParams))
+    if ((result == kResultOk || result == kInvalidArgument) && id < static_cast<ParamID>(numParams))
         valueCache[id].store(valueNormalized, std::memory_order_relaxed);
     return result;
 }

@@ -16,7 +16,7 @@ namespace Steinberg::Vst {
 
 // One queued event: a copy of the plug-in's record and, for SysEx, of its bytes.
 struct OutRecord {
-    std::array<char, 48> raw{};   // VstMidiEvent, VstNoteRecord or VstMidiSysexEvent
+    std::array<char, 48> raw{};     // VstMidiEvent, VstNoteRecord or VstMidiSysexEvent
     std::unique_ptr<char[]> bytes;  // SysEx bytes (dumpBytes of them), or null
 };
 

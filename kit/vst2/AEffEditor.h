@@ -9,7 +9,11 @@ class AudioEffect;
 class AEffEditor {
 public:
     explicit AEffEditor(AudioEffect* effect = nullptr) : effect(effect) {}
-    virtual ~AEffEditor() = default;
+    // Whoever still listens to the frame (a host's view) hears that the editor is going, so it
+    // does not call it again.
+    virtual ~AEffEditor() {
+        if (frameCallback) frameCallback->onFrameEvent(2, 0);
+    }
     AEffEditor(const AEffEditor&) = delete;
     AEffEditor& operator=(const AEffEditor&) = delete;
 

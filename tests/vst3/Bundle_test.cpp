@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -112,6 +113,16 @@ std::set<std::string> waitForThreadsBeyond(const std::set<std::string>& before) 
         extra = threadsBeyond(before);
     }
     return extra;
+}
+
+bool moduleMapped() {
+    const std::string path = std::filesystem::canonical(kBundle).string();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(path) != std::string::npos) return true;
+    }
+    return false;
 }
 
 // One instance as a host drives it: made, initialised with a host context, terminated, released.
@@ -251,5 +262,44 @@ TEST(Vst3Bundle, UnloadLeavesNoThreadAndTheModuleLoadsAgain) {
         EXPECT_TRUE(module.exit());
         EXPECT_EQ(module.close(), 0);
         EXPECT_EQ(waitForThreadsBeyond(before), std::set<std::string>{});
+        // Really unloaded: nothing of it stays mapped (and, under the leak checker, nothing it
+        // allocated stays behind), so the next load starts afresh.
+        EXPECT_FALSE(moduleMapped());
     }
+}
+
+TEST(Vst3Bundle, ExitBeforeTheLastInstanceWentAndUseAfterExitStillWork) {
+    testsupport::IsolatedHome home;
+    LoadedModule module;
+    ASSERT_TRUE(module.loaded()) << module.error;
+    ASSERT_TRUE(module.entry(module.handle));
+    IPluginFactory* factory = module.getFactory();
+    ASSERT_NE(factory, nullptr);
+    PClassInfo info{};
+    ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
+    void* obj = nullptr;
+    ASSERT_EQ(factory->createInstance(info.cid, IComponent::iid, &obj), kResultOk);
+    auto* component = static_cast<IComponent*>(obj);
+
+    // A host that calls the exit too early: what the live instance uses stays.
+    EXPECT_TRUE(module.exit());
+    TestHostApplication host;
+    EXPECT_EQ(component->initialize(&host), kResultOk);
+    EXPECT_EQ(component->setActive(true), kResultOk);
+    {
+        // Starting to process reads the instance's settings store again.
+        FUnknownPtr<IAudioProcessor> processor(component);
+        ASSERT_TRUE(processor);
+        EXPECT_EQ(processor->setProcessing(false), kResultOk);
+        EXPECT_EQ(processor->setProcessing(true), kResultOk);
+    }
+    EXPECT_EQ(component->setActive(false), kResultOk);
+    EXPECT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(component->release(), 0u);
+
+    // A host that keeps the module loaded after its exit and uses it again.
+    EXPECT_TRUE(module.exit());
+    EXPECT_EQ(runOneInstance(factory), "");
+    EXPECT_EQ(factory->release(), 0u);
+    EXPECT_TRUE(module.exit());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "WrapTestSupport.h"
+#include "kit/vst3/Gui.h"
 #include "vst3/VST3WrapText.h"
 
 namespace {
@@ -82,8 +83,12 @@ TEST(VST3WrapInit, BusTableFollowsThePlugInsAnswers) {
     const Case cases[] = {
         {"two in, two out", {}, {stereoIn}, {stereoOut}, {midiIn16}, {midiOut}},
         {"no inputs declared", noInputs, {stereoIn}, {stereoOut}, {midiIn16}, {midiOut}},
-        {"fewer outputs than inputs", fewerOutputs, {stereoIn, sidechain}, {stereoOut},
-         {midiIn16}, {midiOut}},
+        {"fewer outputs than inputs",
+         fewerOutputs,
+         {stereoIn, sidechain},
+         {stereoOut},
+         {midiIn16},
+         {midiOut}},
         {"one MIDI channel", oneChannel, {stereoIn}, {stereoOut}, {midiIn1}, {midiOut}},
         {"channel bus query", busOnly, {stereoIn}, {stereoOut}, {midiIn16}, {midiOut}},
         {"no MIDI input", noMidiIn, {stereoIn}, {stereoOut}, {}, {midiOut}},
@@ -118,24 +123,80 @@ TEST(VST3WrapBuses, SetBusArrangementsAcceptsOnlyWhatThePlugInCanProcess) {
     };
     const Case cases[] = {
         {"stereo", false, false, {kStereo}, {kStereo}, kResultOk, "Stereo In", "Stereo Out", 2},
-        {"stereo with a second input", false, false, {kStereo, kStereo}, {kStereo}, kResultOk,
-         "Stereo In", "Stereo Out", 2},
-        {"mono without the mono flag", false, false, {kMono}, {kMono}, kResultFalse, "Stereo In",
-         "Stereo Out", 2},
-        {"mono with the mono flag", true, false, {kMono}, {kMono}, kResultOk, "Mono In",
-         "Mono Out", 2},
-        {"5.0 without any-arrangement", false, false, {k50}, {k50}, kResultFalse, "Stereo In",
-         "Stereo Out", 2},
-        {"5.0 with any-arrangement", false, true, {k50}, {k50}, kResultOk, "Surround In",
-         "Surround Out", 5},
+        {"stereo with a second input",
+         false,
+         false,
+         {kStereo, kStereo},
+         {kStereo},
+         kResultOk,
+         "Stereo In",
+         "Stereo Out",
+         2},
+        {"mono without the mono flag",
+         false,
+         false,
+         {kMono},
+         {kMono},
+         kResultFalse,
+         "Stereo In",
+         "Stereo Out",
+         2},
+        {"mono with the mono flag",
+         true,
+         false,
+         {kMono},
+         {kMono},
+         kResultOk,
+         "Mono In",
+         "Mono Out",
+         2},
+        {"5.0 without any-arrangement",
+         false,
+         false,
+         {k50},
+         {k50},
+         kResultFalse,
+         "Stereo In",
+         "Stereo Out",
+         2},
+        {"5.0 with any-arrangement",
+         false,
+         true,
+         {k50},
+         {k50},
+         kResultOk,
+         "Surround In",
+         "Surround Out",
+         5},
         {"nine speakers", false, true, {k9}, {k9}, kResultFalse, "Stereo In", "Stereo Out", 2},
-        {"input differs from output", true, true, {kMono}, {kStereo}, kResultFalse, "Stereo In",
-         "Stereo Out", 2},
-        {"three inputs", false, false, {kStereo, kStereo, kStereo}, {kStereo}, kResultFalse,
-         "Stereo In", "Stereo Out", 2},
+        {"input differs from output",
+         true,
+         true,
+         {kMono},
+         {kStereo},
+         kResultFalse,
+         "Stereo In",
+         "Stereo Out",
+         2},
+        {"three inputs",
+         false,
+         false,
+         {kStereo, kStereo, kStereo},
+         {kStereo},
+         kResultFalse,
+         "Stereo In",
+         "Stereo Out",
+         2},
         {"no input", false, false, {}, {kStereo}, kResultFalse, "Stereo In", "Stereo Out", 2},
-        {"two outputs", false, false, {kStereo}, {kStereo, kStereo}, kResultFalse, "Stereo In",
-         "Stereo Out", 2},
+        {"two outputs",
+         false,
+         false,
+         {kStereo},
+         {kStereo, kStereo},
+         kResultFalse,
+         "Stereo In",
+         "Stereo Out",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,8 +207,8 @@ TEST(VST3WrapBuses, SetBusArrangementsAcceptsOnlyWhatThePlugInCanProcess) {
         ASSERT_EQ(wrap->initialize(&wrap.host), kResultOk);
         const int resumes = wrap.plug->resumes;
         std::vector<SpeakerArrangement> ins = c.ins, outs = c.outs;
-        EXPECT_EQ(wrap->setBusArrangements(ins.data(), static_cast<int32>(ins.size()),
-                                           outs.data(), static_cast<int32>(outs.size())),
+        EXPECT_EQ(wrap->setBusArrangements(ins.data(), static_cast<int32>(ins.size()), outs.data(),
+                                           static_cast<int32>(outs.size())),
                   c.answer);
         BusInfo info{};
         ASSERT_EQ(wrap->getBusInfo(kAudio, kInput, 0, info), kResultOk);
@@ -165,7 +226,10 @@ TEST(VST3WrapBuses, SurroundGivesThePlugInItsChannelNamesInItsOwnOrder) {
     const std::vector<ChannelName> names = VST3Wrap::buildChannelNames(55);
     ASSERT_EQ(names.size(), 5u);
     const std::vector<std::tuple<int, std::string, std::string>> expected = {
-        {0, "Left", "Mid"}, {1, "Right", "Side"}, {3, "Ls", "Mid s"}, {4, "Rs", "Side s"},
+        {0, "Left", "Mid"},
+        {1, "Right", "Side"},
+        {3, "Ls", "Mid s"},
+        {4, "Rs", "Side s"},
         {2, "Center", "Center"}};
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(names[i].channel, std::get<0>(expected[i])) << i;
@@ -196,9 +260,9 @@ TEST(VST3WrapBuses, SampleSizesFollowTheDoublePrecisionFlag) {
         int32 size;
         tresult answer;
     };
-    const Case cases[] = {{true, kSample32, kResultTrue},  {false, kSample32, kResultTrue},
-                          {true, kSample64, kResultTrue},  {false, kSample64, kResultFalse},
-                          {true, 2, kResultFalse},         {true, -1, kResultFalse}};
+    const Case cases[] = {{true, kSample32, kResultTrue}, {false, kSample32, kResultTrue},
+                          {true, kSample64, kResultTrue}, {false, kSample64, kResultFalse},
+                          {true, 2, kResultFalse},        {true, -1, kResultFalse}};
     for (const Case& c : cases) {
         PlugTraits traits;
         traits.doubles = c.doubles;
@@ -310,19 +374,54 @@ TEST(VST3WrapState, StreamsThatCannotBeReadWholeOrHoldNoStateChangeNothing) {
         std::vector<VstInt32> chunks;  // what the plug-in was handed
     };
     const Case cases[] = {
-        {"whole, seekable", [&](MemoryStream& s) { s.data = good; }, kResultOk,
+        {"whole, seekable",
+         [&](MemoryStream& s) { s.data = good; },
+         kResultOk,
          {static_cast<VstInt32>(good.size())}},
-        {"whole, not seekable", [&](MemoryStream& s) { s.data = good; s.seekable = false; },
-         kResultOk, {static_cast<VstInt32>(good.size())}},
-        {"short read", [&](MemoryStream& s) { s.data = good; s.readLimit = 10; }, kResultFalse,
+        {"whole, not seekable",
+         [&](MemoryStream& s) {
+             s.data = good;
+             s.seekable = false;
+         },
+         kResultOk,
+         {static_cast<VstInt32>(good.size())}},
+        {"short read",
+         [&](MemoryStream& s) {
+             s.data = good;
+             s.readLimit = 10;
+         },
+         kResultFalse,
          {}},
-        {"failed read", [&](MemoryStream& s) { s.data = good; s.failReads = true; },
-         kResultFalse, {}},
+        {"failed read",
+         [&](MemoryStream& s) {
+             s.data = good;
+             s.failReads = true;
+         },
+         kResultFalse,
+         {}},
         {"failed read, not seekable",
-         [&](MemoryStream& s) { s.data = good; s.failReads = true; s.seekable = false; },
-         kResultFalse, {}},
-        {"not JSON", [](MemoryStream& s) { s.data = "certainly not a state"; }, kResultFalse,
+         [&](MemoryStream& s) {
+             s.data = good;
+             s.failReads = true;
+             s.seekable = false;
+         },
+         kResultFalse,
          {}},
+        {"claims more than 64 MB",
+         [&](MemoryStream& s) {
+             s.data = good;
+             s.claimedSize = VST3Wrap::kMaxStateBytes + 1;
+         },
+         kResultFalse,
+         {}},
+        {"never ends, not seekable",
+         [&](MemoryStream& s) {
+             s.seekable = false;
+             s.endless = true;
+         },
+         kResultFalse,
+         {}},
+        {"not JSON", [](MemoryStream& s) { s.data = "certainly not a state"; }, kResultFalse, {}},
         {"JSON but no object", [](MemoryStream& s) { s.data = "[1, 2, 3]"; }, kResultFalse, {}},
         {"cut envelope", [&](MemoryStream& s) { s.data = brokenZip; }, kResultFalse, {}},
         {"empty", [](MemoryStream&) {}, kResultOk, {0}},
@@ -334,9 +433,8 @@ TEST(VST3WrapState, StreamsThatCannotBeReadWholeOrHoldNoStateChangeNothing) {
         c.setUp(stream);
         EXPECT_EQ(wrap->setState(&stream), c.answer);
         EXPECT_EQ(wrap.plug->chunkSizes, c.chunks);
-        EXPECT_FLOAT_EQ(wrap.plug->getParameter(kLevel), c.chunks.empty() || c.chunks[0] == 0
-                                                              ? 0.25f
-                                                              : 0.75f);
+        EXPECT_FLOAT_EQ(wrap.plug->getParameter(kLevel),
+                        c.chunks.empty() || c.chunks[0] == 0 ? 0.25f : 0.75f);
     }
 }
 
@@ -390,7 +488,10 @@ TEST(VST3WrapText, Utf8AndUtf16ConvertWithinTheFieldWithoutSplittingACharacter) 
     EXPECT_EQ(field[125], 0xD83C);
     EXPECT_EQ(field[126], 0xDFB9);
     // Invalid bytes become U+FFFD.
-    utf8ToUtf16("a\xff" "b", field, 128);
+    utf8ToUtf16(
+        "a\xff"
+        "b",
+        field, 128);
     EXPECT_EQ(std::u16string(field), u"a\uFFFDb");
 
     // Back to UTF-8: a lone surrogate becomes U+FFFD; a cut never splits a sequence.
@@ -402,6 +503,31 @@ TEST(VST3WrapText, Utf8AndUtf16ConvertWithinTheFieldWithoutSplittingACharacter) 
     EXPECT_STREQ(out, "\xc3\xa9\xc3\xa9\xc3\xa9");
     // The channel context keeps ASCII only.
     EXPECT_EQ(utf16ToAscii(u"Kan\u00e4l 1", 128), "Kan?l 1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VST3WrapView, CreateViewHoldsTheComponentUntilTheViewGoes) {
+    WrapHandle wrap;
+    const auto references = [&] {
+        wrap->addRef();
+        return wrap->release();
+    };
+    const uint32 before = references();
+    IPlugView* view = wrap->createView("editor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(references(), before + 1);
+    void* obj = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugView::iid, &obj), kResultOk);
+    view->release();
+    // Whatever name the host asks for, a view comes.
+    IPlugView* other = wrap->createView(nullptr);
+    ASSERT_NE(other, nullptr);
+    other->release();
+    view->release();
+    EXPECT_EQ(references(), before);
 }
 
 }  // namespace

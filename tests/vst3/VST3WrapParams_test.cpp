@@ -194,12 +194,14 @@ TEST(VST3WrapParams, ValueMapsBothWays) {
         double normalized, plain;
     };
     const Case cases[] = {
-        {kPitc, 0.0, 0},        {kPitc + 3, 0.5, 8192},  {kPitc, 1.0, 16383},
-        {kPitc, 0.25, 4096},    {kAftt, 0.5, 64},        {kAftt + 9, 1.0, 127},
-        {kCtrl + 300, 0.5, 64}, {kCtrl, 1.0, 127},       {kCtrl, 0.0, 0},
-        {kProg, 0.0, 0},        {kProg, 0.5, 2},         {kProg, 0.75, 3},
-        {kLevel, 0.5, 0.5},     {kTranspose, 0.0, -50},  {kTranspose, 1.0, 49},
-        {kTranspose, 50.0 / 99.0, 0},
+        {kPitc, 0.0, 0},        {kPitc + 3, 0.5, 8192},
+        {kPitc, 1.0, 16383},    {kPitc, 0.25, 4096},
+        {kAftt, 0.5, 64},       {kAftt + 9, 1.0, 127},
+        {kCtrl + 300, 0.5, 64}, {kCtrl, 1.0, 127},
+        {kCtrl, 0.0, 0},        {kProg, 0.0, 0},
+        {kProg, 0.5, 2},        {kProg, 0.75, 3},
+        {kLevel, 0.5, 0.5},     {kTranspose, 0.0, -50},
+        {kTranspose, 1.0, 49},  {kTranspose, 50.0 / 99.0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.normalized));
@@ -249,12 +251,9 @@ TEST(VST3WrapParams, PseudoParametersSendTheirMessageOnceOnTheCallingThread) {
         std::vector<std::string> sent;
     };
     const Step steps[] = {
-        {kPitc + 2, 0.5, {"E2 00 40"}},
-        {kPitc + 2, 0.5, {}},  // the same value again: nothing
-        {kPitc + 2, 1.0, {"E2 7F 7F"}},
-        {kCtrl + 7 + 128 * 2, 1.0, {"B2 07 7F"}},
-        {kCtrl + 7 + 128 * 2, 1.0, {}},
-        {kAftt + 15, 0.5, {"DF 40 00"}},
+        {kPitc + 2, 0.5, {"E2 00 40"}},  {kPitc + 2, 0.5, {}},  // the same value again: nothing
+        {kPitc + 2, 1.0, {"E2 7F 7F"}},  {kCtrl + 7 + 128 * 2, 1.0, {"B2 07 7F"}},
+        {kCtrl + 7 + 128 * 2, 1.0, {}},  {kAftt + 15, 0.5, {"DF 40 00"}},
         {kAftt + 15, 0.0, {"DF 00 00"}},
     };
     for (const Step& s : steps) {
@@ -268,7 +267,8 @@ TEST(VST3WrapParams, PseudoParametersSendTheirMessageOnceOnTheCallingThread) {
     // From the process call's parameter changes: only the last point, on the audio thread.
     AudioBlock block;
     ParameterChanges changes;
-    changes.queues.emplace_back(kCtrl + 1, std::vector<std::pair<int32, double>>{{0, 0.1}, {8, 0.5}});
+    changes.queues.emplace_back(kCtrl + 1,
+                                std::vector<std::pair<int32, double>>{{0, 0.1}, {8, 0.5}});
     changes.queues.emplace_back(kLevel, std::vector<std::pair<int32, double>>{{0, 0.1}, {4, 0.4}});
     changes.queues.emplace_back(kTranspose, std::vector<std::pair<int32, double>>{{0, 0.5}},
                                 true);  // unreadable: skipped
@@ -318,10 +318,14 @@ TEST(VST3WrapParams, MidiControllerAssignment) {
         ParamID id;
     };
     const Case cases[] = {
-        {1, 3, kPitchBend, kResultOk, kPitc + 3}, {1, 15, kAfterTouch, kResultOk, kAftt + 15},
-        {1, 2, 7, kResultOk, kCtrl + 7 + 256},    {1, 0, 127, kResultOk, kCtrl + 127},
-        {0, 5, 7, kResultOk, kCtrl + 7},          {0, 5, kPitchBend, kResultOk, kPitc},
-        {1, 0, kCtrlProgramChange, kResultFalse, 0}, {1, 0, -1, kResultFalse, 0},
+        {1, 3, kPitchBend, kResultOk, kPitc + 3},
+        {1, 15, kAfterTouch, kResultOk, kAftt + 15},
+        {1, 2, 7, kResultOk, kCtrl + 7 + 256},
+        {1, 0, 127, kResultOk, kCtrl + 127},
+        {0, 5, 7, kResultOk, kCtrl + 7},
+        {0, 5, kPitchBend, kResultOk, kPitc},
+        {1, 0, kCtrlProgramChange, kResultFalse, 0},
+        {1, 0, -1, kResultFalse, 0},
         {1, 16, 7, kResultFalse, 0},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "WrapTestSupport.h"
+#include "vst3/HostRunLoop.h"
 
 namespace {
 
@@ -68,8 +69,13 @@ TEST(VST3WrapInputEvents, HostEventsReachThePlugInOneAtATimeAsVst2Events) {
     Event expression{};
     expression.type = Event::kNoteExpressionValueEvent;
 
-    in.events = {noteOn(2, 60, 1.0f, -100.0f, 480, 12), noteOn(17, 61, 0.5f, 80.0f, 0),
-                 noteOff(3, 62, 0.25f, 12.9f), poly, sysex, otherData, expression};
+    in.events = {noteOn(2, 60, 1.0f, -100.0f, 480, 12),
+                 noteOn(17, 61, 0.5f, 80.0f, 0),
+                 noteOff(3, 62, 0.25f, 12.9f),
+                 poly,
+                 sysex,
+                 otherData,
+                 expression};
     block.data.inputEvents = &in;
     ASSERT_EQ(wrap->process(block.data), kResultOk);
 
@@ -107,10 +113,8 @@ TEST(VST3WrapInputEvents, RejectedLayoutSkipsAudioAndEventsButAppliesParameterCh
         bool mono;
     };
     const Case cases[] = {
-        {"no audio buses", 0, 0, 2, 2, false},
-        {"two outputs", 1, 2, 2, 2, false},
-        {"channel counts differ", 1, 1, 2, 1, false},
-        {"mono without the flag", 1, 1, 1, 1, false},
+        {"no audio buses", 0, 0, 2, 2, false},        {"two outputs", 1, 2, 2, 2, false},
+        {"channel counts differ", 1, 1, 2, 1, false}, {"mono without the flag", 1, 1, 1, 1, false},
         {"six channels", 1, 1, 6, 6, false},
     };
     for (const Case& c : cases) {
@@ -285,8 +289,8 @@ TEST(VST3WrapOutputEvents, PlugInEventsLeaveAsVst3Events) {
         midiEvent({0xE3, 0x10, 0x40}, 9),         // pitch bend
         midiEvent({0xF8, 0x00, 0x22}, 9),         // system
     };
-    VstNoteRecord on{VstNoteRecord::kType, 36, 11, VstNoteRecord::kNoteOnFlag | 1, 9, 72,
-                     -25.0f, 0.5f, 960, 42};
+    VstNoteRecord on{
+        VstNoteRecord::kType, 36, 11, VstNoteRecord::kNoteOnFlag | 1, 9, 72, -25.0f, 0.5f, 960, 42};
     VstNoteRecord off{VstNoteRecord::kType, 36, 13, 0, 9, 72, 10.0f, 0.25f, 0, 42};
     VstEvent unknown{};
     unknown.type = 3;
@@ -331,7 +335,10 @@ TEST(VST3WrapOutputEvents, PlugInEventsLeaveAsVst3Events) {
     struct Cc {
         int channel, control, value, value2;
     };
-    const Cc ccs[] = {{2, 7, 0x7F, 0}, {1, 130, 5, 0}, {4, 128, 0x33, 0}, {3, 129, 0x10, 0x40},
+    const Cc ccs[] = {{2, 7, 0x7F, 0},
+                      {1, 130, 5, 0},
+                      {4, 128, 0x33, 0},
+                      {3, 129, 0x10, 0x40},
                       {8, 255, 0x22, 0}};
     for (std::size_t i = 0; i < std::size(ccs); ++i) {
         SCOPED_TRACE(i);
@@ -449,9 +456,19 @@ TEST(VST3WrapHostCallback, OpcodesAnswerAndReportAsTheHostExpects) {
     };
     const auto id = [](ParamID p) { return std::to_string(p); };
     const Case cases[] = {
-        {"automate, integer parameter in host form", audioMasterAutomate, kTranspose, 0,
-         transpose12, 0, {"perform 1 " + std::to_string(62.0 / 99.0)}},
-        {"automate a linear parameter", audioMasterAutomate, kLevel, 0, 0.5f, 0,
+        {"automate, integer parameter in host form",
+         audioMasterAutomate,
+         kTranspose,
+         0,
+         transpose12,
+         0,
+         {"perform 1 " + std::to_string(62.0 / 99.0)}},
+        {"automate a linear parameter",
+         audioMasterAutomate,
+         kLevel,
+         0,
+         0.5f,
+         0,
          {"perform 0 0.500000"}},
         {"automate a GUI tag", audioMasterAutomate, 3500, 0, 1.0f, 0, {}},
         {"automate the undo entries", audioMasterAutomate, -1002, 0, 0.0f, 0, {}},
@@ -460,14 +477,18 @@ TEST(VST3WrapHostCallback, OpcodesAnswerAndReportAsTheHostExpects) {
         {"end edit", audioMasterEndEdit, kSwitch, 0, 0, 0, {"end 2 0.000000"}},
         {"begin edit of a GUI tag", audioMasterBeginEdit, 3501, 0, 0, 0, {}},
         {"end edit of an undo entry", audioMasterEndEdit, -1002, 0, 0, 0, {}},
-        {"program change", audioMasterVendorSpecific, 0x70726368, 2, 0, 0,
+        {"program change",
+         audioMasterVendorSpecific,
+         0x70726368,
+         2,
+         0,
+         0,
          {"begin " + id(VST3Wrap::kProgramId) + " 0.000000",
           "perform " + id(VST3Wrap::kProgramId) + " 0.500000",
           "end " + id(VST3Wrap::kProgramId) + " 0.000000"}},
         {"other vendor request", audioMasterVendorSpecific, 0x1234, 2, 0, 0, {}},
         {"io changed", audioMasterIOChanged, 0, 0, 0, 0, {"restart 8 0.000000"}},
-        {"process level", audioMasterGetCurrentProcessLevel, 0, 0, 0, kVstProcessLevelRealtime,
-         {}},
+        {"process level", audioMasterGetCurrentProcessLevel, 0, 0, 0, kVstProcessLevelRealtime, {}},
         {"version", audioMasterVersion, 0, 0, 0, 0, {}},
         {"vendor string", audioMasterGetVendorString, 0, 0, 0, 0, {}},
         {"product string", audioMasterGetProductString, 0, 0, 0, 0, {}},
@@ -484,9 +505,9 @@ TEST(VST3WrapHostCallback, OpcodesAnswerAndReportAsTheHostExpects) {
                             std::to_string(call.value));
         EXPECT_EQ(calls, c.calls);
     }
-    EXPECT_EQ(VST3Wrap::hostCallback(wrap.plug->getAeffect(), audioMasterGetTime, 0, 0, nullptr,
-                                     0) != 0,
-              true);
+    EXPECT_EQ(
+        VST3Wrap::hostCallback(wrap.plug->getAeffect(), audioMasterGetTime, 0, 0, nullptr, 0) != 0,
+        true);
     // A record without the wrapper (the plug-in's own construction) answers 0.
     AEffect bare{};
     EXPECT_EQ(VST3Wrap::hostCallback(&bare, audioMasterGetTime, 0, 0, nullptr, 0), 0);
@@ -557,6 +578,36 @@ TEST(VST3WrapHostCallback, WithoutAnyRunLoopReportsGoOutOnTheCallingThread) {
     wrap->setComponentHandler(nullptr);
     EXPECT_EQ(wrap->performEdit(kLevel, 0.5), kResultFalse);
     EXPECT_EQ(wrap->restartComponent(kLatencyChanged), kResultFalse);
+}
+
+TEST(VST3WrapHostCallback, DeliveryTimerFollowsTheAttachedViewsLoop) {
+    WrapHandle wrap;
+    wrap.host.loop = &wrap.loop;
+    ASSERT_EQ(wrap->initialize(&wrap.host), kResultOk);
+    ASSERT_EQ(wrap->setComponentHandler(&wrap.handler), kResultOk);
+    FakeRunLoop viewLoop;
+    {
+        HostRunLoop adapter(&viewLoop);
+        attachViewLoop(&adapter);
+        if (currentViewLoop() == nullptr) {
+            detachViewLoop(&adapter);
+            GTEST_SKIP() << "no view loop registry in this build";
+        }
+        // While a view is attached its loop carries the delivery timer.
+        EXPECT_EQ(wrap.loop.timerCount(), 0u);
+        std::thread([&] { wrap.plug->host(audioMasterIOChanged); }).join();
+        wrap.loop.fire();
+        EXPECT_EQ(wrap.handler.size(), 0u);
+        viewLoop.fire();
+        EXPECT_EQ(wrap.handler.take().size(), 1u);
+
+        // A report still waiting when the view goes is not lost.
+        std::thread([&] { wrap.plug->host(audioMasterIOChanged); }).join();
+        detachViewLoop(&adapter);
+    }
+    EXPECT_EQ(wrap.loop.timerCount(), 1u);
+    wrap.loop.fire();
+    EXPECT_EQ(wrap.handler.take().size(), 1u);
 }
 
 }  // namespace

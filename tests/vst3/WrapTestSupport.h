@@ -11,8 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -59,8 +59,8 @@ inline std::vector<ParamInfo>& recordingTable() {
 
 // How the recording plug answers the host layer's queries; set before the wrapper is made.
 struct PlugTraits {
-    bool midiIn = true;   // canDo "receiveVstMidiEvent"
-    bool midiOut = true;  // canDo "sendVstEvents" and "sendVstMidiEvent"
+    bool midiIn = true;          // canDo "receiveVstMidiEvent"
+    bool midiOut = true;         // canDo "sendVstEvents" and "sendVstMidiEvent"
     VstIntPtr vendorAnswer = 1;  // to the five MIDI queries
     VstIntPtr perChannel = 1;    // to "mchc"
     bool anyChannelCount = false;
@@ -114,13 +114,13 @@ public:
     void processDoubleBody(double**, double**, VstInt32, double) override {}
     void processReplacing(float** in, float** out, VstInt32 frames) override {
         std::lock_guard guard(lock);
-        processes.push_back({false, std::vector<void*>(in, in + 8),
-                             std::vector<void*>(out, out + 8), frames});
+        processes.push_back(
+            {false, std::vector<void*>(in, in + 8), std::vector<void*>(out, out + 8), frames});
     }
     void processDoubleReplacing(double** in, double** out, VstInt32 frames) override {
         std::lock_guard guard(lock);
-        processes.push_back({true, std::vector<void*>(in, in + 8),
-                             std::vector<void*>(out, out + 8), frames});
+        processes.push_back(
+            {true, std::vector<void*>(in, in + 8), std::vector<void*>(out, out + 8), frames});
     }
     VstInt32 processEvents(VstEvents* events) override {
         std::lock_guard guard(lock);
@@ -137,9 +137,8 @@ public:
                                 std::this_thread::get_id()});
             } else if (e->type == kVstSysExType) {
                 const auto* s = reinterpret_cast<const VstMidiSysexEvent*>(e);
-                sysex.push_back({{s->sysexDump, s->sysexDump + s->dumpBytes},
-                                 s->deltaFrames,
-                                 s->sysexDump});
+                sysex.push_back(
+                    {{s->sysexDump, s->sysexDump + s->dumpBytes}, s->deltaFrames, s->sysexDump});
             }
         }
         return 1;
@@ -259,8 +258,7 @@ public:
         return kResultOk;
     }
     tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
-    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler,
-                                     Linux::TimerInterval) override {
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override {
         std::lock_guard guard(lock);
         handler->addRef();
         timers.push_back(handler);
@@ -384,7 +382,13 @@ public:
             if (numBytesRead) *numBytesRead = 0;
             return kInternalError;
         }
-        int32 n = std::max<int32>(0, std::min<int32>(numBytes, static_cast<int32>(data.size() - pos)));
+        if (endless) {
+            std::memset(buffer, 'x', static_cast<std::size_t>(numBytes));
+            if (numBytesRead) *numBytesRead = numBytes;
+            return kResultOk;
+        }
+        int32 n =
+            std::max<int32>(0, std::min<int32>(numBytes, static_cast<int32>(data.size() - pos)));
         if (readLimit >= 0) n = std::min(n, readLimit);  // the stream ends early
         std::memcpy(buffer, data.data() + pos, static_cast<std::size_t>(n));
         pos += static_cast<std::size_t>(n);
@@ -403,8 +407,13 @@ public:
     }
     tresult PLUGIN_API seek(int64 to, int32 mode, int64* result) override {
         if (!seekable) return kNotImplemented;
-        int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<int64>(pos)
-                                                                 : static_cast<int64>(data.size());
+        if (claimedSize >= 0 && mode == kIBSeekEnd) {
+            if (result) *result = claimedSize;
+            return kResultOk;
+        }
+        int64 base = mode == kIBSeekSet   ? 0
+                     : mode == kIBSeekCur ? static_cast<int64>(pos)
+                                          : static_cast<int64>(data.size());
         const int64 next = base + to;
         if (next < 0 || next > static_cast<int64>(data.size())) return kInvalidArgument;
         pos = static_cast<std::size_t>(next);
@@ -421,8 +430,10 @@ public:
     std::size_t pos = 0;
     bool seekable = true;
     bool failReads = false;
-    int32 readLimit = -1;   // bytes the stream gives before it runs dry; -1: all
-    int32 writeLimit = -1;  // bytes a write takes at most; -1: all
+    int32 readLimit = -1;    // bytes the stream gives before it runs dry; -1: all
+    int32 writeLimit = -1;   // bytes a write takes at most; -1: all
+    int64 claimedSize = -1;  // the size a seek to the end reports; -1: the real one
+    bool endless = false;    // reads never run dry
 };
 
 // ---- Event and parameter lists ---------------------------------------------------------------
@@ -492,8 +503,10 @@ public:
 // Buffers and the process record for one call of `frames` samples.
 struct AudioBlock {
     explicit AudioBlock(int32 channels = 2, int32 frames = 16, bool doubles = false)
-        : in32(channels, std::vector<float>(frames)), out32(channels, std::vector<float>(frames)),
-          in64(channels, std::vector<double>(frames)), out64(channels, std::vector<double>(frames)) {
+        : in32(channels, std::vector<float>(frames)),
+          out32(channels, std::vector<float>(frames)),
+          in64(channels, std::vector<double>(frames)),
+          out64(channels, std::vector<double>(frames)) {
         for (int32 c = 0; c < channels; ++c) {
             inPtr32.push_back(in32[c].data());
             outPtr32.push_back(out32[c].data());
@@ -531,7 +544,8 @@ class WrapHandle {
 public:
     explicit WrapHandle(const PlugTraits& traits = {}) {
         nextTraits() = traits;
-        FUnknown* made = VST3Wrap::createInstance(const_cast<ProductDescription*>(&kRecordingProduct));
+        FUnknown* made =
+            VST3Wrap::createInstance(const_cast<ProductDescription*>(&kRecordingProduct));
         wrap = static_cast<VST3Wrap*>(static_cast<IAudioProcessor*>(made));
         plug = lastPlug();
     }

@@ -1,0 +1,760 @@
+#include "standalone/StandaloneMIDI.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "core/Alerts.h"
+#include "core/JsonText.h"
+#include "kit/vst2/AudioEffect.h"
+#include "platform/ReplaceFile.h"
+
+namespace standalone {
+
+namespace {
+
+constexpr const char* kDefaultPortsValue = "defaultPorts";
+// A stored "defaultPorts" text longer than this reads as no defaults.
+constexpr std::size_t kMaxDefaultPortsBytes = 8192;
+constexpr const char* kPathValue = "Path";
+// The name this side's ports carry in the MIDI system.
+constexpr const char* kOwnPortName = "RtMidi";
+constexpr const char* kInputClientName = "RtMidi Input Client";
+constexpr const char* kOutputClientName = "RtMidi Output Client";
+// Longest message an input keeps while it joins SysEx pieces: the port layer's own limit.
+const std::size_t kMaxInputMessageBytes = platform::MidiInputLimits{}.maxMessageBytes;
+
+std::atomic<StandaloneMIDI*> currentHost{nullptr};
+
+class SystemMidiPortFactory final : public MidiPortFactory {
+public:
+    std::unique_ptr<platform::MidiIn> createIn(const std::string& clientName,
+                                               std::string* errorText) override {
+        return platform::createMidiIn(platform::midiBackendFromEnvironment(), clientName, {},
+                                      errorText);
+    }
+    std::unique_ptr<platform::MidiOut> createOut(const std::string& clientName,
+                                                 std::string* errorText) override {
+        return platform::createMidiOut(platform::midiBackendFromEnvironment(), clientName,
+                                       errorText);
+    }
+};
+
+// Bytes of a MIDI event sent for its status byte.
+std::size_t midiMessageLength(std::uint8_t status) {
+    if (status >= 0x80 && status <= 0xEF) return (status >= 0xC0 && status <= 0xDF) ? 2 : 3;
+    if (status == 0xF2) return 3;
+    if (status == 0xF1 || status == 0xF3) return 2;
+    return 1;
+}
+
+std::string withoutWhiteSpace(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) out.push_back(c);
+    return out;
+}
+
+bool readWholeFile(const std::string& path, std::vector<char>& data) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    data.clear();
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        data.insert(data.end(), buffer, buffer + got);
+        // The plug takes a chunk's size as a signed 32-bit count.
+        if (data.size() > static_cast<std::size_t>(INT32_MAX)) {
+            ok = false;
+            break;
+        }
+        if (got < sizeof buffer) {
+            ok = !std::ferror(file);
+            break;
+        }
+    }
+    std::fclose(file);
+    if (!ok) data.clear();
+    return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<MidiPortFactory> makeSystemMidiPortFactory() {
+    return std::make_unique<SystemMidiPortFactory>();
+}
+
+std::string portDisplayName(std::span<const std::string> systemNames, std::size_t index) {
+    if (index >= systemNames.size()) return {};
+    const std::string& name = systemNames[index];
+    const std::size_t k =
+        1 + static_cast<std::size_t>(std::count(
+                systemNames.begin(), systemNames.begin() + static_cast<long>(index), name));
+    if (k < 2 || k >= 100) return name;
+    const std::size_t keep = k < 10 ? 27 : 26;
+    return name.substr(0, keep) + " (" + std::to_string(k) + ")";
+}
+
+// ---- Port bookkeeping -------------------------------------------------------------------------
+
+struct StandaloneMIDI::PortSlot {
+    std::unique_ptr<platform::MidiPort> port;
+    // Inputs: a SysEx message being joined from several reads, and whether the rest of one that
+    // grew too long is being skipped.
+    std::vector<std::uint8_t> sysex;
+    bool skipping = false;
+};
+
+// Everything of one direction; guarded by portsLock.
+struct StandaloneMIDI::Direction {
+    // Object i belongs to system port i; the first one also lists the system's ports.
+    std::vector<PortSlot> ports;
+    std::vector<PortListEntry> list;
+    std::int32_t known = 0;
+    // The last failure to create a port object, so one that keeps failing is reported once.
+    std::string lastCreateError;
+};
+
+// ---- Life -------------------------------------------------------------------------------------
+
+StandaloneMIDI::StandaloneMIDI(const ProductDescription& product, Options options)
+    : product_(product),
+      factory_(options.ports ? std::move(options.ports) : makeSystemMidiPortFactory()),
+      settings_(options.settings ? std::move(options.settings)
+                                 : std::make_unique<platform::SettingsStore>(
+                                       platform::SettingsStore::fromEnvironment())),
+      startClock_(options.startClock),
+      inputs_(std::make_unique<Direction>()),
+      outputs_(std::make_unique<Direction>()) {
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    currentHost.store(this);
+}
+
+StandaloneMIDI::~StandaloneMIDI() {
+    shutdown();
+    closePorts();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+    StandaloneMIDI* self = this;
+    currentHost.compare_exchange_strong(self, nullptr);
+}
+
+StandaloneMIDI* StandaloneMIDI::current() {
+    return currentHost.load();
+}
+
+AEffect* StandaloneMIDI::effect() const {
+    return plug_ ? plug_->getAeffect() : nullptr;
+}
+
+StartResult StandaloneMIDI::init() {
+    shutDown_ = false;
+    plug_ = product_.createPlug ? product_.createPlug(&standaloneHostCallback) : nullptr;
+    if (!plug_) {
+        Alerts::instance().add(kNoPlugCaption, "Error: could not allocate Plug.");
+        shutdown();
+        return StartResult::NoPlug;
+    }
+    AEffect* record = plug_->getAeffect();
+    record->dispatcher(record, effOpen, 0, 0, nullptr, 0.0f);
+
+    char text[256] = {};
+    plug_->getProductString(text, sizeof text);
+    productName_ = text;
+    std::memset(text, 0, sizeof text);
+    plug_->getVendorString(text, sizeof text);
+    vendorName_ = text;
+
+    std::vector<char> state;
+    bool refused = false;
+    if (loadStandaloneState(*settings_, vendorName_, productName_, statePath_, state, &refused) &&
+        !state.empty()) {
+        record->dispatcher(record, effSetChunk, 0, static_cast<VstIntPtr>(state.size()),
+                           state.data(), 0.0f);
+    }
+    if (refused)
+        showError(
+            "Warning: the path of the state file is too long; the state is neither read "
+            "nor saved.");
+
+    clientName_ = vendorName_ + " " + productName_ + " client";
+    {
+        std::lock_guard guard(portsLock);
+        std::string inWhy, outWhy;
+        if (auto in = factory_->createIn(clientName_, &inWhy)) {
+            in->setErrorCallback(&rtMidiErrorCallback, this);
+            inputs_->ports.push_back(PortSlot{std::move(in), {}, false});
+        } else {
+            showError(inWhy);
+        }
+        if (auto out = factory_->createOut(clientName_, &outWhy)) {
+            out->setErrorCallback(&rtMidiErrorCallback, this);
+            outputs_->ports.push_back(PortSlot{std::move(out), {}, false});
+        } else if (!inputs_->ports.empty() || outWhy != inWhy) {
+            // Without a MIDI system both objects fail for the same reason: it is said once.
+            showError(outWhy);
+        }
+    }
+    syncPorts(true);
+    syncPorts(false);
+
+    if (startClock_ && !startClockThread()) {
+        showError("Error: could not start MIDI thread.");
+        shutdown();
+        return StartResult::NoClock;
+    }
+    return StartResult::Running;
+}
+
+bool StandaloneMIDI::shutdown() {
+    if (shutDown_) return true;
+    shutDown_ = true;
+    stopClockThread();
+    bool saved = true;
+    if (plug_) {
+        AEffect* record = plug_->getAeffect();
+        void* data = nullptr;
+        const VstIntPtr size = record->dispatcher(record, effGetChunk, 0, 0, &data, 0.0f);
+        if (data && size > 0 && !statePath_.empty()) {
+            if (!platform::writeFileReplacing(statePath_, data, static_cast<std::size_t>(size),
+                                              platform::kPrivateFileMode)) {
+                showError("Error: could not save the state file " + statePath_ +
+                          ". The previous file is kept.");
+                saved = false;
+            }
+        }
+        record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);  // deletes the plug
+        plug_ = nullptr;
+    }
+    return saved;
+}
+
+void StandaloneMIDI::closePorts() {
+    stopClockThread();
+    std::lock_guard guard(portsLock);
+    for (Direction* direction : {inputs_.get(), outputs_.get()}) {
+        for (PortSlot& slot : direction->ports)
+            if (slot.port->isPortOpen()) slot.port->closePort();
+        direction->ports.clear();
+        direction->list.clear();
+        direction->known = 0;
+    }
+}
+
+// ---- The clock --------------------------------------------------------------------------------
+
+bool StandaloneMIDI::startClockThread() {
+    if (clock_.joinable()) return false;  // already running
+    {
+        std::lock_guard guard(clockLock_);
+        clockStop_ = false;
+    }
+    try {
+        clock_ = std::thread([this] { clockThreadMain(); });
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void StandaloneMIDI::stopClockThread() {
+    if (!clock_.joinable()) return;
+    {
+        std::lock_guard guard(clockLock_);
+        clockStop_ = true;
+    }
+    clockWake_.notify_all();
+    clock_.join();
+}
+
+void StandaloneMIDI::clockThreadMain() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPeriod = std::chrono::milliseconds(1);
+    const Clock::time_point start = Clock::now();
+    Clock::time_point deadline = start + kPeriod;
+    std::unique_lock guard(clockLock_);
+    for (;;) {
+        // Absolute deadlines keep the period from drifting by the time each tick takes.
+        if (clockWake_.wait_until(guard, deadline, [this] { return clockStop_; })) return;
+        guard.unlock();
+        const Clock::time_point now = Clock::now();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+        tick(static_cast<std::uint64_t>(elapsed.count()));
+        deadline += kPeriod;
+        // A late wake is not made up in a burst of ticks: the next one comes a period from now.
+        const Clock::time_point after = Clock::now();
+        if (deadline <= after) deadline = after + kPeriod;
+        guard.lock();
+    }
+}
+
+void StandaloneMIDI::tick(std::uint64_t elapsedMs) {
+    const bool inputsChanged = syncPorts(true);
+    const bool outputsChanged = syncPorts(false);
+    if (inputsChanged || outputsChanged) notifyPortsChanged();
+
+    // 44.1 samples a millisecond, truncated; in integers, so no count is ever off by rounding.
+    const std::uint64_t frames = elapsedMs * 441 / 10;
+    if (frames != lastFrames_ && plug_) {
+        AEffect* record = plug_->getAeffect();
+        // The events are copies, taken out under portsLock; the plug is called without it.
+        if (VstEventList* events = pollInputs())
+            record->dispatcher(record, effProcessEvents, 0, 0, events->getEvents(), 0.0f);
+        const std::uint64_t step = frames > lastFrames_ ? frames - lastFrames_ : 0;
+        if (record->processDoubleReplacing)
+            record->processDoubleReplacing(
+                record, nullptr, nullptr,
+                static_cast<VstInt32>(std::min<std::uint64_t>(step, INT32_MAX)));
+    }
+    lastFrames_ = frames;
+}
+
+void StandaloneMIDI::notifyPortsChanged() {
+    if (portsChanged_.testAndSet() == 0 && wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+bool StandaloneMIDI::takePortsChanged() {
+    if (wakeFd_ >= 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
+    }
+    return portsChanged_.testAndClear() == 1;
+}
+
+// ---- Host callback ----------------------------------------------------------------------------
+
+VstIntPtr StandaloneMIDI::standaloneHostCallback(AEffect* effect, VstInt32 opcode, VstInt32,
+                                                 VstIntPtr, void* ptr, float) {
+    StandaloneMIDI* host = current();
+    switch (opcode) {
+        case audioMasterVersion:
+            return 2048;
+        case audioMasterProcessEvents:
+            return host ? host->sendEvents(static_cast<const VstEvents*>(ptr)) : 0;
+        case audioMasterSizeWindow:
+            if (host) {
+                std::function<void(AEffect*)> callback;
+                {
+                    std::lock_guard guard(host->sizeWindowLock_);
+                    callback = host->sizeWindowCallback_;
+                }
+                if (callback) callback(effect);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void StandaloneMIDI::setSizeWindowCallback(std::function<void(AEffect*)> callback) {
+    std::lock_guard guard(sizeWindowLock_);
+    sizeWindowCallback_ = std::move(callback);
+}
+
+// ---- Errors -----------------------------------------------------------------------------------
+
+void StandaloneMIDI::showError(const std::string& text) const {
+    const std::string caption = vendorName_ + " " + productName_;
+    Alerts::instance().add(caption.c_str(), text.c_str());
+}
+
+void StandaloneMIDI::rtMidiErrorCallback(platform::MidiErrorType, const std::string& text,
+                                         void* userData) {
+    if (auto* host = static_cast<StandaloneMIDI*>(userData)) host->showError(text);
+}
+
+// ---- Ports ------------------------------------------------------------------------------------
+
+bool StandaloneMIDI::openPort(platform::MidiPort& port, unsigned index,
+                              const std::string& expected) {
+    port.setErrorCallback(&rtMidiErrorCallback, this);
+    return port.openPort(index, kOwnPortName, expected);
+}
+
+bool StandaloneMIDI::syncPorts(bool isInput) {
+    std::lock_guard guard(portsLock);
+    return syncDirection(isInput ? *inputs_ : *outputs_, isInput);
+}
+
+bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
+    auto& ports = direction.ports;
+    if (ports.empty()) return false;
+    const std::int32_t n = static_cast<std::int32_t>(
+        std::min<unsigned>(ports.front().port->getPortCount(), INT32_MAX));
+    const std::int32_t known = direction.known;
+    bool changed = true;
+
+    // The system's names, read once per synchronisation and only when needed.
+    std::vector<std::string> names;
+    bool haveNames = false;
+    const auto systemNames = [&]() -> const std::vector<std::string>& {
+        if (!haveNames) {
+            haveNames = true;
+            for (std::int32_t i = 0; i < n && !ports.empty(); ++i)
+                names.push_back(ports.front().port->getPortName(static_cast<unsigned>(i)));
+        }
+        return names;
+    };
+    const auto displayName = [&](std::int32_t i) {
+        return portDisplayName(systemNames(), static_cast<std::size_t>(i));
+    };
+
+    if (n == known) {
+        changed = false;
+    } else if (n < known) {
+        // Ports went away: walk the old rows beside the current positions; an old row that is
+        // not at the current position belongs to a vanished port, whose object goes.
+        std::int32_t j = 0;
+        for (std::int32_t k = 0; k < known; ++k) {
+            if (n > 0 && j < n &&
+                (static_cast<std::size_t>(k) >= direction.list.size() ||
+                 direction.list[static_cast<std::size_t>(k)].name == displayName(j))) {
+                ++j;
+                continue;
+            }
+            if (static_cast<std::size_t>(j) >= ports.size()) continue;
+            platform::MidiPort& port = *ports[static_cast<std::size_t>(j)].port;
+            if (port.isPortOpen()) port.closePort();
+            if (ports.size() > 1) ports.erase(ports.begin() + j);
+        }
+    } else {
+        // Ports appeared: every new position gets an object; saved defaults open.
+        const std::vector<std::string> defaults = enumDefaultPorts(isInput);
+        std::int32_t j = 0;
+        // Until every position has its object; when nothing was known the listing object
+        // already stands for port 0, which is new all the same (and may be a default).
+        for (std::int32_t p = 0;
+             p < n && (ports.size() < static_cast<std::size_t>(n) || (known == 0 && p == 0)); ++p) {
+            if (p < known && (static_cast<std::size_t>(j) >= direction.list.size() ||
+                              direction.list[static_cast<std::size_t>(j)].name == displayName(p))) {
+                ++j;
+                continue;
+            }
+            platform::MidiPort* port = nullptr;
+            if (known == 0 && p == 0) {
+                // The listing object stands for port 0, so object i stays port i.
+                port = ports.front().port.get();
+            } else {
+                std::string why;
+                std::unique_ptr<platform::MidiPort> created;
+                if (isInput)
+                    created = factory_->createIn(kInputClientName, &why);
+                else
+                    created = factory_->createOut(kOutputClientName, &why);
+                if (!created) {
+                    // The walk ends here; the next synchronisation tries again.
+                    if (why != direction.lastCreateError) showError(why);
+                    direction.lastCreateError = why;
+                    break;
+                }
+                direction.lastCreateError.clear();
+                created->setErrorCallback(&rtMidiErrorCallback, this);
+                port = created.get();
+                const std::size_t at = std::min(static_cast<std::size_t>(p), ports.size());
+                ports.insert(ports.begin() + static_cast<long>(at),
+                             PortSlot{std::move(created), {}, false});
+            }
+            const std::vector<std::string>& current = systemNames();
+            if (static_cast<std::size_t>(p) < current.size() &&
+                std::find(defaults.begin(), defaults.end(), current[static_cast<std::size_t>(p)]) !=
+                    defaults.end() &&
+                !port->isPortOpen()) {
+                openPort(*port, static_cast<unsigned>(p), current[static_cast<std::size_t>(p)]);
+            }
+        }
+    }
+
+    PortRequestQueue& queue = isInput ? inputRequests : outputRequests;
+    PortRequest request;
+    while (queue.pop(request))
+        if (applyPortRequest(direction, request)) changed = true;
+
+    direction.known = n > 0 ? static_cast<std::int32_t>(ports.size()) : 0;
+    if (changed) rebuildList(direction);
+    return changed;
+}
+
+bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& request) {
+    auto& ports = direction.ports;
+    if (request.index < 0 || static_cast<std::size_t>(request.index) >= ports.size()) return false;
+    const auto index = static_cast<unsigned>(request.index);
+    const std::string systemName = ports.front().port->getPortName(index);
+    // The row still names this port (the list may have changed since the dialog showed it): its
+    // text begins with the port's name, or is the port's display name (which cuts a long name
+    // that repeats an earlier one before its number).
+    if (systemName.empty()) return false;
+    if (request.name.compare(0, systemName.size(), systemName) != 0) {
+        std::vector<std::string> names;
+        for (unsigned i = 0; i <= index; ++i) names.push_back(ports.front().port->getPortName(i));
+        if (request.name != portDisplayName(names, index)) return false;
+    }
+    platform::MidiPort& port = *ports[index].port;
+    if (request.enable) {
+        if (!port.isPortOpen() && !openPort(port, index, systemName)) return false;
+    } else if (port.isPortOpen()) {
+        port.closePort();
+    }
+    return true;
+}
+
+void StandaloneMIDI::rebuildList(Direction& direction) {
+    direction.list.clear();
+    std::vector<std::string> names;
+    for (std::int32_t p = 0; p < direction.known; ++p)
+        names.push_back(direction.ports.front().port->getPortName(static_cast<unsigned>(p)));
+    for (std::int32_t p = 0; p < direction.known; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        const bool open = i < direction.ports.size() && direction.ports[i].port->isPortOpen();
+        direction.list.push_back(PortListEntry{portDisplayName(names, i), open});
+    }
+}
+
+std::vector<PortListEntry> StandaloneMIDI::portList(bool isInput) const {
+    std::lock_guard guard(portsLock);
+    return (isInput ? inputs_ : outputs_)->list;
+}
+
+VstEventList* StandaloneMIDI::pollInputs() {
+    std::lock_guard guard(portsLock);
+    inputEvents.clear();
+    const auto add = [this](const std::vector<std::uint8_t>& bytes, std::size_t port) {
+        inputEvents.addEvent(buildInputEvent(bytes, static_cast<std::int32_t>(port)));
+        inputEventsUsed_ = true;
+    };
+    std::vector<std::uint8_t> message;
+    for (std::size_t i = 0; i < inputs_->ports.size(); ++i) {
+        PortSlot& slot = inputs_->ports[i];
+        auto& in = static_cast<platform::MidiIn&>(*slot.port);
+        if (!in.isPortOpen()) continue;
+        while (in.getMessage(message) && !message.empty()) {
+            const std::uint8_t first = message.front();
+            const bool ends = message.back() == 0xF7;
+            if (first == 0xF0) {
+                slot.sysex.clear();
+                slot.skipping = false;
+                if (ends) {
+                    add(message, i);
+                } else if (message.size() > kMaxInputMessageBytes) {
+                    ++droppedInput_;
+                    slot.skipping = true;
+                } else {
+                    slot.sysex = message;
+                }
+                continue;
+            }
+            const bool realTime = first >= 0xF8;
+            const bool status = first >= 0x80 && first != 0xF7;
+            if (realTime) {
+                add(message, i);  // may arrive in the middle of a SysEx without ending it
+                continue;
+            }
+            if (!status && (slot.skipping || !slot.sysex.empty())) {
+                // More of a SysEx message.
+                if (slot.skipping) {
+                    if (ends) slot.skipping = false;
+                    continue;
+                }
+                if (slot.sysex.size() + message.size() > kMaxInputMessageBytes) {
+                    ++droppedInput_;
+                    slot.sysex.clear();
+                    slot.skipping = !ends;
+                    continue;
+                }
+                slot.sysex.insert(slot.sysex.end(), message.begin(), message.end());
+                if (ends) {
+                    add(slot.sysex, i);
+                    slot.sysex.clear();
+                }
+                continue;
+            }
+            if (!slot.sysex.empty() || slot.skipping) {
+                // Another status byte abandons an unfinished SysEx message.
+                ++droppedInput_;
+                slot.sysex.clear();
+                slot.skipping = false;
+            }
+            if (status) add(message, i);  // stray data bytes are no message
+        }
+    }
+    return inputEventsUsed_ ? &inputEvents : nullptr;
+}
+
+const VstEvent* StandaloneMIDI::buildInputEvent(const std::vector<std::uint8_t>& bytes,
+                                                std::int32_t port) {
+    if (!bytes.empty() && bytes.front() == 0xF0) {
+        sysexRecord_ = VstMidiSysexEvent{};
+        sysexRecord_.type = kVstSysExType;
+        // The record's own size (this program is 64-bit); nothing reads it.
+        sysexRecord_.byteSize = static_cast<VstInt32>(sizeof(VstMidiSysexEvent));
+        sysexRecord_.dumpBytes = static_cast<VstInt32>(bytes.size());
+        sysexRecord_.resvd1 = port;
+        // The event list copies the bytes; nobody writes through this pointer.
+        sysexRecord_.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+        return reinterpret_cast<const VstEvent*>(&sysexRecord_);
+    }
+    midiRecord_ = VstMidiEvent{};
+    midiRecord_.type = kVstMidiType;
+    midiRecord_.byteSize = static_cast<VstInt32>(sizeof(VstMidiEvent));
+    midiRecord_.flags = 1;  // real time
+    for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
+        midiRecord_.midiData[i] = static_cast<char>(bytes[i]);
+    if (bytes.size() == 3 && (bytes[0] & 0xF0) == 0x80)
+        midiRecord_.noteOffVelocity = static_cast<char>(bytes[2]);
+    midiRecord_.reserved1 = static_cast<char>(port);
+    return reinterpret_cast<const VstEvent*>(&midiRecord_);
+}
+
+VstInt32 StandaloneMIDI::sendEvents(const VstEvents* events) {
+    if (!events) return 1;
+    std::lock_guard guard(portsLock);
+    auto& outputs = outputs_->ports;
+    for (VstInt32 e = 0; e < events->numEvents; ++e) {
+        const VstEvent* event = vstEventAt(events, e);
+        if (!event) continue;
+        const std::uint8_t* bytes = nullptr;
+        std::size_t count = 0;
+        std::intptr_t port = -1;
+        if (event->type == kVstSysExType) {
+            const auto* sysex = reinterpret_cast<const VstMidiSysexEvent*>(event);
+            bytes = reinterpret_cast<const std::uint8_t*>(sysex->sysexDump);
+            count = sysex->dumpBytes > 0 && bytes ? static_cast<std::size_t>(sysex->dumpBytes) : 0;
+            port = sysex->resvd1;
+        } else {
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+            bytes = reinterpret_cast<const std::uint8_t*>(midi->midiData);
+            count = midiMessageLength(static_cast<std::uint8_t>(midi->midiData[0]));
+            port = static_cast<signed char>(midi->reserved1);
+        }
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (port >= 0 && static_cast<std::size_t>(port) != i) continue;
+            auto& out = static_cast<platform::MidiOut&>(*outputs[i].port);
+            if (!out.isPortOpen()) continue;
+            // An empty message is refused without an error; a refused send stops the list.
+            if (!out.sendMessage(bytes, count)) return 0;
+        }
+    }
+    return 1;
+}
+
+// ---- Requests and saved defaults --------------------------------------------------------------
+
+bool StandaloneMIDI::requestPort(bool isInput, std::int32_t index, const std::string& name,
+                                 bool enable) {
+    if (!requests(isInput).push(PortRequest{index, name, enable})) {
+        showError(enable ? "Error: could not process MIDI port enable request."
+                         : "Error: could not process MIDI port disable request.");
+        return false;
+    }
+    if (enable)
+        addDefaultPort(name, isInput);
+    else
+        removeDefaultPort(name, isInput);
+    return true;
+}
+
+std::string StandaloneMIDI::readDefaultPortsText() const {
+    std::string text;
+    if (!settings_->readString(platform::Hive::CurrentUser, product_.settingsKey,
+                               kDefaultPortsValue, text, kMaxDefaultPortsBytes))
+        text.clear();
+    return text;
+}
+
+void StandaloneMIDI::writeDefaultPortsText(const std::string& text) {
+    if (!settings_->writeString(product_.settingsKey, kDefaultPortsValue, text))
+        showError("Error: could not save the default MIDI ports.");
+}
+
+namespace {
+
+const char* directionKey(bool isInput) {
+    return isInput ? "inputs" : "outputs";
+}
+
+bool equalsName(const cJSON* item, const std::string& name) {
+    return cJSON_IsString(item) && item->valuestring && name == item->valuestring;
+}
+
+}  // namespace
+
+void StandaloneMIDI::addDefaultPort(const std::string& name, bool isInput) {
+    JsonPtr root = parseJson(readDefaultPortsText());
+    if (!cJSON_IsObject(root.get())) root.reset(cJSON_CreateObject());
+    if (!root) return;
+    cJSON* list = cJSON_GetObjectItemCaseSensitive(root.get(), directionKey(isInput));
+    if (list && !cJSON_IsArray(list)) {
+        cJSON_DeleteItemFromObjectCaseSensitive(root.get(), directionKey(isInput));
+        list = nullptr;
+    }
+    if (list) {
+        const cJSON* item = nullptr;
+        cJSON_ArrayForEach(item, list) {
+            if (equalsName(item, name)) return;
+        }
+    } else {
+        list = cJSON_AddArrayToObject(root.get(), directionKey(isInput));
+        if (!list) return;
+    }
+    cJSON_AddItemToArray(list, cJSON_CreateString(name.c_str()));
+    writeDefaultPortsText(printJson(root.get(), false));
+}
+
+void StandaloneMIDI::removeDefaultPort(const std::string& name, bool isInput) {
+    JsonPtr root = parseJson(readDefaultPortsText());
+    if (!cJSON_IsObject(root.get())) return;
+    cJSON* list = cJSON_GetObjectItemCaseSensitive(root.get(), directionKey(isInput));
+    if (!cJSON_IsArray(list)) return;
+    for (int i = cJSON_GetArraySize(list) - 1; i >= 0; --i)
+        if (equalsName(cJSON_GetArrayItem(list, i), name)) cJSON_DeleteItemFromArray(list, i);
+    writeDefaultPortsText(printJson(root.get(), false));
+}
+
+std::vector<std::string> StandaloneMIDI::enumDefaultPorts(bool isInput) const {
+    std::vector<std::string> names;
+    JsonPtr root = parseJson(readDefaultPortsText());
+    if (!cJSON_IsObject(root.get())) return names;
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root.get(), directionKey(isInput));
+    if (!cJSON_IsArray(list)) return names;
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, list) {
+        if (cJSON_IsString(item) && item->valuestring) names.emplace_back(item->valuestring);
+    }
+    return names;
+}
+
+// ---- State ------------------------------------------------------------------------------------
+
+bool StandaloneMIDI::loadStandaloneState(const platform::SettingsStore& store,
+                                         const std::string& vendor, const std::string& product,
+                                         std::string& pathOut, std::vector<char>& dataOut,
+                                         bool* refused) {
+    pathOut.clear();
+    dataOut.clear();
+    if (refused) *refused = false;
+    const std::string key = "SOFTWARE\\" + vendor + "\\" + product;
+    std::string folder;
+    if (!store.readString(platform::Hive::CurrentUser, key, kPathValue, folder) || folder.empty())
+        return false;
+    if (folder.back() != '/') folder.push_back('/');
+    std::string path = folder + "StandaloneState." + withoutWhiteSpace(product) + "Preset";
+    // The file is replaced through a temporary file beside it, whose name is longer.
+    if (path.size() + platform::kTemporaryNameExtraBytes >= PATH_MAX ||
+        path.find('\0') != std::string::npos) {
+        if (refused) *refused = true;
+        return false;
+    }
+    pathOut = std::move(path);
+    return readWholeFile(pathOut, dataOut);
+}
+
+}  // namespace standalone

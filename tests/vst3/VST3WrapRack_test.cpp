@@ -1,0 +1,185 @@
+// The component over the rack's own plug-in object: its buses, its 5207 host parameters, and
+// defaults a host can send back (after snapping them to the step grid) to reset a parameter.
+
+#include <cmath>
+
+#include "WrapTestSupport.h"
+#include "device/Plug.h"
+#include "vst3/ModuleState.h"
+
+namespace {
+
+using namespace wraptest;
+
+// The rack's parameter model alone: no ports, settings, folders or editor.
+class ScratchRack : public tobrace::Plug {
+public:
+    explicit ScratchRack(audioMasterCallback callback) : tobrace::Plug(callback, ScratchModel{}) {}
+};
+
+PlugBase* makeScratchRack(audioMasterCallback callback) {
+    return new ScratchRack(callback);
+}
+const ProductDescription kScratchRack{"QTBX", "Tobrace", &makeScratchRack};
+
+class RackWrap {
+public:
+    RackWrap() {
+        FUnknown* made = VST3Wrap::createInstance(const_cast<ProductDescription*>(&kScratchRack));
+        wrap = static_cast<VST3Wrap*>(static_cast<IAudioProcessor*>(made));
+        EXPECT_EQ(wrap->initialize(&host), kResultOk);
+    }
+    ~RackWrap() {
+        wrap->terminate();
+        static_cast<IAudioProcessor*>(wrap)->release();
+    }
+    RackWrap(const RackWrap&) = delete;
+    RackWrap& operator=(const RackWrap&) = delete;
+
+    FakeHostContext host;
+    VST3Wrap* wrap = nullptr;
+};
+
+std::string busName(VST3Wrap* wrap, MediaType type, BusDirection dir, int32 index,
+                    int32* channels = nullptr, uint32* flags = nullptr) {
+    BusInfo info{};
+    if (wrap->getBusInfo(type, dir, index, info) != kResultOk) return "(none)";
+    if (channels) *channels = info.channelCount;
+    if (flags) *flags = info.flags;
+    return narrow(info.name);
+}
+
+TEST(VST3WrapRack, BusesAndParameterCount) {
+    RackWrap rack;
+    VST3Wrap* wrap = rack.wrap;
+    int32 channels = 0;
+    uint32 flags = 0;
+    EXPECT_EQ(wrap->getBusCount(kAudio, kInput), 1);
+    EXPECT_EQ(busName(wrap, kAudio, kInput, 0, &channels), "Stereo In");
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(busName(wrap, kAudio, kOutput, 0, &channels), "Stereo Out");
+    EXPECT_EQ(busName(wrap, kEvent, kInput, 0, &channels, &flags), "MIDI In");
+    EXPECT_EQ(channels, 16);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(busName(wrap, kEvent, kOutput, 0, &channels, &flags), "MIDI Out");
+    EXPECT_EQ(channels, 16);
+    EXPECT_EQ(flags, static_cast<uint32>(BusInfo::kDefaultActive));
+    EXPECT_EQ(wrap->getBusCount(kEvent, kOutput), 1);
+
+    EXPECT_EQ(wrap->getParameterCount(), 5207);
+    ParameterInfo info{};
+    ASSERT_EQ(wrap->getParameterInfo(3126, info), kResultOk);
+    EXPECT_EQ(narrow(info.title), "Program");
+    ASSERT_EQ(wrap->getParameterInfo(5206, info), kResultOk);
+    EXPECT_EQ(narrow(info.title), "CC127 Chan 16");
+    // Gain reduction is never offered by the rack.
+    void* obj = nullptr;
+    EXPECT_EQ(wrap->queryInterface(IGainReductionInfo::iid, &obj), kNoInterface);
+}
+
+TEST(VST3WrapRack, DeviceParameterRecordComesFromThePlugIn) {
+    RackWrap rack;
+    PlugBase* plug = rack.wrap->getPlug();
+    for (const VstInt32 index : {0, 100, 3125}) {
+        SCOPED_TRACE(index);
+        ParameterInfo info{};
+        ASSERT_EQ(rack.wrap->getParameterInfo(index, info), kResultOk);
+        char name[64] = {};
+        plug->getParameterName(index, name, sizeof(name));
+        EXPECT_EQ(info.id, static_cast<ParamID>(index));
+        EXPECT_EQ(narrow(info.title), name);
+        EXPECT_EQ(narrow(info.units), "");
+        EXPECT_EQ(info.stepCount, plug->getParameterNumSteps(index));
+        EXPECT_EQ(info.unitId, plug->getParameterGroup(index));
+        EXPECT_EQ(info.flags & ParameterInfo::kCanAutomate, ParameterInfo::kCanAutomate);
+    }
+}
+
+// For every stepped parameter: the default, snapped by a host to the grid of its step count and
+// sent back, gives the plug-in its own default plain value, whether or not the module flag
+// lowered the step count.
+TEST(VST3WrapRack, DefaultsSurviveTheHostsSnapToTheStepGrid) {
+    RackWrap rack;
+    VST3Wrap* wrap = rack.wrap;
+    PlugBase* plug = wrap->getPlug();
+    int stepped = 0;
+    bool sawPitchBendDown = false;
+    std::vector<std::string> wrong;
+    for (const bool module : {false, true}) {
+        setModuleInitialised(module);
+        for (VstInt32 i = 0; i < plug->getNumParams(); ++i) {
+            ParameterInfo info{};
+            ASSERT_EQ(wrap->getParameterInfo(i, info), kResultOk);
+            if (info.stepCount <= 0) continue;
+            ++stepped;
+            const double snapped =
+                std::round(info.defaultNormalizedValue * info.stepCount) / info.stepCount;
+            const float sent = plug->convertIntegerRange(i, static_cast<float>(snapped), false);
+            const float plain = plug->normalizedToPlain(i, sent);
+            const float expected = plug->normalizedToPlain(i, plug->getParameterDefault(i));
+            if (plain != expected)
+                wrong.push_back(narrow(info.title) + " (" + std::to_string(i) + "), steps " +
+                                std::to_string(info.stepCount) + ", module flag " +
+                                std::to_string(module) + ": " + std::to_string(plain) +
+                                " instead of " + std::to_string(expected));
+            if (narrow(info.title) == "System Pitch Bend Down Range") {
+                sawPitchBendDown = true;
+                EXPECT_EQ(plain, 10.0f);
+            }
+        }
+    }
+    setModuleInitialised(false);
+    EXPECT_GT(stepped, 100);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " parameters, the first: " << wrong.front();
+    EXPECT_TRUE(sawPitchBendDown);
+}
+
+TEST(VST3WrapRack, StateRoundTripAndRefusal) {
+    RackWrap source;
+    PlugBase* plug = source.wrap->getPlug();
+    plug->setParameter(100, plug->plainToNormalized(100, plug->getParameterMin(100) + 1));
+    MemoryStream saved;
+    ASSERT_EQ(source.wrap->getState(&saved), kResultOk);
+    ASSERT_FALSE(saved.data.empty());
+
+    RackWrap target;
+    MemoryStream load(saved.data);
+    ASSERT_EQ(target.wrap->setState(&load), kResultOk);
+    EXPECT_EQ(target.wrap->getPlug()->getParameterPlain(100), plug->getParameterPlain(100));
+    EXPECT_NEAR(target.wrap->getParamNormalized(100),
+                plug->convertIntegerRange(100, plug->getParameter(100), true), 1e-6);
+    MemoryStream again;
+    ASSERT_EQ(target.wrap->getState(&again), kResultOk);
+    EXPECT_EQ(again.data, saved.data);
+
+    MemoryStream junk("{not json");
+    EXPECT_EQ(target.wrap->setState(&junk), kResultFalse);
+    EXPECT_EQ(target.wrap->getPlug()->getParameterPlain(100), plug->getParameterPlain(100));
+}
+
+TEST(VST3WrapRack, ProcessesBothSampleSizesSilently) {
+    RackWrap rack;
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    ASSERT_EQ(rack.wrap->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(rack.wrap->setProcessing(true), kResultOk);
+    for (const bool doubles : {false, true}) {
+        SCOPED_TRACE(doubles ? "64-bit" : "32-bit");
+        AudioBlock block(2, 256, doubles);
+        for (auto& channel : block.out32) channel.assign(channel.size(), 1.0f);
+        for (auto& channel : block.out64) channel.assign(channel.size(), 1.0);
+        EventList in, out;
+        in.events.push_back(Event{});  // a note-on at the block start
+        in.events[0].type = Event::kNoteOnEvent;
+        in.events[0].noteOn = {0, 60, 0.0f, 0.8f, 0, -1};
+        block.data.inputEvents = &in;
+        block.data.outputEvents = &out;
+        ASSERT_EQ(rack.wrap->process(block.data), kResultOk);
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < 256; ++i) {
+                ASSERT_EQ(doubles ? block.out64[c][i] : block.out32[c][i], 0.0) << c << " " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
