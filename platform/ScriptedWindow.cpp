@@ -139,6 +139,11 @@ void ScriptedWindow::ungrabKeyboard() {
     record_->keyboardGrabbed = false;
 }
 
+bool ScriptedWindow::grabKey(std::uint32_t character, std::int32_t modifiers) {
+    record_->keyGrabs.emplace_back(character, modifiers);
+    return true;
+}
+
 void ScriptedWindow::takeFocus() {
     record_->focused = true;
     ++record_->focusTakes;

@@ -52,6 +52,8 @@ struct ScriptedWindowRecord {
     bool pointerGrabbed = false;
     bool keyboardGrabbed = false;
     bool focused = false;  // between takeFocus and giveBackFocus
+    // Every grabKey: the character and the modifier bits.
+    std::vector<std::pair<std::uint32_t, std::int32_t>> keyGrabs;
     int focusTakes = 0;
 
     // The pixel at (x, y) as a 0xAARRGGBB word; 0 outside the picture.
@@ -79,6 +81,7 @@ public:
     void ungrabKeyboard() override;
     void takeFocus() override;
     void giveBackFocus() override;
+    bool grabKey(std::uint32_t character, std::int32_t modifiers) override;
 
 private:
     friend class ScriptedConnection;

@@ -21,6 +21,15 @@ class RunLoop;
 struct WindowParent {
     unsigned long window = 0;
     RunLoop* loop = nullptr;
+    // For a top-level window of a program's own (window 0): its position on the screen, its
+    // title, the class hint the window manager groups it by (empty: none), and the window it
+    // stays above (0: none).
+    int x = 0;
+    int y = 0;
+    std::string title{};
+    std::string resourceName{};
+    std::string resourceClass{};
+    unsigned long transientFor = 0;
 };
 
 struct WindowRect {
@@ -88,6 +97,9 @@ struct WindowOptions {
     bool overrideRedirect = false;   // pop-ups, drag images: no window manager decoration
     unsigned long transientFor = 0;  // dialogs: stay above this window
     bool closeButton = true;
+    // Top-level windows: the class hint (WM_CLASS) as resource name and class; none when empty.
+    std::string resourceName{};
+    std::string resourceClass{};
 };
 
 class Window {
@@ -121,6 +133,14 @@ public:
     // whichever window had it before.
     virtual void takeFocus() = 0;
     virtual void giveBackFocus() = 0;
+    // Makes a key (a Latin-1 character, typed with the kit's modifier bits; Shift added where
+    // the character needs it) come to this top-level window's program while the keyboard focus
+    // is anywhere inside the window, also in windows of other programs embedded there (a
+    // plug-in's editor). Inside the program's own windows the key goes where it would anyway.
+    // False when the window system refused or cannot type the character.
+    virtual bool grabKey(std::uint32_t /*character*/, std::int32_t /*modifiers*/) {
+        return false;
+    }
     // Called with every event of this window, on the connection's thread. The callback may
     // destroy this window (and open others), but not the connection.
     std::function<void(const WindowEvent&)> onEvent;

@@ -840,6 +840,14 @@ X11Window::X11Window(X11Connection& connection, unsigned long id, const WindowOp
         hints.initial_state = NormalState;
         XSetWMHints(d, id_, &hints);
         setSizeHints(options.rect);
+        if (!options.resourceName.empty() || !options.resourceClass.empty()) {
+            std::string name = options.resourceName;
+            std::string resourceClass = options.resourceClass;
+            XClassHint hint{};
+            hint.res_name = name.data();
+            hint.res_class = resourceClass.data();
+            XSetClassHint(d, id_, &hint);
+        }
         const Atom type = options.transientFor ? atoms.typeDialog : atoms.typeNormal;
         XChangeProperty(d, id_, atoms.windowType, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&type), 1);
@@ -1029,6 +1037,29 @@ void X11Window::releaseGrab(X11Connection::Grab X11Connection::*grab,
     (connection_->*grab).window = 0;
     release(connection_->display_, CurrentTime);
     XFlush(connection_->display_);
+}
+
+bool X11Window::grabKey(std::uint32_t character, std::int32_t modifiers) {
+    if (!connection_ || connection_->broken_) return false;
+    // Latin-1 characters are their own key symbols.
+    if (character < 0x20 || character > 0xFF) return false;
+    Display* d = connection_->display_;
+    const KeySym symbol = character;
+    const KeyCode code = XKeysymToKeycode(d, symbol);
+    if (code == 0) return false;
+    unsigned mask = 0;
+    if (modifiers & kWindowShift) mask |= ShiftMask;
+    if (modifiers & kWindowControl) mask |= ControlMask;
+    if (modifiers & kWindowAlt) mask |= Mod1Mask;
+    // A character on the shifted level of its key ("?" over "/") is typed with Shift.
+    if (XkbKeycodeToKeysym(d, code, 0, 0) != symbol && XkbKeycodeToKeysym(d, code, 0, 1) == symbol)
+        mask |= ShiftMask;
+    // Caps Lock and Num Lock must not hide the key.
+    ErrorTrap trap(d);
+    for (const unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask),
+                                 unsigned(LockMask | Mod2Mask)})
+        XGrabKey(d, code, mask | locks, id_, True, GrabModeAsync, GrabModeAsync);
+    return !trap.failed();
 }
 
 void X11Window::takeFocus() {

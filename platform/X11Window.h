@@ -120,6 +120,7 @@ public:
     void ungrabKeyboard() override;
     void takeFocus() override;
     void giveBackFocus() override;
+    bool grabKey(std::uint32_t character, std::int32_t modifiers) override;
 
 private:
     friend class X11Connection;

@@ -15,6 +15,8 @@ bash "$ROOT/scripts/deps.sh"
 BUILD=${BUILD_DIR:-$ROOT/build}
 FUZZ_SECONDS=${FUZZ_SECONDS:-5}
 mkdir -p "$BUILD/logs"
+# Pictures the window tests take on purpose (the program's windows) go here too.
+export QV_LOG_DIR=${QV_LOG_DIR:-$BUILD/logs}
 
 echo "== building tests (ASan + UBSan)"
 configure "$BUILD/test" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON

@@ -59,7 +59,15 @@ bool CFrame::openWindow(const platform::WindowParent& parent) {
     platform::WindowOptions options;
     options.parent = parent.window;
     options.rect = toWindowRect(size);
-    options.title = "";
+    if (parent.window == 0) {
+        // A top-level window starts where its program wants it.
+        options.rect.x = windowX_ = parent.x;
+        options.rect.y = windowY_ = parent.y;
+    }
+    options.title = parent.title;
+    options.resourceName = parent.resourceName;
+    options.resourceClass = parent.resourceClass;
+    options.transientFor = parent.transientFor;
     window_ = connection_->createWindow(options);
     if (!window_) {
         connection_.reset();

@@ -73,9 +73,13 @@ PopupPositionHook getPopupPositionHook();
 class COptionMenu : public CParamDisplay {
 public:
     // Style bits (besides the text controls' ones). With kCheckStyle the current entry is shown
-    // ticked in the pop-up; the other bits only change how the plain menu control looks.
+    // ticked in the pop-up. With kMnemonicStyle an "&" in an entry's title marks the next
+    // character as the entry's key: the pop-up shows it underlined (without the "&") and a press
+    // of that key chooses the entry; "&&" shows one "&". The other bits only change how the plain
+    // menu control looks.
     enum Style : std::int32_t {
         kCheckStyle = 0x400,
+        kMnemonicStyle = 0x800,
     };
 
     // background: drawn behind the title; bgWhenClick: drawn instead while the pop-up is open.

@@ -21,10 +21,20 @@ void collectEntries(const COptionMenu& menu, std::vector<const COptionMenu*>& ab
                     std::vector<PopupEntry>& out) {
     above.push_back(&menu);
     const bool tickCurrent = (menu.getStyle() & COptionMenu::kCheckStyle) != 0;
+    const bool mnemonics = (menu.getStyle() & COptionMenu::kMnemonicStyle) != 0;
     for (std::int32_t i = 0; i < menu.getNbEntries(); ++i) {
         const CMenuItem* item = menu.getEntry(i);
         PopupEntry entry;
         entry.title = item->getTitle();
+        if (mnemonics && !item->isSeparator()) {
+            MnemonicTitle parsed = parseMnemonicTitle(entry.title);
+            entry.title = std::move(parsed.text);
+            if (parsed.offset >= 0) {
+                const auto c = static_cast<unsigned char>(entry.title[std::size_t(parsed.offset)]);
+                entry.mnemonicOffset = parsed.offset;
+                entry.mnemonic = c >= 'A' && c <= 'Z' ? std::uint32_t(c - 'A' + 'a') : c;
+            }
+        }
         entry.separator = item->isSeparator();
         entry.enabled = item->isEnabled();
         entry.checked = item->isChecked() || (tickCurrent && i == menu.getCurrentIndex());
@@ -85,7 +95,7 @@ private:
     void draw(Level& level);
     void handle(unsigned long window, const platform::WindowEvent& event);
     void pointer(const platform::WindowEvent& event, int screenX, int screenY);
-    void key(int virtualKey);
+    void key(int virtualKey, std::uint32_t character);
     // The level and entry under a screen point; false when the point is on no level.
     bool hit(int x, int y, std::size_t& level, int& entry) const;
     void hover(std::size_t level, int entry);
@@ -246,6 +256,21 @@ void WindowPopupMenu::draw(Level& level) {
             }
             context.drawString(e.title.c_str(),
                                CPoint(float(kBorder + kTickColumn), mid + kFontSize / 2.0f));
+            if (e.mnemonicOffset >= 0) {
+                const std::size_t at = std::size_t(e.mnemonicOffset);
+                std::size_t end = at + 1;
+                while (end < e.title.size() && (e.title[end] & 0xC0) == 0x80) ++end;
+                const std::string_view title(e.title);
+                TextRenderer& text = textRenderer();
+                const float left =
+                    float(kBorder + kTickColumn) +
+                    text.stringWidth(title.substr(0, at), kDefaultFontName, kFontSize);
+                const float width =
+                    text.stringWidth(title.substr(at, end - at), kDefaultFontName, kFontSize);
+                const float underline = mid + kFontSize / 2.0f;
+                context.moveTo(CPoint(left, underline));
+                context.lineTo(CPoint(left + width, underline));
+            }
             if (e.hasSubmenu) {
                 const CPoint arrow[] = {CPoint(w - 13, mid - 4), CPoint(w - 9, mid),
                                         CPoint(w - 13, mid + 4)};
@@ -292,7 +317,7 @@ void WindowPopupMenu::handle(unsigned long window, const platform::WindowEvent& 
             pointer(event, it->rect.x + event.x, it->rect.y + event.y);
             break;
         case T::KeyDown:
-            key(event.virtualKey);
+            key(event.virtualKey, event.character);
             break;
         // A level we close ourselves is gone from the list before its own events arrive, so
         // these come from outside: the pop-up ends.
@@ -381,10 +406,27 @@ int WindowPopupMenu::nextSelectable(const Level& level, int from, int step) cons
     return -1;
 }
 
-void WindowPopupMenu::key(int virtualKey) {
+void WindowPopupMenu::key(int virtualKey, std::uint32_t character) {
     if (levels_.empty()) return;
     const std::size_t top = levels_.size() - 1;
     Level& L = levels_[top];
+    if (virtualKey == 0 && character != 0) {
+        // An entry's key chooses it (or opens its submenu); the first of several wins.
+        if (character >= 'A' && character <= 'Z') character = character - 'A' + 'a';
+        const std::vector<PopupEntry>& entries = *L.entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const PopupEntry& e = entries[i];
+            if (e.mnemonicOffset < 0 || e.mnemonic != character || !e.selectable()) continue;
+            L.highlight = int(i);
+            draw(L);
+            if (e.hasSubmenu)
+                openSubmenu(top, int(i), true);
+            else
+                choose(top, int(i));
+            return;
+        }
+        return;
+    }
     const PopupEntry* lit = L.highlight >= 0 ? &(*L.entries)[std::size_t(L.highlight)] : nullptr;
     switch (virtualKey) {
         case VKEY_DOWN:
@@ -436,6 +478,25 @@ PopupMenuHost& windowHost() {
 }
 
 }  // namespace
+
+MnemonicTitle parseMnemonicTitle(const std::string& title) {
+    MnemonicTitle out;
+    out.text.reserve(title.size());
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if (title[i] != '&') {
+            out.text.push_back(title[i]);
+            continue;
+        }
+        if (i + 1 >= title.size()) break;  // a lone "&" at the end marks nothing
+        if (title[i + 1] == '&') {
+            out.text.push_back('&');
+            ++i;
+            continue;
+        }
+        if (out.offset < 0) out.offset = int(out.text.size());
+    }
+    return out;
+}
 
 std::vector<PopupEntry> popupEntries(const COptionMenu& menu) {
     std::vector<PopupEntry> out;

@@ -53,9 +53,21 @@ struct PopupEntry {
     bool checked = false;  // the entry's tick flag, or the current entry of a check-style menu
     std::vector<PopupEntry> submenu;  // empty for a plain entry
     bool hasSubmenu = false;
+    // The entry's key in a menu of kMnemonicStyle: the byte offset in title of the underlined
+    // character (-1: none) and that character (lower case for ASCII letters).
+    int mnemonicOffset = -1;
+    std::uint32_t mnemonic = 0;
     // Whether the entry can be chosen or opened.
     bool selectable() const { return !separator && enabled; }
 };
+// A title with "&" marks: the shown text (marks removed, "&&" kept as one "&") and the byte
+// offset of the first marked character in it (-1: none).
+struct MnemonicTitle {
+    std::string text;
+    int offset = -1;
+};
+MnemonicTitle parseMnemonicTitle(const std::string& title);
+
 // The entries of menu and of its submenus, as they are now. A submenu that holds a menu above it
 // (a loop) is shown empty.
 std::vector<PopupEntry> popupEntries(const COptionMenu& menu);

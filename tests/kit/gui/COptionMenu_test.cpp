@@ -774,4 +774,70 @@ TEST_F(WindowPopupTest, NothingOpensWithoutEntriesOrWindow) {
     EXPECT_TRUE(popups().empty());
 }
 
+TEST_F(WindowPopupTest, EntryKeysOfAMnemonicMenuChooseTheirEntries) {
+    // 0 &Open, 1 E&xit, 2 &&Plain, 3 Dis&abled (disabled), 4 &Sub (S&0, S&1)
+    auto* keyed = new COptionMenu(CRect(10, 60, 110, 80), &rootListener, 101, nullptr, nullptr,
+                                  COptionMenu::kMnemonicStyle);
+    frame->addView(keyed);
+    keyed->addEntry("&Open");
+    keyed->addEntry("E&xit");
+    keyed->addEntry("&&Plain");
+    keyed->addEntry("Dis&abled", -1, CMenuItem::kDisabled);
+    auto* keyedSub = new COptionMenu(CRect(), &subListener, 201, nullptr, nullptr,
+                                     COptionMenu::kMnemonicStyle);
+    keyedSub->addEntry("S&0");
+    keyedSub->addEntry("S&1");
+    keyed->addEntry(keyedSub, "&Sub");
+    keyedSub->forget();
+
+    const std::vector<PopupEntry> shown = popupEntries(*keyed);
+    EXPECT_EQ(shown[1].title, "Exit");
+    EXPECT_EQ(shown[1].mnemonicOffset, 1);
+    EXPECT_EQ(shown[2].title, "&Plain");
+    EXPECT_EQ(shown[2].mnemonicOffset, -1);
+    // A menu without the style shows its titles as they are.
+    menu->addEntry("&Raw");
+    EXPECT_EQ(popupEntries(*menu).back().title, "&Raw");
+
+    const auto character = [](std::uint32_t c) {
+        platform::WindowEvent e;
+        e.type = platform::WindowEventType::KeyDown;
+        e.character = c;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> keys;
+        PopupPath expected;  // empty: nothing reported
+    };
+    const std::vector<Case> cases = {
+        {"x chooses Exit", {'x'}, {1}},
+        {"upper case too", {'O'}, {0}},
+        {"&& marks no key", {'p'}, {}},
+        {"a disabled entry's key does nothing", {'a'}, {}},
+        {"a submenu's key opens it, its entry's key chooses", {'s', '1'}, {4, 1}},
+    };
+    for (const Case& c : cases) {
+        rootListener.reports.clear();
+        subListener.reports.clear();
+        for (std::uint32_t k : c.keys)
+            script.push_back([this, k, character] {
+                connection->post(root()->id, character(k));
+            });
+        keyed->popup();
+        script.clear();
+        expectAllClosed();
+        if (c.expected.empty()) {
+            EXPECT_TRUE(rootListener.reports.empty()) << c.what;
+            EXPECT_TRUE(subListener.reports.empty()) << c.what;
+        } else if (c.expected.size() == 1) {
+            ASSERT_EQ(rootListener.reports.size(), 1u) << c.what;
+            EXPECT_EQ(rootListener.reports[0].current, c.expected[0]) << c.what;
+        } else {
+            ASSERT_EQ(subListener.reports.size(), 1u) << c.what;
+            EXPECT_EQ(subListener.reports[0].current, c.expected[1]) << c.what;
+        }
+    }
+}
+
 }  // namespace
