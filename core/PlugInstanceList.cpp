@@ -1,6 +1,7 @@
 #include "core/PlugInstanceList.h"
 
 #include "core/Alerts.h"
+#include "core/NeverDestroyed.h"
 #include "core/PlugBase.h"
 #include "kit/vst2/AEffEditor.h"
 #include "platform/RunLoop.h"
@@ -37,16 +38,9 @@ struct InstanceList {
 };
 
 InstanceList& list() {
-    // Lives until the process exits (a pass may still run while it does), so it is never
-    // destroyed; it sits in static storage rather than on the heap, so that a plug-in module
-    // holding it can be unloaded without leaving it behind.
-    union NeverDestroyed {
-        NeverDestroyed() : list() {}
-        ~NeverDestroyed() {}
-        InstanceList list;
-    };
-    static NeverDestroyed instance;
-    return instance.list;
+    // Never destroyed: a pass may still run while the process exits.
+    static NeverDestroyed<InstanceList> instance;
+    return instance.value;
 }
 
 thread_local int tPassDepth = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/NeverDestroyed.h"
 #include "core/PlugInstanceList.h"
 
 namespace Steinberg::Vst {
@@ -268,15 +269,8 @@ struct ViewLoops {
 };
 
 ViewLoops& viewLoops() {
-    // Lives until the process exits, never destroyed; in static storage rather than on the heap,
-    // so that unloading the module leaves nothing behind.
-    union NeverDestroyed {
-        NeverDestroyed() : loops() {}
-        ~NeverDestroyed() {}
-        ViewLoops loops;
-    };
-    static NeverDestroyed storage;
-    return storage.loops;
+    static NeverDestroyed<ViewLoops> storage;
+    return storage.value;
 }
 
 void tellListeners(Linux::IRunLoop* current) {
