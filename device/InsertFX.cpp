@@ -8,7 +8,6 @@
 
 #include "core/ValueCurve.h"
 
-namespace tobrace {
 namespace {
 
 // Parameters per algorithm: name, unit, minimum, maximum, default, display code, two-state.
@@ -1086,5 +1085,3 @@ std::int32_t insertFXAlgorithmOfRow(std::int32_t row) {
         ++algorithm;
     return algorithm;
 }
-
-}  // namespace tobrace

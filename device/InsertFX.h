@@ -1,5 +1,5 @@
 #pragma once
-// The 40 insert-effect algorithms of the rack: per algorithm its name, its parameters (name,
+// The 40 insert-effect algorithms the products share: per algorithm its name, its parameters (name,
 // unit, range, default, display code), where its parameters start in the 801-row parameter
 // table, and the order in which the device records hold them; plus the value texts of the
 // display codes.
@@ -19,11 +19,38 @@
 #include "core/ParamInfo.h"
 #include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
-#include "device/RackParams.h"
 
-namespace tobrace {
+// ---- Insert-effect blocks --------------------------------------------------------------------
+// Each side keeps the last value of every parameter of every one of the 40 algorithms: parameter
+// p (0-based) of algorithm a is row insertFXAlgorithmStart(a) + p of the side's 801-row block.
 
-// Generic parameters per side (kFXInsertFXParam1-32, kSFXInsertFXParam1-32); no algorithm has
+inline constexpr std::int32_t kNumInsertFXAlgorithms = kInsertFXAlgorithmCount;
+inline constexpr std::int32_t kInsertFXBlockSize = 801;
+inline constexpr std::array<std::int32_t, kNumInsertFXAlgorithms> kInsertFXParamCounts = {
+    12, 21, 21, 21, 12, 12, 21, 21, 17, 5,  13, 13, 15, 13, 12, 14, 13, 16, 16, 22,
+    23, 22, 25, 23, 26, 27, 26, 13, 19, 31, 16, 20, 25, 32, 14, 31, 31, 32, 23, 32};
+
+// First block row of an algorithm (0-39): the sum of the counts of all earlier algorithms.
+constexpr std::int32_t insertFXAlgorithmStart(std::int32_t algorithm) {
+    std::int32_t start = 0;
+    for (std::int32_t a = 0; a < algorithm && a < kNumInsertFXAlgorithms; ++a)
+        start += kInsertFXParamCounts[static_cast<std::size_t>(a)];
+    return start;
+}
+
+// Id of parameter `param` (0-based) of `algorithm` (0-39) in the block whose first id (that of
+// algorithm 0's first parameter) is `blockFirst`, or -1 when the algorithm has no such parameter.
+constexpr std::int32_t insertFXParamId(std::int32_t blockFirst, std::int32_t algorithm,
+                                       std::int32_t param) {
+    if (algorithm < 0 || algorithm >= kNumInsertFXAlgorithms || param < 0 ||
+        param >= kInsertFXParamCounts[static_cast<std::size_t>(algorithm)])
+        return -1;
+    return blockFirst + insertFXAlgorithmStart(algorithm) + param;
+}
+
+static_assert(insertFXAlgorithmStart(kNumInsertFXAlgorithms) == kInsertFXBlockSize);
+
+// Generic parameters per side (the device's 32 insert-effect parameter slots); no algorithm has
 // more parameters than this.
 inline constexpr std::int32_t kNumInsertFXGenericParams = kInsertFXGenericParameters;
 
@@ -58,9 +85,6 @@ const std::array<InsertFXAlgorithm, kNumInsertFXAlgorithms>& insertFXAlgorithms(
 // with the normalised default of every row filled in. Built on first use (thread-safe).
 const std::array<ParamInfo, kInsertFXBlockSize>& insertFXParamInfo();
 
-// Whether an algorithm number has a row (0-39): the shared test of DumpRecord.h.
-using ::isInsertFXAlgorithm;
-
 // Algorithm queries. An algorithm outside 0-39 (the sound's "no algorithm", -1, included) has
 // no row: the name is "" and every number 0.
 const char* getInsertFXAlgorithmName(std::int32_t algorithm);
@@ -90,5 +114,3 @@ std::optional<std::string> insertFXDisplayCodeText(std::int32_t code, float plai
 // value has no text.
 bool formatInsertFXParamValue(std::int32_t algorithm, std::int32_t index, float plain, char* text,
                               std::size_t size);
-
-}  // namespace tobrace

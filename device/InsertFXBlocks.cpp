@@ -2,29 +2,13 @@
 
 #include "core/ValueCurve.h"
 
-namespace tobrace {
 namespace {
 
-constexpr InsertFXSideIds kPerformanceIds{
-    kFXInsertFXAlgo,   kFXInsertFXParam1,  kIFXAlgo1Param1,    kPerformanceIFXProgramOffset,
-    kFXModSource,      kFXModDest,         kFXModDestMin,      kFXModDestMax,
-    kFXInsertInputMix, kFXInsertChorusMix, kFXInsertReverbAmt,
-};
-constexpr InsertFXSideIds kSoundIds{
-    kSFXInsertFXAlgo,   kSFXInsertFXParam1, kSIFXAlgo1Param1, kSoundIFXProgramOffset,
-    kSFXModSource,      kSFXModDest,        kSFXModDestMin,   kSFXModDestMax,
-    kSFXInsertInputMix, kSFXChorusMix,      kSFXReverbAmt,
-};
-
 constexpr std::int32_t kNumModParams = 6;  // source ... destination max
-static_assert(kFXModDestMax - kFXModSource + 1 == kNumModParams);
-static_assert(kSFXModDestMax - kSFXModSource + 1 == kNumModParams);
-static_assert(kFXModDest == kFXModSource + 1 && kFXModDestMin == kFXModSource + 4);
-static_assert(kSFXModDest == kSFXModSource + 1 && kSFXModDestMin == kSFXModSource + 4);
 
 // The normalised form of a plain value of a device parameter, by its table row.
-float deviceNormalized(std::int32_t id, float plain) {
-    const ParamInfo& row = rackParamTable()[id];
+float deviceNormalized(const InsertFXLayout& layout, std::int32_t id, float plain) {
+    const ParamInfo& row = layout.deviceTable()[id];
     return valueCurveToNormalized(row.kind, row.min, row.max, plain);
 }
 
@@ -34,10 +18,6 @@ const InsertFXBlock& blockOf(InsertFXSide side, const InsertFXBlock& performance
 }
 
 }  // namespace
-
-const InsertFXSideIds& insertFXSideIds(InsertFXSide side) {
-    return side == InsertFXSide::kPerformance ? kPerformanceIds : kSoundIds;
-}
 
 // ---- InsertFXBlock ---------------------------------------------------------------------------
 
@@ -58,35 +38,36 @@ bool InsertFXBlock::store(std::int32_t row, float normalized) {
 
 // ---- Identifiers -----------------------------------------------------------------------------
 
-std::optional<InsertFXBlockRow> insertFXBlockRowOf(std::int32_t id) {
+std::optional<InsertFXBlockRow> InsertFXBlocks::blockRowOf(std::int32_t id) const {
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
-        const std::int32_t row = id - insertFXSideIds(side).firstBlockId;
+        const std::int32_t row = id - sideIds(side).firstBlockId;
         if (InsertFXBlock::validRow(row)) return InsertFXBlockRow{side, row};
     }
     return std::nullopt;
 }
 
-std::int32_t insertFXBlockId(InsertFXSide side, std::int32_t row) {
-    return InsertFXBlock::validRow(row) ? insertFXSideIds(side).firstBlockId + row : -1;
+std::int32_t InsertFXBlocks::blockId(InsertFXSide side, std::int32_t row) const {
+    return InsertFXBlock::validRow(row) ? sideIds(side).firstBlockId + row : -1;
 }
 
-std::int32_t insertFXProgramIndex(InsertFXSide side, std::int32_t row) {
-    return InsertFXBlock::validRow(row) ? insertFXSideIds(side).programOffset + row : -1;
+std::int32_t InsertFXBlocks::programIndex(InsertFXSide side, std::int32_t row) const {
+    return InsertFXBlock::validRow(row) ? sideIds(side).programOffset + row : -1;
 }
 
-std::optional<InsertFXGenericParam> insertFXGenericOf(std::int32_t id) {
+std::optional<InsertFXGenericParam> InsertFXBlocks::genericOf(std::int32_t id) const {
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
-        const std::int32_t index = id - insertFXSideIds(side).firstGeneric;
+        const std::int32_t index = id - sideIds(side).firstGeneric;
         if (index >= 0 && index < kNumInsertFXGenericParams)
             return InsertFXGenericParam{side, index};
     }
     return std::nullopt;
 }
 
-std::int32_t insertFXLinkedPartner(std::int32_t id) {
+std::int32_t InsertFXBlocks::linkedPartner(std::int32_t id) const {
+    if (!layout_.linkable) return -1;
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
-        const InsertFXSideIds& from = insertFXSideIds(side);
-        const InsertFXSideIds& to = insertFXSideIds(otherInsertFXSide(side));
+        const InsertFXSideIds& from = sideIds(side);
+        const InsertFXSideIds& to = sideIds(otherInsertFXSide(side));
         if (id >= from.modSource && id < from.modSource + kNumModParams)
             return to.modSource + (id - from.modSource);
         if (id == from.inputMix) return to.inputMix;
@@ -98,34 +79,33 @@ std::int32_t insertFXLinkedPartner(std::int32_t id) {
 
 // ---- Edits -----------------------------------------------------------------------------------
 
-std::int32_t insertFXGenericForBlockEdit(InsertFXSide side, std::int32_t row,
-                                         std::int32_t selectedAlgorithm) {
+std::int32_t InsertFXBlocks::genericForBlockEdit(InsertFXSide side, std::int32_t row,
+                                                 std::int32_t selectedAlgorithm) const {
     if (!InsertFXBlock::validRow(row) || !isInsertFXAlgorithm(selectedAlgorithm) ||
         insertFXAlgorithmOfRow(row) != selectedAlgorithm)
         return -1;
-    return insertFXSideIds(side).firstGeneric +
-           (row - getInsertFXAlgorithmStart(selectedAlgorithm));
+    return sideIds(side).firstGeneric + (row - getInsertFXAlgorithmStart(selectedAlgorithm));
 }
 
-InsertFXGenericEdit planInsertFXGenericEdit(InsertFXSide side, std::int32_t index,
-                                            std::int32_t selectedAlgorithm, bool ifxLinked,
-                                            bool ifxMirroring) {
+InsertFXGenericEdit InsertFXBlocks::planGenericEdit(InsertFXSide side, std::int32_t index,
+                                                    std::int32_t selectedAlgorithm, bool ifxLinked,
+                                                    bool ifxMirroring) const {
     InsertFXGenericEdit edit;
     if (index < 0 || index >= kNumInsertFXGenericParams) return edit;
     if (side == InsertFXSide::kSound && selectedAlgorithm < 0) return edit;
     if (index < getInsertFXParamCount(selectedAlgorithm)) {
         edit.row = getInsertFXAlgorithmStart(selectedAlgorithm) + index;
-        edit.blockId = insertFXBlockId(side, edit.row);
+        edit.blockId = blockId(side, edit.row);
     }
     if (ifxLinked && !ifxMirroring)
-        edit.mirrorId = insertFXSideIds(otherInsertFXSide(side)).firstGeneric + index;
+        edit.mirrorId = sideIds(otherInsertFXSide(side)).firstGeneric + index;
     return edit;
 }
 
-std::vector<ParamSetting> insertFXGenericsForAlgorithm(InsertFXSide side,
-                                                       const InsertFXBlock& source,
-                                                       std::int32_t algorithm) {
-    const std::int32_t firstGeneric = insertFXSideIds(side).firstGeneric;
+std::vector<ParamSetting> InsertFXBlocks::genericsForAlgorithm(InsertFXSide side,
+                                                               const InsertFXBlock& source,
+                                                               std::int32_t algorithm) const {
+    const std::int32_t firstGeneric = sideIds(side).firstGeneric;
     std::vector<ParamSetting> settings;
     if (!isInsertFXAlgorithm(algorithm)) {
         for (std::int32_t i = 0; i < kNumInsertFXGenericParams; ++i)
@@ -138,42 +118,40 @@ std::vector<ParamSetting> insertFXGenericsForAlgorithm(InsertFXSide side,
     return settings;
 }
 
-InsertFXAlgorithmChange planInsertFXAlgorithmChange(InsertFXSide side, std::int32_t oldAlgorithm,
-                                                    std::int32_t newAlgorithm, bool ifxLinked,
-                                                    bool ifxMirroring,
-                                                    const InsertFXBlock& performance,
-                                                    const InsertFXBlock& sound) {
-    const InsertFXSideIds& ids = insertFXSideIds(side);
+InsertFXAlgorithmChange InsertFXBlocks::planAlgorithmChange(
+    InsertFXSide side, std::int32_t oldAlgorithm, std::int32_t newAlgorithm, bool ifxLinked,
+    bool ifxMirroring, const InsertFXBlock& performance, const InsertFXBlock& sound) const {
+    const InsertFXSideIds& ids = sideIds(side);
     const InsertFXSide other = otherInsertFXSide(side);
     InsertFXAlgorithmChange change;
     if (newAlgorithm != oldAlgorithm) {
         if (ifxLinked && ifxMirroring) {
             // A copy of the other side's change: take over its values as well.
-            change.generics = insertFXGenericsForAlgorithm(side, blockOf(other, performance, sound),
-                                                           newAlgorithm);
+            change.generics =
+                genericsForAlgorithm(side, blockOf(other, performance, sound), newAlgorithm);
         } else {
             change.guardRestoring = true;
             change.generics =
-                insertFXGenericsForAlgorithm(side, blockOf(side, performance, sound), newAlgorithm);
+                genericsForAlgorithm(side, blockOf(side, performance, sound), newAlgorithm);
             change.modDestReset = ids.modDest;
             change.sendAlso = {ids.modDestMin, ids.modDestMax};
         }
     }
     // The performance algorithm is never negative; the sound's "none" is not copied over.
     if (ifxLinked && !ifxMirroring && newAlgorithm >= 0) {
-        const std::int32_t target = insertFXSideIds(other).algorithm;
-        change.mirror =
-            ParamSetting{target, deviceNormalized(target, static_cast<float>(newAlgorithm))};
+        const std::int32_t target = sideIds(other).algorithm;
+        change.mirror = ParamSetting{
+            target, deviceNormalized(layout_, target, static_cast<float>(newAlgorithm))};
     }
     return change;
 }
 
 // ---- Linking ---------------------------------------------------------------------------------
 
-std::vector<ParamSetting> insertFXLinkSettings(
+std::vector<ParamSetting> InsertFXBlocks::linkSettings(
     InsertFXSide source, std::int32_t algorithm, bool algorithmChanged,
     const InsertFXBlock& performance, const InsertFXBlock& sound,
-    const std::function<float(std::int32_t)>& currentValue) {
+    const std::function<float(std::int32_t)>& currentValue) const {
     const InsertFXSide target = otherInsertFXSide(source);
     const InsertFXBlock& from = blockOf(source, performance, sound);
     const InsertFXBlock& to = blockOf(target, performance, sound);
@@ -183,11 +161,11 @@ std::vector<ParamSetting> insertFXLinkSettings(
     for (std::int32_t i = 0; i < getInsertFXParamCount(algorithm); ++i) {
         const std::int32_t row = first + i;
         if (to.normalized(row) != from.normalized(row))
-            settings.push_back({insertFXBlockId(target, row), from.normalized(row)});
+            settings.push_back({blockId(target, row), from.normalized(row)});
     }
 
-    const InsertFXSideIds& src = insertFXSideIds(source);
-    const InsertFXSideIds& dst = insertFXSideIds(target);
+    const InsertFXSideIds& src = sideIds(source);
+    const InsertFXSideIds& dst = sideIds(target);
     const auto copy = [&](std::int32_t fromId, std::int32_t toId, bool always) {
         const float value = currentValue(fromId);
         if (always || currentValue(toId) != value) settings.push_back({toId, value});
@@ -206,23 +184,23 @@ std::vector<ParamSetting> insertFXLinkSettings(
 
 // ---- Programs --------------------------------------------------------------------------------
 
-void writeInsertFXDefaults(std::span<float> programValues) {
-    if (std::ssize(programValues) < kRackProgramValues) return;
+void InsertFXBlocks::writeDefaults(std::span<float> programValues) const {
+    if (std::ssize(programValues) < layout_.programValues) return;
     const auto& rows = insertFXParamInfo();
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
         for (std::int32_t row = 0; row < kInsertFXBlockSize; ++row)
-            programValues[static_cast<std::size_t>(insertFXProgramIndex(side, row))] =
+            programValues[static_cast<std::size_t>(programIndex(side, row))] =
                 rows[static_cast<std::size_t>(row)].normalized;
 }
 
-bool loadInsertFXProgram(std::span<float> programValues, InsertFXBlock& performance,
-                         InsertFXBlock& sound) {
-    if (std::ssize(programValues) < kRackProgramValues) return false;
+bool InsertFXBlocks::loadProgram(std::span<float> programValues, InsertFXBlock& performance,
+                                 InsertFXBlock& sound) const {
+    if (std::ssize(programValues) < layout_.programValues) return false;
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
         InsertFXBlock& block = side == InsertFXSide::kPerformance ? performance : sound;
         for (std::int32_t row = 0; row < kInsertFXBlockSize; ++row) {
             const ParamInfo& info = block.row(row);
-            float& value = programValues[static_cast<std::size_t>(insertFXProgramIndex(side, row))];
+            float& value = programValues[static_cast<std::size_t>(programIndex(side, row))];
             value = valueCurveToNormalized(info.kind, info.min, info.max,
                                            valueCurveToPlain(info.kind, info.min, info.max, value));
             block.store(row, value);
@@ -230,5 +208,3 @@ bool loadInsertFXProgram(std::span<float> programValues, InsertFXBlock& performa
     }
     return true;
 }
-
-}  // namespace tobrace

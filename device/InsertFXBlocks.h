@@ -1,13 +1,14 @@
 #pragma once
-// The two insert-effect parameter blocks (performance and sound) and the bookkeeping between a
-// block, its side's 32 generic device parameters, the selected algorithm and the other side.
+// The two insert-effect parameter blocks of a product and the bookkeeping between a block, its
+// side's 32 generic device parameters, the selected algorithm and the other side.
 //
-// The model owns one InsertFXBlock per side. The functions here decide what an edit or a change
-// of algorithm does to the blocks and which parameters must be set in which order; the model
-// applies the answer through its own parameter-setting path (undo, host, editor, sending).
+// The model owns one InsertFXBlock per side. InsertFXBlocks, made from the product's
+// InsertFXLayout, decides what an edit or a change of algorithm does to the blocks and which
+// parameters must be set in which order; the model applies the answer through its own
+// parameter-setting path (undo, host, editor, sending).
 //
-// Program layout: a program holds kNumParams device values, then the 801 normalised values of
-// the performance block, then the 801 of the sound block (4728 values in all).
+// Program layout: a program holds the product's device values, and somewhere after them the
+// 801 normalised values of each side's block, at the side's program offset.
 
 #include <array>
 #include <cstdint>
@@ -19,23 +20,19 @@
 #include "core/ParamInfo.h"
 #include "device/InsertFX.h"
 
-namespace tobrace {
-
+// The first side is the one whose algorithm is never "none" (the rack's performance, the
+// keyboard's drum kit); the second may select no algorithm (-1).
 enum class InsertFXSide : std::int8_t { kPerformance, kSound };
 
 inline constexpr InsertFXSide otherInsertFXSide(InsertFXSide side) {
     return side == InsertFXSide::kPerformance ? InsertFXSide::kSound : InsertFXSide::kPerformance;
 }
 
-inline constexpr std::int32_t kPerformanceIFXProgramOffset = kNumParams;                 // 3126
-inline constexpr std::int32_t kSoundIFXProgramOffset = kNumParams + kInsertFXBlockSize;  // 3927
-inline constexpr std::int32_t kRackProgramValues = kNumParams + 2 * kInsertFXBlockSize;  // 4728
-
 // The device parameters and block positions of one side.
 struct InsertFXSideIds {
-    std::int32_t algorithm;      // kFXInsertFXAlgo / kSFXInsertFXAlgo
-    std::int32_t firstGeneric;   // kFXInsertFXParam1 / kSFXInsertFXParam1
-    std::int32_t firstBlockId;   // kIFXAlgo1Param1 / kSIFXAlgo1Param1
+    std::int32_t algorithm;      // the side's algorithm parameter
+    std::int32_t firstGeneric;   // the first of its 32 generic parameters
+    std::int32_t firstBlockId;   // id of block row 0
     std::int32_t programOffset;  // where the block's values start in a program
     // The six modulation parameters run from modSource to modDestMax in this order: source,
     // destination, source min, source max, destination min, destination max.
@@ -47,7 +44,19 @@ struct InsertFXSideIds {
     std::int32_t chorusMix;
     std::int32_t reverbAmount;
 };
-const InsertFXSideIds& insertFXSideIds(InsertFXSide side);
+
+// What a product tells the insert-effect code about itself.
+struct InsertFXLayout {
+    InsertFXSideIds performance;  // the first side
+    InsertFXSideIds sound;        // the second side
+    // Values a program holds; a program array shorter than this is refused.
+    std::int32_t programValues;
+    // Whether the two sides can be linked (the rack's performance and sound can; the keyboard's
+    // kit and sound never are). Without a link no parameter has a partner on the other side.
+    bool linkable;
+    // The product's device-parameter table, indexed by id; the algorithm rows are read from it.
+    ParamInfo* (*deviceTable)();
+};
 
 // One side's block: the current normalised and plain value of every parameter of every
 // algorithm, in the rows of insertFXParamInfo (which it starts as a copy of).
@@ -70,46 +79,21 @@ private:
     std::vector<ParamInfo> rows_;
 };
 
-// ---- Identifiers -----------------------------------------------------------------------------
-
 struct InsertFXBlockRow {
     InsertFXSide side;
     std::int32_t row;  // 0..800
 };
-// The side and row of a block id (3847-4647 performance, 4648-5448 sound).
-std::optional<InsertFXBlockRow> insertFXBlockRowOf(std::int32_t id);
-// The block id of a row, or -1 outside 0..800.
-std::int32_t insertFXBlockId(InsertFXSide side, std::int32_t row);
-// Position of a block row in a program's value array, or -1 outside 0..800.
-std::int32_t insertFXProgramIndex(InsertFXSide side, std::int32_t row);
 
 struct InsertFXGenericParam {
     InsertFXSide side;
     std::int32_t index;  // 0..31
 };
-// The side and index of a generic parameter (1230-1261 performance, 3084-3115 sound).
-std::optional<InsertFXGenericParam> insertFXGenericOf(std::int32_t id);
-
-// The partner of an effect parameter that follows the other side while the insert effects are
-// linked: the six modulation parameters (1210-1215 <-> 3073-3078), the input mix (1227 <->
-// 3082), the chorus mix (1220 <-> 3080) and the reverb amount (1222 <-> 3081); -1 for any other
-// id. Generic parameters and the algorithm have their own steps below.
-std::int32_t insertFXLinkedPartner(std::int32_t id);
-
-// ---- Edits -----------------------------------------------------------------------------------
 
 // A value for a parameter, to be set through the model's parameter path.
 struct ParamSetting {
     std::int32_t id;
     float normalized;
 };
-
-// An edit of block row `row` of a side whose selected algorithm is `selectedAlgorithm`: the
-// value is always stored in that row; it is passed on to the side's generic parameter (answered
-// here, -1 for none) only when the row belongs to the selected algorithm. A row of another
-// algorithm never touches the selected algorithm's generic parameters.
-std::int32_t insertFXGenericForBlockEdit(InsertFXSide side, std::int32_t row,
-                                         std::int32_t selectedAlgorithm);
 
 // What an edit of generic parameter `index` does besides storing the generic value itself.
 struct InsertFXGenericEdit {
@@ -119,17 +103,6 @@ struct InsertFXGenericEdit {
     // copy under way), or -1.
     std::int32_t mirrorId = -1;
 };
-// `selectedAlgorithm` is the side's current algorithm. On the sound side a negative algorithm
-// (none selected) leaves the blocks and the other side alone.
-InsertFXGenericEdit planInsertFXGenericEdit(InsertFXSide side, std::int32_t index,
-                                            std::int32_t selectedAlgorithm, bool ifxLinked,
-                                            bool ifxMirroring);
-
-// The generic parameters of a side for an algorithm, in parameter order: parameter i takes row
-// first + i of `source`. An algorithm outside 0-39 (the sound's -1) sets all 32 to 0.
-std::vector<ParamSetting> insertFXGenericsForAlgorithm(InsertFXSide side,
-                                                       const InsertFXBlock& source,
-                                                       std::int32_t algorithm);
 
 // What a change of a side's algorithm from `oldAlgorithm` to `newAlgorithm` does, in order:
 //  1. with `guardRestoring` set, the model raises the side's restoring-algorithm flag (which
@@ -139,10 +112,6 @@ std::vector<ParamSetting> insertFXGenericsForAlgorithm(InsertFXSide side,
 //     sending when edits go to the device;
 //  4. `mirror` (when set): the other side's algorithm, set with the copy flag raised and host
 //     begin/end-edit around it.
-// A real change that is itself a copy from the other side (linked and copying) loads the
-// generics from the other side's block and touches nothing else; any other real change loads
-// them from the side's own block and resets the modulation destination. The copy to the other
-// side runs whether or not the algorithm changed, except for a negative sound algorithm.
 struct InsertFXAlgorithmChange {
     bool guardRestoring = false;
     std::vector<ParamSetting> generics;
@@ -150,41 +119,97 @@ struct InsertFXAlgorithmChange {
     std::array<std::int32_t, 2> sendAlso{-1, -1};
     std::optional<ParamSetting> mirror;
 };
-InsertFXAlgorithmChange planInsertFXAlgorithmChange(InsertFXSide side, std::int32_t oldAlgorithm,
-                                                    std::int32_t newAlgorithm, bool ifxLinked,
-                                                    bool ifxMirroring,
-                                                    const InsertFXBlock& performance,
-                                                    const InsertFXBlock& sound);
 
-// ---- Linking the two insert effects ----------------------------------------------------------
-//
-// Linking from `source` (the sound when the editor links from the sound page) copies the
-// source's settings to the other side. The model stops when the source's algorithm is outside
-// 0-39; otherwise, inside one undo group, it first sets the target's algorithm to the source's
-// (when they differ; the algorithm-change steps run, copy included), then applies
-// insertFXLinkSettings with undo entries.
+// The insert-effect mechanics of one product, over its layout. Holds no values, only the
+// layout, so one instance serves every model of the product from any thread.
+class InsertFXBlocks {
+public:
+    explicit constexpr InsertFXBlocks(const InsertFXLayout& layout) : layout_(layout) {}
 
-// The settings that make the target equal to the source once both run `algorithm`: every block
-// row of the algorithm whose values differ (so both sides end with the same parameter values
-// even when the algorithm had to change), then the six modulation parameters where they differ
-// (the destination and its range always when `algorithmChanged`, since the change reset the
-// target's destination), then input mix, chorus mix and reverb amount where they differ.
-// `currentValue` answers a device parameter's normalised value.
-std::vector<ParamSetting> insertFXLinkSettings(
-    InsertFXSide source, std::int32_t algorithm, bool algorithmChanged,
-    const InsertFXBlock& performance, const InsertFXBlock& sound,
-    const std::function<float(std::int32_t)>& currentValue);
+    const InsertFXLayout& layout() const { return layout_; }
+    const InsertFXSideIds& sideIds(InsertFXSide side) const {
+        return side == InsertFXSide::kPerformance ? layout_.performance : layout_.sound;
+    }
 
-// ---- Programs --------------------------------------------------------------------------------
+    // ---- Identifiers ----
 
-// Writes the normalised defaults of both blocks into a program's value array. Nothing is
-// written unless the array holds kRackProgramValues values.
-void writeInsertFXDefaults(std::span<float> programValues);
+    // The side and row of a block id.
+    std::optional<InsertFXBlockRow> blockRowOf(std::int32_t id) const;
+    // The block id of a row, or -1 outside 0..800.
+    std::int32_t blockId(InsertFXSide side, std::int32_t row) const;
+    // Position of a block row in a program's value array, or -1 outside 0..800.
+    std::int32_t programIndex(InsertFXSide side, std::int32_t row) const;
+    // The side and index of a generic parameter.
+    std::optional<InsertFXGenericParam> genericOf(std::int32_t id) const;
 
-// Loads both blocks from a program: every block value is quantised by a round trip through its
-// row's curve, written back into the program and stored in the block. False (nothing changed)
-// unless the array holds kRackProgramValues values.
-bool loadInsertFXProgram(std::span<float> programValues, InsertFXBlock& performance,
-                         InsertFXBlock& sound);
+    // The partner of an effect parameter that follows the other side while the insert effects
+    // are linked: the six modulation parameters, the input mix, the chorus mix and the reverb
+    // amount; -1 for any other id and for every id of a product whose sides are not linkable.
+    // Generic parameters and the algorithm have their own steps below.
+    std::int32_t linkedPartner(std::int32_t id) const;
 
-}  // namespace tobrace
+    // ---- Edits ----
+
+    // An edit of block row `row` of a side whose selected algorithm is `selectedAlgorithm`: the
+    // value is always stored in that row; it is passed on to the side's generic parameter
+    // (answered here, -1 for none) only when the row belongs to the selected algorithm. A row
+    // of another algorithm never touches the selected algorithm's generic parameters.
+    std::int32_t genericForBlockEdit(InsertFXSide side, std::int32_t row,
+                                     std::int32_t selectedAlgorithm) const;
+
+    // `selectedAlgorithm` is the side's current algorithm. On the sound side a negative
+    // algorithm (none selected) leaves the blocks and the other side alone.
+    InsertFXGenericEdit planGenericEdit(InsertFXSide side, std::int32_t index,
+                                        std::int32_t selectedAlgorithm, bool ifxLinked,
+                                        bool ifxMirroring) const;
+
+    // The generic parameters of a side for an algorithm, in parameter order: parameter i takes
+    // row first + i of `source`. An algorithm outside 0-39 (the sound's -1) sets all 32 to 0.
+    std::vector<ParamSetting> genericsForAlgorithm(InsertFXSide side, const InsertFXBlock& source,
+                                                   std::int32_t algorithm) const;
+
+    // A real change that is itself a copy from the other side (linked and copying) loads the
+    // generics from the other side's block and touches nothing else; any other real change
+    // loads them from the side's own block and resets the modulation destination. The copy to
+    // the other side runs whether or not the algorithm changed, except for a negative sound
+    // algorithm.
+    InsertFXAlgorithmChange planAlgorithmChange(InsertFXSide side, std::int32_t oldAlgorithm,
+                                                std::int32_t newAlgorithm, bool ifxLinked,
+                                                bool ifxMirroring, const InsertFXBlock& performance,
+                                                const InsertFXBlock& sound) const;
+
+    // ---- Linking the two insert effects ----
+    //
+    // Linking from `source` (the sound when the editor links from the sound page) copies the
+    // source's settings to the other side. The model stops when the source's algorithm is
+    // outside 0-39; otherwise, inside one undo group, it first sets the target's algorithm to
+    // the source's (when they differ; the algorithm-change steps run, copy included), then
+    // applies linkSettings with undo entries.
+
+    // The settings that make the target equal to the source once both run `algorithm`: every
+    // block row of the algorithm whose values differ (so both sides end with the same
+    // parameter values even when the algorithm had to change), then the six modulation
+    // parameters where they differ (the destination and its range always when
+    // `algorithmChanged`, since the change reset the target's destination), then input mix,
+    // chorus mix and reverb amount where they differ. `currentValue` answers a device
+    // parameter's normalised value.
+    std::vector<ParamSetting> linkSettings(
+        InsertFXSide source, std::int32_t algorithm, bool algorithmChanged,
+        const InsertFXBlock& performance, const InsertFXBlock& sound,
+        const std::function<float(std::int32_t)>& currentValue) const;
+
+    // ---- Programs ----
+
+    // Writes the normalised defaults of both blocks into a program's value array. Nothing is
+    // written unless the array holds the layout's programValues values.
+    void writeDefaults(std::span<float> programValues) const;
+
+    // Loads both blocks from a program: every block value is quantised by a round trip through
+    // its row's curve, written back into the program and stored in the block. False (nothing
+    // changed) unless the array holds the layout's programValues values.
+    bool loadProgram(std::span<float> programValues, InsertFXBlock& performance,
+                     InsertFXBlock& sound) const;
+
+private:
+    InsertFXLayout layout_;
+};

@@ -10,7 +10,6 @@
 #include "device/InsertFX.h"
 #include "kit/vst2/AEffect.h"
 
-namespace tobrace {
 namespace {
 
 // Label lists by display code, index 0 first. Each covers the whole range of the parameters
@@ -210,5 +209,3 @@ bool formatInsertFXParamValue(std::int32_t algorithm, std::int32_t index, float 
     vstCopyText(text, size, value->c_str());
     return true;
 }
-
-}  // namespace tobrace

@@ -36,10 +36,10 @@
 #include "device/DeviceMidiPorts.h"
 #include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
+#include "device/InsertFXBlockMapping.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LinkSysexContainer.h"
 #include "device/RackDumpMaps.h"
-#include "device/RackInsertFXMapping.h"
 #include "device/RackParamIds.h"
 #include "device/RackParamText.h"
 #include "device/RackParams.h"
@@ -526,8 +526,8 @@ private:
     // bookkeeping between the blocks, the generic parameters and the two sides.
     InsertFXBlock performanceIFX;
     InsertFXBlock soundIFX;
-    RackInsertFXMapping performanceFXMapping{performanceIFX};
-    RackInsertFXMapping soundFXMapping{soundIFX};
+    InsertFXBlockMapping performanceFXMapping{performanceIFX};
+    InsertFXBlockMapping soundFXMapping{soundIFX};
     std::atomic<bool> ifxLinked{false};     // the two insert effects follow each other
     std::atomic<bool> ifxMirroring{false};  // a linked change is being copied to the other side
     std::atomic<bool> restoringPerformanceAlgo{false};  // an algorithm change loads the generics

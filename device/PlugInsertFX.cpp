@@ -8,12 +8,13 @@
 #include "core/ValueCurve.h"
 #include "device/InsertFX.h"
 #include "device/Plug.h"
+#include "device/RackInsertFX.h"
 
 namespace tobrace {
 
 void Plug::initInsertFXBlocks() {
-    writeInsertFXDefaults(defaultProgram.values);
-    for (ProgramRecord& program : programs) writeInsertFXDefaults(program.values);
+    rackInsertFX().writeDefaults(defaultProgram.values);
+    for (ProgramRecord& program : programs) rackInsertFX().writeDefaults(program.values);
 }
 
 InsertFXBlock& Plug::blockOf(InsertFXSide side) {
@@ -29,25 +30,25 @@ std::atomic<bool>& Plug::restoringAlgorithm(InsertFXSide side) {
 }
 
 std::int32_t Plug::selectedInsertFXAlgorithm(InsertFXSide side) const {
-    return truncToInt32(storedPlain(insertFXSideIds(side).algorithm));
+    return truncToInt32(storedPlain(rackInsertFX().sideIds(side).algorithm));
 }
 
 void Plug::storeBlockValue(InsertFXSide side, std::int32_t row, float value) {
     if (!blockOf(side).store(row, value)) return;
     if (ProgramRecord* program = currentProgramRecord()) {
-        const auto at = static_cast<std::size_t>(insertFXProgramIndex(side, row));
+        const auto at = static_cast<std::size_t>(rackInsertFX().programIndex(side, row));
         if (at < program->values.size()) program->values[at] = value;
     }
-    tellEditor(insertFXBlockId(side, row), value);
+    tellEditor(rackInsertFX().blockId(side, row), value);
 }
 
 void Plug::setBlockParameter(std::int32_t id, float value) {
-    const auto blockRow = insertFXBlockRowOf(id);
+    const auto blockRow = rackInsertFX().blockRowOf(id);
     if (!blockRow) return;
     storeBlockValue(blockRow->side, blockRow->row, value);
     // Only the selected algorithm's rows drive the generic parameters (and so the device): a
     // row of another algorithm is remembered for when that algorithm is selected again.
-    const std::int32_t generic = insertFXGenericForBlockEdit(
+    const std::int32_t generic = rackInsertFX().genericForBlockEdit(
         blockRow->side, blockRow->row, selectedInsertFXAlgorithm(blockRow->side));
     if (generic >= 0) setParameterWithEdit(generic, value, true);
 }
@@ -60,18 +61,18 @@ void Plug::mirrorInsertFXParameter(std::int32_t id, float value) {
 
 void Plug::followInsertFXParameter(std::int32_t id, float value) {
     if (restoringState.load()) return;
-    if (const auto generic = insertFXGenericOf(id)) {
+    if (const auto generic = rackInsertFX().genericOf(id)) {
         if (restoringAlgorithm(generic->side).load()) return;
-        const InsertFXGenericEdit edit = planInsertFXGenericEdit(
+        const InsertFXGenericEdit edit = rackInsertFX().planGenericEdit(
             generic->side, generic->index, selectedInsertFXAlgorithm(generic->side),
             ifxLinked.load(), ifxMirroring.load());
         if (edit.row >= 0) storeBlockValue(generic->side, edit.row, value);
         if (edit.mirrorId >= 0) mirrorInsertFXParameter(edit.mirrorId, value);
         return;
     }
-    const std::int32_t partner = insertFXLinkedPartner(id);
+    const std::int32_t partner = rackInsertFX().linkedPartner(id);
     if (partner < 0 || !ifxLinked.load() || ifxMirroring.load()) return;
-    const InsertFXSide side = id < insertFXSideIds(InsertFXSide::kSound).modSource
+    const InsertFXSide side = id < rackInsertFX().sideIds(InsertFXSide::kSound).modSource
                                   ? InsertFXSide::kPerformance
                                   : InsertFXSide::kSound;
     if (restoringAlgorithm(side).load()) return;
@@ -79,7 +80,7 @@ void Plug::followInsertFXParameter(std::int32_t id, float value) {
 }
 
 void Plug::changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm) {
-    const InsertFXAlgorithmChange change = planInsertFXAlgorithmChange(
+    const InsertFXAlgorithmChange change = rackInsertFX().planAlgorithmChange(
         side, oldAlgorithm, selectedInsertFXAlgorithm(side), ifxLinked.load(), ifxMirroring.load(),
         performanceIFX, soundIFX);
     if (change.guardRestoring) restoringAlgorithm(side) = true;
@@ -110,10 +111,11 @@ void Plug::setInsertFXLinked(bool linked, bool fromSound) {
     beginUndoGroup();
     const bool algorithmChanged = selectedInsertFXAlgorithm(target) != algorithm;
     if (algorithmChanged)
-        setParameterPlain(insertFXSideIds(target).algorithm, static_cast<float>(algorithm), false);
+        setParameterPlain(rackInsertFX().sideIds(target).algorithm, static_cast<float>(algorithm),
+                          false);
     const auto settings =
-        insertFXLinkSettings(source, algorithm, algorithmChanged, performanceIFX, soundIFX,
-                             [this](std::int32_t id) { return getParameter(id); });
+        rackInsertFX().linkSettings(source, algorithm, algorithmChanged, performanceIFX, soundIFX,
+                                    [this](std::int32_t id) { return getParameter(id); });
     for (const ParamSetting& setting : settings)
         setParameterWithEdit(setting.id, setting.normalized, false);
     endUndoGroup();
@@ -145,11 +147,11 @@ float Plug::insertFXParamToPlain(std::int32_t algorithm, std::int32_t index,
 
 void Plug::formatInsertFXParamValue(std::int32_t algorithm, std::int32_t index, float plain,
                                     char* text, std::size_t size) const {
-    tobrace::formatInsertFXParamValue(algorithm, index, plain, text, size);
+    ::formatInsertFXParamValue(algorithm, index, plain, text, size);
 }
 
 float Plug::plainValueOf(std::int32_t id) const {
-    if (const auto blockRow = insertFXBlockRowOf(id))
+    if (const auto blockRow = rackInsertFX().blockRowOf(id))
         return insertFXBlock(blockRow->side).plain(blockRow->row);
     return storedPlain(id);
 }

@@ -9,6 +9,7 @@
 #include "device/InsertFX.h"
 #include "device/Plug.h"
 #include "device/PlugEd.h"
+#include "device/RackInsertFX.h"
 
 namespace tobrace {
 namespace {
@@ -30,7 +31,7 @@ bool isEditorEntry(std::int32_t id) {
 
 // The description of a block id's row (the same on both sides), or null for any other id.
 const ParamInfo* blockRowInfo(std::int32_t id) {
-    const auto blockRow = insertFXBlockRowOf(id);
+    const auto blockRow = rackInsertFX().blockRowOf(id);
     if (!blockRow) return nullptr;
     return &insertFXParamInfo()[static_cast<std::size_t>(blockRow->row)];
 }
@@ -56,7 +57,7 @@ float Plug::storedNormalized(std::int32_t id) const {
 }
 
 float Plug::getParameter(VstInt32 index) {
-    if (const auto blockRow = insertFXBlockRowOf(index))
+    if (const auto blockRow = rackInsertFX().blockRowOf(index))
         return blockOf(blockRow->side).normalized(blockRow->row);
     return storedNormalized(index);
 }
@@ -128,7 +129,7 @@ void Plug::setParameter(VstInt32 id, float value) {
         value = 0.0f;
     }
 
-    if (insertFXBlockRowOf(id)) {
+    if (rackInsertFX().blockRowOf(id)) {
         setBlockParameter(id, value);
         return;
     }
@@ -197,11 +198,12 @@ void Plug::tellEditor(std::int32_t tag, float value) {
 void Plug::setProgram(VstInt32 program) {
     if (program >= 0 && program < numPrograms) {
         std::vector<float>& values = programs[static_cast<std::size_t>(program)].values;
-        if (loadInsertFXProgram(values, performanceIFX, soundIFX))
+        if (rackInsertFX().loadProgram(values, performanceIFX, soundIFX))
             for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
                 for (std::int32_t row = 0; row < kInsertFXBlockSize; ++row)
-                    tellEditor(insertFXBlockId(side, row),
-                               values[static_cast<std::size_t>(insertFXProgramIndex(side, row))]);
+                    tellEditor(
+                        rackInsertFX().blockId(side, row),
+                        values[static_cast<std::size_t>(rackInsertFX().programIndex(side, row))]);
     }
     PlugBaseJSON::setProgram(program);
 }
@@ -210,7 +212,7 @@ void Plug::setProgram(VstInt32 program) {
 
 bool Plug::beginEdit(VstInt32 index) {
     if (!applyingDump.load() &&
-        (isEditorEntry(index) || validParam(index) || insertFXBlockRowOf(index)))
+        (isEditorEntry(index) || validParam(index) || rackInsertFX().blockRowOf(index)))
         pushUndoEntry(index, currentUndoValue(index));
     if (isSystemParam(index)) systemEditOpen[static_cast<std::size_t>(index)] = 1;
     return gesturesOff ? false : AudioEffectX::beginEdit(index);
@@ -220,7 +222,7 @@ bool Plug::endEdit(VstInt32 index) {
     if (!applyingDump.load()) {
         if (isEditorEntry(index))
             clearRedoStack();
-        else if (validParam(index) || insertFXBlockRowOf(index))
+        else if (validParam(index) || rackInsertFX().blockRowOf(index))
             finishUndoEntry(index, currentUndoValue(index));
     }
     onStateChanged(true);
@@ -232,7 +234,7 @@ bool Plug::endEdit(VstInt32 index) {
 }
 
 float Plug::currentUndoValue(VstInt32 index) {
-    if (const auto blockRow = insertFXBlockRowOf(index))
+    if (const auto blockRow = rackInsertFX().blockRowOf(index))
         return blockOf(blockRow->side).normalized(blockRow->row);
     if (isWaveformTag(index)) {
         const auto token =
@@ -256,7 +258,7 @@ void Plug::applyUndoEntry(const UndoEntry& entry, bool redo) {
         if (redo) queueSystemDumpSend();
         return;
     }
-    if (insertFXBlockRowOf(entry.index)) {
+    if (rackInsertFX().blockRowOf(entry.index)) {
         setParameter(entry.index, entry.value);
         return;
     }

@@ -24,7 +24,7 @@ bool Plug::buildMessage(SysexBytes& destination, int type, int kind, int bank, i
     // The algorithm, the modulation destination with its range and the algorithm parameters
     // are stored by the selected algorithm's tables; everything else by the record maps.
     if (type == kSysexParameter) {
-        const RackInsertFXMapping& mapping =
+        const InsertFXBlockMapping& mapping =
             id >= kSFXModSource ? soundFXMapping : performanceFXMapping;
         if (appendInsertFXFieldMessage(destination, header, kind, bank, program, id, *this,
                                        mapping))

@@ -10,6 +10,7 @@
 #include "device/DumpInsertFX.h"
 #include "device/InsertFX.h"
 #include "device/InsertFXBlocks.h"
+#include "device/RackInsertFX.h"
 #include "device/RackParams.h"
 #include "kit/vst2/AEffect.h"
 
@@ -131,7 +132,7 @@ Text insertFXValueText(const RackTextModel& model, std::int32_t algorithm, std::
 // name, its range limits and the 32 generic parameters by the algorithm parameter's own text.
 Text insertFXSideText(const RackTextModel& model, InsertFXSide side, std::int32_t id,
                       float normalized, std::int32_t n) {
-    const InsertFXSideIds& ids = insertFXSideIds(side);
+    const InsertFXSideIds& ids = rackInsertFX().sideIds(side);
     // The selected algorithm, or -1 when none (the sound's algorithm may be -1).
     const std::int32_t algorithm = insertFXAlgorithmIndex(model.plainValueOf(ids.algorithm));
     if (id == ids.modDest)
@@ -147,7 +148,7 @@ Text insertFXSideText(const RackTextModel& model, InsertFXSide side, std::int32_
 
 // Algorithm and parameter index of an insert-effect block id, or false for any other id.
 bool blockRowOf(std::int32_t id, std::int32_t& algorithm, std::int32_t& index) {
-    const auto block = insertFXBlockRowOf(id);
+    const auto block = rackInsertFX().blockRowOf(id);
     if (!block) return false;
     algorithm = insertFXAlgorithmOfRow(block->row);
     index = block->row - getInsertFXAlgorithmStart(algorithm);

@@ -18,6 +18,7 @@
 #include "core/ParamInfo.h"
 #include "device/DrumKitDump.h"
 #include "device/DumpRecord.h"
+#include "device/InsertFX.h"
 #include "device/RackParamIds.h"
 #include "device/SoundDump.h"
 
@@ -65,35 +66,7 @@ inline constexpr ParamBlock kPartParams{kPart1MIDIChan, 50, kNumParts};
 inline constexpr ParamBlock kDrumKeyParams{kDrumKey1Bank, 6, kNumDrumKeys};
 inline constexpr ParamBlock kLayerParams{kLayer1UseLayer, 112, kNumLayers};
 
-// ---- Insert-effect blocks --------------------------------------------------------------------
-// Each side keeps the last value of every parameter of every one of the 40 algorithms: parameter
-// p (0-based) of algorithm a is row insertFXAlgorithmStart(a) + p of the side's 801-row block.
-
-inline constexpr std::int32_t kNumInsertFXAlgorithms = kInsertFXAlgorithmCount;
-inline constexpr std::int32_t kInsertFXBlockSize = 801;
-inline constexpr std::array<std::int32_t, kNumInsertFXAlgorithms> kInsertFXParamCounts = {
-    12, 21, 21, 21, 12, 12, 21, 21, 17, 5,  13, 13, 15, 13, 12, 14, 13, 16, 16, 22,
-    23, 22, 25, 23, 26, 27, 26, 13, 19, 31, 16, 20, 25, 32, 14, 31, 31, 32, 23, 32};
-
-// First block row of an algorithm (0-39): the sum of the counts of all earlier algorithms.
-constexpr std::int32_t insertFXAlgorithmStart(std::int32_t algorithm) {
-    std::int32_t start = 0;
-    for (std::int32_t a = 0; a < algorithm && a < kNumInsertFXAlgorithms; ++a)
-        start += kInsertFXParamCounts[static_cast<std::size_t>(a)];
-    return start;
-}
-
-// Id of parameter `param` (0-based) of `algorithm` (0-39) in the block starting at `blockFirst`
-// (kIFXAlgo1Param1 or kSIFXAlgo1Param1), or -1 when the algorithm has no such parameter.
-constexpr std::int32_t insertFXParamId(std::int32_t blockFirst, std::int32_t algorithm,
-                                       std::int32_t param) {
-    if (algorithm < 0 || algorithm >= kNumInsertFXAlgorithms || param < 0 ||
-        param >= kInsertFXParamCounts[static_cast<std::size_t>(algorithm)])
-        return -1;
-    return blockFirst + insertFXAlgorithmStart(algorithm) + param;
-}
-
-static_assert(insertFXAlgorithmStart(kNumInsertFXAlgorithms) == kInsertFXBlockSize);
+// The insert-effect blocks (kInsertFXBlockSize rows per side) are laid out as in InsertFX.h.
 static_assert(insertFXParamId(kIFXAlgo1Param1, 39, 31) == kIFXAlgo40Param32);
 static_assert(insertFXParamId(kSIFXAlgo1Param1, 39, 31) == kSIFXAlgo40Param32);
 

@@ -4,6 +4,7 @@
 
 #include "device/InsertFXBlocks.h"
 #include "device/RackDumpMaps.h"
+#include "device/RackInsertFX.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
 
@@ -110,7 +111,7 @@ bool appendParameter(SysexBytes& out, SysexHeader header, int kind, int bank, in
         // The device addresses the sound's insert effect like the performance's: the field is
         // that of the performance partner. The algorithm and its parameters have none; their
         // fields depend on the insert-effect tables and are refused either way.
-        const DumpMapEntry* entry = performanceFXParamMap.find(insertFXLinkedPartner(id));
+        const DumpMapEntry* entry = performanceFXParamMap.find(rackInsertFX().linkedPartner(id));
         if (entry == nullptr || entry->conversion != DumpConversion::Plain) return false;
         appendParameterMessage(out, header, performance, entry->field.offset, entry->field.width,
                                truncatePlain(source.plainValue(id)));

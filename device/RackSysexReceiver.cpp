@@ -6,6 +6,7 @@
 #include "device/LinkSysexContainer.h"
 #include "device/RackDrumKitDump.h"
 #include "device/RackDumpMaps.h"
+#include "device/RackInsertFX.h"
 #include "device/RackParamIds.h"
 #include "device/RackPerformanceDump.h"
 #include "device/RackSoundDump.h"
@@ -48,7 +49,7 @@ std::int32_t messageFieldId(std::uint32_t address) {
 // partner stay the performance's.
 std::int32_t sideId(std::int32_t id, int kind) {
     if (kind != kObjectSound) return id;
-    const std::int32_t partner = insertFXLinkedPartner(id);
+    const std::int32_t partner = rackInsertFX().linkedPartner(id);
     return partner >= 0 ? partner : id;
 }
 

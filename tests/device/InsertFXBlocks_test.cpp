@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/ValueCurve.h"
+#include "device/RackInsertFX.h"
+#include "device/RackParams.h"
 
 namespace tobrace {
 namespace {
@@ -57,18 +59,18 @@ TEST(InsertFXIds, BlockIdsRowsAndProgramPositions) {
         {kIFXAlgo1Param1 + 652, kPerf, 652, 3778},
     };
     for (const Case& c : cases) {
-        const auto found = insertFXBlockRowOf(c.id);
+        const auto found = rackInsertFX().blockRowOf(c.id);
         ASSERT_TRUE(found.has_value()) << c.id;
         EXPECT_EQ(found->side, c.side) << c.id;
         EXPECT_EQ(found->row, c.row) << c.id;
-        EXPECT_EQ(insertFXBlockId(c.side, c.row), c.id);
-        EXPECT_EQ(insertFXProgramIndex(c.side, c.row), c.programIndex);
+        EXPECT_EQ(rackInsertFX().blockId(c.side, c.row), c.id);
+        EXPECT_EQ(rackInsertFX().programIndex(c.side, c.row), c.programIndex);
     }
     for (const std::int32_t id : {kIFXAlgo1Param1 - 1, kSIFXAlgo40Param32 + 1, 0, -1})
-        EXPECT_FALSE(insertFXBlockRowOf(id).has_value()) << id;
-    EXPECT_EQ(insertFXBlockId(kPerf, 801), -1);
-    EXPECT_EQ(insertFXBlockId(kSound, -1), -1);
-    EXPECT_EQ(insertFXProgramIndex(kSound, 801), -1);
+        EXPECT_FALSE(rackInsertFX().blockRowOf(id).has_value()) << id;
+    EXPECT_EQ(rackInsertFX().blockId(kPerf, 801), -1);
+    EXPECT_EQ(rackInsertFX().blockId(kSound, -1), -1);
+    EXPECT_EQ(rackInsertFX().programIndex(kSound, 801), -1);
     EXPECT_EQ(kRackProgramValues, 4728);
 }
 
@@ -80,14 +82,14 @@ TEST(InsertFXIds, GenericParameters) {
         {kSFXInsertFXParam32, kSound, 31},
     };
     for (const auto& [id, side, index] : cases) {
-        const auto found = insertFXGenericOf(id);
+        const auto found = rackInsertFX().genericOf(id);
         ASSERT_TRUE(found.has_value()) << id;
         EXPECT_EQ(found->side, side);
         EXPECT_EQ(found->index, index);
     }
     for (const std::int32_t id :
          {kFXInsertFXAlgo, kFXChorusLFORate, kSFXInsertFXAlgo, kPerfDumpBank, kIFXAlgo1Param1})
-        EXPECT_FALSE(insertFXGenericOf(id).has_value()) << id;
+        EXPECT_FALSE(rackInsertFX().genericOf(id).has_value()) << id;
 }
 
 TEST(InsertFXIds, LinkedEffectPartners) {
@@ -99,27 +101,27 @@ TEST(InsertFXIds, LinkedEffectPartners) {
         {kFXInsertInputMix, kSFXInsertInputMix},
     };
     for (const auto& [performance, sound] : pairs) {
-        EXPECT_EQ(insertFXLinkedPartner(performance), sound) << performance;
-        EXPECT_EQ(insertFXLinkedPartner(sound), performance) << sound;
+        EXPECT_EQ(rackInsertFX().linkedPartner(performance), sound) << performance;
+        EXPECT_EQ(rackInsertFX().linkedPartner(sound), performance) << sound;
     }
     for (const std::int32_t id : std::initializer_list<std::int32_t>{
              kFXInsertCtrlPart, kFXInsertOut, kFXChorusInputMix, kFXInsertFXAlgo, kFXInsertFXParam1,
              kSFXProgFXBus, kSFXInsertFXAlgo, kSFXInsertFXParam1, -1})
-        EXPECT_EQ(insertFXLinkedPartner(id), -1) << id;
+        EXPECT_EQ(rackInsertFX().linkedPartner(id), -1) << id;
 }
 
 // ---- Plans -----------------------------------------------------------------------------------
 
 // A block edit reaches the generic parameter only for the selected algorithm's rows.
 TEST(InsertFXPlans, BlockEditsOfOtherAlgorithmsStayInTheirRows) {
-    EXPECT_EQ(insertFXGenericForBlockEdit(kPerf, 12 + 2, 1), kFXInsertFXParam3);
-    EXPECT_EQ(insertFXGenericForBlockEdit(kSound, 800, 39), kSFXInsertFXParam32);
-    EXPECT_EQ(insertFXGenericForBlockEdit(kSound, 769, 39), kSFXInsertFXParam1);
-    EXPECT_EQ(insertFXGenericForBlockEdit(kPerf, 12 + 2, 0), -1);
-    EXPECT_EQ(insertFXGenericForBlockEdit(kPerf, 11, 1), -1);
-    EXPECT_EQ(insertFXGenericForBlockEdit(kSound, 0, -1), -1);
-    EXPECT_EQ(insertFXGenericForBlockEdit(kPerf, 801, 39), -1);
-    EXPECT_EQ(insertFXGenericForBlockEdit(kPerf, -1, 0), -1);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kPerf, 12 + 2, 1), kFXInsertFXParam3);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kSound, 800, 39), kSFXInsertFXParam32);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kSound, 769, 39), kSFXInsertFXParam1);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kPerf, 12 + 2, 0), -1);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kPerf, 11, 1), -1);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kSound, 0, -1), -1);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kPerf, 801, 39), -1);
+    EXPECT_EQ(rackInsertFX().genericForBlockEdit(kPerf, -1, 0), -1);
 }
 
 TEST(InsertFXPlans, GenericEdits) {
@@ -143,7 +145,7 @@ TEST(InsertFXPlans, GenericEdits) {
     };
     for (const Case& c : cases) {
         const InsertFXGenericEdit edit =
-            planInsertFXGenericEdit(c.side, c.index, c.algorithm, c.linked, c.mirroring);
+            rackInsertFX().planGenericEdit(c.side, c.index, c.algorithm, c.linked, c.mirroring);
         EXPECT_EQ(edit.row, c.row) << c.index << " " << c.algorithm;
         EXPECT_EQ(edit.blockId, c.blockId) << c.index << " " << c.algorithm;
         EXPECT_EQ(edit.mirrorId, c.mirrorId) << c.index << " " << c.algorithm;
@@ -157,7 +159,7 @@ TEST(InsertFXPlans, AlgorithmChangeLoadsTheBlockAndResetsTheModulationDestinatio
     sound.store(0, 0.9f);
 
     const InsertFXAlgorithmChange change =
-        planInsertFXAlgorithmChange(kPerf, 5, 0, false, false, performance, sound);
+        rackInsertFX().planAlgorithmChange(kPerf, 5, 0, false, false, performance, sound);
     EXPECT_TRUE(change.guardRestoring);
     ASSERT_EQ(change.generics.size(), 12u);  // parameters 13-32 keep their values
     for (std::int32_t i = 0; i < 12; ++i) {
@@ -169,7 +171,7 @@ TEST(InsertFXPlans, AlgorithmChangeLoadsTheBlockAndResetsTheModulationDestinatio
     EXPECT_FALSE(change.mirror.has_value());
 
     const InsertFXAlgorithmChange soundChange =
-        planInsertFXAlgorithmChange(kSound, 3, 0, false, false, performance, sound);
+        rackInsertFX().planAlgorithmChange(kSound, 3, 0, false, false, performance, sound);
     ASSERT_EQ(soundChange.generics.size(), 12u);
     EXPECT_EQ(soundChange.generics[0].id, kSFXInsertFXParam1);
     EXPECT_FLOAT_EQ(soundChange.generics[0].normalized, 0.9f);
@@ -181,7 +183,7 @@ TEST(InsertFXPlans, NoSoundAlgorithmZeroesAllGenericsAndIsNotCopied) {
     InsertFXBlock performance;
     InsertFXBlock sound;
     const InsertFXAlgorithmChange change =
-        planInsertFXAlgorithmChange(kSound, 7, -1, true, false, performance, sound);
+        rackInsertFX().planAlgorithmChange(kSound, 7, -1, true, false, performance, sound);
     EXPECT_TRUE(change.guardRestoring);
     ASSERT_EQ(change.generics.size(), 32u);
     for (std::int32_t i = 0; i < 32; ++i) {
@@ -199,7 +201,8 @@ TEST(InsertFXPlans, LinkedAlgorithmChangesAreCopiedOnce) {
     sound.store(getInsertFXAlgorithmStart(9), 0.75f);
 
     // The edited side loads its own block and copies the algorithm number over.
-    const auto edited = planInsertFXAlgorithmChange(kPerf, 5, 9, true, false, performance, sound);
+    const auto edited =
+        rackInsertFX().planAlgorithmChange(kPerf, 5, 9, true, false, performance, sound);
     EXPECT_TRUE(edited.guardRestoring);
     EXPECT_FLOAT_EQ(edited.generics[0].normalized, 0.25f);
     ASSERT_TRUE(edited.mirror.has_value());
@@ -207,7 +210,8 @@ TEST(InsertFXPlans, LinkedAlgorithmChangesAreCopiedOnce) {
     EXPECT_FLOAT_EQ(edited.mirror->normalized, 10.0f / 41.0f);  // 9 in -1..39
 
     // The copy takes the other side's values and goes no further.
-    const auto copied = planInsertFXAlgorithmChange(kSound, 5, 9, true, true, performance, sound);
+    const auto copied =
+        rackInsertFX().planAlgorithmChange(kSound, 5, 9, true, true, performance, sound);
     EXPECT_FALSE(copied.guardRestoring);
     ASSERT_EQ(copied.generics.size(), 5u);
     EXPECT_EQ(copied.generics[0].id, kSFXInsertFXParam1);
@@ -217,7 +221,8 @@ TEST(InsertFXPlans, LinkedAlgorithmChangesAreCopiedOnce) {
     EXPECT_FALSE(copied.mirror.has_value());
 
     // An unchanged algorithm loads nothing but is still copied to the other side.
-    const auto same = planInsertFXAlgorithmChange(kSound, 9, 9, true, false, performance, sound);
+    const auto same =
+        rackInsertFX().planAlgorithmChange(kSound, 9, 9, true, false, performance, sound);
     EXPECT_TRUE(same.generics.empty());
     EXPECT_EQ(same.modDestReset, -1);
     ASSERT_TRUE(same.mirror.has_value());
@@ -225,7 +230,7 @@ TEST(InsertFXPlans, LinkedAlgorithmChangesAreCopiedOnce) {
     EXPECT_FLOAT_EQ(same.mirror->normalized, 9.0f / 40.0f);  // 9 in 0..39
 
     const auto unlinked =
-        planInsertFXAlgorithmChange(kSound, 9, 9, false, false, performance, sound);
+        rackInsertFX().planAlgorithmChange(kSound, 9, 9, false, false, performance, sound);
     EXPECT_TRUE(unlinked.generics.empty());
     EXPECT_FALSE(unlinked.mirror.has_value());
 }
@@ -234,26 +239,26 @@ TEST(InsertFXPlans, LinkedAlgorithmChangesAreCopiedOnce) {
 
 TEST(InsertFXPrograms, DefaultsGoToBothBlockPositions) {
     std::vector<float> values(kRackProgramValues, -1.0f);
-    writeInsertFXDefaults(values);
+    rackInsertFX().writeDefaults(values);
     EXPECT_EQ(values[kNumParams - 1], -1.0f);  // device values untouched
     for (std::int32_t row = 0; row < kInsertFXBlockSize; ++row) {
         ASSERT_EQ(values[3126 + row], insertFXParamInfo()[row].normalized) << row;
         ASSERT_EQ(values[3927 + row], insertFXParamInfo()[row].normalized) << row;
     }
     std::vector<float> tooShort(kRackProgramValues - 1, -1.0f);
-    writeInsertFXDefaults(tooShort);
+    rackInsertFX().writeDefaults(tooShort);
     EXPECT_EQ(tooShort[3126], -1.0f);
 }
 
 TEST(InsertFXPrograms, LoadingQuantisesIntoProgramAndBlocks) {
     std::vector<float> values(kRackProgramValues, 0.0f);
-    writeInsertFXDefaults(values);
+    rackInsertFX().writeDefaults(values);
     values[3126 + 0] = 0.123f;  // EQ Input 0..124: plain 15, stored as 15/125
     values[3927 + 162] = 0.7f;  // Chorus Phase (two-state) falls back to 0
     values[3927 + 800] = 2.0f;  // out of range: clamped to the last step
     InsertFXBlock performance;
     InsertFXBlock sound;
-    ASSERT_TRUE(loadInsertFXProgram(values, performance, sound));
+    ASSERT_TRUE(rackInsertFX().loadProgram(values, performance, sound));
     EXPECT_FLOAT_EQ(values[3126], 15.0f / 125.0f);
     EXPECT_FLOAT_EQ(performance.normalized(0), 15.0f / 125.0f);
     EXPECT_FLOAT_EQ(performance.plain(0), 15.0f);
@@ -265,7 +270,7 @@ TEST(InsertFXPrograms, LoadingQuantisesIntoProgramAndBlocks) {
 
     std::vector<float> tooShort(kRackProgramValues - 1, 0.5f);
     InsertFXBlock untouched;
-    EXPECT_FALSE(loadInsertFXProgram(tooShort, untouched, untouched));
+    EXPECT_FALSE(rackInsertFX().loadProgram(tooShort, untouched, untouched));
     EXPECT_FLOAT_EQ(untouched.normalized(0), insertFXParamInfo()[0].normalized);
     EXPECT_FLOAT_EQ(tooShort[3126], 0.5f);
 }
@@ -289,7 +294,7 @@ public:
     std::set<std::int32_t> markedForSending;
 
     float value(std::int32_t id) const {
-        if (const auto b = insertFXBlockRowOf(id)) return block(b->side).normalized(b->row);
+        if (const auto b = rackInsertFX().blockRowOf(id)) return block(b->side).normalized(b->row);
         const auto it = values_.find(id);
         return it != values_.end() ? it->second : rackNormalizedDefault(rackParamTable()[id]);
     }
@@ -298,29 +303,29 @@ public:
         return valueCurveToPlain(row.kind, row.min, row.max, value(id));
     }
     std::int32_t algorithm(InsertFXSide side) const {
-        return static_cast<std::int32_t>(plain(insertFXSideIds(side).algorithm));
+        return static_cast<std::int32_t>(plain(rackInsertFX().sideIds(side).algorithm));
     }
     void setPlain(std::int32_t id, float plain) {
         set(id, normalizedOf(rackParamTable()[id], plain));
     }
 
     void set(std::int32_t id, float normalized) {
-        if (const auto b = insertFXBlockRowOf(id)) {
+        if (const auto b = rackInsertFX().blockRowOf(id)) {
             block(b->side).store(b->row, normalized);
             ++stores[id];
             const std::int32_t generic =
-                insertFXGenericForBlockEdit(b->side, b->row, algorithm(b->side));
+                rackInsertFX().genericForBlockEdit(b->side, b->row, algorithm(b->side));
             if (generic >= 0) set(generic, normalized);
             return;
         }
-        if (const auto g = insertFXGenericOf(id)) {
+        if (const auto g = rackInsertFX().genericOf(id)) {
             if (!restoring(g->side)) {
-                const InsertFXGenericEdit edit = planInsertFXGenericEdit(
+                const InsertFXGenericEdit edit = rackInsertFX().planGenericEdit(
                     g->side, g->index, algorithm(g->side), ifxLinked, ifxMirroring);
                 if (edit.row >= 0) block(g->side).store(edit.row, normalized);
                 if (edit.mirrorId >= 0) copy(edit.mirrorId, normalized);
             }
-        } else if (const std::int32_t partner = insertFXLinkedPartner(id); partner >= 0) {
+        } else if (const std::int32_t partner = rackInsertFX().linkedPartner(id); partner >= 0) {
             const InsertFXSide side = id < kNumParams && id >= kSFXModSource ? kSound : kPerf;
             if (ifxLinked && !ifxMirroring && !restoring(side)) copy(partner, normalized);
         }
@@ -339,10 +344,10 @@ public:
         if (!isInsertFXAlgorithm(a)) return;
         const InsertFXSide target = otherInsertFXSide(source);
         const bool changed = algorithm(target) != a;
-        if (changed) setPlain(insertFXSideIds(target).algorithm, static_cast<float>(a));
+        if (changed) setPlain(rackInsertFX().sideIds(target).algorithm, static_cast<float>(a));
         for (const ParamSetting& s :
-             insertFXLinkSettings(source, a, changed, performance, sound,
-                                  [this](std::int32_t id) { return value(id); }))
+             rackInsertFX().linkSettings(source, a, changed, performance, sound,
+                                         [this](std::int32_t id) { return value(id); }))
             set(s.id, s.normalized);
     }
 
@@ -362,7 +367,7 @@ private:
         ifxMirroring = false;
     }
     void changeAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm, std::int32_t newAlgorithm) {
-        const InsertFXAlgorithmChange change = planInsertFXAlgorithmChange(
+        const InsertFXAlgorithmChange change = rackInsertFX().planAlgorithmChange(
             side, oldAlgorithm, newAlgorithm, ifxLinked, ifxMirroring, performance, sound);
         if (change.guardRestoring) restoring(side) = true;
         for (const ParamSetting& s : change.generics) set(s.id, s.normalized);
@@ -375,7 +380,7 @@ private:
 };
 
 std::int32_t blockId(InsertFXSide side, std::int32_t algorithm, std::int32_t p) {
-    return insertFXBlockId(side, getInsertFXAlgorithmStart(algorithm) + p);
+    return rackInsertFX().blockId(side, getInsertFXAlgorithmStart(algorithm) + p);
 }
 
 TEST(InsertFXModelTest, SelectingAnAlgorithmBringsBackItsStoredValues) {
@@ -451,8 +456,8 @@ TEST(InsertFXModelTest, LinkingLeavesBothSidesEqual) {
         SCOPED_TRACE(source == kPerf ? "from performance" : "from sound");
         const InsertFXSide target = otherInsertFXSide(source);
         InsertFXModel model;
-        const InsertFXSideIds& src = insertFXSideIds(source);
-        const InsertFXSideIds& dst = insertFXSideIds(target);
+        const InsertFXSideIds& src = rackInsertFX().sideIds(source);
+        const InsertFXSideIds& dst = rackInsertFX().sideIds(target);
         model.setPlain(src.algorithm, 24);
         model.setPlain(dst.algorithm, 3);
         for (std::int32_t p = 0; p < getInsertFXParamCount(24); ++p) {
@@ -501,19 +506,20 @@ TEST(InsertFXLinkSettings, OnlyDifferencesExceptTheResetDestination) {
     const auto current = [](std::int32_t id) {
         return rackNormalizedDefault(rackParamTable()[id]);
     };
-    EXPECT_TRUE(insertFXLinkSettings(kPerf, 7, false, performance, sound, current).empty());
+    EXPECT_TRUE(rackInsertFX().linkSettings(kPerf, 7, false, performance, sound, current).empty());
 
-    const auto changed = insertFXLinkSettings(kPerf, 7, true, performance, sound, current);
+    const auto changed = rackInsertFX().linkSettings(kPerf, 7, true, performance, sound, current);
     std::vector<std::int32_t> ids;
     for (const ParamSetting& s : changed) ids.push_back(s.id);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{kSFXModDest, kSFXModDestMin, kSFXModDestMax}));
 
     sound.store(getInsertFXAlgorithmStart(7) + 3, 0.0f);
-    const auto rows = insertFXLinkSettings(kSound, 7, false, performance, sound, current);
+    const auto rows = rackInsertFX().linkSettings(kSound, 7, false, performance, sound, current);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, blockId(kPerf, 7, 3));
     EXPECT_EQ(rows[0].normalized, 0.0f);
-    EXPECT_EQ(insertFXLinkSettings(kSound, -1, true, performance, sound, current).size(), 3u);
+    EXPECT_EQ(rackInsertFX().linkSettings(kSound, -1, true, performance, sound, current).size(),
+              3u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/ParamNameRegistry.h"
 #include "core/ValueCurve.h"
+#include "device/RackParams.h"
 
 namespace tobrace {
 namespace {

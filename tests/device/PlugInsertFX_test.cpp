@@ -10,6 +10,7 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "device/InsertFX.h"
+#include "device/RackInsertFX.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr std::int32_t kHallReverb = 1;
 constexpr std::int32_t kHallDecay = kIFXAlgo1Param1 + 12;  // Hall Reverb parameter 1, 0..100
 
 std::int32_t blockId(InsertFXSide side, std::int32_t algorithm, std::int32_t parameter) {
-    return insertFXBlockId(side, getInsertFXAlgorithmStart(algorithm) + parameter);
+    return rackInsertFX().blockId(side, getInsertFXAlgorithmStart(algorithm) + parameter);
 }
 
 std::size_t countCalls(const testsupport::FakeHost& host, VstInt32 opcode, std::int32_t index) {

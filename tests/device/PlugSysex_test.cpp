@@ -11,6 +11,7 @@
 #include "device/DumpRecord.h"
 #include "device/InsertFX.h"
 #include "device/RackDrumKitDump.h"
+#include "device/RackInsertFX.h"
 #include "device/RackSoundDump.h"
 #include "device/RackSysex.h"
 
@@ -50,8 +51,8 @@ TEST_F(PlugTest, InsertEffectFieldsAreBuiltByTheSelectedAlgorithm) {
     setPlain(*plug, kFXInsertFXAlgo, kGatedReverb);
     setPlain(*plug, kFXModDest, 0);  // "Gate Thresh" (0..96), kept in slot 6
     plug->setParameter(kFXModDestMin, 0.5f);
-    const std::int32_t outputBal =
-        insertFXBlockId(InsertFXSide::kPerformance, getInsertFXAlgorithmStart(kGatedReverb) + 16);
+    const std::int32_t outputBal = rackInsertFX().blockId(
+        InsertFXSide::kPerformance, getInsertFXAlgorithmStart(kGatedReverb) + 16);
     plug->setParameter(kFXInsertFXParam1 + 16, plug->plainToNormalized(outputBal, 100));
     setPlain(*plug, kSFXInsertFXAlgo, 3);
 

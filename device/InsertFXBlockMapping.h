@@ -1,5 +1,5 @@
 #pragma once
-// The rack's answer to the dump and message code's questions about an insert effect: its
+// A product's answer to the dump and message code's questions about an insert effect: its
 // algorithm table (counts, slot orders, names) and, for the value conversions, the range and
 // curve of each block parameter of one side's insert-effect block.
 
@@ -10,13 +10,11 @@
 #include "device/DumpInsertFX.h"
 #include "device/InsertFXBlocks.h"
 
-namespace tobrace {
-
-class RackInsertFXMapping final : public InsertFXParameterMapping {
+class InsertFXBlockMapping final : public InsertFXParameterMapping {
 public:
     // `block` is the side's block; only its rows' ranges and curves are read, never its values,
     // so the mapping may be used from any thread.
-    explicit RackInsertFXMapping(const InsertFXBlock& block) : block_(block) {}
+    explicit InsertFXBlockMapping(const InsertFXBlock& block) : block_(block) {}
 
     int parameterCount(int algorithm) const override;
     std::span<const std::int8_t> parameterOrder(int algorithm) const override;
@@ -32,5 +30,3 @@ private:
 
     const InsertFXBlock& block_;
 };
-
-}  // namespace tobrace
