@@ -38,6 +38,7 @@
 #include "device/DumpRecord.h"
 #include "device/InsertFXBlockMapping.h"
 #include "device/InsertFXBlocks.h"
+#include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
 #include "device/RackDumpMaps.h"
 #include "device/RackParamIds.h"
@@ -52,20 +53,6 @@ class QorGlobalPreferences;
 namespace tobrace {
 
 class PlugEd;
-
-// The waveform a layer plays: the two halves of its wave code and the wave's name. A new layer
-// plays the grand piano (code 0x0D8C0000).
-struct LayerWaveform {
-    std::int32_t waveLo = 0;
-    std::int32_t waveHi = 3468;
-    std::string name = "GRAND PIANO";
-
-    // The layer's waveform parameter value: waveLo | waveHi << 16.
-    std::uint32_t code() const {
-        return (static_cast<std::uint32_t>(waveLo) & 0xFFFFu) |
-               ((static_cast<std::uint32_t>(waveHi) & 0xFFFFu) << 16);
-    }
-};
 
 class Plug : public PlugBaseJSON,
              public RackTextModel,

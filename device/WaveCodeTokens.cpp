@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-namespace tobrace {
-
 std::optional<float> WaveCodeTokens::tokenFor(std::uint32_t code) {
     std::lock_guard guard(lock_);
     if (const auto found = indexOf_.find(code); found != indexOf_.end())
@@ -24,5 +22,3 @@ std::optional<std::uint32_t> WaveCodeTokens::codeFor(float token) const {
     if (index >= codes_.size()) return std::nullopt;
     return codes_[index];
 }
-
-}  // namespace tobrace

@@ -12,8 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tobrace {
-
 class WaveCodeTokens {
 public:
     // Floats hold every integer below 2^24 exactly.
@@ -29,5 +27,3 @@ private:
     std::vector<std::uint32_t> codes_;
     std::unordered_map<std::uint32_t, std::uint32_t> indexOf_;
 };
-
-}  // namespace tobrace
