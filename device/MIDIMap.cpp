@@ -192,32 +192,4 @@ MIDIMap& midiMap() {
     return MIDIMap::instance(QorGlobalPreferences::kTobraceKeyPath, kNumParams);
 }
 
-bool isMidiLearnArmed() {
-    return midiMap().isLearnArmed();
-}
-
-void setMidiLearnTarget(std::int32_t id) {
-    midiMap().setLearnTarget(id);
-}
-
-std::int32_t findMidiMapController(std::int32_t id) {
-    return midiMap().findController(id);
-}
-
-MIDIMap::Table getMidiMapTable() {
-    return midiMap().table();
-}
-
-void unlearnMidiParam(std::int32_t id) {
-    midiMap().unlearn(id);
-}
-
-void applyMidiMap(const VstEvents* events, AudioEffect* plug) {
-    processMidiLearn(midiMap(), events, plug);
-}
-
-void clearMidiMapActive() {
-    midiMap().setActive(false);
-}
-
 }  // namespace tobrace

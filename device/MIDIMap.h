@@ -100,15 +100,8 @@ void processMidiLearn(MIDIMap& map, const VstEvents* events, AudioEffect* plug);
 
 namespace tobrace {
 
-// The rack product's map (key "SOFTWARE\Qorvane\Tobrace", device parameters 0..3125) and the
-// operations the model and the editor call it by.
+// The rack product's map (key "SOFTWARE\Qorvane\Tobrace", device parameters 0..3125); the model
+// and the editor call its members.
 MIDIMap& midiMap();
-bool isMidiLearnArmed();
-void setMidiLearnTarget(std::int32_t id);
-std::int32_t findMidiMapController(std::int32_t id);
-MIDIMap::Table getMidiMapTable();
-void unlearnMidiParam(std::int32_t id);
-void applyMidiMap(const VstEvents* events, AudioEffect* plug);
-void clearMidiMapActive();
 
 }  // namespace tobrace

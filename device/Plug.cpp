@@ -112,7 +112,8 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     if (!scratch) {
         readPreferences();
         loadDefaultDumpFiles();
-        clearMidiMapActive();  // processEvents applies mapped controllers itself, by channel mode
+        // processEvents applies mapped controllers itself, by channel mode.
+        midiMap().setActive(false);
         joinDeviceRegistry();
         inDeviceRegistry = true;  // from here on a new SysEx device id moves the registration
         PlugBaseJSON::resume();   // process level, MIDI wanted, change bits, state change

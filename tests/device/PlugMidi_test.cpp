@@ -368,13 +368,13 @@ TEST_F(PlugMidiTest, EditsFromManyThreadsAllReachTheHost) {
 
 TEST_F(PlugMidiTest, ALearntControllerMovesItsParameterAndIsConsumed) {
     auto plug = makePlug();
-    setMidiLearnTarget(kPart1Vol);
+    midiMap().setLearnTarget(kPart1Vol);
     plug->processEvents(Events().cc(0, 7, 0).get());
-    setMidiLearnTarget(kPart1Vol);  // relearn: controller 7 gives the parameter up
-    ASSERT_TRUE(isMidiLearnArmed());
+    midiMap().setLearnTarget(kPart1Vol);  // relearn: controller 7 gives the parameter up
+    ASSERT_TRUE(midiMap().isLearnArmed());
     plug->processEvents(Events().cc(0, 20, 127).get());
-    EXPECT_FALSE(isMidiLearnArmed());
-    EXPECT_EQ(findMidiMapController(kPart1Vol), 20);
+    EXPECT_FALSE(midiMap().isLearnArmed());
+    EXPECT_EQ(midiMap().findController(kPart1Vol), 20);
     EXPECT_EQ(midiMap().parameterFor(7), -1);
     EXPECT_FLOAT_EQ(plug->getParameterPlain(kPart1Vol), 127);
     host.clear();
@@ -387,8 +387,8 @@ TEST_F(PlugMidiTest, ALearntControllerMovesItsParameterAndIsConsumed) {
     ASSERT_EQ(passed.size(), 1u);
     EXPECT_EQ(passed[0].bytes[1], 21);
 
-    unlearnMidiParam(kPart1Vol);
-    EXPECT_EQ(findMidiMapController(kPart1Vol), -1);
+    midiMap().unlearn(kPart1Vol);
+    EXPECT_EQ(midiMap().findController(kPart1Vol), -1);
     plug->processEvents(Events().cc(0, 20, 0).get());
     EXPECT_FLOAT_EQ(plug->getParameter(kPart1Vol), 0.5f);
 }
@@ -396,9 +396,9 @@ TEST_F(PlugMidiTest, ALearntControllerMovesItsParameterAndIsConsumed) {
 TEST_F(PlugMidiTest, TheMapSurvivesARestart) {
     {
         auto plug = makePlug();
-        setMidiLearnTarget(kPart1Vol);
+        midiMap().setLearnTarget(kPart1Vol);
         plug->processEvents(Events().cc(3, 20, 0).get());
-        setMidiLearnTarget(kLayer1Pan + 112 * 2);
+        midiMap().setLearnTarget(kLayer1Pan + 112 * 2);
         plug->processEvents(Events().cc(3, 127, 0).get());
     }
     char text[MIDIMap::kMaxValueBytes];
@@ -413,10 +413,10 @@ TEST_F(PlugMidiTest, TheMapSurvivesARestart) {
     // Another process: a map read afresh, and the process's own map loaded again.
     MIDIMap fresh(QorGlobalPreferences::kTobraceKeyPath, kNumParams);
     fresh.load();
-    EXPECT_EQ(fresh.table(), getMidiMapTable());
+    EXPECT_EQ(fresh.table(), midiMap().table());
     midiMap().load();
-    EXPECT_EQ(findMidiMapController(kPart1Vol), 20);
-    EXPECT_FALSE(isMidiLearnArmed());
+    EXPECT_EQ(midiMap().findController(kPart1Vol), 20);
+    EXPECT_FALSE(midiMap().isLearnArmed());
     auto plug = makePlug();
     plug->processEvents(Events().cc(0, 20, 0).get());
     EXPECT_FLOAT_EQ(plug->getParameter(kPart1Vol), 0.0f);
@@ -460,10 +460,10 @@ TEST_F(PlugMidiTest, ABadStoredMapReadsAsNoneAndLearningOnlyTakesParameters) {
     midiMap().load();
     EXPECT_EQ(midiMap().parameterFor(0), -1);
 
-    setMidiLearnTarget(kNumParams);  // not a device parameter: nothing is armed
-    EXPECT_FALSE(isMidiLearnArmed());
-    setMidiLearnTarget(-7);
-    EXPECT_FALSE(isMidiLearnArmed());
+    midiMap().setLearnTarget(kNumParams);  // not a device parameter: nothing is armed
+    EXPECT_FALSE(midiMap().isLearnArmed());
+    midiMap().setLearnTarget(-7);
+    EXPECT_FALSE(midiMap().isLearnArmed());
 }
 
 TEST_F(PlugMidiTest, TheMapIsActiveUntilAPlugAppliesItItself) {
@@ -488,9 +488,9 @@ TEST_F(PlugMidiTest, TheMapIsActiveUntilAPlugAppliesItItself) {
 
 TEST_F(PlugMidiTest, ChannelModesPickThePartOrLayerByChannel) {
     auto plug = makePlug();
-    setMidiLearnTarget(kPart1Vol);
+    midiMap().setLearnTarget(kPart1Vol);
     plug->processEvents(Events().cc(0, 20, 0).get());
-    setMidiLearnTarget(kLayer1Pan);
+    midiMap().setLearnTarget(kLayer1Pan);
     plug->processEvents(Events().cc(0, 21, 0).get());
 
     setSettings(*plug, {{"Part Param CC Chan", "Part Num"}});
@@ -526,7 +526,7 @@ TEST_F(PlugMidiTest, AChannelModeUnlearnsTheHigherControllersOfAColumn) {
         {50, kLayer1Pan},
         {60, kLayerParams.idFor(5, kLayer1Pan)}};
     for (const auto& [cc, id] : learnt) {
-        setMidiLearnTarget(id);
+        midiMap().setLearnTarget(id);
         plug->processEvents(Events().cc(0, static_cast<std::uint8_t>(cc), 0).get());
     }
     setSettings(*plug, {{"Part Param CC Chan", "Part Chan"}});
@@ -540,7 +540,7 @@ TEST_F(PlugMidiTest, AChannelModeUnlearnsTheHigherControllersOfAColumn) {
     EXPECT_EQ(midiMap().parameterFor(60), -1);
     MIDIMap stored(QorGlobalPreferences::kTobraceKeyPath, kNumParams);
     stored.load();
-    EXPECT_EQ(stored.table(), getMidiMapTable()) << "each unlearn saves";
+    EXPECT_EQ(stored.table(), midiMap().table()) << "each unlearn saves";
 }
 
 // ---- Input: the device's own part controllers, RPN and NRPN ------------------------------
