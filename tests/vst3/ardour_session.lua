@@ -125,6 +125,17 @@ for _, w in ipairs(wanted) do
 end
 read_back("read", processor)
 
+-- The values reach the plug-in in the engine's next process cycles: wait until a few have run
+-- (at most 10 s) before the state is saved.
+local engine = Session:engine()
+local start = engine:processed_samples()
+local waited = 0
+while engine:processed_samples() < start + 4 * 8192 and waited < 10000 do
+	ARDOUR.LuaAPI.usleep(10000)
+	waited = waited + 10
+end
+if engine:processed_samples() < start + 4 * 8192 then fail("the engine ran no process cycle") end
+
 if Session:save_state("", false, false, false, false, false) ~= 0 then fail("first save") end
 print("saved\t" .. name .. ".ardour")
 processor = nil
