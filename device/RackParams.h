@@ -20,6 +20,7 @@
 #include "device/DumpRecord.h"
 #include "device/InsertFX.h"
 #include "device/ParamBlock.h"
+#include "device/ParamTableSupport.h"
 #include "device/RackParamIds.h"
 #include "device/SoundDump.h"
 
@@ -27,6 +28,7 @@ namespace tobrace {
 
 inline constexpr std::int32_t kNumParts = 16;
 inline constexpr std::int32_t kNumDrumKeys = kDrumKitKeys;
+static_assert(kNumDrumKeys == kDrumKeyCount);
 inline constexpr std::int32_t kNumLayers = kSoundMaxLayers;
 inline constexpr ParamBlock kPartParams{kPart1MIDIChan, 50, kNumParts};
 inline constexpr ParamBlock kDrumKeyParams{kDrumKey1Bank, 6, kNumDrumKeys};
@@ -47,9 +49,7 @@ ParamInfo* rackParamTable();
 // 0..kNumParams-1.
 const char* rackParamIdentifier(std::int32_t id);
 
-// The normalised default of a row: (default - min) / d for continuous and two-state rows,
-// (default - min) / (d + 1) for integer rows (d = max - min), clamped to 0..1. The rack table
-// only has these three kinds; any other kind answers 0.
+// The normalised default of a row (tableNormalizedDefault).
 float rackNormalizedDefault(const ParamInfo& row);
 
 // Host unit number of a device parameter by its identifier's prefix: "kSys" 1, "kFX" 19, "kDr" 18,
@@ -64,9 +64,8 @@ void fillRackParamComputedColumns(ParamInfo* table);
 // The 37 host unit names; unit n (1-based, 0 is the root) is entry n - 1.
 const std::vector<std::string>& rackUnitNames();
 
-// Note name of drum key 1-64: key 1 is "B1", each further key a semitone higher ("C2", "C#2",
-// ... key 64 "D7"). "" outside 1..64.
-std::string drumKeyNoteName(std::int32_t key);
+// Note name of drum key 1-64 ("B1" ... "D7"), shared with the keyboard.
+using ::drumKeyNoteName;
 
 // ---- Identifier texts ------------------------------------------------------------------------
 
