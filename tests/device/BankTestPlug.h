@@ -12,25 +12,11 @@
 #include <functional>
 #include <vector>
 
-#include "core/QorGlobalPreferences.h"
 #include "device/Banks.h"
 #include "device/DumpRecord.h"
 #include "device/SysexCodec.h"
 
 namespace testsupport {
-
-// The keyboard's banks as the store sees them: two factory banks, the first filled from
-// "FLS001", and no performances.
-inline constexpr BankFactoryBank kKeyboardFactoryBanks[] = {{1, "FLS001"}, {2, "RAM002"}};
-inline const BankProduct kKeyboardBankProduct{
-    .keyPath = QorGlobalPreferences::kParluneKeyPath,
-    .vendor = "Qorvane",
-    .product = "Parlune",
-    .factoryBanks = kKeyboardFactoryBanks,
-    .factoryResource = "FLS001",
-    .soundSlots = Bank::kSoundSlots,
-    .performanceSlots = 0,
-};
 
 class BankTestPlug : public BankPlug {
 public:

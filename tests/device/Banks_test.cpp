@@ -14,6 +14,7 @@
 #include "device/BankTestPlug.h"
 #include "device/RackBanks.h"
 #include "device/SysexCodec.h"
+#include "keyboard/ParluneBanks.h"
 #include "platform/Resources.h"
 #include "support/TestEnvironment.h"
 
@@ -24,7 +25,7 @@ using testsupport::BankTestPlug;
 using testsupport::readFileBytes;
 namespace fs = std::filesystem;
 
-const BankProduct& kKeyboardProduct = testsupport::kKeyboardBankProduct;
+const BankProduct& kKeyboardProduct = parlune::kBankProduct;
 
 // A dump message of `kind` at X/Y whose body starts with a 16-character name.
 Bytes dumpMessage(int kind, int x, int y, const char* name) {

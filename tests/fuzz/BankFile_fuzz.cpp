@@ -10,7 +10,7 @@
 #include "FuzzCheck.h"
 #include "device/Banks.h"
 #include "device/RackBanks.h"
-#include "tests/device/BankTestPlug.h"
+#include "keyboard/ParluneBanks.h"
 
 namespace {
 
@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exact-size copy, so that any read past the end is caught.
     const std::vector<std::uint8_t> input(data, data + size);
     run(input, tobrace::kBankProduct);
-    run(input, testsupport::kKeyboardBankProduct);
+    run(input, parlune::kBankProduct);
     return 0;
 }
