@@ -21,7 +21,7 @@ extern const DumpRecordMap soundCommonParamMap;    // sound name, 459-465, progr
 extern const DumpRecordMap soundFXParamMap;        // ids 2258-2300 without 2264 (42)
 extern const DumpRecordMap layerParamMap;          // layer 1's columns, name and waveform (114)
 
-constexpr std::size_t kSystemChunkLength = 40;      // "GBL1"
+constexpr std::size_t kSystemChunkLength = 40;       // "GBL1"
 constexpr std::size_t kSoundCommonChunkLength = 36;  // "PGP1"
 constexpr std::size_t kDrumKeyRecordSize = 6;
 constexpr std::size_t kLayerRecordSize = 180;  // "LYR1"

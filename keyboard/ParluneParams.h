@@ -41,7 +41,7 @@ static_assert(insertFXParamId(kSIFXAlgo1Param1, 39, 31) == kSIFXAlgo40Param32);
 
 // A program holds the device parameters' normalised values (index = id), then the kit's and the
 // sound's insert-effect blocks: a block id's index is id - kBlockIdToProgramIndex.
-inline constexpr std::int32_t kKitIFXProgramOffset = kNumParams;                          // 2308
+inline constexpr std::int32_t kKitIFXProgramOffset = kNumParams;                         // 2308
 inline constexpr std::int32_t kSoundIFXProgramOffset = kNumParams + kInsertFXBlockSize;  // 3109
 inline constexpr std::int32_t kProgramValues = kNumParams + 2 * kInsertFXBlockSize;      // 3910
 inline constexpr std::int32_t kBlockIdToProgramIndex = kKIFXAlgo1Param1 - kKitIFXProgramOffset;
