@@ -127,7 +127,8 @@ ParamSourceRef paramSourceOf(std::int32_t id);
 ParamInfo describeParam(std::int32_t id, const InsertFXBlock& kit, const InsertFXBlock& sound);
 
 // The keyboard's insert-effect mechanics: the kit side (416-457, block 3728, program index 2308)
-// and the sound side (2258-2300, block 4529, program index 3109), never linked.
+// and the sound side (2258-2300, block 4529, program index 3109), never linked. The kit is the
+// layout's first side (InsertFXSide::kPerformance), the sound its second (InsertFXSide::kSound).
 const InsertFXBlocks& keyboardInsertFX();
 
 }  // namespace parlune
