@@ -11,7 +11,7 @@
 
 #include "core/QorGlobalPreferences.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
+#include "device/DeviceEditor.h"
 
 namespace tobrace {
 namespace {
