@@ -377,7 +377,7 @@ const char* Plug::getLayerName(std::int32_t layer) const {
 }
 
 std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
-    return tobrace::findWaveName(waves.get(), waveLo, waveHi);
+    return ::findWaveName(waves.get(), waveLo, waveHi);
 }
 
 void Plug::getParameterName(VstInt32 index, char* text, std::size_t size) {
