@@ -14,8 +14,9 @@
 #include "core/QorGlobalPreferences.h"
 #include "core/ValueCurve.h"
 #include "device/DefaultDumpFile.h"
+#include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
-#include "device/PlugEd.h"
+#include "device/PlugEditorFactory.h"
 #include "platform/Resources.h"
 
 namespace tobrace {
@@ -103,8 +104,9 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     preservedBytes = PreservedDumpBytes{};
 
     if (!scratch) {
-        plugEd = new PlugEd(this);
-        setEditor(plugEd);
+        std::unique_ptr<DeviceEditor> editor = createPlugEditor(*this, getMidiIn(), getMidiOut());
+        plugEd = editor.get();
+        setEditor(editor.release());
     }
 
     loadJsonResources();
@@ -307,8 +309,8 @@ void Plug::onStateChanged(bool) {
         if (registerDeviceId(id)) {
             deviceId = id;
             if (plugEd) {
-                plugEd->deviceBankListsRefresh.testAndSet();
-                plugEd->deviceTablesRefresh.testAndSet();
+                plugEd->bankListsChanged.testAndSet();
+                plugEd->bankTableChanged.testAndSet();
             }
         } else {
             deferredStateChange.testAndSet();  // the registry was busy: the tick retries
@@ -330,7 +332,7 @@ const char* Plug::getDefaultSoundPath() {
 }
 
 void Plug::requestEditorBankRefresh() {
-    if (plugEd) plugEd->bankListRefreshRequest.testAndSet();
+    if (plugEd) plugEd->bankListsChanged.testAndSet();
 }
 
 // ---- Process body
@@ -375,7 +377,7 @@ const char* Plug::getLayerName(std::int32_t layer) const {
 }
 
 std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
-    return tobrace::findWaveName(waves.get(), waveLo, waveHi);
+    return ::findWaveName(waves.get(), waveLo, waveHi);
 }
 
 void Plug::getParameterName(VstInt32 index, char* text, std::size_t size) {

@@ -48,11 +48,10 @@
 #include "device/SysexSender.h"
 #include "device/WaveCodeTokens.h"
 
+class DeviceEditor;
 class QorGlobalPreferences;
 
 namespace tobrace {
-
-class PlugEd;
 
 class Plug : public PlugBaseJSON,
              public RackTextModel,
@@ -140,7 +139,7 @@ public:
 
     // The device id under which the instance is registered (0 after construction).
     std::int32_t getDeviceId() const { return deviceId.load(); }
-    PlugEd* getPlugEd() const { return plugEd; }
+    DeviceEditor* getPlugEd() const { return plugEd; }
     const cJSON* wavesTree() const { return waves.get(); }
     const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     // Name of the first wave of the waves tree with that code, "" when none.
@@ -480,7 +479,7 @@ private:
 
     const bool scratch;
     QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
-    PlugEd* plugEd = nullptr;               // the editor (owned as the effect's editor)
+    DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
     ProductFolders folders;
 
     // Links (3126 flags, 16 flags each for the groups). Flags are bytes read and written

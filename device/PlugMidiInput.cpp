@@ -2,10 +2,10 @@
 // own part controllers, RPN and NRPN, the on-screen keyboard and wheels following the keyboard
 // channel, SysEx for the receiver, and the pass-through of everything else to the host.
 
+#include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
 #include "device/MidiMessages.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 
 namespace tobrace {
 namespace {
@@ -246,7 +246,7 @@ void Plug::applyIncomingRpn(std::int32_t value) {
 void Plug::handleIncomingSysex(const VstMidiSysexEvent& event) {
     insideParser = true;
     bool taken = false;
-    if (event.sysexDump && event.dumpBytes > 0 && !(plugEd && plugEd->parserSuspended.isSet()))
+    if (event.sysexDump && event.dumpBytes > 0 && !(plugEd && plugEd->bankEditBusy.isSet()))
         taken = receiveDeviceSysex(reinterpret_cast<const std::uint8_t*>(event.sysexDump),
                                    static_cast<std::size_t>(event.dumpBytes), -1);
     if (!taken) {
@@ -255,7 +255,7 @@ void Plug::handleIncomingSysex(const VstMidiSysexEvent& event) {
         passThroughEvents.addEvent(reinterpret_cast<const VstEvent*>(&passed));
     }
     insideParser = false;
-    if (plugEd) plugEd->sysexParsed.notify_all();
+    if (plugEd) plugEd->parserIdle.notify_all();
 }
 
 // Completed by the SysEx receiver: receiveSysex(bytes, size, any kind, no bank slot, no

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/ValueCurve.h"
+#include "device/DeviceEditor.h"
 #include "device/MidiMessages.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 
 namespace tobrace {
 namespace {

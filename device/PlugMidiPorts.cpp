@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "device/DeviceEditor.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 
 namespace tobrace {
 
@@ -57,12 +57,12 @@ void Plug::pollDevicePorts() {
     devicePorts->pollInput([this](const std::vector<std::uint8_t>& message) {
         if (message.size() < 2 || message.front() != kSysexStart || message.back() != kSysexEnd)
             return;
-        if (!(plugEd && plugEd->holdIncomingSysex.isSet())) {
+        if (!(plugEd && plugEd->bankEditBusy.isSet())) {
             insideParser = true;
             receiveDeviceSysex(message.data(), message.size(), getMidiPortIndex(true));
             insideParser = false;
         }
-        if (plugEd) plugEd->sysexParsed.notify_all();
+        if (plugEd) plugEd->parserIdle.notify_all();
     });
 }
 

@@ -6,9 +6,9 @@
 #include <atomic>
 
 #include "core/ValueCurve.h"
+#include "device/DeviceEditor.h"
 #include "device/InsertFX.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 #include "device/RackInsertFX.h"
 
 namespace tobrace {

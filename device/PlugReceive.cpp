@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "core/ValueCurve.h"
+#include "device/DeviceEditor.h"
 #include "device/InsertFX.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 #include "device/RackBanks.h"
 #include "device/RackDrumKitDump.h"
 #include "device/RackPerformanceDump.h"
@@ -51,7 +51,7 @@ public:
     void setEchoToDevice(bool on) override { plug_.echoToDevice = on; }
     void setApplyingDump(bool on) override { plug_.applyingDump = on; }
     void requestDumpReceivedRefresh() override {
-        if (plug_.plugEd) plug_.plugEd->dumpReceivedRefresh.testAndSet();
+        if (plug_.plugEd) plug_.plugEd->dumpReceived.testAndSet();
     }
 
     std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,

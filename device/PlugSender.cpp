@@ -6,8 +6,8 @@
 
 #include "core/Alerts.h"
 #include "core/ValueCurve.h"
+#include "device/DeviceEditor.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 #include "device/RackBanks.h"
 #include "device/RackSysex.h"
 

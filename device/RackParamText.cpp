@@ -36,11 +36,6 @@ std::string label(const std::array<const char*, N>& list, std::int32_t value) {
 
 // ---- Label lists ---------------------------------------------------------------------------
 
-constexpr std::array<const char*, 6> kFXBusShort = {"Ins",   "Chor",  "Rev L",
-                                                    "Rev M", "Rev W", "Dry"};
-constexpr std::array<const char*, 6> kFXBusLong = {"Insert",        "Chorus",     "Light Reverb",
-                                                   "Medium Reverb", "Wet Reverb", "Dry"};
-
 constexpr std::array<const char*, 13> kSyncShort = {
     "PROGRAM",  "NORMAL", "1/1",      "1/1 TRIP", "1/2",       "1/2 TRIP", "1/4",
     "1/4 TRIP", "1/8",    "1/8 TRIP", "1/16",     "1/16 TRIP", "1/32"};
@@ -64,9 +59,6 @@ constexpr std::array<const char*, 3> kGlideModes = {"Program", "Off", "On"};
 constexpr std::array<const char*, 4> kPressureModes = {"Off", "Auto", "Channel", "Key"};
 constexpr std::array<const char*, 4> kPartEnables = {"Off", "On", "Mute", "Solo"};
 
-constexpr std::array<const char*, 12> kNoteNames = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                    "F#", "G",  "G#", "A",  "A#", "B"};
-
 // A part's pitch-bend range list of 27 entries: "12 <toward>" ... "1 <toward>", "OFF", "SYSTEM",
 // "PROGRAM", "1 <away>" ... "12 <away>".
 std::string partBendRangeText(std::int32_t value, const char* toward, const char* away) {
@@ -78,13 +70,9 @@ std::string partBendRangeText(std::int32_t value, const char* toward, const char
     return numberText(index - 14) + " " + away;
 }
 
-// The system's and the sound's pitch-bend range list of 25 entries, entered at value + 12:
-// "12 <toward>" ... "1 <toward>", "OFF", "1 <away>" ... "12 <away>".
-std::string bendRangeText(std::int32_t value, const char* toward, const char* away) {
-    const auto index = static_cast<std::int32_t>(labelIndex(value + 12, 25));
-    if (index < 12) return numberText(12 - index) + " " + toward;
-    if (index == 12) return "OFF";
-    return numberText(index - 12) + " " + away;
+// The system's and the sound's pitch-bend range list, entered at value + 12.
+std::string bendRangeText(std::int32_t value, bool upList) {
+    return pitchBendRangeText(upList, static_cast<std::int32_t>(labelIndex(value + 12, 25)));
 }
 
 // The reverb damping and bandwidth curve: 100 Hz steps up to 8, then 0.1 kHz steps from 1.0 kHz
@@ -155,13 +143,6 @@ bool blockRowOf(std::int32_t id, std::int32_t& algorithm, std::int32_t& index) {
     return true;
 }
 
-// Note name of a MIDI note number with its octave, counted from -1 (21 "A0", 108 "C8").
-std::string rackNoteName(std::int32_t note) {
-    // Floor division keeps notes below 0 on the same scale.
-    const std::int32_t octave = (note >= 0 ? note / 12 : (note - 11) / 12) - 1;
-    return std::string(kNoteNames[labelIndex(note, 12)]) + numberText(octave);
-}
-
 // ---- Device parameters ---------------------------------------------------------------------
 
 Text partColumnText(std::int32_t part1Id, double v, std::int32_t n, bool shortForm) {
@@ -169,7 +150,7 @@ Text partColumnText(std::int32_t part1Id, double v, std::int32_t n, bool shortFo
         case kPart1MIDIChan:
             return n == 16 ? "STAK" : numberText(n + 1);
         case kPart1FXBus:
-            return label(shortForm ? kFXBusShort : kFXBusLong, n);
+            return fxBusName(n, shortForm);
         case kPart1LFONoiseSync:
             return label(shortForm ? kSyncShort : kSyncLong, n);
         case kPart1PitchTable:
@@ -192,7 +173,7 @@ Text partColumnText(std::int32_t part1Id, double v, std::int32_t n, bool shortFo
             return numberText(delayOffsetMs(n)) + " ms";
         case kPart1KeyRangeLo:
         case kPart1KeyRangeHi:
-            return rackNoteName(n);
+            return noteName(n);
         default:
             return std::nullopt;
     }
@@ -207,7 +188,7 @@ Text layerColumnText(std::int32_t layer1Id, std::int32_t n) {
         case kLayer1Filt1Breakpoint:
         case kLayer1Filt2Breakpoint:
         case kLayer1RoloffKey:
-            return rackNoteName(n);
+            return noteName(n);
         default:
             return std::nullopt;
     }
@@ -222,8 +203,7 @@ Text deviceParamText(const RackTextModel& model, std::int32_t id, float normaliz
     if (kPartParams.contains(id))
         return partColumnText(kPartParams.firstGroupIdOf(id), v, n, shortForm);
     if (kDrumKeyParams.contains(id)) {
-        if (kDrumKeyParams.firstGroupIdOf(id) == kDrumKey1FXBus)
-            return label(shortForm ? kFXBusShort : kFXBusLong, n);
+        if (kDrumKeyParams.firstGroupIdOf(id) == kDrumKey1FXBus) return fxBusName(n, shortForm);
         return std::nullopt;
     }
     if (kLayerParams.contains(id)) return layerColumnText(kLayerParams.firstGroupIdOf(id), n);
@@ -235,10 +215,10 @@ Text deviceParamText(const RackTextModel& model, std::int32_t id, float normaliz
             return n == 16 ? "STAK" : numberText(n + 1);
         case kSysPBUpRange:
         case kSoundPBUpRange:
-            return bendRangeText(n, "UP", "DOWN");
+            return bendRangeText(n, true);
         case kSysPBDownRange:
         case kSoundPBDownRange:
-            return bendRangeText(n, "DOWN", "UP");
+            return bendRangeText(n, false);
         case kSysStakChan:
             return numberText(n + 1);
         case kSysCtrl1:

@@ -10,16 +10,16 @@
 // and leaves the buffer untouched when it has nothing to say for an id. Numbers are written
 // without regard to the process locale.
 
-#include <cjson/cJSON.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "device/DeviceTexts.h"
+
 namespace tobrace {
 
 // Names of sounds in the banks: the plug-in object answers from its device id's user banks and
-// the factory-banks resource (see rackUserBankProgramName, factoryProgramName).
+// the factory-banks resource (see rackUserBankProgramName and DeviceTexts' factoryProgramName).
 class RackProgramNames {
 public:
     virtual ~RackProgramNames() = default;
@@ -99,15 +99,5 @@ std::string rackUserBankProgramName(const BankList& banks, std::int32_t bank,
     }
     return {};
 }
-
-// Name of sound `program` of factory bank `bank` in the factory-banks tree: a top-level member
-// whose name's first run of digits reads as the bank ("ROM004" is bank 4) holds members named
-// after the sounds whose value is the program number, or an object whose first member is. ""
-// when nothing matches or the tree is null.
-std::string factoryProgramName(const cJSON* factoryBanks, std::int32_t bank, std::int32_t program);
-
-// Name of the first wave in the waves tree (set -> category -> wave name: number) whose number
-// is waveLo + waveHi * 65536; "" when none is or the tree is null.
-std::string findWaveName(const cJSON* waves, std::int32_t waveLo, std::int32_t waveHi);
 
 }  // namespace tobrace

@@ -30,9 +30,9 @@
 
 #include "core/Alerts.h"
 #include "core/QorGlobalPreferences.h"
+#include "device/DeviceEditor.h"
 #include "device/DummyPlug.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 #include "device/RackBanks.h"
 #include "platform/Resources.h"
 #include "tests/support/DumpMessageBody.h"

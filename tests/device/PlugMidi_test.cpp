@@ -18,9 +18,9 @@
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
+#include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
@@ -328,7 +328,7 @@ TEST_F(PlugMidiTest, NotesLightTheKeysAndProgramChangesUseTheirChannel) {
     auto plug = makePlug();
     setPlain(*plug, kKeyboardChan, 2);
     setPlain(*plug, kSysStakChan, 11);
-    PlugEd& editor = *plug->getPlugEd();
+    DeviceEditor& editor = *plug->getPlugEd();
 
     plug->sendNote(60, true);
     EXPECT_EQ(editor.shownValue(kGUIKey0 + 60), 1.0f);
@@ -643,7 +643,7 @@ TEST_F(PlugMidiTest, NotesAndWheelsFollowTheKeyboardChannelAndPassThrough) {
     auto plug = makePlug();
     setPlain(*plug, kKeyboardChan, 2);
     setPlain(*plug, kSysCtrl1 + 3, 16);  // CTRL4 is controller 16
-    PlugEd& editor = *plug->getPlugEd();
+    DeviceEditor& editor = *plug->getPlugEd();
     plug->processEvents(Events()
                             .midi(0x95, 60, 100)
                             .midi(0x95, 62, 0)  // a note-on of velocity 0 is a note-off
@@ -702,7 +702,7 @@ TEST_F(PlugMidiTest, HostSysexGoesToTheReceiverAndTheRestPassesThrough) {
     EXPECT_EQ(passed[0].reserved1, -1);
 
     // While the editor feeds the parser itself, host SysEx is not handed to it.
-    plug->getPlugEd()->parserSuspended.testAndSet();
+    plug->getPlugEd()->bankEditBusy.testAndSet();
     plug->processEvents(Events().sysex(device).get());
     EXPECT_EQ(plug->received().size(), 2u);
     EXPECT_EQ(hostEvents().size(), 1u);
@@ -766,11 +766,11 @@ TEST_F(PlugMidiTest, TheDeviceInputTakesWholeSysexOnlyUnlessHeld) {
     midi.deliver("Synth Out", {0xF0, 0x7D, 0xF7});
     process(*plug);
     ASSERT_EQ(plug->received().size(), 1u) << "only SysEx goes to the receiver";
-    plug->getPlugEd()->holdIncomingSysex.testAndSet();
+    plug->getPlugEd()->bankEditBusy.testAndSet();
     midi.deliver("Synth Out", {0xF0, 0x7D, 0x05, 0xF7});
     process(*plug);
     EXPECT_EQ(plug->received().size(), 1u);
-    plug->getPlugEd()->holdIncomingSysex.testAndClear();
+    plug->getPlugEd()->bankEditBusy.testAndClear();
     process(*plug);
     EXPECT_EQ(plug->received().size(), 1u) << "what came while held is dropped";
 }
@@ -779,7 +779,7 @@ TEST_F(PlugMidiTest, APortThatDisappearsIsReportedAndThePlugRecoversWhenItReturn
     midi.setDestinations({"Other", "Synth In"});
     midi.setSources({"Synth Out"});
     auto plug = makePlug();
-    PlugEd& editor = *plug->getPlugEd();
+    DeviceEditor& editor = *plug->getPlugEd();
     editor.selectMidiPortMenu(false, "Synth In");
     editor.selectMidiPortMenu(true, "Synth Out");
     process(*plug);
@@ -984,7 +984,7 @@ TEST_F(PlugMidiJackTest, TwoInstancesCannotShareTheDevicesOutput) {
 
 TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsBack) {
     auto plug = makePlug();
-    PlugEd& editor = *plug->getPlugEd();
+    DeviceEditor& editor = *plug->getPlugEd();
     editor.selectMidiPortMenu(true, peer->outPort().c_str());
     editor.selectMidiPortMenu(false, peer->inPort().c_str());
     ASSERT_GE(plug->getMidiPortIndex(true), 0);

@@ -13,7 +13,7 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "core/QorGlobalPreferences.h"
-#include "device/PlugEd.h"
+#include "device/DeviceEditor.h"
 
 namespace {
 
@@ -432,7 +432,7 @@ TEST_F(PlugTest, AnUndoneSystemDumpGoesBackQuietlyAndIsSentWhole) {
 
 TEST_F(PlugTest, TheKeyboardChannelFollowsTheSelectedPartsChannel) {
     auto plug = plugtest::makeTestPlug();
-    PlugEd& editor = *plug->getPlugEd();
+    DeviceEditor& editor = *plug->getPlugEd();
     setPlain(*plug, partId(2, kPart1MIDIChan), 9);
     EXPECT_FLOAT_EQ(plug->getParameterPlain(kKeyboardChan), 0.0f);  // option off
 

@@ -9,9 +9,9 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "RackDumpTestModel.h"
+#include "device/DeviceEditor.h"
 #include "device/DummyPlug.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 #include "device/RackPerformanceDump.h"
 #include "device/RackSoundDump.h"
 #include "device/RackSysex.h"
@@ -73,7 +73,7 @@ TEST_F(PlugTest, AReceivedSoundReplacesTheSoundAndAsksTheEditorForARefresh) {
     auto plug = makeTestPlug();
     const EffectTestModel model = soundModel();
     const Bytes dump = soundDump(model);
-    plug->getPlugEd()->dumpReceivedRefresh.testAndClear();
+    plug->getPlugEd()->dumpReceived.testAndClear();
 
     EXPECT_TRUE(plug->receiveSysex(dump.data(), dump.size()));
     EXPECT_EQ(plug->getParameterPlain(kSoundNumLayers), 2.0f);
@@ -81,7 +81,7 @@ TEST_F(PlugTest, AReceivedSoundReplacesTheSoundAndAsksTheEditorForARefresh) {
     EXPECT_EQ(std::string(plug->getLayerName(1)), model.names.at(kLayer1Name + 1));
     EXPECT_EQ(plug->getParameterPlain(kSoundDumpProg), 5.0f);
     EXPECT_EQ(plug->getParameterPlain(kSoundDumpBank), 3.0f);
-    EXPECT_TRUE(plug->getPlugEd()->dumpReceivedRefresh.isSet());
+    EXPECT_TRUE(plug->getPlugEd()->dumpReceived.isSet());
     EXPECT_FALSE(plug->isApplyingDump());
 }
 

@@ -18,7 +18,7 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "core/Alerts.h"
-#include "device/PlugEd.h"
+#include "device/DeviceEditor.h"
 #include "device/RackBanks.h"
 #include "device/RackSysex.h"
 #include "platform/Clock.h"
@@ -562,13 +562,13 @@ TEST_F(PlugBankTransferEndTest, APlugDestroyedWhileItsTransferWaitsGivesTheBankS
     EXPECT_EQ(watcherDumpInProgress(), 1.0f);
     EXPECT_EQ(store.runningBankTransfers(), 1);
     EXPECT_FALSE(editorsMayEdit());
-    watcher->getPlugEd()->bankListRefreshRequest.testAndClear();
+    watcher->getPlugEd()->bankListsChanged.testAndClear();
 
     first.reset();
     EXPECT_EQ(store.runningBankTransfers(), 0);
     EXPECT_TRUE(editorsMayEdit());
     EXPECT_EQ(watcherDumpInProgress(), 0.0f);
-    EXPECT_TRUE(watcher->getPlugEd()->bankListRefreshRequest.isSet());
+    EXPECT_TRUE(watcher->getPlugEd()->bankListsChanged.isSet());
 
     // A new instance on the id runs a whole transfer, and the replies land in the bank.
     SynthPort synth;

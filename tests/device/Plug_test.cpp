@@ -15,8 +15,8 @@
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
+#include "device/DeviceEditor.h"
 #include "device/DummyPlug.h"
-#include "device/PlugEd.h"
 #include "platform/RunLoop.h"
 
 namespace {
@@ -246,19 +246,19 @@ TEST_F(PlugTest, WritesTheModelsValuesForTheDumpWriters) {
 
 TEST_F(PlugTest, ChangingTheSysexIdRegistersTheInstanceUnderItAndTellsTheEditor) {
     auto plug = makeTestPlug();
-    PlugEd& editor = *plug->getPlugEd();
+    DeviceEditor& editor = *plug->getPlugEd();
     editor.idle();  // takes whatever construction raised
-    ASSERT_FALSE(editor.deviceBankListsRefresh.isSet());
+    ASSERT_FALSE(editor.bankListsChanged.isSet());
 
     plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 5));
     EXPECT_EQ(plug->getDeviceId(), 5);
-    EXPECT_TRUE(editor.deviceBankListsRefresh.isSet());
-    EXPECT_TRUE(editor.deviceTablesRefresh.isSet());
+    EXPECT_TRUE(editor.bankListsChanged.isSet());
+    EXPECT_TRUE(editor.bankTableChanged.isSet());
 
     // The same id again changes nothing.
     editor.idle();
     plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 5));
-    EXPECT_FALSE(editor.deviceBankListsRefresh.isSet());
+    EXPECT_FALSE(editor.bankListsChanged.isSet());
 }
 
 TEST_F(PlugTest, TheTickResetsAReportedInitialDelay) {

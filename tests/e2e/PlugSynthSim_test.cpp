@@ -20,9 +20,9 @@
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
+#include "device/DeviceEditor.h"
 #include "device/DummyPlug.h"
 #include "device/Plug.h"
-#include "device/PlugEd.h"
 #include "device/RackBanks.h"
 #include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
@@ -107,7 +107,7 @@ protected:
         plug->readPreferences();
         ASSERT_EQ(plug->sysexSender().throttleMs(), 1.0);
         ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
-        PlugEd& editor = *plug->getPlugEd();
+        DeviceEditor& editor = *plug->getPlugEd();
         editor.selectMidiPortMenu(false, sim->inPort().c_str());
         editor.selectMidiPortMenu(true, sim->outPort().c_str());
         ASSERT_GE(plug->getMidiPortIndex(false), 0) << "the simulator's input is not listed";

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ViewFakes.h"
-#include "device/PlugEd.h"
+#include "device/standin/PlugEd.h"
 #include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
 
@@ -102,7 +102,7 @@ TEST_F(EditorViewTest, ViewRectangleIsTheEditorsConverted) {
     view->release();
 
     // The stand-in rack editor asks for the rack editor's design size.
-    tobrace::PlugEd standIn(nullptr);
+    tobrace::PlugEd standIn(nullptr, nullptr, nullptr);
     auto* rackView = makeView(&standIn);
     EXPECT_EQ(sizeOf(rackView), (ViewRect{0, 0, 1184, 828}));
     rackView->setFrame(frame);
