@@ -16,6 +16,7 @@
 #include "device/DefaultDumpFile.h"
 #include "device/MIDIMap.h"
 #include "device/PlugEd.h"
+#include "device/RackBanks.h"
 #include "platform/Resources.h"
 
 namespace tobrace {
@@ -32,19 +33,42 @@ ParamInfo* preparedRackParamTable() {
     return rackParamTable();
 }
 
-template <std::size_t N>
-void copyName(char (&buffer)[N], const char* text) {
-    vstCopyText(buffer, N, text);
-}
-
 bool equalsIgnoringCase(const std::optional<std::string>& value, const char* text) {
     return value && strcasecmp(value->c_str(), text) == 0;
 }
 
-constexpr std::int32_t kFirstLiveController = kPitchBend;  // kPitchBend, kModWheel, kCtrl1-4
-constexpr std::int32_t kLastLiveController = kCtrl4;
+// The tags with a name buffer.
+constexpr DeviceTagRun kRackNameTags[] = {
+    {kPerformanceName, 1}, {kSoundName, 1}, {kDrumKitName, 1}, {kLayer1Name, kNumLayers}};
+// The pump sends the insert-effect algorithms ahead of the rotating scan.
+constexpr std::int32_t kScanSkippedIds[] = {kFXInsertFXAlgo, kSFXInsertFXAlgo};
+
+static_assert(kModWheel == kPitchBend + 1 && kCtrl1 == kPitchBend + 2 && kCtrl4 == kCtrl1 + 3,
+              "the keyboard controller tags lie in a row");
+static_assert(kSysCtrl4 == kSysCtrl1 + 3, "the controller numbers lie in a row");
+static_assert(kLayer16Name == kLayer1Name + kNumLayers - 1);
+static_assert(kLayer16Waveform == kLayer1Waveform + kNumLayers - 1);
 
 }  // namespace
+
+const DeviceModelProduct& Plug::rackModelProduct() {
+    static const DeviceModelProduct product{kNumParams,
+                                            kSysAuxToMain + 1,  // System parameters 0-24
+                                            kLayerParams,
+                                            kSoundNumLayers,
+                                            kLayer1Waveform,
+                                            kSysSysexID,
+                                            kPitchBend,
+                                            kSysCtrl1,
+                                            kKeyboardChan,
+                                            kSysStakChan,
+                                            kScanSkippedIds,
+                                            kRackNameTags,
+                                            &rackInsertFX,
+                                            &midiMap,
+                                            &kBankProduct};
+    return product;
+}
 
 const ProductFolderLayout& Plug::folderLayout() {
     static const ProductFolderLayout layout{kVendorName, kProductName, kVendorVersion,
@@ -59,11 +83,9 @@ Plug::Plug(audioMasterCallback hostCallback) : Plug(hostCallback, false) {}
 Plug::Plug(audioMasterCallback hostCallback, ScratchModel) : Plug(hostCallback, true) {}
 
 Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
-    : PlugBaseJSON(hostCallback, kNumParams, kUniqueId, preparedRackParamTable(),
-                   kNumProgramValues),
-      scratch(scratchModel),
-      parameterLinks(kNumParams, 0),
-      dirtyParams((kNumParams + 63) / 64) {
+    : DevicePlug(hostCallback, rackModelProduct(), kUniqueId, preparedRackParamTable(),
+                 kNumProgramValues),
+      scratch(scratchModel) {
     // The base built the table copy, the programs and the default-values program ("-", the
     // normalised defaults, zeros for the two insert-effect blocks). The field initialisers hold
     // the model's start: no links and no dirty bits, 16 grand-piano layers, echo to the device
@@ -92,14 +114,11 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
 
     for (std::int32_t layer = 0; layer < kNumLayers; ++layer) {
         const std::string name = "Layer " + std::to_string(layer + 1);
-        vstCopyText(layerNameBufs[static_cast<std::size_t>(layer)].data(), kNameLength + 1,
-                    name.c_str());
+        setName(kLayer1Name + layer, name.c_str());
     }
-    copyName(soundNameBuf, "New Sound");
-    copyName(perfNameBuf, "New Performance");
-    copyName(kitNameBuf, "New Drum Kit");
-    lastControllerSent[0] = -10000;
-    for (std::size_t i = 1; i < lastControllerSent.size(); ++i) lastControllerSent[i] = -1;
+    setName(kSoundName, "New Sound");
+    setName(kPerformanceName, "New Performance");
+    setName(kDrumKitName, "New Drum Kit");
     preservedBytes = PreservedDumpBytes{};
 
     if (!scratch) {
@@ -113,7 +132,7 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
         readPreferences();
         loadDefaultDumpFiles();
         // processEvents applies mapped controllers itself, by channel mode.
-        midiMap().setActive(false);
+        productMidiMap().setActive(false);
         joinDeviceRegistry();
         inDeviceRegistry = true;  // from here on a new SysEx device id moves the registration
         PlugBaseJSON::resume();   // process level, MIDI wanted, change bits, state change
@@ -283,9 +302,7 @@ void Plug::onTimerTick() {
 void Plug::onModelTick() {
     resetInitialDelay();
     if (deferredStateChange.testAndClear()) onStateChanged(true);
-    if (transferFinished.testAndClear() && !broadcastTransferFinished())
-        transferFinished.testAndSet();
-    if (banksChanged.testAndClear() && !broadcastBanksChanged()) banksChanged.testAndSet();
+    serviceBankBroadcasts();
 }
 
 void Plug::resetInitialDelay() {
@@ -371,7 +388,7 @@ void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, 
 
 const char* Plug::getLayerName(std::int32_t layer) const {
     if (layer < 0 || layer >= kNumLayers) return "";
-    return layerNameBufs[static_cast<std::size_t>(layer)].data();
+    return nameOf(kLayer1Name + layer);
 }
 
 std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
@@ -407,8 +424,7 @@ std::int32_t Plug::selectedLayer() const {
 }
 
 std::int32_t Plug::liveControllerValue(std::int32_t tag) const {
-    if (tag < kFirstLiveController || tag > kLastLiveController) return 0;
-    return lastControllerSent[static_cast<std::size_t>(tag - kFirstLiveController)].load();
+    return lastControllerValue(tag);
 }
 
 std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const {
