@@ -37,15 +37,15 @@ struct DeviceTagRun {
 
 // What the shared mechanics need to know of a product's device model. Ids are the product's.
 struct DeviceModelProduct {
-    std::int32_t numParams;        // device parameters 0 .. numParams - 1
-    std::int32_t numSystemParams;  // System parameters 0 .. numSystemParams - 1 (edit gestures)
-    ParamBlock layerParams;        // the layers' parameters; count is the number of layers
-    std::int32_t numLayersParam;   // the sound's layer count
+    std::int32_t numParams;         // device parameters 0 .. numParams - 1
+    std::int32_t numSystemParams;   // System parameters 0 .. numSystemParams - 1 (edit gestures)
+    ParamBlock layerParams;         // the layers' parameters; count is the number of layers
+    std::int32_t numLayersParam;    // the sound's layer count
     std::int32_t layerWaveformTag;  // layer 0's waveform tag; layer L's is this + L
     std::int32_t sysexIdParam;      // the SysEx device id the instance registers under
     // The six keyboard controller tags in a row: pitch bend, modulation wheel, controls 1-4.
     std::int32_t pitchBendTag;
-    std::int32_t sysCtrl1Param;     // controller numbers of controls 1-4, in a row from here
+    std::int32_t sysCtrl1Param;      // controller numbers of controls 1-4, in a row from here
     std::int32_t keyboardChanParam;  // 0-15, or 16 for the base channel
     std::int32_t baseChanParam;      // the System's base channel (0-15)
     // Ids the rotating dirty scan passes over (the pump sends them on its own, first).
@@ -82,9 +82,7 @@ public:
     // parameter), skipping the product's skipped ids and System parameters whose edit gesture is
     // open; its bit is cleared. -1 when there is none.
     std::int32_t takeNextDirtyParam(std::int32_t from);
-    bool isSystemParam(std::int32_t id) const {
-        return id >= 0 && id < product_.numSystemParams;
-    }
+    bool isSystemParam(std::int32_t id) const { return id >= 0 && id < product_.numSystemParams; }
     // A System parameter between beginEdit and endEdit.
     bool isSystemEditOpen(std::int32_t id) const;
 

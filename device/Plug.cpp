@@ -52,21 +52,21 @@ static_assert(kLayer16Waveform == kLayer1Waveform + kNumLayers - 1);
 }  // namespace
 
 const DeviceModelProduct& Plug::rackModelProduct() {
-    static const DeviceModelProduct product{kNumParams,
-                                            kSysAuxToMain + 1,  // System parameters 0-24
-                                            kLayerParams,
-                                            kSoundNumLayers,
-                                            kLayer1Waveform,
-                                            kSysSysexID,
-                                            kPitchBend,
-                                            kSysCtrl1,
-                                            kKeyboardChan,
-                                            kSysStakChan,
-                                            kScanSkippedIds,
-                                            kRackNameTags,
-                                            &rackInsertFX,
-                                            &midiMap,
-                                            &kBankProduct};
+    static const DeviceModelProduct product{.numParams = kNumParams,
+                                            .numSystemParams = kSysAuxToMain + 1,
+                                            .layerParams = kLayerParams,
+                                            .numLayersParam = kSoundNumLayers,
+                                            .layerWaveformTag = kLayer1Waveform,
+                                            .sysexIdParam = kSysSysexID,
+                                            .pitchBendTag = kPitchBend,
+                                            .sysCtrl1Param = kSysCtrl1,
+                                            .keyboardChanParam = kKeyboardChan,
+                                            .baseChanParam = kSysStakChan,
+                                            .scanSkippedIds = kScanSkippedIds,
+                                            .nameTags = kRackNameTags,
+                                            .insertFX = &rackInsertFX,
+                                            .midiMap = &midiMap,
+                                            .banks = &kBankProduct};
     return product;
 }
 

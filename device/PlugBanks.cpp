@@ -11,11 +11,14 @@ std::string Plug::userBankProgramName(std::int32_t bank, std::int32_t program) c
     if (isScratchModel()) return {};
     BankListPtr list;
     // Display texts are asked for on any thread; never wait for the store here.
-    if (!Banks::instance(*rackModelProduct().banks).tryGetList(deviceId.load(), list) || !list) return {};
+    if (!Banks::instance(*rackModelProduct().banks).tryGetList(deviceId.load(), list) || !list)
+        return {};
     return rackUserBankProgramName(*list, bank, program);
 }
 
-void Plug::setDumpInProgress(float value) { setParameterAutomated(kDumpInProgress, value); }
+void Plug::setDumpInProgress(float value) {
+    setParameterAutomated(kDumpInProgress, value);
+}
 
 void Plug::receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) {
     receiveSysex(bytes, size, -1, &target, -1);

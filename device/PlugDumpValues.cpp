@@ -49,8 +49,7 @@ void Plug::setWaveformValue(std::int32_t id, DumpWaveform waveform) {
 
 bool Plug::parseSoundDump(const std::uint8_t* body, std::size_t size) {
     const ReceivedDataScope received(*this);
-    return tobrace::parseSoundDump(body, size, *this, soundFXMapping, layerLinks(),
-                                   preservedBytes);
+    return tobrace::parseSoundDump(body, size, *this, soundFXMapping, layerLinks(), preservedBytes);
 }
 
 bool Plug::parsePerformanceDump(const std::uint8_t* body, std::size_t size) {

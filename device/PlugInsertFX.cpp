@@ -115,7 +115,7 @@ void Plug::setInsertFXLinked(bool linked, bool fromSound) {
                           false);
     const auto settings =
         insertFX().linkSettings(source, algorithm, algorithmChanged, performanceIFX, soundIFX,
-                                    [this](std::int32_t id) { return getParameter(id); });
+                                [this](std::int32_t id) { return getParameter(id); });
     for (const ParamSetting& setting : settings)
         setParameterWithEdit(setting.id, setting.normalized, false);
     endUndoGroup();

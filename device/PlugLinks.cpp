@@ -32,11 +32,13 @@ void Plug::PartLinkView::setParameterLinked(std::int32_t id, bool linked) {
 }
 
 bool Plug::PartLinkView::groupLinked(int index) const {
-    return isGroupIndex(index) && loadLinkFlag(plug_.partLinkGroup[static_cast<std::size_t>(index)]);
+    return isGroupIndex(index) &&
+           loadLinkFlag(plug_.partLinkGroup[static_cast<std::size_t>(index)]);
 }
 
 void Plug::PartLinkView::setGroupLinked(int index, bool linked) {
-    if (isGroupIndex(index)) storeLinkFlag(plug_.partLinkGroup[static_cast<std::size_t>(index)], linked);
+    if (isGroupIndex(index))
+        storeLinkFlag(plug_.partLinkGroup[static_cast<std::size_t>(index)], linked);
 }
 
 }  // namespace tobrace

@@ -46,11 +46,11 @@ ParamInfo* insertFXTable() {
 }
 
 const InsertFXBlocks& insertFXBlocks() {
-    static const InsertFXBlocks blocks(InsertFXLayout{
-        InsertFXSideIds{416, 417, 3728, kParams, 449, 450, 453, 454, 455, 456, 457},
-        InsertFXSideIds{2258, 2259, 4529, kParams + kInsertFXBlockSize, 2291, 2292, 2295, 2296,
-                        2297, 2298, 2299},
-        kParams + 2 * kInsertFXBlockSize, false, &insertFXTable});
+    static const InsertFXBlocks blocks(
+        InsertFXLayout{InsertFXSideIds{416, 417, 3728, kParams, 449, 450, 453, 454, 455, 456, 457},
+                       InsertFXSideIds{2258, 2259, 4529, kParams + kInsertFXBlockSize, 2291, 2292,
+                                       2295, 2296, 2297, 2298, 2299},
+                       kParams + 2 * kInsertFXBlockSize, false, &insertFXTable});
     return blocks;
 }
 
@@ -59,24 +59,24 @@ MIDIMap& noMap() {
     std::abort();
 }
 
-const BankProduct kBanks{"SOFTWARE\\Qorvane\\DeviceFixture", "Qorvane", "DeviceFixture", {}, "",
-                         128, 0};
+const BankProduct kBanks{
+    "SOFTWARE\\Qorvane\\DeviceFixture", "Qorvane", "DeviceFixture", {}, "", 128, 0};
 
-const DeviceModelProduct kProduct{kParams,
-                                  kSysLast + 1,
-                                  ParamBlock{466, 112, 16},
-                                  kNumLayersParam,
-                                  kLayer1Waveform,
-                                  kSysexId,
-                                  kPitchBend,
-                                  kSysCtrl1,
-                                  kKeyboardChan,
-                                  kSysBaseChan,
-                                  kScanSkipped,
-                                  kNameTags,
-                                  &insertFXBlocks,
-                                  &noMap,
-                                  &kBanks};
+const DeviceModelProduct kProduct{.numParams = kParams,
+                                  .numSystemParams = kSysLast + 1,
+                                  .layerParams = ParamBlock{466, 112, 16},
+                                  .numLayersParam = kNumLayersParam,
+                                  .layerWaveformTag = kLayer1Waveform,
+                                  .sysexIdParam = kSysexId,
+                                  .pitchBendTag = kPitchBend,
+                                  .sysCtrl1Param = kSysCtrl1,
+                                  .keyboardChanParam = kKeyboardChan,
+                                  .baseChanParam = kSysBaseChan,
+                                  .scanSkippedIds = kScanSkipped,
+                                  .nameTags = kNameTags,
+                                  .insertFX = &insertFXBlocks,
+                                  .midiMap = &noMap,
+                                  .banks = &kBanks};
 
 std::vector<ParamInfo> productTable() {
     // Integers 0..127 throughout, default 0.
@@ -109,7 +109,8 @@ protected:
         std::vector<Message> messages;
         for (const HostCall& call : host.calls())
             for (const RecordedEvent& e : call.events)
-                if (e.type == kVstMidiType) messages.push_back({e.bytes[0], e.bytes[1], e.bytes[2]});
+                if (e.type == kVstMidiType)
+                    messages.push_back({e.bytes[0], e.bytes[1], e.bytes[2]});
         return messages;
     }
 
