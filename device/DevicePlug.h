@@ -52,11 +52,16 @@ struct DeviceModelProduct {
     std::span<const std::int32_t> scanSkippedIds;
     // The tags that own a name buffer.
     std::span<const DeviceTagRun> nameTags;
+    // The product's process-wide insert-effect mechanics, MIDI controller map and bank store
+    // description.
     const InsertFXBlocks& (*insertFX)();
     MIDIMap& (*midiMap)();
     const BankProduct* banks;
 };
 
+// The description must outlive the object. Nothing here is virtual that the sender thread
+// calls (the dirty scan, sendSysex): a derived object's destruction may be under way until the
+// product's own destructor has stopped that thread.
 class DevicePlug : public PlugBaseJSON, public BankPlug {
 public:
     // Object and layer names on the device.
