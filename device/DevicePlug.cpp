@@ -275,10 +275,32 @@ void DevicePlug::joinDeviceRegistry() {
     const std::int32_t id = truncToInt32(storedPlain(product_.sysexIdParam));
     Banks::instance(*product_.banks).addInstance(this, id);
     deviceId = id;
+    inDeviceRegistry = true;
 }
 
 void DevicePlug::leaveDeviceRegistry() {
+    inDeviceRegistry = false;
     Banks::instance(*product_.banks).removeInstance(this);
+}
+
+void DevicePlug::onStateChanged(bool) {
+    // Only an instance in the device registry has a registration to move (a scratch model never
+    // joins it; values applied during construction come before the instance joins).
+    if (!inDeviceRegistry) return;
+    if (stateChangeRunning.exchange(true)) {
+        deferredStateChange.testAndSet();
+        return;
+    }
+    const std::int32_t id = truncToInt32(storedPlain(product_.sysexIdParam));
+    if (id != deviceId.load()) {
+        if (registerDeviceId(id)) {
+            deviceId = id;
+            deviceIdMoved();
+        } else {
+            deferredStateChange.testAndSet();  // the registry was busy: the tick retries
+        }
+    }
+    stateChangeRunning = false;
 }
 
 bool DevicePlug::registerDeviceId(std::int32_t id) {
@@ -297,7 +319,8 @@ bool DevicePlug::broadcastBanksChanged() {
     return bankStore().broadcastBankRefresh(this, deviceId.load());
 }
 
-void DevicePlug::serviceBankBroadcasts() {
+void DevicePlug::serviceRegistryTick() {
+    if (deferredStateChange.testAndClear()) onStateChanged(true);
     if (transferFinished.testAndClear() && !broadcastTransferFinished())
         transferFinished.testAndSet();
     if (banksChanged.testAndClear() && !broadcastBanksChanged()) banksChanged.testAndSet();

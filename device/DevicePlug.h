@@ -151,6 +151,10 @@ public:
     // ---- Device registry -----------------------------------------------------------------------
     // The device id under which the instance is registered (0 after construction).
     std::int32_t getDeviceId() const { return deviceId.load(); }
+    // Moves the registration when the SysEx device id parameter changed (only while the
+    // instance is in the registry). Concurrent calls, and a registry that is busy, leave the
+    // move to a later tick.
+    void onStateChanged(bool firstChange) override;
     // Raises the banks-changed flag; the next tick passes it on to the other instances of the
     // device id.
     void markBanksChanged() { banksChanged.testAndSet(); }
@@ -233,16 +237,19 @@ protected:
         const bool echo;
     };
 
-    // Bank store: joining and leaving the device registry under the current SysEx device id,
-    // moving to another device id (false while the registry is busy), the broadcasts of the tick
-    // (false: try again next tick), and the tick's service of the two flags below.
+    // Bank store: joining the device registry under the current SysEx device id (from then on a
+    // new id moves the registration) and leaving it, moving to another device id (false while
+    // the registry is busy), the broadcasts of the tick (false: try again next tick).
     void joinDeviceRegistry();
     void leaveDeviceRegistry();
     bool registerDeviceId(std::int32_t id);
     bool broadcastTransferFinished();
     bool broadcastBanksChanged();
-    void serviceBankBroadcasts();
     Banks& bankStore() const;
+    // The tick's part: a state change that was left for later, then the two broadcasts.
+    void serviceRegistryTick();
+    // The registration moved to another device id (the editor shows another device's banks).
+    virtual void deviceIdMoved() {}
 
     // MIDI for the host's output: queued from any thread, handed over by the process call.
     void queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
@@ -275,6 +282,9 @@ protected:
     std::atomic<int> transferFinishedId{0};
     std::atomic<std::int32_t> deviceId{0};
     Banks* bankStoreOverride = nullptr;
+    AtomicFlag deferredStateChange;  // onStateChanged was busy or the registry was: run it again
+    std::atomic<bool> inDeviceRegistry{false};
+    std::atomic<bool> stateChangeRunning{false};
 
     // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
     mutable std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter

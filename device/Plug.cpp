@@ -133,9 +133,8 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
         loadDefaultDumpFiles();
         // processEvents applies mapped controllers itself, by channel mode.
         productMidiMap().setActive(false);
-        joinDeviceRegistry();
-        inDeviceRegistry = true;  // from here on a new SysEx device id moves the registration
-        PlugBaseJSON::resume();   // process level, MIDI wanted, change bits, state change
+        joinDeviceRegistry();    // from here on a new SysEx device id moves the registration
+        PlugBaseJSON::resume();  // process level, MIDI wanted, change bits, state change
         registerInstance(this);
     }
     constructing = false;
@@ -150,7 +149,6 @@ Plug::~Plug() {
     devicePorts.reset();
     if (!scratch) {
         unregisterInstance(this);  // returns once no timer pass is inside this instance
-        inDeviceRegistry = false;
         leaveDeviceRegistry();
     }
     factoryBanks.reset();
@@ -301,8 +299,7 @@ void Plug::onTimerTick() {
 
 void Plug::onModelTick() {
     resetInitialDelay();
-    if (deferredStateChange.testAndClear()) onStateChanged(true);
-    serviceBankBroadcasts();
+    serviceRegistryTick();
 }
 
 void Plug::resetInitialDelay() {
@@ -311,27 +308,11 @@ void Plug::resetInitialDelay() {
     ioChanged();
 }
 
-void Plug::onStateChanged(bool) {
-    // Only an instance in the device registry has a registration to move (a scratch model never
-    // joins it; values applied during construction come before the instance joins).
-    if (!inDeviceRegistry) return;
-    if (stateChangeRunning.exchange(true)) {
-        deferredStateChange.testAndSet();
-        return;
+void Plug::deviceIdMoved() {
+    if (plugEd) {
+        plugEd->deviceBankListsRefresh.testAndSet();
+        plugEd->deviceTablesRefresh.testAndSet();
     }
-    const std::int32_t id = truncToInt32(getParameterPlain(kSysSysexID));
-    if (id != deviceId.load()) {
-        if (registerDeviceId(id)) {
-            deviceId = id;
-            if (plugEd) {
-                plugEd->deviceBankListsRefresh.testAndSet();
-                plugEd->deviceTablesRefresh.testAndSet();
-            }
-        } else {
-            deferredStateChange.testAndSet();  // the registry was busy: the tick retries
-        }
-    }
-    stateChangeRunning = false;
 }
 
 const char* Plug::getDefaultStatePath() {

@@ -107,9 +107,6 @@ public:
     const char* getDefaultStatePath() override;
     // The model tick, every 10 ms on the GUI thread (onModelTick).
     void onTimerTick() override;
-    // Re-registers the instance when its SysEx device id changed. Concurrent calls collapse
-    // into one later tick.
-    void onStateChanged(bool firstChange) override;
     void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
                            double mix) override;
     void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) override;
@@ -319,9 +316,6 @@ protected:
 
     bool isScratchModel() const { return scratch; }
 
-    // Raised from any thread when onStateChanged was busy: the tick runs it again.
-    AtomicFlag deferredStateChange;
-
     // The undo history's view of the rack's own ids: block ids hold their block value, waveform
     // tags a token of the layer's wave code; the dump markers switch the echo to the device.
     float currentUndoValue(VstInt32 index) override;
@@ -368,6 +362,8 @@ private:
 
     // ---- Joins with other parts of the model ---------------------------------------------------
     std::string userBankProgramName(std::int32_t bank, std::int32_t program) const;
+    // The editor's bank lists and device tables show the new device id's.
+    void deviceIdMoved() override;
 
     const bool scratch;
     QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
@@ -416,10 +412,6 @@ private:
     };
     PartLinkView partLinkFlags{*this};
     std::atomic<bool> constructing{true};
-
-    // The registration and the state-change guard.
-    std::atomic<bool> inDeviceRegistry{false};
-    std::atomic<bool> stateChangeRunning{false};
 
     // Settings copies (read on the sender, process and host threads).
     std::atomic<double> throttleMs{100.0};
