@@ -1,3 +1,5 @@
+// The device model mechanics both products share; DevicePlug.h describes them.
+
 #if defined(__SANITIZE_THREAD__)
 // The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
 // model; g++ warns about every one of them.
