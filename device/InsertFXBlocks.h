@@ -21,8 +21,14 @@
 #include "device/InsertFX.h"
 
 // The first side is the one whose algorithm is never "none" (the rack's performance, the
-// keyboard's drum kit); the second may select no algorithm (-1).
-enum class InsertFXSide : std::int8_t { kPerformance, kSound };
+// keyboard's drum kit); the second may select no algorithm (-1). kFirstSide and kSecondSide
+// name them for either product.
+enum class InsertFXSide : std::int8_t {
+    kPerformance,
+    kSound,
+    kFirstSide = kPerformance,
+    kSecondSide = kSound,
+};
 
 inline constexpr InsertFXSide otherInsertFXSide(InsertFXSide side) {
     return side == InsertFXSide::kPerformance ? InsertFXSide::kSound : InsertFXSide::kPerformance;

@@ -17,6 +17,7 @@
 #include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
 #include "device/PlugEditorFactory.h"
+#include "device/RackBanks.h"
 #include "platform/Resources.h"
 
 namespace tobrace {
@@ -33,19 +34,42 @@ ParamInfo* preparedRackParamTable() {
     return rackParamTable();
 }
 
-template <std::size_t N>
-void copyName(char (&buffer)[N], const char* text) {
-    vstCopyText(buffer, N, text);
-}
-
 bool equalsIgnoringCase(const std::optional<std::string>& value, const char* text) {
     return value && strcasecmp(value->c_str(), text) == 0;
 }
 
-constexpr std::int32_t kFirstLiveController = kPitchBend;  // kPitchBend, kModWheel, kCtrl1-4
-constexpr std::int32_t kLastLiveController = kCtrl4;
+// The tags with a name buffer.
+constexpr DeviceTagRun kRackNameTags[] = {
+    {kPerformanceName, 1}, {kSoundName, 1}, {kDrumKitName, 1}, {kLayer1Name, kNumLayers}};
+// The pump sends the insert-effect algorithms ahead of the rotating scan.
+constexpr std::int32_t kScanSkippedIds[] = {kFXInsertFXAlgo, kSFXInsertFXAlgo};
+
+static_assert(kModWheel == kPitchBend + 1 && kCtrl1 == kPitchBend + 2 && kCtrl4 == kCtrl1 + 3,
+              "the keyboard controller tags lie in a row");
+static_assert(kSysCtrl4 == kSysCtrl1 + 3, "the controller numbers lie in a row");
+static_assert(kLayer16Name == kLayer1Name + kNumLayers - 1);
+static_assert(kLayer16Waveform == kLayer1Waveform + kNumLayers - 1);
 
 }  // namespace
+
+const DeviceModelProduct& Plug::rackModelProduct() {
+    static const DeviceModelProduct product{.numParams = kNumParams,
+                                            .numSystemParams = kSysAuxToMain + 1,
+                                            .layerParams = kLayerParams,
+                                            .numLayersParam = kSoundNumLayers,
+                                            .layerWaveformTag = kLayer1Waveform,
+                                            .sysexIdParam = kSysSysexID,
+                                            .pitchBendTag = kPitchBend,
+                                            .sysCtrl1Param = kSysCtrl1,
+                                            .keyboardChanParam = kKeyboardChan,
+                                            .baseChanParam = kSysStakChan,
+                                            .scanSkippedIds = kScanSkippedIds,
+                                            .nameTags = kRackNameTags,
+                                            .insertFX = &rackInsertFX,
+                                            .midiMap = &midiMap,
+                                            .banks = &kBankProduct};
+    return product;
+}
 
 const ProductFolderLayout& Plug::folderLayout() {
     static const ProductFolderLayout layout{kVendorName, kProductName, kVendorVersion,
@@ -60,11 +84,9 @@ Plug::Plug(audioMasterCallback hostCallback) : Plug(hostCallback, false) {}
 Plug::Plug(audioMasterCallback hostCallback, ScratchModel) : Plug(hostCallback, true) {}
 
 Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
-    : PlugBaseJSON(hostCallback, kNumParams, kUniqueId, preparedRackParamTable(),
-                   kNumProgramValues),
-      scratch(scratchModel),
-      parameterLinks(kNumParams, 0),
-      dirtyParams((kNumParams + 63) / 64) {
+    : DevicePlug(hostCallback, rackModelProduct(), kUniqueId, preparedRackParamTable(),
+                 kNumProgramValues),
+      scratch(scratchModel) {
     // The base built the table copy, the programs and the default-values program ("-", the
     // normalised defaults, zeros for the two insert-effect blocks). The field initialisers hold
     // the model's start: no links and no dirty bits, 16 grand-piano layers, echo to the device
@@ -93,14 +115,11 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
 
     for (std::int32_t layer = 0; layer < kNumLayers; ++layer) {
         const std::string name = "Layer " + std::to_string(layer + 1);
-        vstCopyText(layerNameBufs[static_cast<std::size_t>(layer)].data(), kNameLength + 1,
-                    name.c_str());
+        setName(kLayer1Name + layer, name.c_str());
     }
-    copyName(soundNameBuf, "New Sound");
-    copyName(perfNameBuf, "New Performance");
-    copyName(kitNameBuf, "New Drum Kit");
-    lastControllerSent[0] = -10000;
-    for (std::size_t i = 1; i < lastControllerSent.size(); ++i) lastControllerSent[i] = -1;
+    setName(kSoundName, "New Sound");
+    setName(kPerformanceName, "New Performance");
+    setName(kDrumKitName, "New Drum Kit");
     preservedBytes = PreservedDumpBytes{};
 
     if (!scratch) {
@@ -115,10 +134,9 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
         readPreferences();
         loadDefaultDumpFiles();
         // processEvents applies mapped controllers itself, by channel mode.
-        midiMap().setActive(false);
-        joinDeviceRegistry();
-        inDeviceRegistry = true;  // from here on a new SysEx device id moves the registration
-        PlugBaseJSON::resume();   // process level, MIDI wanted, change bits, state change
+        productMidiMap().setActive(false);
+        joinDeviceRegistry();    // from here on a new SysEx device id moves the registration
+        PlugBaseJSON::resume();  // process level, MIDI wanted, change bits, state change
         registerInstance(this);
     }
     constructing = false;
@@ -133,7 +151,6 @@ Plug::~Plug() {
     devicePorts.reset();
     if (!scratch) {
         unregisterInstance(this);  // returns once no timer pass is inside this instance
-        inDeviceRegistry = false;
         leaveDeviceRegistry();
     }
     factoryBanks.reset();
@@ -284,10 +301,7 @@ void Plug::onTimerTick() {
 
 void Plug::onModelTick() {
     resetInitialDelay();
-    if (deferredStateChange.testAndClear()) onStateChanged(true);
-    if (transferFinished.testAndClear() && !broadcastTransferFinished())
-        transferFinished.testAndSet();
-    if (banksChanged.testAndClear() && !broadcastBanksChanged()) banksChanged.testAndSet();
+    serviceRegistryTick();
 }
 
 void Plug::resetInitialDelay() {
@@ -296,27 +310,11 @@ void Plug::resetInitialDelay() {
     ioChanged();
 }
 
-void Plug::onStateChanged(bool) {
-    // Only an instance in the device registry has a registration to move (a scratch model never
-    // joins it; values applied during construction come before the instance joins).
-    if (!inDeviceRegistry) return;
-    if (stateChangeRunning.exchange(true)) {
-        deferredStateChange.testAndSet();
-        return;
+void Plug::deviceIdMoved() {
+    if (plugEd) {
+        plugEd->bankListsChanged.testAndSet();
+        plugEd->bankTableChanged.testAndSet();
     }
-    const std::int32_t id = truncToInt32(getParameterPlain(kSysSysexID));
-    if (id != deviceId.load()) {
-        if (registerDeviceId(id)) {
-            deviceId = id;
-            if (plugEd) {
-                plugEd->bankListsChanged.testAndSet();
-                plugEd->bankTableChanged.testAndSet();
-            }
-        } else {
-            deferredStateChange.testAndSet();  // the registry was busy: the tick retries
-        }
-    }
-    stateChangeRunning = false;
 }
 
 const char* Plug::getDefaultStatePath() {
@@ -373,7 +371,7 @@ void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, 
 
 const char* Plug::getLayerName(std::int32_t layer) const {
     if (layer < 0 || layer >= kNumLayers) return "";
-    return layerNameBufs[static_cast<std::size_t>(layer)].data();
+    return nameOf(kLayer1Name + layer);
 }
 
 std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
@@ -409,8 +407,7 @@ std::int32_t Plug::selectedLayer() const {
 }
 
 std::int32_t Plug::liveControllerValue(std::int32_t tag) const {
-    if (tag < kFirstLiveController || tag > kLastLiveController) return 0;
-    return lastControllerSent[static_cast<std::size_t>(tag - kFirstLiveController)].load();
+    return lastControllerValue(tag);
 }
 
 std::string Plug::getProgramName(std::int32_t bank, std::int32_t program) const {

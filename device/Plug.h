@@ -13,8 +13,6 @@
 // Pieces of the model that other parts of the program complete are marked "Completed by ..."
 // below; until then they answer neutral values and do nothing.
 
-#include <concurrentqueue.h>
-
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -29,11 +27,11 @@
 
 #include "core/AtomicFlag.h"
 #include "core/JsonText.h"
-#include "core/PlugBaseJSON.h"
 #include "core/VstEventList.h"
 #include "device/Banks.h"
 #include "device/DataFolders.h"
 #include "device/DeviceMidiPorts.h"
+#include "device/DevicePlug.h"
 #include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFXBlockMapping.h"
@@ -41,6 +39,7 @@
 #include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
 #include "device/RackDumpMaps.h"
+#include "device/RackInsertFX.h"
 #include "device/RackParamIds.h"
 #include "device/RackParamText.h"
 #include "device/RackParams.h"
@@ -53,11 +52,10 @@ class QorGlobalPreferences;
 
 namespace tobrace {
 
-class Plug : public PlugBaseJSON,
+class Plug : public DevicePlug,
              public RackTextModel,
              public DumpValueSource,
-             public InsertFXValueSink,
-             public BankPlug {
+             public InsertFXValueSink {
 public:
     static constexpr const char* kVendorName = "Qorvane";
     static constexpr const char* kProductName = "Tobrace";
@@ -67,14 +65,14 @@ public:
     static constexpr VstInt32 kMakerCode = fourCharCode('Z', 'K', 'A', 'U');
     // Every program holds the device parameters, then the performance and the sound
     // insert-effect blocks.
-    static constexpr VstInt32 kNumProgramValues = kNumParams + 2 * kInsertFXBlockSize;
-    // Object and layer names on the device.
-    static constexpr std::size_t kNameLength = 16;
+    static constexpr VstInt32 kNumProgramValues = kRackProgramValues;
     static constexpr const char* kDefaultPerformanceFile = "DefaultPerformance.syx";
     static constexpr const char* kDefaultSoundFile = "DefaultSound.syx";
 
     // The rack's folders below the user data folder.
     static const ProductFolderLayout& folderLayout();
+    // What the shared device model mechanics know of the rack.
+    static const DeviceModelProduct& rackModelProduct();
 
     // A whole instance bound to the host callback (null: no host).
     explicit Plug(audioMasterCallback hostCallback);
@@ -108,9 +106,6 @@ public:
     const char* getDefaultStatePath() override;
     // The model tick, every 10 ms on the GUI thread (onModelTick).
     void onTimerTick() override;
-    // Re-registers the instance when its SysEx device id changed. Concurrent calls collapse
-    // into one later tick.
-    void onStateChanged(bool firstChange) override;
     void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
                            double mix) override;
     void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) override;
@@ -132,13 +127,11 @@ public:
     void setupPresetFolders();
     const ProductFolders& productFolders() const { return folders; }
 
-    const char* getPerformanceName() const { return perfNameBuf; }
-    const char* getSoundName() const { return soundNameBuf; }
-    const char* getDrumKitName() const { return kitNameBuf; }
+    const char* getPerformanceName() const { return nameOf(kPerformanceName); }
+    const char* getSoundName() const { return nameOf(kSoundName); }
+    const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     const char* getLayerName(std::int32_t layer) const;
 
-    // The device id under which the instance is registered (0 after construction).
-    std::int32_t getDeviceId() const { return deviceId.load(); }
     DeviceEditor* getPlugEd() const { return plugEd; }
     const cJSON* wavesTree() const { return waves.get(); }
     const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
@@ -156,9 +149,6 @@ public:
     bool isKeepChannel() const { return keepChannel.load(); }
 
     // ---- Editor and bank requests --------------------------------------------------------------
-    // Raises the banks-changed flag; the next tick passes it on to the other instances of the
-    // device id.
-    void markBanksChanged() { banksChanged.testAndSet(); }
     // Raises the bank-list refresh request of this instance's editor, when it has one.
     void requestEditorBankRefresh() override;
     // ---- The device's bank store (PlugBanks.cpp) ----
@@ -187,9 +177,9 @@ public:
     float plainValueOf(std::int32_t id) const override;
     std::string layerName(std::int32_t layer) const override;
     std::string layerWaveName(std::int32_t layer) const override;
-    std::string performanceName() const override { return perfNameBuf; }
-    std::string soundName() const override { return soundNameBuf; }
-    std::string drumKitName() const override { return kitNameBuf; }
+    std::string performanceName() const override { return getPerformanceName(); }
+    std::string soundName() const override { return getSoundName(); }
+    std::string drumKitName() const override { return getDrumKitName(); }
     std::int32_t selectedLayer() const override;
     double sysexThrottleMs() const override { return throttleMs.load(); }
     std::int32_t liveControllerValue(std::int32_t tag) const override;
@@ -235,28 +225,7 @@ public:
     VstInt32 getParameterNumSteps(VstInt32 index) override;
     VstInt32 getParameterStepMultiple(VstInt32 index) override;
 
-    // Whether edits are sent to the device (off while received data is applied) and whether a
-    // state chunk is being applied (then neither links, sending nor the insert-effect
-    // bookkeeping run; set by the state document while it applies a chunk).
-    bool isEchoToDevice() const { return echoToDevice.load(); }
-    bool isRestoringState() const { return restoringState.load(); }
-    void setRestoringState(bool restoring) { restoringState.store(restoring); }
-    bool isApplyingDump() const { return applyingDump.load(); }
-
-    // ---- What the SysEx pump consumes ----------------------------------------------------------
-    // One dirty bit per device parameter: set (from any thread) after the value is stored, and
-    // cleared atomically by the pump before it reads the value to send. An edit that lands after
-    // that read sets the bit again, so it is sent again; no edit is lost.
-    bool isParamDirty(std::int32_t id) const;
-    void markParamDirty(std::int32_t id);
-    // Clears the bit; true when it was set.
-    bool takeDirtyParam(std::int32_t id);
-    // The rotating scan: the first dirty id at or after `from` (wrapping after kNumParams - 1),
-    // skipping both insert-effect algorithms (the pump sends those first) and System parameters
-    // whose edit gesture is open; its bit is cleared. -1 when there is none.
-    std::int32_t takeNextDirtyParam(std::int32_t from);
-    // A System parameter (0-24) between beginEdit and endEdit.
-    bool isSystemEditOpen(std::int32_t id) const;
+    // ---- What the SysEx pump consumes (with the dirty set of DevicePlug) ----------------------
     // The layer's waveform must be sent; clears the flag.
     bool takeWaveformChanged(std::int32_t layer);
     // A whole System dump is to be sent (queued when a received System dump is undone or
@@ -265,25 +234,13 @@ public:
     bool takeSystemDumpSend();
 
     // ==== Parameter links (PlugLinks.cpp) =======================================================
-    // Device ids read and write their link flag, waveform tags (kLayer1Waveform + L) layer L's
-    // waveform link; other ids answer false and are not written.
-    bool isParamLinked(std::int32_t id) const;
-    void setParamLinked(std::int32_t id, bool linked);
-    // Part or layer 0-15 in the link group (false outside; layers also at or above the sound's
-    // layer count).
+    // Part 0-15 in the link group (false outside).
     bool getPartLinkGroup(std::int32_t part) const;
-    bool getLayerLinkGroup(std::int32_t layer) const;
-    void clearAllLinks();
-    // The link flags of ids first .. last - 1 as bits (id i in bit i mod 32 of word i / 32, by
-    // absolute id), covering words 0 .. (last - 1) / 32; empty when the range holds no id.
-    std::vector<std::uint32_t> getLinkFlagBits(std::int32_t first, std::int32_t last) const;
-    // The reverse: flags of ids first .. last - 1 whose word is among `words`; others keep theirs.
-    void setLinkFlagsFromBits(std::span<const std::uint32_t> words, std::int32_t first,
-                              std::int32_t last);
-    // The part links of the performance and the layer links of the sound, for the dumps and the
-    // link containers.
+    // Every link off, the part groups' too.
+    void clearAllLinks() override;
+    // The part links of the performance, for the dumps and the link containers (the sound's
+    // layer links are DevicePlug::layerLinks).
     ObjectLinkFlags& partLinks() { return partLinkFlags; }
-    ObjectLinkFlags& layerLinks() { return layerLinkFlags; }
 
     // ==== Layer waveforms (PlugWaveforms.cpp) ===================================================
     // Sets layer 0-15's waveform (other layers: nothing). A change is recorded for undo (not
@@ -314,22 +271,9 @@ public:
                       std::int32_t id);
     // Builds one message and sends it; false when building or sending fails.
     bool sendMessage(int flag, int type, int kind, int bank, int program, std::int32_t id);
-    // The single exit of everything sent to the device. With the SysEx output at the host the
-    // message becomes a SysEx event (resvd1 -1, resvd2 `flag`) of the host-output list, which
-    // deliverSysexToHost hands over; otherwise it goes out through the device port (false when
-    // none is open). `flag` is 0 for the pump's dirty-parameter and algorithm messages and 1 for
-    // everything else; the port path ignores it. An empty message is refused.
-    bool sendSysex(std::span<const std::uint8_t> bytes, int flag);
-    // Hands the collected SysEx events to the host (audioMasterProcessEvents) and empties the
-    // list. The process call runs it; nothing happens while the list is empty.
-    void deliverSysexToHost();
-    // ---- Completed by the device MIDI ports ----
-    // While a writer is installed the SysEx output is a device port and every message goes to
-    // the writer in one call (false: not sent, such as a closed port); without one it is the
-    // host ("HOST", port index -1). The port layer installs the open port's writer; tests
-    // install a recorder.
-    using SysexPortWriter = std::function<bool(std::span<const std::uint8_t>)>;
-    void setSysexPortWriter(SysexPortWriter writer);
+    // Every message leaves through DevicePlug::sendSysex (flag 0 for the pump's dirty-parameter
+    // and algorithm messages, 1 for everything else); the device port layer installs the open
+    // port's writer with setSysexPortWriter.
 
     // The model's dumps and link containers, appended to `out`.
     void buildPerformanceDump(SysexBytes& out);
@@ -346,30 +290,6 @@ public:
     bool sendDrumKitDump();
 
     // ==== Received dumps (PlugDumpValues.cpp) ===================================================
-    // Received data is applied inside one: while it lives, edits are not sent back to the
-    // device, and they record no undo entries (a received dump replaces an object; the history
-    // is cleared). An `undoable` scope (a received System dump) records them instead, as one
-    // undo step bracketed by the dump markers: undoing or redoing it applies the values without
-    // sending them one by one and then sends the whole System dump. The previous switches come
-    // back when it ends.
-    class ReceivedDataScope {
-    public:
-        explicit ReceivedDataScope(Plug& plug, bool undoable = false);
-        ~ReceivedDataScope();
-        ReceivedDataScope(const ReceivedDataScope&) = delete;
-        ReceivedDataScope& operator=(const ReceivedDataScope&) = delete;
-
-    private:
-        Plug& plug_;
-        const bool undoable_;
-        bool echo_;
-        bool applying_;
-    };
-    // The undo step of a received System dump: a group opened with the dump's open marker, and
-    // closed with its close marker (or without a step when nothing followed the open marker).
-    void openDumpUndoStep();
-    void closeDumpUndoStep();
-
     // The model as received values change it (DumpValueSink, InsertFXValueSink). Each value
     // goes through the ordinary parameter path and is never echoed to the device.
     void setParameterFromRawValue(std::int32_t id, std::int32_t value, int width) override;
@@ -395,13 +315,6 @@ protected:
 
     bool isScratchModel() const { return scratch; }
 
-    // Flags the tick services; raised from any thread.
-    AtomicFlag deferredStateChange;  // onStateChanged was busy: run it again
-    AtomicFlag transferFinished;     // a bank transfer ended or timed out
-    AtomicFlag banksChanged;         // this instance changed the bank lists of its device id
-    // The device id the ended transfer worked on (the instance may have moved since).
-    std::atomic<int> transferFinishedId{0};
-
     // The undo history's view of the rack's own ids: block ids hold their block value, waveform
     // tags a token of the layer's wave code; the dump markers switch the echo to the device.
     float currentUndoValue(VstInt32 index) override;
@@ -414,10 +327,6 @@ private:
     void loadDefaultDumpFiles();
 
     // ---- Parameter setting (PlugParameters.cpp, PlugLinks.cpp, PlugWaveforms.cpp) --------------
-    // The current plain / normalised value of a device parameter, read atomically (the pump and
-    // the texts read while setters write); 0 outside the table.
-    float storedPlain(std::int32_t id) const;
-    float storedNormalized(std::int32_t id) const;
     // Marks a device parameter for sending after its value changed: its dirty bit and a wake of
     // the sender (not inside a System parameter's gesture), or its MIDI controller form when
     // "Vexa MIDI Mapping" is on.
@@ -431,20 +340,6 @@ private:
     // Undo and redo of a layer's waveform: the code a token stands for, its name from the waves
     // list, and the same links, editor and sending as an edit.
     void restoreLayerWaveform(std::int32_t layer, float token);
-    // Switches the echo to the device off for one received value.
-    struct NoEcho {
-        explicit NoEcho(Plug& plug) : plug(plug), echo(plug.echoToDevice.exchange(false)) {}
-        ~NoEcho() { plug.echoToDevice = echo; }
-        NoEcho(const NoEcho&) = delete;
-        NoEcho& operator=(const NoEcho&) = delete;
-        Plug& plug;
-        const bool echo;
-    };
-    // Link flags are bytes that any thread reads while another writes them.
-    static bool loadLinkFlag(const std::uint8_t& flag);
-    static void storeLinkFlag(std::uint8_t& flag, bool linked);
-    // The buffer of a name tag (performance, sound, drum kit, layer 1-16), or null.
-    char* nameBuffer(std::int32_t id);
     void tellEditor(std::int32_t tag, float value);
 
     // ---- Insert effects (PlugInsertFX.cpp) -----------------------------------------------------
@@ -465,47 +360,30 @@ private:
     void mirrorInsertFXParameter(std::int32_t id, float value);
 
     // ---- Joins with other parts of the model ---------------------------------------------------
-    // MIDI map: unlearns the higher of two controllers mapped to the same column of `block` when
-    // a channel mode starts telling parts or layers apart.
-    void unlearnDuplicateColumnControllers(const ParamBlock& block);
-    // Bank store: joining and leaving the device registry, moving to another device id (false
-    // while the registry is busy), and the broadcasts of the tick (false: try again next tick).
-    void joinDeviceRegistry();
-    void leaveDeviceRegistry();
-    bool registerDeviceId(std::int32_t id);
-    bool broadcastTransferFinished();
-    bool broadcastBanksChanged();
     std::string userBankProgramName(std::int32_t bank, std::int32_t program) const;
+    // The editor's bank lists and device tables show the new device id's.
+    void deviceIdMoved() override;
 
     const bool scratch;
     QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
     DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
     ProductFolders folders;
 
-    // Links (3126 flags, 16 flags each for the groups). Flags are bytes read and written
-    // atomically (setters on any thread read them while the editor or a dump changes them).
-    std::vector<std::uint8_t> parameterLinks;
+    // The part link groups (the parameter and layer flags are DevicePlug's).
     std::array<std::uint8_t, kNumParts> partLinkGroup{};
-    std::array<std::uint8_t, kNumLayers> layerLinkGroup{};
-    std::array<std::uint8_t, kNumLayers> layerWaveformLinks{};
 
-    // Names: 16 characters and a terminating zero each.
-    char perfNameBuf[kNameLength + 1] = {};
-    char soundNameBuf[kNameLength + 1] = {};
-    char kitNameBuf[kNameLength + 1] = {};
-    std::array<std::array<char, kNameLength + 1>, kNumLayers> layerNameBufs{};
+    // The rack's views of its name buffers (the state document reads them by these names).
+    char (&perfNameBuf)[kNameLength + 1] = nameEntry(kPerformanceName)->text;
+    char (&soundNameBuf)[kNameLength + 1] = nameEntry(kSoundName)->text;
+    char (&kitNameBuf)[kNameLength + 1] = nameEntry(kDrumKitName)->text;
+    std::span<DeviceName, kNumLayers> layerNameBufs{nameEntry(kLayer1Name),
+                                                    static_cast<std::size_t>(kNumLayers)};
     mutable std::mutex waveformLock;  // guards layerWaveforms (the names are strings)
     std::array<LayerWaveform, kNumLayers> layerWaveforms;
     WaveCodeTokens waveCodeTokens;  // wave codes as undo values
 
-    // Sending state: one dirty bit per device parameter (set from any thread without a lock),
-    // the changed waveform of each layer, the model's echo switch and the state-restore flag.
-    std::vector<std::atomic<std::uint64_t>> dirtyParams;
+    // Sending state beside the dirty set: the changed waveform of each layer.
     std::array<std::atomic<std::uint8_t>, kNumLayers> waveformChanged{};
-    std::atomic<bool> echoToDevice{true};
-    std::atomic<bool> restoringState{false};
-    std::atomic<bool> applyingDump{false};  // a received dump is applied: no undo entries
-    std::array<std::atomic<std::uint8_t>, kSysAuxToMain + 1> systemEditOpen{};
     std::atomic<bool> systemDumpSendQueued{false};
 
     // The two insert-effect blocks, the algorithm tables over them, and the flags of the
@@ -519,41 +397,20 @@ private:
     std::atomic<bool> restoringPerformanceAlgo{false};  // an algorithm change loads the generics
     std::atomic<bool> restoringSoundAlgo{false};
 
-    // The link flags as the dump and link-container code sees them: the parts' (performance) or
-    // the layers' (sound, with the waveform links).
-    class ObjectLinks final : public ObjectLinkFlags {
+    // The parts' link flags as the dump and link-container code sees them (performance).
+    class PartLinkView final : public ObjectLinkFlags {
     public:
-        ObjectLinks(Plug& plug, bool layers) : plug_(plug), layers_(layers) {}
+        explicit PartLinkView(Plug& plug) : plug_(plug) {}
         bool parameterLinked(std::int32_t id) const override;
         void setParameterLinked(std::int32_t id, bool linked) override;
         bool groupLinked(int index) const override;
         void setGroupLinked(int index, bool linked) override;
-        bool waveformLinked(int layer) const override;
-        void setWaveformLinked(int layer, bool linked) override;
 
     private:
         Plug& plug_;
-        const bool layers_;
     };
-    ObjectLinks partLinkFlags{*this, false};
-    ObjectLinks layerLinkFlags{*this, true};
+    PartLinkView partLinkFlags{*this};
     std::atomic<bool> constructing{true};
-
-    // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
-    mutable std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
-    VstEventList sysexHostEvents;
-    SysexPortWriter sysexPortWriter;
-    VstEventList midiHostEvents;
-    VstEventList passThroughEvents;
-    moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;
-    // Last value sent for kPitchBend, kModWheel, kCtrl1-kCtrl4 (pitch bend -10000 and the others
-    // -1 until something was sent).
-    std::array<std::atomic<std::int32_t>, 6> lastControllerSent{};
-
-    // Device identity and the state-change guard.
-    std::atomic<std::int32_t> deviceId{0};
-    std::atomic<bool> inDeviceRegistry{false};
-    std::atomic<bool> stateChangeRunning{false};
 
     // Settings copies (read on the sender, process and host threads).
     std::atomic<double> throttleMs{100.0};
@@ -602,8 +459,6 @@ public:
     void onDumpReceived(int kind) { sender.onDumpReceived(kind); }
 
     SysexSender& sysexSender() { return sender; }
-    // Tests: the bank store the transfers use (null: the product's process-wide store).
-    void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
 
 private:
     // The rack's work order and bank-slot messages, as the engine asks for them (through
@@ -624,7 +479,6 @@ private:
     void senderTransferCut(int id, bool listsChanged);
     void senderDeliverToHost();
 
-    Banks& bankStore() const;
     void applySenderSettings();
     // The process call's host SysEx output: a pass when the output is the host, then delivery.
     void sendSysexToHost();
@@ -649,7 +503,6 @@ private:
     std::atomic<bool> soundNameChanged{false};
     std::array<std::atomic<bool>, kNumLayers> layerNameChanged{};
     std::int32_t lastParamSent = 0;  // where the rotating scan starts (the pass's thread only)
-    Banks* bankStoreOverride = nullptr;
     class SenderSteps final : public SysexSenderSteps {
     public:
         explicit SenderSteps(Plug& plug) : plug_(plug) {}
@@ -713,20 +566,16 @@ public:
     // MIDI Mapping" is on, echoToDevice is set and no state is being restored, instead of marking
     // the parameter for SysEx. Values set by it do not send again.
     void sendPartParamMidi(std::int32_t id, float value);
-    // kPitchBend (-8192..8191), kModWheel and kCtrl1-kCtrl4 (0..127; the controller numbers are
-    // kSysCtrl1-kSysCtrl4): remembers the value (taken as an integer, clamped to the range) and
-    // queues the message on the keyboard channel when it differs from the last one sent for the
-    // tag. False for any other tag. setParameter calls it for these tags.
-    bool sendKeyboardController(std::int32_t tag, float value);
+    // setParameter passes kPitchBend, kModWheel and kCtrl1-kCtrl4 (controller numbers
+    // kSysCtrl1-kSysCtrl4) to DevicePlug::sendKeyboardController.
     // Note on (on) or off, velocity 100, on the keyboard channel; then the editor's key tag
     // kGUIKey0 + note shows 1 or 0. Notes outside 0..127 send nothing.
     void sendNote(std::int32_t note, bool on);
     // Bank Select MSB (controller 0, bank & 0x7F), then Program Change (program & 0x7F) on
     // channel 0..15, or 16 for the Rareda Vovi channel; other channels send nothing.
     void sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std::int32_t channel);
-    // Channels 0..15: of the keyboard (kKeyboardChan) and of part 0..15 (its MIDIChan), 16
-    // standing for kSysStakChan.
-    std::int32_t keyboardChannel() const;
+    // Channel 0..15 of part 0..15 (its MIDIChan), 16 standing for kSysStakChan (as for the
+    // keyboard channel, kKeyboardChan).
     std::int32_t partChannel(std::int32_t part) const;
 
     // Marks, on this thread, the channel of an incoming controller while its value is applied:
@@ -745,19 +594,6 @@ public:
     };
     // The channel marked on this thread for this object, -1 when none.
     std::int32_t incomingControllerChannel() const;
-
-    // ---- The plug's own MIDI ports (index -1: "HOST", the host's MIDI) -----------------------
-    // The editor calls it when the user picks a port; see DeviceMidiPorts::openPort.
-    void openMidiPort(std::int32_t index, const char* name, bool input, bool nested = false);
-    // Through the editor's port menu of the direction (name null: "HOST"), or straight to
-    // "HOST" when there is none or it is rebuilding.
-    void selectMidiPortByName(bool input, const char* name);
-    // The port watch (the process call runs it; so does the error callback).
-    void reopenMidiPorts();
-    std::int32_t getMidiPortIndex(bool input) const;
-    // The port objects; null in a scratch model or when the port layer could not make them.
-    platform::MidiIn* getMidiIn() const;
-    platform::MidiOut* getMidiOut() const;
 
     // ---- Input from the host's MIDI ------------------------------------------------------------
     // Learning, the on-screen keyboard and wheels, mapped controllers (with the per-part and
@@ -778,14 +614,10 @@ protected:
 
 private:
     void createMidiPorts();
-    // The process call's MIDI work: the port watch and the device input before the host's SysEx
-    // output, and the host's MIDI output after it.
-    // The process call's MIDI work, the same for both sample formats.
+    // The process call's MIDI work, the same for both sample formats: the port watch and the
+    // device input before the host's SysEx output, and the host's MIDI output after it.
     void processMidi();
     void pollDevicePorts();
-    void sendMidiToHost();
-    void queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
-    std::int32_t resolveChannel(std::int32_t channel) const;
     // Incoming Control Change parts; the first answers whether the map took the controller.
     bool applyMappedController(std::int32_t channel, std::int32_t controller, std::int32_t value);
     void applyPartController(std::int32_t channel, std::int32_t controller, std::int32_t value);
@@ -796,7 +628,6 @@ private:
     void handleIncomingMidi(VstMidiEvent event);
     void handleIncomingSysex(const VstMidiSysexEvent& event);
 
-    std::unique_ptr<DeviceMidiPorts> devicePorts;  // null in a scratch model
     std::atomic<bool> insideParser{false};
     // RPN/NRPN receive state (process thread only): state 0-6, the sequence's channel, the RPN
     // and NRPN numbers (-1: none).

@@ -19,51 +19,11 @@ double Plug::normalizedValue(std::int32_t id) const {
     return storedNormalized(id);
 }
 
-char* Plug::nameBuffer(std::int32_t id) {
-    switch (id) {
-        case kPerformanceName:
-            return perfNameBuf;
-        case kSoundName:
-            return soundNameBuf;
-        case kDrumKitName:
-            return kitNameBuf;
-        default:
-            break;
-    }
-    if (isLayerNameTag(id)) return layerNameBufs[static_cast<std::size_t>(id - kLayer1Name)].data();
-    return nullptr;
-}
-
 std::string_view Plug::nameValue(std::int32_t id) const {
-    const char* name = const_cast<Plug*>(this)->nameBuffer(id);
-    return name ? std::string_view(name) : std::string_view();
+    return nameOf(id);
 }
 
 // ---- Applying received data --------------------------------------------------------------------
-
-Plug::ReceivedDataScope::ReceivedDataScope(Plug& plug, bool undoable)
-    : plug_(plug), undoable_(undoable) {
-    if (undoable_) plug_.openDumpUndoStep();
-    echo_ = plug_.echoToDevice.exchange(false);
-    applying_ = undoable_ ? plug_.applyingDump.load() : plug_.applyingDump.exchange(true);
-}
-
-Plug::ReceivedDataScope::~ReceivedDataScope() {
-    if (!undoable_) plug_.applyingDump = applying_;
-    plug_.echoToDevice = echo_;
-    if (undoable_) plug_.closeDumpUndoStep();
-}
-
-void Plug::openDumpUndoStep() {
-    beginUndoGroup();
-    pushUndoEntry(UndoEntry::kDumpOpen, 0.0f);
-}
-
-void Plug::closeDumpUndoStep() {
-    // A dump that changed nothing leaves no step behind.
-    closeUndoBracket(UndoEntry::kDumpOpen, UndoEntry::kDumpClose);
-    endUndoGroup();
-}
 
 void Plug::setParameterFromRawValue(std::int32_t id, std::int32_t value, int width) {
     const NoEcho noEcho(*this);
@@ -76,9 +36,7 @@ void Plug::setNormalizedValue(std::int32_t id, double normalized) {
 }
 
 void Plug::setNameValue(std::int32_t id, const char* name) {
-    char* buffer = nameBuffer(id);
-    if (!buffer) return;
-    vstCopyText(buffer, kNameLength + 1, name ? name : "");
+    if (!setName(id, name)) return;
     tellEditor(id, 0.0f);  // the name display reads the model
 }
 
@@ -91,8 +49,7 @@ void Plug::setWaveformValue(std::int32_t id, DumpWaveform waveform) {
 
 bool Plug::parseSoundDump(const std::uint8_t* body, std::size_t size) {
     const ReceivedDataScope received(*this);
-    return tobrace::parseSoundDump(body, size, *this, soundFXMapping, layerLinkFlags,
-                                   preservedBytes);
+    return tobrace::parseSoundDump(body, size, *this, soundFXMapping, layerLinks(), preservedBytes);
 }
 
 bool Plug::parsePerformanceDump(const std::uint8_t* body, std::size_t size) {
@@ -107,7 +64,7 @@ bool Plug::parseDrumKitDump(const std::uint8_t* body, std::size_t size, std::siz
 }
 
 bool Plug::readSoundLinks(std::string_view text) {
-    return tobrace::readSoundLinks(text, layerLinkFlags);
+    return tobrace::readSoundLinks(text, layerLinks());
 }
 
 bool Plug::readPerformanceLinks(std::string_view text) {

@@ -13,8 +13,8 @@
 namespace tobrace {
 
 void Plug::initInsertFXBlocks() {
-    rackInsertFX().writeDefaults(defaultProgram.values);
-    for (ProgramRecord& program : programs) rackInsertFX().writeDefaults(program.values);
+    insertFX().writeDefaults(defaultProgram.values);
+    for (ProgramRecord& program : programs) insertFX().writeDefaults(program.values);
 }
 
 InsertFXBlock& Plug::blockOf(InsertFXSide side) {
@@ -30,25 +30,25 @@ std::atomic<bool>& Plug::restoringAlgorithm(InsertFXSide side) {
 }
 
 std::int32_t Plug::selectedInsertFXAlgorithm(InsertFXSide side) const {
-    return truncToInt32(storedPlain(rackInsertFX().sideIds(side).algorithm));
+    return truncToInt32(storedPlain(insertFX().sideIds(side).algorithm));
 }
 
 void Plug::storeBlockValue(InsertFXSide side, std::int32_t row, float value) {
     if (!blockOf(side).store(row, value)) return;
     if (ProgramRecord* program = currentProgramRecord()) {
-        const auto at = static_cast<std::size_t>(rackInsertFX().programIndex(side, row));
+        const auto at = static_cast<std::size_t>(insertFX().programIndex(side, row));
         if (at < program->values.size()) program->values[at] = value;
     }
-    tellEditor(rackInsertFX().blockId(side, row), value);
+    tellEditor(insertFX().blockId(side, row), value);
 }
 
 void Plug::setBlockParameter(std::int32_t id, float value) {
-    const auto blockRow = rackInsertFX().blockRowOf(id);
+    const auto blockRow = insertFX().blockRowOf(id);
     if (!blockRow) return;
     storeBlockValue(blockRow->side, blockRow->row, value);
     // Only the selected algorithm's rows drive the generic parameters (and so the device): a
     // row of another algorithm is remembered for when that algorithm is selected again.
-    const std::int32_t generic = rackInsertFX().genericForBlockEdit(
+    const std::int32_t generic = insertFX().genericForBlockEdit(
         blockRow->side, blockRow->row, selectedInsertFXAlgorithm(blockRow->side));
     if (generic >= 0) setParameterWithEdit(generic, value, true);
 }
@@ -61,18 +61,18 @@ void Plug::mirrorInsertFXParameter(std::int32_t id, float value) {
 
 void Plug::followInsertFXParameter(std::int32_t id, float value) {
     if (restoringState.load()) return;
-    if (const auto generic = rackInsertFX().genericOf(id)) {
+    if (const auto generic = insertFX().genericOf(id)) {
         if (restoringAlgorithm(generic->side).load()) return;
-        const InsertFXGenericEdit edit = rackInsertFX().planGenericEdit(
+        const InsertFXGenericEdit edit = insertFX().planGenericEdit(
             generic->side, generic->index, selectedInsertFXAlgorithm(generic->side),
             ifxLinked.load(), ifxMirroring.load());
         if (edit.row >= 0) storeBlockValue(generic->side, edit.row, value);
         if (edit.mirrorId >= 0) mirrorInsertFXParameter(edit.mirrorId, value);
         return;
     }
-    const std::int32_t partner = rackInsertFX().linkedPartner(id);
+    const std::int32_t partner = insertFX().linkedPartner(id);
     if (partner < 0 || !ifxLinked.load() || ifxMirroring.load()) return;
-    const InsertFXSide side = id < rackInsertFX().sideIds(InsertFXSide::kSound).modSource
+    const InsertFXSide side = id < insertFX().sideIds(InsertFXSide::kSound).modSource
                                   ? InsertFXSide::kPerformance
                                   : InsertFXSide::kSound;
     if (restoringAlgorithm(side).load()) return;
@@ -80,7 +80,7 @@ void Plug::followInsertFXParameter(std::int32_t id, float value) {
 }
 
 void Plug::changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm) {
-    const InsertFXAlgorithmChange change = rackInsertFX().planAlgorithmChange(
+    const InsertFXAlgorithmChange change = insertFX().planAlgorithmChange(
         side, oldAlgorithm, selectedInsertFXAlgorithm(side), ifxLinked.load(), ifxMirroring.load(),
         performanceIFX, soundIFX);
     if (change.guardRestoring) restoringAlgorithm(side) = true;
@@ -111,11 +111,11 @@ void Plug::setInsertFXLinked(bool linked, bool fromSound) {
     beginUndoGroup();
     const bool algorithmChanged = selectedInsertFXAlgorithm(target) != algorithm;
     if (algorithmChanged)
-        setParameterPlain(rackInsertFX().sideIds(target).algorithm, static_cast<float>(algorithm),
+        setParameterPlain(insertFX().sideIds(target).algorithm, static_cast<float>(algorithm),
                           false);
     const auto settings =
-        rackInsertFX().linkSettings(source, algorithm, algorithmChanged, performanceIFX, soundIFX,
-                                    [this](std::int32_t id) { return getParameter(id); });
+        insertFX().linkSettings(source, algorithm, algorithmChanged, performanceIFX, soundIFX,
+                                [this](std::int32_t id) { return getParameter(id); });
     for (const ParamSetting& setting : settings)
         setParameterWithEdit(setting.id, setting.normalized, false);
     endUndoGroup();
@@ -151,7 +151,7 @@ void Plug::formatInsertFXParamValue(std::int32_t algorithm, std::int32_t index, 
 }
 
 float Plug::plainValueOf(std::int32_t id) const {
-    if (const auto blockRow = rackInsertFX().blockRowOf(id))
+    if (const auto blockRow = insertFX().blockRowOf(id))
         return insertFXBlock(blockRow->side).plain(blockRow->row);
     return storedPlain(id);
 }

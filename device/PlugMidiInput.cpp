@@ -16,28 +16,11 @@ constexpr char kToHostOutput = -1;  // the port field of a record meant for the 
 
 }  // namespace
 
-// ---- The MIDI map in the model --------------------------------------------------------------
-
-void Plug::unlearnDuplicateColumnControllers(const ParamBlock& block) {
-    // Once the channel picks the part (or layer), two controllers on one column would drive the
-    // same parameters: the lower controller keeps the column.
-    MIDIMap& map = midiMap();
-    for (std::int32_t low = 0; low < MIDIMap::kNumControllers - 1; ++low) {
-        const std::int32_t kept = map.parameterFor(low);
-        if (!block.contains(kept)) continue;
-        for (std::int32_t high = low + 1; high < MIDIMap::kNumControllers; ++high) {
-            const std::int32_t other = map.parameterFor(high);
-            if (block.contains(other) && block.columnOf(other) == block.columnOf(kept))
-                map.unlearn(other);
-        }
-    }
-}
-
 // ---- Events from the host -------------------------------------------------------------------
 
 VstInt32 Plug::processEvents(VstEvents* events) {
     if (!events) return 1;
-    processMidiLearn(midiMap(), events, this);
+    processMidiLearn(productMidiMap(), events, this);
     passThroughEvents.clear();
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = vstEventAt(events, i);
@@ -78,7 +61,7 @@ void Plug::handleIncomingMidi(VstMidiEvent event) {
         case kPitchBendChange: {
             // The wheel's value arrived from the keyboard: it is not sent back.
             const std::int32_t v = data2 * 128 + data1 - 8192;
-            lastControllerSent[0] = v;
+            rememberControllerValue(kPitchBend, v);
             rechannel();
             if (plugEd && passedChannel == k)
                 plugEd->setParameter(kPitchBend, static_cast<float>(v));
@@ -109,7 +92,7 @@ void Plug::handleIncomingMidi(VstMidiEvent event) {
 
 bool Plug::applyMappedController(std::int32_t channel, std::int32_t controller,
                                  std::int32_t value) {
-    const std::int32_t param = midiMap().parameterFor(controller);
+    const std::int32_t param = productMidiMap().parameterFor(controller);
     if (param == -1) return false;
     const float normalized = MIDIMap::controllerValue(value);
     const std::int32_t mode = partParamCCChannel.load();
@@ -148,7 +131,7 @@ void Plug::setOnPartsOfChannel(std::int32_t channel, std::int32_t part1Id, float
 
 void Plug::followKeyboardController(std::int32_t controller, std::int32_t value) {
     const auto follow = [&](std::int32_t tag) {
-        lastControllerSent[static_cast<std::size_t>(tag - kPitchBend)] = value;
+        rememberControllerValue(tag, value);
         if (plugEd) plugEd->setParameter(tag, static_cast<float>(value));
     };
     if (controller == kModWheelController) follow(kModWheel);

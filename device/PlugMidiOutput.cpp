@@ -1,12 +1,6 @@
 // The rack model's channel messages for the host's MIDI output: part parameters as the
-// synthesizer's own controllers, the on-screen keyboard and wheels, bank and program changes.
-// Everything is queued on midiOutQueue (any thread) and handed to the host by the process call.
-
-#if defined(__SANITIZE_THREAD__)
-// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
-// model; g++ warns about every one of them.
-#pragma GCC diagnostic ignored "-Wtsan"
-#endif
+// synthesizer's own controllers, the on-screen keyboard, bank and program changes. Everything is
+// queued with DevicePlug::queueMidiEvent (any thread) and handed to the host by the process call.
 
 #include <algorithm>
 #include <vector>
@@ -72,31 +66,8 @@ std::int32_t Plug::incomingControllerChannel() const {
     return incomingPlug == this ? incomingChannel : -1;
 }
 
-std::int32_t Plug::resolveChannel(std::int32_t channel) const {
-    if (channel == kStakChannelValue)
-        channel = static_cast<std::int32_t>(plainValueOf(kSysStakChan));
-    return channel & 0x0F;
-}
-
-std::int32_t Plug::keyboardChannel() const {
-    return resolveChannel(static_cast<std::int32_t>(plainValueOf(kKeyboardChan)));
-}
-
 std::int32_t Plug::partChannel(std::int32_t part) const {
     return resolveChannel(static_cast<std::int32_t>(plainValueOf(kPartParams.idOf(part, 0))));
-}
-
-void Plug::queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = 0;
-    event.flags = 1;  // real-time
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    event.reserved1 = static_cast<char>(0xFF);  // for the host's output, not a device port
-    midiOutQueue.enqueue(event);
 }
 
 void Plug::sendPartParamMidi(std::int32_t id, float value) {
@@ -158,26 +129,6 @@ void Plug::sendPartParamMidi(std::int32_t id, float value) {
     sendingPartMidi = outer;
 }
 
-bool Plug::sendKeyboardController(std::int32_t tag, float value) {
-    if (tag < kPitchBend || tag > kCtrl4) return false;
-    const auto slot = static_cast<std::size_t>(tag - kPitchBend);
-    const std::int32_t whole = truncToInt32(value);
-    const std::int32_t v =
-        tag == kPitchBend ? std::clamp(whole, -8192, 8191) : std::clamp(whole, 0, 127);
-    if (lastControllerSent[slot].exchange(v) == v) return true;
-    const auto channel = static_cast<std::uint8_t>(keyboardChannel());
-    if (tag == kPitchBend) {
-        queueMidiEvent(kPitchBendChange | channel, static_cast<std::uint8_t>(v & 0x7F),
-                       static_cast<std::uint8_t>((v >> 7) + 64));
-    } else if (tag == kModWheel) {
-        queueMidiEvent(kControlChange | channel, kModWheelController, dataByte(v));
-    } else {
-        const auto controller = static_cast<std::int32_t>(plainValueOf(kSysCtrl1 + (tag - kCtrl1)));
-        queueMidiEvent(kControlChange | channel, dataByte(controller), dataByte(v));
-    }
-    return true;
-}
-
 void Plug::sendNote(std::int32_t note, bool on) {
     if (note < 0 || note > 127) return;
     const auto channel = static_cast<std::uint8_t>(keyboardChannel());
@@ -191,14 +142,6 @@ void Plug::sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std
     const auto status = static_cast<std::uint8_t>(resolveChannel(channel));
     queueMidiEvent(kControlChange | status, kBankSelect, static_cast<std::uint8_t>(bank & 0x7F));
     queueMidiEvent(kProgramChange | status, static_cast<std::uint8_t>(program & 0x7F), 0);
-}
-
-void Plug::sendMidiToHost() {
-    midiHostEvents.clear();
-    VstMidiEvent event;
-    while (midiOutQueue.try_dequeue(event))
-        midiHostEvents.addEvent(reinterpret_cast<const VstEvent*>(&event));
-    if (midiHostEvents.numEvents() > 0) sendVstEventsToHost(midiHostEvents.getEvents());
 }
 
 }  // namespace tobrace

@@ -26,30 +26,6 @@ void Plug::createMidiPorts() {
     devicePorts = std::make_unique<DeviceMidiPorts>(std::move(hooks));
 }
 
-void Plug::openMidiPort(std::int32_t index, const char* name, bool input, bool nested) {
-    if (devicePorts) devicePorts->openPort(index, name ? name : "", input, nested);
-}
-
-void Plug::selectMidiPortByName(bool input, const char* name) {
-    if (devicePorts) devicePorts->selectPortByName(input, name);
-}
-
-void Plug::reopenMidiPorts() {
-    if (devicePorts) devicePorts->reopenPorts();
-}
-
-std::int32_t Plug::getMidiPortIndex(bool input) const {
-    return devicePorts ? devicePorts->selectedIndex(input) : -1;
-}
-
-platform::MidiIn* Plug::getMidiIn() const {
-    return devicePorts ? devicePorts->input() : nullptr;
-}
-
-platform::MidiOut* Plug::getMidiOut() const {
-    return devicePorts ? devicePorts->output() : nullptr;
-}
-
 void Plug::pollDevicePorts() {
     if (!devicePorts) return;
     devicePorts->runPortCheck();

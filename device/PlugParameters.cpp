@@ -21,10 +21,6 @@ constexpr std::int32_t kLastSentParam = kSFXInsertFXParam32;  // 3115
 // A token no wave code has (the undo entry then restores nothing).
 constexpr float kNoWaveToken = -1.0f;
 
-bool isSystemParam(std::int32_t id) {
-    return id >= kSysPBDownRange && id <= kSysAuxToMain;
-}
-
 bool isEditorEntry(std::int32_t id) {
     return id == UndoEntry::kEditorPresetState || id == UndoEntry::kEditorBankState;
 }
@@ -36,28 +32,12 @@ const ParamInfo* blockRowInfo(std::int32_t id) {
     return &insertFXParamInfo()[static_cast<std::size_t>(blockRow->row)];
 }
 
-float loadRelaxed(const float& value) {
-    return std::atomic_ref<float>(const_cast<float&>(value)).load(std::memory_order_relaxed);
-}
-
-std::uint64_t dirtyBit(std::int32_t id) {
-    return std::uint64_t{1} << (id % 64);
-}
-
 }  // namespace
 
 // ---- Values ------------------------------------------------------------------------------------
 
-float Plug::storedPlain(std::int32_t id) const {
-    return validParam(id) ? loadRelaxed(params[static_cast<std::size_t>(id)].value) : 0.0f;
-}
-
-float Plug::storedNormalized(std::int32_t id) const {
-    return validParam(id) ? loadRelaxed(params[static_cast<std::size_t>(id)].normalized) : 0.0f;
-}
-
 float Plug::getParameter(VstInt32 index) {
-    if (const auto blockRow = rackInsertFX().blockRowOf(index))
+    if (const auto blockRow = insertFX().blockRowOf(index))
         return blockOf(blockRow->side).normalized(blockRow->row);
     return storedNormalized(index);
 }
@@ -129,7 +109,7 @@ void Plug::setParameter(VstInt32 id, float value) {
         value = 0.0f;
     }
 
-    if (rackInsertFX().blockRowOf(id)) {
+    if (insertFX().blockRowOf(id)) {
         setBlockParameter(id, value);
         return;
     }
@@ -198,12 +178,12 @@ void Plug::tellEditor(std::int32_t tag, float value) {
 void Plug::setProgram(VstInt32 program) {
     if (program >= 0 && program < numPrograms) {
         std::vector<float>& values = programs[static_cast<std::size_t>(program)].values;
-        if (rackInsertFX().loadProgram(values, performanceIFX, soundIFX))
+        if (insertFX().loadProgram(values, performanceIFX, soundIFX))
             for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
                 for (std::int32_t row = 0; row < kInsertFXBlockSize; ++row)
                     tellEditor(
-                        rackInsertFX().blockId(side, row),
-                        values[static_cast<std::size_t>(rackInsertFX().programIndex(side, row))]);
+                        insertFX().blockId(side, row),
+                        values[static_cast<std::size_t>(insertFX().programIndex(side, row))]);
     }
     PlugBaseJSON::setProgram(program);
 }
@@ -212,9 +192,9 @@ void Plug::setProgram(VstInt32 program) {
 
 bool Plug::beginEdit(VstInt32 index) {
     if (!applyingDump.load() &&
-        (isEditorEntry(index) || validParam(index) || rackInsertFX().blockRowOf(index)))
+        (isEditorEntry(index) || validParam(index) || insertFX().blockRowOf(index)))
         pushUndoEntry(index, currentUndoValue(index));
-    if (isSystemParam(index)) systemEditOpen[static_cast<std::size_t>(index)] = 1;
+    setSystemEditOpen(index, true);
     return gesturesOff ? false : AudioEffectX::beginEdit(index);
 }
 
@@ -222,19 +202,19 @@ bool Plug::endEdit(VstInt32 index) {
     if (!applyingDump.load()) {
         if (isEditorEntry(index))
             clearRedoStack();
-        else if (validParam(index) || rackInsertFX().blockRowOf(index))
+        else if (validParam(index) || insertFX().blockRowOf(index))
             finishUndoEntry(index, currentUndoValue(index));
     }
     onStateChanged(true);
     if (isSystemParam(index)) {
-        systemEditOpen[static_cast<std::size_t>(index)] = 0;
+        setSystemEditOpen(index, false);
         if (isParamDirty(index)) wakeSender();
     }
     return gesturesOff ? false : AudioEffectX::endEdit(index);
 }
 
 float Plug::currentUndoValue(VstInt32 index) {
-    if (const auto blockRow = rackInsertFX().blockRowOf(index))
+    if (const auto blockRow = insertFX().blockRowOf(index))
         return blockOf(blockRow->side).normalized(blockRow->row);
     if (isWaveformTag(index)) {
         const auto token =
@@ -258,7 +238,7 @@ void Plug::applyUndoEntry(const UndoEntry& entry, bool redo) {
         if (redo) queueSystemDumpSend();
         return;
     }
-    if (rackInsertFX().blockRowOf(entry.index)) {
+    if (insertFX().blockRowOf(entry.index)) {
         setParameter(entry.index, entry.value);
         return;
     }
@@ -269,51 +249,7 @@ void Plug::applyUndoEntry(const UndoEntry& entry, bool redo) {
     PlugBaseJSON::applyUndoEntry(entry, redo);
 }
 
-// ---- The dirty set -----------------------------------------------------------------------------
-
-bool Plug::isParamDirty(std::int32_t id) const {
-    if (!validParam(id)) return false;
-    return (dirtyParams[static_cast<std::size_t>(id / 64)].load(std::memory_order_acquire) &
-            dirtyBit(id)) != 0;
-}
-
-void Plug::markParamDirty(std::int32_t id) {
-    if (!validParam(id)) return;
-    // Release: a sender that takes the bit also sees the value stored before it.
-    dirtyParams[static_cast<std::size_t>(id / 64)].fetch_or(dirtyBit(id),
-                                                            std::memory_order_release);
-}
-
-bool Plug::takeDirtyParam(std::int32_t id) {
-    if (!validParam(id)) return false;
-    const std::uint64_t bit = dirtyBit(id);
-    return (dirtyParams[static_cast<std::size_t>(id / 64)].fetch_and(~bit,
-                                                                     std::memory_order_acq_rel) &
-            bit) != 0;
-}
-
-std::int32_t Plug::takeNextDirtyParam(std::int32_t from) {
-    const std::int32_t start = ((from % kNumParams) + kNumParams) % kNumParams;
-    for (std::int32_t i = 0; i < kNumParams;) {
-        const std::int32_t id = (start + i) % kNumParams;
-        const std::uint64_t word =
-            dirtyParams[static_cast<std::size_t>(id / 64)].load(std::memory_order_acquire);
-        if ((word >> (id % 64)) == 0) {
-            // Nothing dirty from here to the end of the word (or of the ids, which wrap to 0).
-            i += std::min(64 - id % 64, kNumParams - id);
-            continue;
-        }
-        const bool skipped =
-            id == kFXInsertFXAlgo || id == kSFXInsertFXAlgo || isSystemEditOpen(id);
-        if (!skipped && takeDirtyParam(id)) return id;
-        ++i;
-    }
-    return -1;
-}
-
-bool Plug::isSystemEditOpen(std::int32_t id) const {
-    return isSystemParam(id) && systemEditOpen[static_cast<std::size_t>(id)].load() != 0;
-}
+// ---- Send requests beside the dirty set ------------------------------------------------------
 
 bool Plug::takeWaveformChanged(std::int32_t layer) {
     if (layer < 0 || layer >= kNumLayers) return false;

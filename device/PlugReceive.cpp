@@ -88,7 +88,7 @@ public:
 
     bool syncEditorDumps() override { return plug_.isSyncEditorDumps(); }
     Banks* deviceBanks() override {
-        return plug_.isScratchModel() ? nullptr : &Banks::instance(kBankProduct);
+        return plug_.isScratchModel() ? nullptr : &Banks::instance(*plug_.modelProduct().banks);
     }
     void deviceBanksChanged() override { plug_.senderBankListsChanged(); }
 

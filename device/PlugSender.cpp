@@ -235,10 +235,6 @@ void Plug::senderAlert(const char* text) {
     Alerts::instance().add(kProductName, text);
 }
 
-Banks& Plug::bankStore() const {
-    return bankStoreOverride ? *bankStoreOverride : Banks::instance(kBankProduct);
-}
-
 BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold) {
     return bankStore().beginBankTransfer(id, list, hold);
 }

@@ -39,41 +39,6 @@ bool Plug::sendMessage(int flag, int type, int kind, int bank, int program, std:
     return sendSysex(message, flag);
 }
 
-bool Plug::sendSysex(std::span<const std::uint8_t> bytes, int flag) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
-    std::unique_lock guard(sysexHostLock);
-    if (sysexPortWriter) {
-        const SysexPortWriter port = sysexPortWriter;
-        guard.unlock();  // the port may take its time; the list is not touched
-        return port(bytes);
-    }
-    if (getMidiPortIndex(false) >= 0) {
-        guard.unlock();
-        platform::MidiOut* out = getMidiOut();
-        return out && out->sendMessage(bytes.data(), bytes.size());
-    }
-
-    VstMidiSysexEvent event{};
-    event.type = kVstSysExType;
-    event.byteSize = VstEventList::kRecordSize;
-    event.deltaFrames = 0;
-    event.flags = 0;
-    event.dumpBytes = static_cast<VstInt32>(bytes.size());
-    event.resvd1 = -1;
-    // The list copies the bytes; it never writes through this pointer.
-    event.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
-    event.resvd2 = flag;
-    sysexHostEvents.addEvent(reinterpret_cast<const VstEvent*>(&event));
-    return true;
-}
-
-void Plug::deliverSysexToHost() {
-    std::lock_guard guard(sysexHostLock);
-    if (sysexHostEvents.numEvents() == 0) return;
-    sendVstEventsToHost(sysexHostEvents.getEvents());
-    sysexHostEvents.clear();
-}
-
 // ---- Dumps and link containers -----------------------------------------------------------------
 
 void Plug::buildPerformanceDump(SysexBytes& out) {
@@ -94,7 +59,7 @@ void Plug::buildPerformanceLinksMessage(SysexBytes& out) {
 }
 
 void Plug::buildSoundLinksMessage(SysexBytes& out) {
-    tobrace::buildSoundLinksMessage(out, *this, layerLinkFlags);
+    tobrace::buildSoundLinksMessage(out, *this, layerLinks());
 }
 
 void Plug::buildPerformanceInsertFXMessages(SysexBytes& out) {
@@ -125,11 +90,6 @@ bool Plug::sendSoundDump() {
 
 bool Plug::sendDrumKitDump() {
     return sendBuiltDump(*this, &Plug::buildDrumKitDump);
-}
-
-void Plug::setSysexPortWriter(SysexPortWriter writer) {
-    std::lock_guard guard(sysexHostLock);
-    sysexPortWriter = std::move(writer);
 }
 
 }  // namespace tobrace

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <tuple>
 #include <vector>
 
 #include "core/JsonText.h"
@@ -32,9 +31,8 @@ std::optional<std::vector<std::uint32_t>> readLinkWords(const cJSON* parent, con
 // Up to 32 flags as the bits of one integer: flag n in bit n.
 template <class Flags, class Load>
 std::uint32_t packFlagBits(const Flags& flags, Load load) {
-    static_assert(std::tuple_size_v<Flags> <= 32);
     std::uint32_t bits = 0;
-    for (std::size_t n = 0; n < flags.size(); ++n)
+    for (std::size_t n = 0; n < flags.size() && n < 32; ++n)
         if (load(flags[n])) bits |= 1u << n;
     return bits;
 }
@@ -42,10 +40,9 @@ std::uint32_t packFlagBits(const Flags& flags, Load load) {
 // no integer.
 template <class Flags, class Store>
 bool readFlagBits(const cJSON* parent, const char* name, Flags& flags, Store store) {
-    static_assert(std::tuple_size_v<Flags> <= 32);
     std::int64_t bits = 0;
     if (!stateInteger(cJSON_GetObjectItem(parent, name), bits)) return false;
-    for (std::size_t n = 0; n < flags.size(); ++n) store(flags[n], ((bits >> n) & 1) != 0);
+    for (std::size_t n = 0; n < flags.size() && n < 32; ++n) store(flags[n], ((bits >> n) & 1) != 0);
     return true;
 }
 
@@ -98,22 +95,20 @@ void readByteRows(const cJSON* parent, const char* name,
 // buffer stays as it is when the member is no string.
 void readName(const cJSON* parent, const char* name, char* buffer, std::size_t size);
 
-// Names held in buffers of N bytes (N - 1 characters and the terminating zero), as an array of
-// strings.
-template <std::size_t N, std::size_t M>
-void writeNameArray(cJSON* parent, const char* name,
-                    const std::array<std::array<char, N>, M>& names) {
+// Names held in zero-terminated buffers (each element has data() and size(), the buffer's
+// bytes), as an array of strings.
+template <class Names>
+void writeNameArray(cJSON* parent, const char* name, const Names& names) {
     cJSON* array = cJSON_AddArrayToObject(parent, name);
     for (const auto& text : names) cJSON_AddItemToArray(array, cJSON_CreateString(text.data()));
 }
-// Element i (up to M) into name i, cut to N - 1 bytes; an element that is no string leaves
-// its name.
-template <std::size_t N, std::size_t M>
-void readNameArray(const cJSON* parent, const char* name,
-                   std::array<std::array<char, N>, M>& names) {
+// Element i (up to the number of names) into name i, cut to its buffer's size - 1 bytes; an
+// element that is no string leaves its name.
+template <class Names>
+void readNameArray(const cJSON* parent, const char* name, Names&& names) {
     const cJSON* array = cJSON_GetObjectItem(parent, name);
     if (!cJSON_IsArray(array)) return;
     std::size_t i = 0;
-    for (const cJSON* item = array->child; item && i < M; item = item->next, ++i)
-        if (cJSON_IsString(item)) vstCopyText(names[i].data(), N, item->valuestring);
+    for (const cJSON* item = array->child; item && i < std::size(names); item = item->next, ++i)
+        if (cJSON_IsString(item)) vstCopyText(names[i].data(), names[i].size(), item->valuestring);
 }

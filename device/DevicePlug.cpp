@@ -1,0 +1,480 @@
+// The device model mechanics both products share; DevicePlug.h describes them.
+
+#if defined(__SANITIZE_THREAD__)
+// The lock-free queue orders some of its accesses with fences, which ThreadSanitizer does not
+// model; g++ warns about every one of them.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
+#include "device/DevicePlug.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "core/ValueCurve.h"
+#include "device/MIDIMap.h"
+#include "device/MidiMessages.h"
+
+namespace {
+
+using namespace midi;
+
+constexpr std::int32_t kFlagsPerWord = 32;
+constexpr std::int32_t kBaseChannelValue = 16;  // a channel parameter's value for the base channel
+constexpr std::int32_t kNoPitchBendSent = -10000;
+constexpr std::int32_t kNoControllerSent = -1;
+
+float loadRelaxed(const float& value) {
+    return std::atomic_ref<float>(const_cast<float&>(value)).load(std::memory_order_relaxed);
+}
+
+std::uint64_t dirtyBit(std::int32_t id) {
+    return std::uint64_t{1} << (id % 64);
+}
+
+std::uint8_t dataByte(std::int32_t value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 127));
+}
+
+std::size_t countNames(std::span<const DeviceTagRun> runs) {
+    std::size_t count = 0;
+    for (const DeviceTagRun& run : runs) count += static_cast<std::size_t>(std::max(run.count, 0));
+    return count;
+}
+
+}  // namespace
+
+DevicePlug::DevicePlug(audioMasterCallback hostCallback, const DeviceModelProduct& product,
+                       VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues)
+    : PlugBaseJSON(hostCallback, product.numParams, uniqueId, paramTable, numProgramValues),
+      parameterLinks(static_cast<std::size_t>(product.numParams), 0),
+      layerLinkGroup(static_cast<std::size_t>(product.layerParams.count), 0),
+      layerWaveformLinks(static_cast<std::size_t>(product.layerParams.count), 0),
+      product_(product),
+      names(countNames(product.nameTags)),
+      dirtyParams(static_cast<std::size_t>((product.numParams + 63) / 64)),
+      systemEditOpen(static_cast<std::size_t>(product.numSystemParams)) {
+    // Nothing was sent yet: the first value of every controller goes out.
+    lastControllerSent[0] = kNoPitchBendSent;
+    for (std::size_t i = 1; i < lastControllerSent.size(); ++i)
+        lastControllerSent[i] = kNoControllerSent;
+}
+
+DevicePlug::~DevicePlug() = default;
+
+// ---- Values ------------------------------------------------------------------------------------
+
+float DevicePlug::storedPlain(std::int32_t id) const {
+    return validParam(id) ? loadRelaxed(params[static_cast<std::size_t>(id)].value) : 0.0f;
+}
+
+float DevicePlug::storedNormalized(std::int32_t id) const {
+    return validParam(id) ? loadRelaxed(params[static_cast<std::size_t>(id)].normalized) : 0.0f;
+}
+
+// ---- The dirty set -----------------------------------------------------------------------------
+
+bool DevicePlug::isParamDirty(std::int32_t id) const {
+    if (!validParam(id)) return false;
+    return (dirtyParams[static_cast<std::size_t>(id / 64)].load(std::memory_order_acquire) &
+            dirtyBit(id)) != 0;
+}
+
+void DevicePlug::markParamDirty(std::int32_t id) {
+    if (!validParam(id)) return;
+    // Release: a sender that takes the bit also sees the value stored before it.
+    dirtyParams[static_cast<std::size_t>(id / 64)].fetch_or(dirtyBit(id),
+                                                            std::memory_order_release);
+}
+
+bool DevicePlug::takeDirtyParam(std::int32_t id) {
+    if (!validParam(id)) return false;
+    const std::uint64_t bit = dirtyBit(id);
+    return (dirtyParams[static_cast<std::size_t>(id / 64)].fetch_and(~bit,
+                                                                     std::memory_order_acq_rel) &
+            bit) != 0;
+}
+
+std::int32_t DevicePlug::takeNextDirtyParam(std::int32_t from) {
+    const std::int32_t count = product_.numParams;
+    if (count <= 0) return -1;
+    const std::int32_t start = ((from % count) + count) % count;
+    const auto skipped = [this](std::int32_t id) {
+        const auto& ids = product_.scanSkippedIds;
+        return std::find(ids.begin(), ids.end(), id) != ids.end() || isSystemEditOpen(id);
+    };
+    for (std::int32_t i = 0; i < count;) {
+        const std::int32_t id = (start + i) % count;
+        const std::uint64_t word =
+            dirtyParams[static_cast<std::size_t>(id / 64)].load(std::memory_order_acquire);
+        if ((word >> (id % 64)) == 0) {
+            // Nothing dirty from here to the end of the word (or of the ids, which wrap to 0).
+            i += std::min(64 - id % 64, count - id);
+            continue;
+        }
+        if (!skipped(id) && takeDirtyParam(id)) return id;
+        ++i;
+    }
+    return -1;
+}
+
+bool DevicePlug::isSystemEditOpen(std::int32_t id) const {
+    return isSystemParam(id) && systemEditOpen[static_cast<std::size_t>(id)].load() != 0;
+}
+
+void DevicePlug::setSystemEditOpen(std::int32_t id, bool open) {
+    if (isSystemParam(id)) systemEditOpen[static_cast<std::size_t>(id)] = open ? 1 : 0;
+}
+
+// ---- Links -------------------------------------------------------------------------------------
+
+bool DevicePlug::loadLinkFlag(const std::uint8_t& flag) {
+    return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(flag))
+               .load(std::memory_order_relaxed) != 0;
+}
+
+void DevicePlug::storeLinkFlag(std::uint8_t& flag, bool linked) {
+    std::atomic_ref<std::uint8_t>(flag).store(linked ? 1 : 0, std::memory_order_relaxed);
+}
+
+bool DevicePlug::isParamLinked(std::int32_t id) const {
+    if (validParam(id)) return loadLinkFlag(parameterLinks[static_cast<std::size_t>(id)]);
+    if (isLayerWaveformTag(id))
+        return loadLinkFlag(
+            layerWaveformLinks[static_cast<std::size_t>(id - product_.layerWaveformTag)]);
+    return false;
+}
+
+void DevicePlug::setParamLinked(std::int32_t id, bool linked) {
+    if (validParam(id))
+        storeLinkFlag(parameterLinks[static_cast<std::size_t>(id)], linked);
+    else if (isLayerWaveformTag(id))
+        storeLinkFlag(layerWaveformLinks[static_cast<std::size_t>(id - product_.layerWaveformTag)],
+                      linked);
+}
+
+bool DevicePlug::getLayerLinkGroup(std::int32_t layer) const {
+    return isLayerIndex(layer) && layer < truncToInt32(storedPlain(product_.numLayersParam)) &&
+           loadLinkFlag(layerLinkGroup[static_cast<std::size_t>(layer)]);
+}
+
+void DevicePlug::clearAllLinks() {
+    for (auto* flags : {&parameterLinks, &layerLinkGroup, &layerWaveformLinks})
+        for (std::uint8_t& flag : *flags) storeLinkFlag(flag, false);
+}
+
+std::vector<std::uint32_t> DevicePlug::getLinkFlagBits(std::int32_t first,
+                                                       std::int32_t last) const {
+    first = std::max(first, 0);
+    last = std::min<std::int32_t>(last, product_.numParams);
+    if (last <= first) return {};
+    std::vector<std::uint32_t> words(static_cast<std::size_t>((last - 1) / kFlagsPerWord + 1), 0);
+    for (std::int32_t id = first; id < last; ++id)
+        if (loadLinkFlag(parameterLinks[static_cast<std::size_t>(id)]))
+            words[static_cast<std::size_t>(id / kFlagsPerWord)] |= 1u << (id % kFlagsPerWord);
+    return words;
+}
+
+void DevicePlug::setLinkFlagsFromBits(std::span<const std::uint32_t> words, std::int32_t first,
+                                      std::int32_t last) {
+    first = std::max(first, 0);
+    last = std::min<std::int32_t>(last, product_.numParams);
+    for (std::int32_t id = first; id < last; ++id) {
+        const auto word = static_cast<std::size_t>(id / kFlagsPerWord);
+        if (word >= words.size()) break;  // ids only grow, and so do their words
+        storeLinkFlag(parameterLinks[static_cast<std::size_t>(id)],
+                      ((words[word] >> (id % kFlagsPerWord)) & 1u) != 0);
+    }
+}
+
+bool DevicePlug::LayerLinkView::parameterLinked(std::int32_t id) const {
+    return plug_.validParam(id) && plug_.isParamLinked(id);
+}
+
+void DevicePlug::LayerLinkView::setParameterLinked(std::int32_t id, bool linked) {
+    if (plug_.validParam(id)) plug_.setParamLinked(id, linked);
+}
+
+bool DevicePlug::LayerLinkView::groupLinked(int index) const {
+    return plug_.isLayerIndex(index) &&
+           loadLinkFlag(plug_.layerLinkGroup[static_cast<std::size_t>(index)]);
+}
+
+void DevicePlug::LayerLinkView::setGroupLinked(int index, bool linked) {
+    if (plug_.isLayerIndex(index))
+        storeLinkFlag(plug_.layerLinkGroup[static_cast<std::size_t>(index)], linked);
+}
+
+bool DevicePlug::LayerLinkView::waveformLinked(int layer) const {
+    return plug_.isLayerIndex(layer) &&
+           loadLinkFlag(plug_.layerWaveformLinks[static_cast<std::size_t>(layer)]);
+}
+
+void DevicePlug::LayerLinkView::setWaveformLinked(int layer, bool linked) {
+    if (plug_.isLayerIndex(layer))
+        storeLinkFlag(plug_.layerWaveformLinks[static_cast<std::size_t>(layer)], linked);
+}
+
+// ---- Names -------------------------------------------------------------------------------------
+
+const DevicePlug::DeviceName* DevicePlug::nameEntry(std::int32_t tag) const {
+    std::size_t position = 0;
+    for (const DeviceTagRun& run : product_.nameTags) {
+        if (run.count <= 0) continue;
+        if (tag >= run.first && tag - run.first < run.count)
+            return &names[position + static_cast<std::size_t>(tag - run.first)];
+        position += static_cast<std::size_t>(run.count);
+    }
+    return nullptr;
+}
+
+DevicePlug::DeviceName* DevicePlug::nameEntry(std::int32_t tag) {
+    return const_cast<DeviceName*>(std::as_const(*this).nameEntry(tag));
+}
+
+const char* DevicePlug::nameOf(std::int32_t tag) const {
+    const DeviceName* entry = nameEntry(tag);
+    return entry ? entry->text : "";
+}
+
+bool DevicePlug::setName(std::int32_t tag, const char* text) {
+    char* buffer = nameBuffer(tag);
+    if (!buffer) return false;
+    vstCopyText(buffer, kNameLength + 1, text ? text : "");
+    return true;
+}
+
+// ---- Received data -----------------------------------------------------------------------------
+
+DevicePlug::ReceivedDataScope::ReceivedDataScope(DevicePlug& plug, bool undoable)
+    : plug_(plug), undoable_(undoable) {
+    if (undoable_) plug_.openDumpUndoStep();
+    echo_ = plug_.echoToDevice.exchange(false);
+    applying_ = undoable_ ? plug_.applyingDump.load() : plug_.applyingDump.exchange(true);
+}
+
+DevicePlug::ReceivedDataScope::~ReceivedDataScope() {
+    if (!undoable_) plug_.applyingDump = applying_;
+    plug_.echoToDevice = echo_;
+    if (undoable_) plug_.closeDumpUndoStep();
+}
+
+void DevicePlug::openDumpUndoStep() {
+    beginUndoGroup();
+    pushUndoEntry(UndoEntry::kDumpOpen, 0.0f);
+}
+
+void DevicePlug::closeDumpUndoStep() {
+    // A dump that changed nothing leaves no step behind.
+    closeUndoBracket(UndoEntry::kDumpOpen, UndoEntry::kDumpClose);
+    endUndoGroup();
+}
+
+// ---- Device registry ---------------------------------------------------------------------------
+
+void DevicePlug::joinDeviceRegistry() {
+    const std::int32_t id = truncToInt32(storedPlain(product_.sysexIdParam));
+    Banks::instance(*product_.banks).addInstance(this, id);
+    deviceId = id;
+    inDeviceRegistry = true;
+}
+
+void DevicePlug::leaveDeviceRegistry() {
+    inDeviceRegistry = false;
+    Banks::instance(*product_.banks).removeInstance(this);
+}
+
+void DevicePlug::onStateChanged(bool) {
+    // Only an instance in the device registry has a registration to move (a scratch model never
+    // joins it; values applied during construction come before the instance joins).
+    if (!inDeviceRegistry) return;
+    if (stateChangeRunning.exchange(true)) {
+        deferredStateChange.testAndSet();
+        return;
+    }
+    const std::int32_t id = truncToInt32(storedPlain(product_.sysexIdParam));
+    if (id != deviceId.load()) {
+        if (registerDeviceId(id)) {
+            deviceId = id;
+            deviceIdMoved();
+        } else {
+            deferredStateChange.testAndSet();  // the registry was busy: the tick retries
+        }
+    }
+    stateChangeRunning = false;
+}
+
+bool DevicePlug::registerDeviceId(std::int32_t id) {
+    return Banks::instance(*product_.banks).registerPlug(id, this);
+}
+
+Banks& DevicePlug::bankStore() const {
+    return bankStoreOverride ? *bankStoreOverride : Banks::instance(*product_.banks);
+}
+
+bool DevicePlug::broadcastTransferFinished() {
+    return bankStore().broadcastParameter(this, transferFinishedId.load(), 0.0f);
+}
+
+bool DevicePlug::broadcastBanksChanged() {
+    return bankStore().broadcastBankRefresh(this, deviceId.load());
+}
+
+void DevicePlug::serviceRegistryTick() {
+    if (deferredStateChange.testAndClear()) onStateChanged(true);
+    if (transferFinished.testAndClear() && !broadcastTransferFinished())
+        transferFinished.testAndSet();
+    if (banksChanged.testAndClear() && !broadcastBanksChanged()) banksChanged.testAndSet();
+}
+
+// ---- SysEx to the device -----------------------------------------------------------------------
+
+bool DevicePlug::sendSysex(std::span<const std::uint8_t> bytes, int flag) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    std::unique_lock guard(sysexHostLock);
+    if (sysexPortWriter) {
+        const SysexPortWriter port = sysexPortWriter;
+        guard.unlock();  // the port may take its time; the list is not touched
+        return port(bytes);
+    }
+    if (getMidiPortIndex(false) >= 0) {
+        guard.unlock();
+        platform::MidiOut* out = getMidiOut();
+        return out && out->sendMessage(bytes.data(), bytes.size());
+    }
+
+    VstMidiSysexEvent event{};
+    event.type = kVstSysExType;
+    event.byteSize = VstEventList::kRecordSize;
+    event.deltaFrames = 0;
+    event.flags = 0;
+    event.dumpBytes = static_cast<VstInt32>(bytes.size());
+    event.resvd1 = -1;
+    // The list copies the bytes; it never writes through this pointer.
+    event.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+    event.resvd2 = flag;
+    sysexHostEvents.addEvent(reinterpret_cast<const VstEvent*>(&event));
+    return true;
+}
+
+void DevicePlug::deliverSysexToHost() {
+    std::lock_guard guard(sysexHostLock);
+    if (sysexHostEvents.numEvents() == 0) return;
+    sendVstEventsToHost(sysexHostEvents.getEvents());
+    sysexHostEvents.clear();
+}
+
+void DevicePlug::setSysexPortWriter(SysexPortWriter writer) {
+    std::lock_guard guard(sysexHostLock);
+    sysexPortWriter = std::move(writer);
+}
+
+// ---- Device ports ------------------------------------------------------------------------------
+
+void DevicePlug::openMidiPort(std::int32_t index, const char* name, bool input, bool nested) {
+    if (devicePorts) devicePorts->openPort(index, name ? name : "", input, nested);
+}
+
+void DevicePlug::selectMidiPortByName(bool input, const char* name) {
+    if (devicePorts) devicePorts->selectPortByName(input, name);
+}
+
+void DevicePlug::reopenMidiPorts() {
+    if (devicePorts) devicePorts->reopenPorts();
+}
+
+std::int32_t DevicePlug::getMidiPortIndex(bool input) const {
+    return devicePorts ? devicePorts->selectedIndex(input) : -1;
+}
+
+platform::MidiIn* DevicePlug::getMidiIn() const {
+    return devicePorts ? devicePorts->input() : nullptr;
+}
+
+platform::MidiOut* DevicePlug::getMidiOut() const {
+    return devicePorts ? devicePorts->output() : nullptr;
+}
+
+// ---- MIDI to the host --------------------------------------------------------------------------
+
+void DevicePlug::queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof(VstMidiEvent);
+    event.deltaFrames = 0;
+    event.flags = 1;  // real-time
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    event.reserved1 = static_cast<char>(0xFF);  // for the host's output, not a device port
+    midiOutQueue.enqueue(event);
+}
+
+void DevicePlug::sendMidiToHost() {
+    midiHostEvents.clear();
+    VstMidiEvent event;
+    while (midiOutQueue.try_dequeue(event))
+        midiHostEvents.addEvent(reinterpret_cast<const VstEvent*>(&event));
+    if (midiHostEvents.numEvents() > 0) sendVstEventsToHost(midiHostEvents.getEvents());
+}
+
+std::int32_t DevicePlug::resolveChannel(std::int32_t channel) const {
+    if (channel == kBaseChannelValue)
+        channel = static_cast<std::int32_t>(storedPlain(product_.baseChanParam));
+    return channel & 0x0F;
+}
+
+std::int32_t DevicePlug::keyboardChannel() const {
+    return resolveChannel(static_cast<std::int32_t>(storedPlain(product_.keyboardChanParam)));
+}
+
+bool DevicePlug::sendKeyboardController(std::int32_t tag, float value) {
+    const std::int32_t slot = tag - product_.pitchBendTag;
+    if (slot < 0 || slot >= static_cast<std::int32_t>(lastControllerSent.size())) return false;
+    const bool pitchBend = slot == 0;
+    const std::int32_t whole = truncToInt32(value);
+    const std::int32_t v = pitchBend ? std::clamp(whole, -8192, 8191) : std::clamp(whole, 0, 127);
+    if (lastControllerSent[static_cast<std::size_t>(slot)].exchange(v) == v) return true;
+    const auto channel = static_cast<std::uint8_t>(keyboardChannel());
+    if (pitchBend) {
+        queueMidiEvent(kPitchBendChange | channel, static_cast<std::uint8_t>(v & 0x7F),
+                       static_cast<std::uint8_t>((v >> 7) + 64));
+    } else if (slot == 1) {
+        queueMidiEvent(kControlChange | channel, kModWheelController, dataByte(v));
+    } else {
+        const auto controller =
+            static_cast<std::int32_t>(storedPlain(product_.sysCtrl1Param + (slot - 2)));
+        queueMidiEvent(kControlChange | channel, dataByte(controller), dataByte(v));
+    }
+    return true;
+}
+
+std::int32_t DevicePlug::lastControllerValue(std::int32_t tag) const {
+    const std::int32_t slot = tag - product_.pitchBendTag;
+    if (slot < 0 || slot >= static_cast<std::int32_t>(lastControllerSent.size())) return 0;
+    return lastControllerSent[static_cast<std::size_t>(slot)].load();
+}
+
+void DevicePlug::rememberControllerValue(std::int32_t tag, std::int32_t value) {
+    const std::int32_t slot = tag - product_.pitchBendTag;
+    if (slot >= 0 && slot < static_cast<std::int32_t>(lastControllerSent.size()))
+        lastControllerSent[static_cast<std::size_t>(slot)] = value;
+}
+
+// ---- The MIDI map ------------------------------------------------------------------------------
+
+void DevicePlug::unlearnDuplicateColumnControllers(const ParamBlock& block) {
+    // Once the channel picks the group, two controllers on one column would drive the same
+    // parameters: the lower controller keeps the column.
+    MIDIMap& map = productMidiMap();
+    for (std::int32_t low = 0; low < MIDIMap::kNumControllers - 1; ++low) {
+        const std::int32_t kept = map.parameterFor(low);
+        if (!block.contains(kept)) continue;
+        for (std::int32_t high = low + 1; high < MIDIMap::kNumControllers; ++high) {
+            const std::int32_t other = map.parameterFor(high);
+            if (block.contains(other) && block.columnOf(other) == block.columnOf(kept))
+                map.unlearn(other);
+        }
+    }
+}

@@ -1,0 +1,330 @@
+#pragma once
+// The device model mechanics both products' plug-in objects share, over a product description:
+// the dirty set the SysEx pump consumes, the parameter and layer link flags, the object and
+// layer name buffers, the switches of received data, the device registry of the bank store,
+// the host's SysEx and MIDI output with the device ports, the keyboard controller output and the
+// MIDI map's column rule. A product's Plug derives from it and adds its own data and order of
+// steps.
+
+#include <concurrentqueue.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "core/AtomicFlag.h"
+#include "core/PlugBaseJSON.h"
+#include "core/VstEventList.h"
+#include "device/Banks.h"
+#include "device/DeviceMidiPorts.h"
+#include "device/InsertFXBlocks.h"
+#include "device/LinkSysexContainer.h"
+#include "device/ParamBlock.h"
+
+class MIDIMap;
+
+// Consecutive tags: first .. first + count - 1.
+struct DeviceTagRun {
+    std::int32_t first;
+    std::int32_t count;
+};
+
+// What the shared mechanics need to know of a product's device model. Ids are the product's.
+struct DeviceModelProduct {
+    std::int32_t numParams;         // device parameters 0 .. numParams - 1
+    std::int32_t numSystemParams;   // System parameters 0 .. numSystemParams - 1 (edit gestures)
+    ParamBlock layerParams;         // the layers' parameters; count is the number of layers
+    std::int32_t numLayersParam;    // the sound's layer count
+    std::int32_t layerWaveformTag;  // layer 0's waveform tag; layer L's is this + L
+    std::int32_t sysexIdParam;      // the SysEx device id the instance registers under
+    // The six keyboard controller tags in a row: pitch bend, modulation wheel, controls 1-4.
+    std::int32_t pitchBendTag;
+    std::int32_t sysCtrl1Param;      // controller numbers of controls 1-4, in a row from here
+    std::int32_t keyboardChanParam;  // 0-15, or 16 for the base channel
+    std::int32_t baseChanParam;      // the System's base channel (0-15)
+    // Ids the rotating dirty scan passes over (the pump sends them on its own, first).
+    std::span<const std::int32_t> scanSkippedIds;
+    // The tags that own a name buffer.
+    std::span<const DeviceTagRun> nameTags;
+    // The product's process-wide insert-effect mechanics, MIDI controller map and bank store
+    // description.
+    const InsertFXBlocks& (*insertFX)();
+    MIDIMap& (*midiMap)();
+    const BankProduct* banks;
+};
+
+// The description must outlive the object. Nothing here is virtual that the sender thread
+// calls (the dirty scan, sendSysex): a derived object's destruction may be under way until the
+// product's own destructor has stopped that thread.
+class DevicePlug : public PlugBaseJSON, public BankPlug {
+public:
+    // Object and layer names on the device.
+    static constexpr std::size_t kNameLength = 16;
+
+    DevicePlug(audioMasterCallback hostCallback, const DeviceModelProduct& product,
+               VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues);
+    ~DevicePlug() override;
+
+    const DeviceModelProduct& modelProduct() const { return product_; }
+    const InsertFXBlocks& insertFX() const { return product_.insertFX(); }
+    MIDIMap& productMidiMap() const { return product_.midiMap(); }
+
+    // ---- What the SysEx pump consumes ----------------------------------------------------------
+    // One dirty bit per device parameter: set (from any thread) after the value is stored, and
+    // cleared atomically by the pump before it reads the value to send. An edit that lands after
+    // that read sets the bit again, so it is sent again; no edit is lost.
+    bool isParamDirty(std::int32_t id) const;
+    void markParamDirty(std::int32_t id);
+    // Clears the bit; true when it was set.
+    bool takeDirtyParam(std::int32_t id);
+    // The rotating scan: the first dirty id at or after `from` (wrapping after the last device
+    // parameter), skipping the product's skipped ids and System parameters whose edit gesture is
+    // open; its bit is cleared. -1 when there is none.
+    std::int32_t takeNextDirtyParam(std::int32_t from);
+    bool isSystemParam(std::int32_t id) const { return id >= 0 && id < product_.numSystemParams; }
+    // A System parameter between beginEdit and endEdit.
+    bool isSystemEditOpen(std::int32_t id) const;
+
+    // ---- Links ---------------------------------------------------------------------------------
+    // Device ids read and write their link flag, layer waveform tags the layer's waveform link;
+    // other ids answer false and are not written.
+    bool isParamLinked(std::int32_t id) const;
+    void setParamLinked(std::int32_t id, bool linked);
+    // Layer 0..layers-1 in the link group (false outside and at or above the sound's layer
+    // count).
+    bool getLayerLinkGroup(std::int32_t layer) const;
+    // Every parameter, layer group and waveform link off (a product adds its own groups).
+    virtual void clearAllLinks();
+    // The link flags of ids first .. last - 1 as bits (id i in bit i mod 32 of word i / 32, by
+    // absolute id), covering words 0 .. (last - 1) / 32; empty when the range holds no id.
+    std::vector<std::uint32_t> getLinkFlagBits(std::int32_t first, std::int32_t last) const;
+    // The reverse: flags of ids first .. last - 1 whose word is among `words`; others keep theirs.
+    void setLinkFlagsFromBits(std::span<const std::uint32_t> words, std::int32_t first,
+                              std::int32_t last);
+    // The layer links of the sound with its waveform links, for the dumps and link containers.
+    ObjectLinkFlags& layerLinks() { return layerLinkFlags; }
+
+    // ---- Names ---------------------------------------------------------------------------------
+    // The name of a name tag, "" for any other tag.
+    const char* nameOf(std::int32_t tag) const;
+    // Stores a name (cut to kNameLength characters); false for a tag without a buffer.
+    bool setName(std::int32_t tag, const char* text);
+
+    // ---- Received data -------------------------------------------------------------------------
+    // Whether edits are sent to the device (off while received data is applied) and whether a
+    // state chunk is being applied (then neither links nor sending run).
+    bool isEchoToDevice() const { return echoToDevice.load(); }
+    bool isRestoringState() const { return restoringState.load(); }
+    void setRestoringState(bool restoring) { restoringState.store(restoring); }
+    bool isApplyingDump() const { return applyingDump.load(); }
+
+    // Received data is applied inside one: while it lives, edits are not sent back to the
+    // device, and they record no undo entries (a received dump replaces an object; the history
+    // is cleared). An `undoable` scope (a received System dump) records them instead, as one
+    // undo step bracketed by the dump markers: undoing or redoing it applies the values without
+    // sending them one by one and then sends the whole System dump. The previous switches come
+    // back when it ends.
+    class ReceivedDataScope {
+    public:
+        explicit ReceivedDataScope(DevicePlug& plug, bool undoable = false);
+        ~ReceivedDataScope();
+        ReceivedDataScope(const ReceivedDataScope&) = delete;
+        ReceivedDataScope& operator=(const ReceivedDataScope&) = delete;
+
+    private:
+        DevicePlug& plug_;
+        const bool undoable_;
+        bool echo_;
+        bool applying_;
+    };
+    // The undo step of a received System dump: a group opened with the dump's open marker, and
+    // closed with its close marker (or without a step when nothing followed the open marker).
+    void openDumpUndoStep();
+    void closeDumpUndoStep();
+
+    // ---- Device registry -----------------------------------------------------------------------
+    // The device id under which the instance is registered (0 after construction).
+    std::int32_t getDeviceId() const { return deviceId.load(); }
+    // Moves the registration when the SysEx device id parameter changed (only while the
+    // instance is in the registry). Concurrent calls, and a registry that is busy, leave the
+    // move to a later tick.
+    void onStateChanged(bool firstChange) override;
+    // Raises the banks-changed flag; the next tick passes it on to the other instances of the
+    // device id.
+    void markBanksChanged() { banksChanged.testAndSet(); }
+    // Tests: the bank store the transfers use (null: the product's process-wide store).
+    void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
+
+    // ---- SysEx to the device -------------------------------------------------------------------
+    // The single exit of everything sent to the device. With a port writer installed the message
+    // goes to it; with a device output port selected it goes out through that port (false when
+    // none is open); otherwise it becomes a SysEx event (resvd1 -1, resvd2 `flag`) of the
+    // host-output list, which deliverSysexToHost hands over. An empty message is refused.
+    bool sendSysex(std::span<const std::uint8_t> bytes, int flag);
+    // Hands the collected SysEx events to the host (audioMasterProcessEvents) and empties the
+    // list. The process call runs it; nothing happens while the list is empty.
+    void deliverSysexToHost();
+    // While a writer is installed every message goes to it in one call (false: not sent, such as
+    // a closed port). Tests install a recorder.
+    using SysexPortWriter = std::function<bool(std::span<const std::uint8_t>)>;
+    void setSysexPortWriter(SysexPortWriter writer);
+
+    // ---- The plug's own MIDI ports (index -1: "HOST", the host's MIDI) -----------------------
+    // See DeviceMidiPorts; nothing happens in a model without port objects.
+    void openMidiPort(std::int32_t index, const char* name, bool input, bool nested = false);
+    void selectMidiPortByName(bool input, const char* name);
+    void reopenMidiPorts();
+    std::int32_t getMidiPortIndex(bool input) const;
+    // The port objects; null in a scratch model or when the port layer could not make them.
+    platform::MidiIn* getMidiIn() const;
+    platform::MidiOut* getMidiOut() const;
+
+    // ---- Keyboard controllers to the host's MIDI -----------------------------------------------
+    // Pitch bend (-8192..8191), modulation wheel and controls 1-4 (0..127; the controller numbers
+    // are the product's System controller parameters): remembers the value (taken as an integer,
+    // clamped to the range) and queues the message on the keyboard channel when it differs from
+    // the last one sent for the tag. False for any other tag.
+    bool sendKeyboardController(std::int32_t tag, float value);
+    // The last value sent or received for a controller tag (pitch bend -10000 and the others -1
+    // until something was); 0 for any other tag.
+    std::int32_t lastControllerValue(std::int32_t tag) const;
+    // The keyboard channel, 0..15 (16 stands for the base channel).
+    std::int32_t keyboardChannel() const;
+
+protected:
+    // The current plain / normalised value of a device parameter, read atomically (the pump and
+    // the texts read while setters write); 0 outside the table.
+    float storedPlain(std::int32_t id) const;
+    float storedNormalized(std::int32_t id) const;
+
+    void setSystemEditOpen(std::int32_t id, bool open);
+
+    // Link flags are bytes that any thread reads while another writes them.
+    static bool loadLinkFlag(const std::uint8_t& flag);
+    static void storeLinkFlag(std::uint8_t& flag, bool linked);
+    bool isLayerWaveformTag(std::int32_t id) const {
+        return id >= product_.layerWaveformTag &&
+               id < product_.layerWaveformTag + product_.layerParams.count;
+    }
+
+    // A name buffer: kNameLength characters and a terminating zero.
+    struct DeviceName {
+        char text[kNameLength + 1] = {};
+        char* data() { return text; }
+        const char* data() const { return text; }
+        static constexpr std::size_t size() { return sizeof text; }
+    };
+    // The buffer of a name tag, or null.
+    DeviceName* nameEntry(std::int32_t tag);
+    const DeviceName* nameEntry(std::int32_t tag) const;
+    char* nameBuffer(std::int32_t tag) {
+        DeviceName* entry = nameEntry(tag);
+        return entry ? entry->text : nullptr;
+    }
+
+    // Switches the echo to the device off for one received value.
+    struct NoEcho {
+        explicit NoEcho(DevicePlug& plug) : plug(plug), echo(plug.echoToDevice.exchange(false)) {}
+        ~NoEcho() { plug.echoToDevice = echo; }
+        NoEcho(const NoEcho&) = delete;
+        NoEcho& operator=(const NoEcho&) = delete;
+        DevicePlug& plug;
+        const bool echo;
+    };
+
+    // Bank store: joining the device registry under the current SysEx device id (from then on a
+    // new id moves the registration) and leaving it, moving to another device id (false while
+    // the registry is busy), the broadcasts of the tick (false: try again next tick).
+    void joinDeviceRegistry();
+    void leaveDeviceRegistry();
+    bool registerDeviceId(std::int32_t id);
+    bool broadcastTransferFinished();
+    bool broadcastBanksChanged();
+    Banks& bankStore() const;
+    // The tick's part: a state change that was left for later, then the two broadcasts.
+    void serviceRegistryTick();
+    // The registration moved to another device id (the editor shows another device's banks).
+    virtual void deviceIdMoved() {}
+
+    // MIDI for the host's output: queued from any thread, handed over by the process call.
+    void queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    void sendMidiToHost();
+    // A controller value that came from the keyboard: remembered, so it is not sent back.
+    void rememberControllerValue(std::int32_t tag, std::int32_t value);
+    // A channel parameter's value as a MIDI channel 0..15 (16: the base channel).
+    std::int32_t resolveChannel(std::int32_t channel) const;
+
+    // MIDI map: unlearns the higher of two controllers mapped to the same column of `block` when
+    // a channel mode starts telling its groups apart.
+    void unlearnDuplicateColumnControllers(const ParamBlock& block);
+
+    // Links (one flag per device parameter, one per layer for the groups and the waveforms).
+    // Flags are bytes read and written atomically (setters on any thread read them while the
+    // editor or a dump changes them).
+    std::vector<std::uint8_t> parameterLinks;
+    std::vector<std::uint8_t> layerLinkGroup;
+    std::vector<std::uint8_t> layerWaveformLinks;
+
+    // The model's echo switch and the state-restore flag.
+    std::atomic<bool> echoToDevice{true};
+    std::atomic<bool> restoringState{false};
+    std::atomic<bool> applyingDump{false};  // a received dump is applied: no undo entries
+
+    // Flags the tick services; raised from any thread.
+    AtomicFlag transferFinished;  // a bank transfer ended or timed out
+    AtomicFlag banksChanged;      // this instance changed the bank lists of its device id
+    // The device id the ended transfer worked on (the instance may have moved since).
+    std::atomic<int> transferFinishedId{0};
+    std::atomic<std::int32_t> deviceId{0};
+    Banks* bankStoreOverride = nullptr;
+    AtomicFlag deferredStateChange;  // onStateChanged was busy or the registry was: run it again
+    std::atomic<bool> inDeviceRegistry{false};
+    std::atomic<bool> stateChangeRunning{false};
+
+    // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
+    mutable std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
+    VstEventList sysexHostEvents;
+    SysexPortWriter sysexPortWriter;
+    VstEventList midiHostEvents;
+    VstEventList passThroughEvents;
+    std::unique_ptr<DeviceMidiPorts> devicePorts;  // null in a scratch model
+
+private:
+    // The layers' link flags as the dump and link-container code sees them. It reads and writes
+    // the flags as they are: the groups here are all layers, whatever the sound's layer count,
+    // so that a container carries what the model holds.
+    class LayerLinkView final : public ObjectLinkFlags {
+    public:
+        explicit LayerLinkView(DevicePlug& plug) : plug_(plug) {}
+        bool parameterLinked(std::int32_t id) const override;
+        void setParameterLinked(std::int32_t id, bool linked) override;
+        bool groupLinked(int index) const override;
+        void setGroupLinked(int index, bool linked) override;
+        bool waveformLinked(int layer) const override;
+        void setWaveformLinked(int layer, bool linked) override;
+
+    private:
+        DevicePlug& plug_;
+    };
+
+    bool isLayerIndex(std::int32_t index) const {
+        return index >= 0 && index < product_.layerParams.count;
+    }
+
+    const DeviceModelProduct& product_;
+    std::vector<DeviceName> names;  // in the order of the product's name tags
+    // One dirty bit per device parameter (set from any thread without a lock), one open-gesture
+    // byte per System parameter.
+    std::vector<std::atomic<std::uint64_t>> dirtyParams;
+    std::vector<std::atomic<std::uint8_t>> systemEditOpen;
+    LayerLinkView layerLinkFlags{*this};
+    moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;
+    // Last value sent for the six keyboard controller tags.
+    std::array<std::atomic<std::int32_t>, 6> lastControllerSent{};
+};
