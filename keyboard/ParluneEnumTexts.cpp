@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ParamNameRegistry.h"
+#include "device/EnumTextSupport.h"
 #include "keyboard/ParluneParams.h"
 
 namespace parlune {
@@ -154,59 +155,19 @@ constexpr const char* kControlTagTokens[] = {
     "kGUISaveDefaultKit=3727",
 };
 
-// Appends one token: the name, with "=id" when it starts a text.
-void appendToken(std::string& text, const std::string& name, std::int32_t id, bool explicitId) {
-    if (!text.empty()) text += ',';
-    text += name;
-    if (explicitId) text += '=' + std::to_string(id);
-}
-
-std::string deviceParamText(std::int32_t first, std::int32_t last) {
-    std::string text;
-    for (std::int32_t id = first; id <= last; ++id)
-        appendToken(text, parluneParamIdentifier(id), id, id == first);
-    return text;
-}
-
-std::string controlTagText() {
-    std::string text;
-    for (const char* token : kControlTagTokens) {
-        const std::string name = token;
-        const std::size_t hash = name.find('#');
-        if (hash == std::string::npos) {
-            appendToken(text, name, 0, false);
-            continue;
-        }
-        for (std::int32_t n = 1; n <= kNumLayers; ++n)
-            appendToken(text, name.substr(0, hash) + std::to_string(n) + name.substr(hash + 1), 0,
-                        false);
-    }
-    return text;
-}
-
-// "<prefix><a>Param<p>" for every parameter p of every algorithm a (both 1-based).
-std::string insertFXText(const char* prefix, std::int32_t first) {
-    std::string text;
-    for (std::int32_t a = 0; a < kNumInsertFXAlgorithms; ++a)
-        for (std::int32_t p = 0; p < kInsertFXParamCounts[static_cast<std::size_t>(a)]; ++p)
-            appendToken(text, prefix + std::to_string(a + 1) + "Param" + std::to_string(p + 1),
-                        first, text.empty());
-    return text;
-}
-
 struct ParluneEnumTexts {
     std::string texts[kNumParluneEnumTexts];
 
     ParluneEnumTexts() {
         const std::int32_t layers7 = kLayerParams.idOf(6, 0);
         const std::int32_t layers13 = kLayerParams.idOf(12, 0);
-        texts[0] = deviceParamText(0, kLayerParams.first - 1);
-        texts[1] = deviceParamText(kLayerParams.first, layers7 - 1);
-        texts[2] = deviceParamText(layers7, layers13 - 1);
-        texts[3] = deviceParamText(layers13, kNumParams - 1) + ",kNumParams";
-        texts[4] = controlTagText();
-        texts[5] = insertFXText("kKIFXAlgo", kKIFXAlgo1Param1);
-        texts[6] = insertFXText("kSIFXAlgo", kSIFXAlgo1Param1) +
+        texts[0] = enumTextOfIds(0, kLayerParams.first - 1, parluneParamIdentifier);
+        texts[1] = enumTextOfIds(kLayerParams.first, layers7 - 1, parluneParamIdentifier);
+        texts[2] = enumTextOfIds(layers7, layers13 - 1, parluneParamIdentifier);
+        texts[3] = enumTextOfIds(layers13, kNumParams - 1, parluneParamIdentifier) + ",kNumParams";
+        texts[4] = enumTextOfTokens(kControlTagTokens, kNumLayers);
+        texts[5] = insertFXEnumText("kKIFXAlgo", kKIFXAlgo1Param1);
+        texts[6] = insertFXEnumText("kSIFXAlgo", kSIFXAlgo1Param1) +
                    ",kGUIKey0,kDrumKey1PatchName=" + std::to_string(kDrumKey1PatchName) +
                    ",kNumPrograms=" + std::to_string(kNumPrograms);
     }
