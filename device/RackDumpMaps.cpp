@@ -1,5 +1,6 @@
 #include "device/RackDumpMaps.h"
 
+#include "device/LayerRecordMap.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
 
@@ -233,123 +234,7 @@ constexpr DumpMapEntry kSoundFXEntries[] = {
     {3115, {104, 2}, C::AlgorithmParameter, 0},  // kSFXInsertFXParam32
 };
 
-// Read in this order: the waveform, the name, then the parameters by identifier.
-constexpr DumpMapEntry kLayerEntries[] = {
-    {kLayer1Waveform, {76, 4}, C::Waveform, 0},
-    {kLayer1Name, {32, 16}, C::Name, 0},
-    {1281, {8, 2}, C::MinusOne, 0},       // kLayer1UseLayer
-    {1282, {10, 1}, C::Plain, 0},         // kLayer1Enable
-    {1283, {11, 1}, C::Plain, 0},         // kLayer1TrigCtrl
-    {1284, {13, 1}, C::Plain, 0},         // kLayer1CtrlLoThresh
-    {1285, {12, 1}, C::Plain, 0},         // kLayer1CtrlHiThresh
-    {1286, {14, 1}, C::TriggerMode, 0},   // kLayer1TrigMode
-    {1287, {16, 1}, C::Plain, 0},         // kLayer1KbdLoThresh
-    {1288, {15, 1}, C::Plain, 0},         // kLayer1KbdHiThresh
-    {1289, {18, 1}, C::Plain, 0},         // kLayer1KbdLoNoteOnVel
-    {1290, {17, 1}, C::Plain, 0},         // kLayer1KbdHiNoteOnVel
-    {1291, {19, 2}, C::Plain, 0},         // kLayer1Delay
-    {1292, {21, 1}, C::Plain, 0},         // kLayer1Vol
-    {1293, {22, 1}, C::Plain, 0},         // kLayer1Pan
-    {1294, {23, 1}, C::Plain, 0},         // kLayer1Semi
-    {1295, {24, 1}, C::Plain, 0},         // kLayer1Fine
-    {1296, {25, 1}, C::Plain, 0},         // kLayer1VoiceMode
-    {1297, {26, 1}, C::Plain, 0},         // kLayer1GlideMode
-    {1298, {27, 1}, C::Plain, 0},         // kLayer1GlideTime
-    {1299, {28, 1}, C::Plain, 0},         // kLayer1KeyGroup
-    {1300, {48, 1}, C::Plain, 0},         // kLayer1PitchEnv1Amt
-    {1301, {49, 1}, C::Plain, 0},         // kLayer1PitchLFOAmt
-    {1302, {50, 1}, C::MinusSixteen, 0},  // kLayer1KeyTrack
-    {1303, {51, 1}, C::Plain, 0},         // kLayer1PitchModSrc
-    {1304, {52, 1}, C::Plain, 0},         // kLayer1PitchModAmt
-    {1305, {53, 1}, C::Plain, 0},         // kLayer1PitchModRange
-    {1306, {55, 1}, C::Plain, 0},         // kLayer1FilterMode
-    {1307, {56, 1}, C::Plain, 0},         // kLayer1FilterLink
-    {1308, {57, 1}, C::Plain, 0},         // kLayer1Filt1Cutoff
-    {1309, {59, 1}, C::Plain, 0},         // kLayer1Filt1Env2Amt
-    {1310, {60, 1}, C::Plain, 0},         // kLayer1Filt1ModSrc
-    {1311, {61, 1}, C::Plain, 0},         // kLayer1Filt1ModAmt
-    {1312, {62, 1}, C::MinusSixteen, 0},  // kLayer1Filt1KbdTrack
-    {1313, {63, 1}, C::Plain, 0},         // kLayer1Filt1Breakpoint
-    {1314, {66, 1}, C::Plain, 0},         // kLayer1Filt2Cutoff
-    {1315, {68, 1}, C::Plain, 0},         // kLayer1Filt2Env2Amt
-    {1316, {69, 1}, C::Plain, 0},         // kLayer1Filt2ModSrc
-    {1317, {70, 1}, C::Plain, 0},         // kLayer1Filt2ModAmt
-    {1318, {71, 1}, C::MinusSixteen, 0},  // kLayer1Filt2KbdTrack
-    {1319, {72, 1}, C::Plain, 0},         // kLayer1Filt2Breakpoint
-    {1320, {80, 1}, C::Plain, 0},         // kLayer1WaveformDir
-    {1321, {81, 1}, C::Plain, 0},         // kLayer1WaveformShiftAmt
-    {1322, {82, 1}, C::Plain, 0},         // kLayer1WaveformShiftMode
-    {1323, {83, 1}, C::Plain, 0},         // kLayer1WaveformStart
-    {1324, {84, 1}, C::Plain, 0},         // kLayer1WaveformModSrc
-    {1325, {85, 1}, C::Plain, 0},         // kLayer1WaveformModAmt
-    {1326, {88, 1}, C::Plain, 0},         // kLayer1AmpModSrc
-    {1327, {89, 1}, C::Plain, 0},         // kLayer1AmpModAmt
-    {1328, {90, 1}, C::Plain, 0},         // kLayer1PanModSrc
-    {1329, {91, 1}, C::Plain, 0},         // kLayer1PanModAmt
-    {1330, {92, 1}, C::Plain, 0},         // kLayer1RoloffSlope
-    {1331, {93, 1}, C::Plain, 0},         // kLayer1RoloffKey
-    {1332, {94, 1}, C::Plain, 0},         // kLayer1RoloffMode
-    {1333, {97, 1}, C::Plain, 0},         // kLayer1NoiseRate
-    {1334, {103, 1}, C::Plain, 0},        // kLayer1NoiseSync
-    {1335, {101, 1}, C::Bit, 0},          // kLayer1PBEnable
-    {1336, {101, 1}, C::Bit, 1},          // kLayer1SustainEnable
-    {1337, {108, 1}, C::Plain, 0},        // kLayer1Env1RlsModAmt
-    {1338, {109, 1}, C::Plain, 0},        // kLayer1Env1AtkTime
-    {1339, {110, 1}, C::Plain, 0},        // kLayer1Env1AtkLvl
-    {1340, {111, 1}, C::Plain, 0},        // kLayer1Env1Dec1Time
-    {1341, {112, 1}, C::Plain, 0},        // kLayer1Env1Dec1Lvl
-    {1342, {113, 1}, C::Plain, 0},        // kLayer1Env1Dec2Time
-    {1343, {114, 1}, C::Plain, 0},        // kLayer1Env1Dec2Lvl
-    {1344, {115, 1}, C::Plain, 0},        // kLayer1Env1Dec3Time
-    {1345, {116, 1}, C::Plain, 0},        // kLayer1Env1Sustain
-    {1346, {117, 1}, C::Plain, 0},        // kLayer1Env1RelTime
-    {1347, {118, 1}, C::Plain, 0},        // kLayer1Env1LvlVel
-    {1348, {119, 1}, C::Plain, 0},        // kLayer1Env1AtkVel
-    {1349, {120, 1}, C::Plain, 0},        // kLayer1Env1KeyScale
-    {1350, {121, 1}, C::Plain, 0},        // kLayer1Env1Mode
-    {1351, {122, 1}, C::Plain, 0},        // kLayer1Env1VelCurve
-    {1352, {128, 1}, C::Plain, 0},        // kLayer1Env2RlsModAmt
-    {1353, {129, 1}, C::Plain, 0},        // kLayer1Env2AtkTime
-    {1354, {130, 1}, C::Plain, 0},        // kLayer1Env2AtkLvl
-    {1355, {131, 1}, C::Plain, 0},        // kLayer1Env2Dec1Time
-    {1356, {132, 1}, C::Plain, 0},        // kLayer1Env2Dec1Lvl
-    {1357, {133, 1}, C::Plain, 0},        // kLayer1Env2Dec2Time
-    {1358, {134, 1}, C::Plain, 0},        // kLayer1Env2Dec2Lvl
-    {1359, {135, 1}, C::Plain, 0},        // kLayer1Env2Dec3Time
-    {1360, {136, 1}, C::Plain, 0},        // kLayer1Env2Sustain
-    {1361, {137, 1}, C::Plain, 0},        // kLayer1Env2RelTime
-    {1362, {138, 1}, C::Plain, 0},        // kLayer1Env2LvlVel
-    {1363, {139, 1}, C::Plain, 0},        // kLayer1Env2AtkVel
-    {1364, {140, 1}, C::Plain, 0},        // kLayer1Env2KeyScale
-    {1365, {141, 1}, C::Plain, 0},        // kLayer1Env2Mode
-    {1366, {142, 1}, C::Plain, 0},        // kLayer1Env2VelCurve
-    {1367, {148, 1}, C::Plain, 0},        // kLayer1Env3RlsModAmt
-    {1368, {149, 1}, C::Plain, 0},        // kLayer1Env3AtkTime
-    {1369, {150, 1}, C::Plain, 0},        // kLayer1Env3AtkLvl
-    {1370, {151, 1}, C::Plain, 0},        // kLayer1Env3Dec1Time
-    {1371, {152, 1}, C::Plain, 0},        // kLayer1Env3Dec1Lvl
-    {1372, {153, 1}, C::Plain, 0},        // kLayer1Env3Dec2Time
-    {1373, {154, 1}, C::Plain, 0},        // kLayer1Env3Dec2Lvl
-    {1374, {155, 1}, C::Plain, 0},        // kLayer1Env3Dec3Time
-    {1375, {156, 1}, C::Plain, 0},        // kLayer1Env3Sustain
-    {1376, {157, 1}, C::Plain, 0},        // kLayer1Env3RelTime
-    {1377, {158, 1}, C::Plain, 0},        // kLayer1Env3LvlVel
-    {1378, {159, 1}, C::Plain, 0},        // kLayer1Env3AtkVel
-    {1379, {160, 1}, C::Plain, 0},        // kLayer1Env3KeyScale
-    {1380, {161, 1}, C::Plain, 0},        // kLayer1Env3Mode
-    {1381, {162, 1}, C::Plain, 0},        // kLayer1Env3VelCurve
-    {1382, {168, 1}, C::Plain, 0},        // kLayer1LFOWave
-    {1383, {169, 1}, C::Plain, 0},        // kLayer1LFODepth
-    {1384, {170, 1}, C::Plain, 0},        // kLayer1LFORate
-    {1385, {171, 1}, C::Plain, 0},        // kLayer1LFODelay
-    {1386, {172, 1}, C::Plain, 0},        // kLayer1LFOPhase
-    {1387, {173, 1}, C::Plain, 0},        // kLayer1LFODepthModSrc
-    {1388, {174, 1}, C::Plain, 0},        // kLayer1LFODepthModAmt
-    {1389, {175, 1}, C::Plain, 0},        // kLayer1LFORateModSrc
-    {1390, {176, 1}, C::Plain, 0},        // kLayer1LFORateModAmt
-    {1391, {177, 1}, C::Plain, 0},        // kLayer1LFORetrigger
-    {1392, {178, 1}, C::Plain, 0},        // kLayer1LFOTimebase
-};
+constexpr auto kLayerEntries = layerRecordEntries(kLayerParams.first, kLayer1Name, kLayer1Waveform);
 
 std::int32_t partInstanceId(std::int32_t key, int part) {
     return key + kPartParams.stride * part;
