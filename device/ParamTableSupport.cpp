@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 float tableNormalizedDefault(const ParamInfo& row) {
@@ -29,6 +30,31 @@ std::string drumKeyNoteName(std::int32_t key) {
     if (key < 1 || key > kDrumKeyCount) return {};
     const std::int32_t semitone = 11 + (key - 1);  // key 1 is B of octave 1
     return std::string(kNoteNames[semitone % 12]) + std::to_string(1 + semitone / 12);
+}
+
+// ---- Groups -------------------------------------------------------------------------------------
+
+std::int32_t groupForIdentifier(const char* identifier,
+                                std::span<const IdentifierGroupRule> rules) {
+    if (!identifier) return 0;
+    for (const IdentifierGroupRule& rule : rules) {
+        const std::size_t length = std::strlen(rule.prefix);
+        if (std::strncmp(identifier, rule.prefix, length) != 0) continue;
+        if (!rule.numbered) return rule.group;
+        std::int32_t number = 0;
+        for (const char* p = identifier + length; *p >= '0' && *p <= '9' && number < 100000; ++p)
+            number = number * 10 + (*p - '0');
+        return rule.group + number;
+    }
+    return 0;
+}
+
+void fillComputedColumns(std::span<ParamInfo> rows, const char* (*identifierOf)(std::int32_t id),
+                         std::span<const IdentifierGroupRule> rules) {
+    for (std::size_t id = 0; id < rows.size(); ++id) {
+        rows[id].normalized = tableNormalizedDefault(rows[id]);
+        rows[id].group = groupForIdentifier(identifierOf(static_cast<std::int32_t>(id)), rules);
+    }
 }
 
 // ---- Table builder ------------------------------------------------------------------------------

@@ -19,6 +19,20 @@ float tableNormalizedDefault(const ParamInfo& row);
 // ... key 64 "D7"). "" outside 1..64.
 std::string drumKeyNoteName(std::int32_t key);
 
+// A group (1-based; 0 none) by the identifier's prefix: the first rule whose prefix starts the
+// identifier gives its group, plus the number after the prefix when the rule is numbered
+// ("kLayer12Vol" after "kLayer" -> 12).
+struct IdentifierGroupRule {
+    const char* prefix;
+    std::int32_t group;
+    bool numbered = false;
+};
+std::int32_t groupForIdentifier(const char* identifier, std::span<const IdentifierGroupRule> rules);
+
+// Fills each row's normalised default (tableNormalizedDefault) and group (by its identifier).
+void fillComputedColumns(std::span<ParamInfo> rows, const char* (*identifierOf)(std::int32_t id),
+                         std::span<const IdentifierGroupRule> rules);
+
 // One row as described: identifier (or the column suffix of a repeated block), name (or the text
 // after "Part n ", "Drum Key <note> ", "Layer n "), unit text, range, default plain value, kind.
 // Two-state rows keep their two state names in the unit.

@@ -12,37 +12,23 @@ float rackNormalizedDefault(const ParamInfo& row) {
 
 namespace {
 
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// The decimal number that follows a prefix ("kPart12Vol" after "kPart" -> 12); 0 when none.
-std::int32_t numberAfter(const char* text, std::size_t prefixLength) {
-    std::int32_t number = 0;
-    for (const char* p = text + prefixLength; *p >= '0' && *p <= '9' && number < 100000; ++p)
-        number = number * 10 + (*p - '0');
-    return number;
-}
+// The units of the parameters by identifier prefix: System, the parts 1-16 (2-17), the
+// performance edit kit's drum keys (18), the performance effects (19), the sound (20), its
+// effects (21) and the layers 1-16 (22-37).
+constexpr IdentifierGroupRule kRackUnitRules[] = {
+    {"kSys", 1},    {"kFX", 19},  {"kDr", 18},          {"kPart", 1, true},
+    {"kSound", 20}, {"kSFX", 21}, {"kLayer", 21, true},
+};
 
 }  // namespace
 
 std::int32_t rackUnitForIdentifier(const char* identifier) {
-    if (!identifier) return 0;
-    if (startsWith(identifier, "kSys")) return 1;
-    if (startsWith(identifier, "kFX")) return 19;
-    if (startsWith(identifier, "kDr")) return 18;
-    if (startsWith(identifier, "kPart")) return numberAfter(identifier, 5) + 1;
-    if (startsWith(identifier, "kSound")) return 20;
-    if (startsWith(identifier, "kSFX")) return 21;
-    if (startsWith(identifier, "kLayer")) return numberAfter(identifier, 6) + 21;
-    return 0;
+    return groupForIdentifier(identifier, kRackUnitRules);
 }
 
 void fillRackParamComputedColumns(ParamInfo* table) {
-    for (std::int32_t id = 0; id < kNumParams; ++id) {
-        table[id].normalized = rackNormalizedDefault(table[id]);
-        table[id].group = rackUnitForIdentifier(rackParamIdentifier(id));
-    }
+    fillComputedColumns(std::span(table, static_cast<std::size_t>(kNumParams)), rackParamIdentifier,
+                        kRackUnitRules);
 }
 
 const std::vector<std::string>& rackUnitNames() {

@@ -8,36 +8,16 @@ namespace parlune {
 
 namespace {
 
-bool startsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// The decimal number that follows a prefix ("kLayer12Vol" after "kLayer" -> 12); 0 when none.
-std::int32_t numberAfter(const char* text, std::size_t prefixLength) {
-    std::int32_t number = 0;
-    for (const char* p = text + prefixLength; *p >= '0' && *p <= '9' && number < 100000; ++p)
-        number = number * 10 + (*p - '0');
-    return number;
-}
+// The groups by identifier prefix, tested in this order: System, drum kit effects, drum kit
+// (keys and dump targets), sound, sound effects and the layers 1-16 (6-21).
+constexpr IdentifierGroupRule kGroupRules[] = {
+    {"kSys", 1}, {"kKF", 3}, {"kDr", 2}, {"kSound", 4}, {"kSFX", 5}, {"kLayer", 5, true},
+};
 
 }  // namespace
 
 std::int32_t parluneGroupForIdentifier(const char* identifier) {
-    if (!identifier) return 0;
-    if (startsWith(identifier, "kSys")) return 1;
-    if (startsWith(identifier, "kKF")) return 3;
-    if (startsWith(identifier, "kDr")) return 2;
-    if (startsWith(identifier, "kSound")) return 4;
-    if (startsWith(identifier, "kSFX")) return 5;
-    if (startsWith(identifier, "kLayer")) return numberAfter(identifier, 6) + 5;
-    return 0;
-}
-
-void fillParluneParamComputedColumns(ParamInfo* table) {
-    for (std::int32_t id = 0; id < kNumParams; ++id) {
-        table[id].normalized = tableNormalizedDefault(table[id]);
-        table[id].group = parluneGroupForIdentifier(parluneParamIdentifier(id));
-    }
+    return groupForIdentifier(identifier, kGroupRules);
 }
 
 const std::vector<std::string>& parluneGroupNames() {

@@ -67,8 +67,6 @@ const char* parluneParamIdentifier(std::int32_t id);
 // the id range, decides: kDrumKitDumpBank is 2 and kSoundDumpBank 4.
 std::int32_t parluneGroupForIdentifier(const char* identifier);
 
-// Fills the normalised default and the group of every row of a keyboard table (kNumParams rows).
-void fillParluneParamComputedColumns(ParamInfo* table);
 
 inline constexpr std::int32_t kNumParamGroups = 21;
 // "System", "Drum Kit", "Drum Kit FX", "Sound", "Sound FX", "Layer1" ... "Layer16"; group g
