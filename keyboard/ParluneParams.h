@@ -67,7 +67,6 @@ const char* parluneParamIdentifier(std::int32_t id);
 // the id range, decides: kDrumKitDumpBank is 2 and kSoundDumpBank 4.
 std::int32_t parluneGroupForIdentifier(const char* identifier);
 
-
 inline constexpr std::int32_t kNumParamGroups = 21;
 // "System", "Drum Kit", "Drum Kit FX", "Sound", "Sound FX", "Layer1" ... "Layer16"; group g
 // (1-based, 0 is none) is entry g - 1.
