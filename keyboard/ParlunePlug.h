@@ -324,6 +324,8 @@ private:
     };
     SenderSteps senderSteps{*this};
     SysexSender sender{senderSteps};
+
+    friend struct ParlunePlugTestAccess;  // tests set the settings copies and read programs
 };
 
 // The keyboard's scratch model: a Plug without a host that leaves no trace (no editor, ports,

@@ -25,13 +25,23 @@ std::int32_t layerId(std::int32_t layer, std::int32_t layer1Id) {
     return kLayerParams.idOf(layer, kLayerParams.columnOf(layer1Id));
 }
 
-// A model whose "Param Linking" copy and programs the test reaches.
-class TestPlug : public Plug {
-public:
-    TestPlug() : Plug(testsupport::FakeHost::callback) {}
-    void setLinkingUiOnly(bool uiOnly) { linkingUiOnly = uiOnly; }
-    std::vector<float>& programValues() { return programs[0].values; }
+}  // namespace
+
+namespace parlune {
+
+// The "Param Linking" copy and the programs of a model, for the tests. (A class derived from the
+// model would race with the instance timer, which may tick the model before the derived part is
+// built.)
+struct ParlunePlugTestAccess {
+    static void setLinkingUiOnly(Plug& plug, bool uiOnly) { plug.linkingUiOnly = uiOnly; }
+    static std::vector<float>& programValues(Plug& plug) { return plug.programs[0].values; }
 };
+
+}  // namespace parlune
+
+namespace {
+
+using Access = ParlunePlugTestAccess;
 
 class ParluneModelTest : public ParlunePlugTest {
 protected:
@@ -61,7 +71,7 @@ TEST_F(ParluneModelTest, ABlockRowDrivesTheKitSlotOnlyForTheCurrentAlgorithm) {
     } cases[] = {{0, false}, {1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.algorithm);
-        auto plug = std::make_unique<TestPlug>();
+        auto plug = makePlug();
         setPlain(*plug, kKFXInsertFXAlgo, c.algorithm);
         takeDirty(*plug);
         const float slotBefore = plug->getParameter(kKFXInsertFXParam3);
@@ -73,7 +83,7 @@ TEST_F(ParluneModelTest, ABlockRowDrivesTheKitSlotOnlyForTheCurrentAlgorithm) {
         plug->setParameter(kRow, value);
 
         EXPECT_EQ(plug->getParameter(kRow), value);  // the row keeps it either way
-        EXPECT_EQ(plug->programValues()[kRow - kBlockIdToProgramIndex], value);
+        EXPECT_EQ(Access::programValues(*plug)[kRow - kBlockIdToProgramIndex], value);
         std::vector<float> algorithm0After;
         for (std::int32_t id = kKIFXAlgo1Param1; id < kRow - 2; ++id)
             algorithm0After.push_back(plug->getParameter(id));
@@ -130,13 +140,13 @@ TEST_F(ParluneModelTest, AnAlgorithmChangeLoadsTheSlotsAndResetsTheDestination) 
 }
 
 TEST_F(ParluneModelTest, ProgramsLoadBothBlocks) {
-    TestPlug plugObject;
-    TestPlug* plug = &plugObject;
-    plug->programValues()[kKitIFXProgramOffset + 7] = 1.0f;
-    plug->programValues()[kSoundIFXProgramOffset + 800] = 0.0f;
+    auto plug = makePlug();
+    std::vector<float>& program = Access::programValues(*plug);
+    program[kKitIFXProgramOffset + 7] = 1.0f;
+    program[kSoundIFXProgramOffset + 800] = 0.0f;
     plug->setProgram(0);
     // Each value is quantised by its row's curve, in the block and in the program alike.
-    const float kitValue = plug->programValues()[kKitIFXProgramOffset + 7];
+    const float kitValue = program[kKitIFXProgramOffset + 7];
     EXPECT_NEAR(kitValue, 1.0f, 0.01f);
     EXPECT_EQ(plug->getParameter(kKIFXAlgo1Param1 + 7), kitValue);
     EXPECT_EQ(plug->getParameter(kSIFXAlgo40Param32), 0.0f);
@@ -152,8 +162,9 @@ TEST_F(ParluneModelTest, LinkedLayerParametersFollowOnlyUnderUiPlusAutomate) {
     const std::int32_t vol4 = layerId(3, kLayer1Vol);
     for (const bool uiOnly : {false, true}) {
         SCOPED_TRACE(uiOnly ? "UI Only" : "UI+Automate");
-        TestPlug plug;
-        plug.setLinkingUiOnly(uiOnly);
+        auto plugObject = makePlug();
+        Plug& plug = *plugObject;
+        Access::setLinkingUiOnly(plug, uiOnly);
         for (const std::int32_t id : {vol3, vol5, vol9}) plug.setParamLinked(id, true);
         takeDirty(plug);
         const float before = plug.getParameter(vol5);
