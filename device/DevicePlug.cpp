@@ -308,8 +308,7 @@ bool DevicePlug::applyLayerWaveform(std::int32_t layer, LayerWaveform waveform) 
 }
 
 bool DevicePlug::propagateWaveformLinks(std::int32_t layer) {
-    if (!isLayerIndex(layer) ||
-        !loadLinkFlag(layerWaveformLinks[static_cast<std::size_t>(layer)]))
+    if (!isLayerIndex(layer) || !loadLinkFlag(layerWaveformLinks[static_cast<std::size_t>(layer)]))
         return false;
     const LayerWaveform source = getLayerWaveform(layer);
     bool marked = false;

@@ -5,8 +5,8 @@
 // entries over the device table and the two insert-effect blocks (with the bookkeeping between
 // the blocks, the generic parameters and the two sides), the switches of received data, the
 // device registry of the bank store, the sender's wake, the host's SysEx and MIDI output with
-// the device ports, the keyboard controller output and the MIDI map's column rule. A product's Plug derives from it and adds its own data and order of
-// steps.
+// the device ports, the keyboard controller output and the MIDI map's column rule. A product's Plug
+// derives from it and adds its own data and order of steps.
 
 #include <concurrentqueue.h>
 
@@ -345,8 +345,8 @@ protected:
     // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
     void mirrorInsertFXParameter(std::int32_t id, float value);
 
-    InsertFXBlock performanceIFX;  // the first side's block
-    InsertFXBlock soundIFX;        // the second side's block
+    InsertFXBlock performanceIFX;           // the first side's block
+    InsertFXBlock soundIFX;                 // the second side's block
     std::atomic<bool> ifxLinked{false};     // the two insert effects follow each other
     std::atomic<bool> ifxMirroring{false};  // a linked change is being copied to the other side
     std::atomic<bool> restoringPerformanceAlgo{false};  // an algorithm change loads the generics

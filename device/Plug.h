@@ -208,7 +208,6 @@ public:
     // Waveform tags have no plain value: a wave code is no number (see getLayerWaveform).
     float getParameterPlain(VstInt32 index) override;
 
-
     // ==== Parameter links (PlugLinks.cpp) =======================================================
     // Part 0-15 in the link group (false outside).
     bool getPartLinkGroup(std::int32_t part) const;
@@ -284,7 +283,6 @@ protected:
     Plug(audioMasterCallback hostCallback, ScratchModel);
 
     bool isScratchModel() const { return scratch; }
-
 
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);

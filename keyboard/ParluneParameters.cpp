@@ -17,10 +17,11 @@ constexpr std::int32_t kLastSentParam = kSFXInsertFXParam32;  // 2300
 // The layer columns that may be linked: volume, pan, glide time, the pitch, filter, waveform,
 // amplitude and pan amounts, roll-off slope, noise rate, the envelope times, levels and velocity
 // amounts, the LFO depth, rate, delay, phase and modulation amounts.
-constexpr std::int32_t kLinkableColumns[] = {11, 12, 17, 19,  20,  23,  27,  28,  30,
-                                             33, 34, 36, 40,  42,  44,  46,  48,  49,
+constexpr std::int32_t kLinkableColumns[] = {11, 12,  17,  19,  20,  23,  27, 28, 30,
+                                             33, 34,  36,  40,  42,  44,  46, 48, 49,
                                              52, 102, 103, 104, 105, 107, 109};
-constexpr DeviceTagRun kLinkableColumnRuns[] = {{56, 13}, {71, 13}, {86, 13}};  // 56-68, 71-83, 86-98
+constexpr DeviceTagRun kLinkableColumnRuns[] = {
+    {56, 13}, {71, 13}, {86, 13}};  // 56-68, 71-83, 86-98
 
 constexpr bool isLinkableColumn(std::int32_t column) {
     for (const std::int32_t linkable : kLinkableColumns)
@@ -57,7 +58,8 @@ void Plug::getParameterName(VstInt32 index, char* text, std::size_t size) {
     } else if (const auto blockRow = insertFX().blockRowOf(index)) {
         vstCopyText(text, size, insertFXBlock(blockRow->side).row(blockRow->row).name);
     } else if (isWaveformTag(index)) {
-        std::snprintf(text, size, "Layer %d Waveform", static_cast<int>(index - kLayer1Waveform + 1));
+        std::snprintf(text, size, "Layer %d Waveform",
+                      static_cast<int>(index - kLayer1Waveform + 1));
     }
 }
 
@@ -125,8 +127,8 @@ void Plug::setParameter(VstInt32 id, float value) {
     }
 
     if (restoring || !isAlgorithm) return;
-    // Only the kit's destination range is sent with its reset destination; the sound's is
-    // carried by the sound dump the editor sends after an algorithm change.
+    // A changed algorithm resets the side's modulation destination; only the kit's destination
+    // range is marked for sending with it, the sound's is not.
     const InsertFXSide side =
         id == kKFXInsertFXAlgo ? InsertFXSide::kFirstSide : InsertFXSide::kSecondSide;
     changeInsertFXAlgorithm(side, truncToInt32(before), side == InsertFXSide::kFirstSide);

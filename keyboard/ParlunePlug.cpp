@@ -198,9 +198,8 @@ void Plug::loadDefaultDumpFiles() {
         receiveSysex(bytes, size, kObjectDrumKit);
     };
     kit.buildDump = [this](SysexBytes& out) { buildDrumKitDump(out); };
-    defaultDrumKitPath =
-        loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName, kDefaultDrumKitFile,
-                                   false, kit);
+    defaultDrumKitPath = loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName,
+                                                    kDefaultDrumKitFile, false, kit);
 
     DefaultDumpFileHooks sound;
     sound.receive = [this](const std::uint8_t* bytes, std::size_t size) {

@@ -207,8 +207,8 @@ public:
     // The name of a program of a bank, "" when there is none.
     std::string getProgramName(std::int32_t bank, std::int32_t program) const;
     // An insert-effect parameter's value text: algorithm 0-39, parameter position, plain value.
-    void formatInsertFXValue(std::int32_t algorithm, std::int32_t position, float plain,
-                             char* text, std::size_t size) const;
+    void formatInsertFXValue(std::int32_t algorithm, std::int32_t position, float plain, char* text,
+                             std::size_t size) const;
 
 protected:
     // A scratch model (DummyPlug): the parameter model, names and JSON trees only. It opens no

@@ -116,8 +116,7 @@ void Plug::senderAlert(const char* text) {
     Alerts::instance().add(kProductName, text);
 }
 
-BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list,
-                                                BankTransferHold& hold) {
+BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold) {
     return bankStore().beginBankTransfer(id, list, hold);
 }
 

@@ -116,8 +116,7 @@ TEST_F(ParluneModelTest, AnAlgorithmChangeLoadsTheSlotsAndResetsTheDestination) 
         bool rangeMarked;
     } sides[] = {
         {kKFXInsertFXAlgo, kKFXInsertFXParam1, kKFXModDest, kKFXModDestMin, kKFXModDestMax, true},
-        {kSFXInsertFXAlgo, kSFXInsertFXParam1, kSFXModDest, kSFXModDestMin, kSFXModDestMax,
-         false},
+        {kSFXInsertFXAlgo, kSFXInsertFXParam1, kSFXModDest, kSFXModDestMin, kSFXModDestMax, false},
     };
     for (const auto& s : sides) {
         SCOPED_TRACE(s.algorithm);
@@ -234,8 +233,8 @@ TEST_F(ParluneModelTest, OnlyDeviceParametersUpToTheSoundsEffectAreMarked) {
         std::int32_t id;
         bool marked;
     } cases[] = {
-        {kSysPBDownRange, true},   {kKFXInsertFXParam32, true}, {kSFXInsertFXParam32, true},
-        {kDrumKitDumpBank, false}, {kDrumKitDumpProg, false},   {kSoundDumpProg, false},
+        {kSysPBDownRange, true},    {kKFXInsertFXParam32, true}, {kSFXInsertFXParam32, true},
+        {kDrumKitDumpBank, false},  {kDrumKitDumpProg, false},   {kSoundDumpProg, false},
         {kDrumKitFinderCat, false}, {kKeyboardChan, false},
     };
     auto plug = makePlug();

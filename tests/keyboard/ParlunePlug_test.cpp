@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "ParluneTestSupport.h"
 #include "core/PlugInstanceList.h"
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
 #include "keyboard/ParluneBanks.h"
 #include "support/TestEnvironment.h"
-#include "ParluneTestSupport.h"
 
 namespace {
 
@@ -113,9 +113,8 @@ TEST_F(ParlunePlugTest, OnlyAHostProductBeginningWithWaveLabSetsItsQuirk) {
         const char* product;  // null: the host answers nothing
         bool quirk;
     } cases[] = {
-        {"WaveLab Pro 12", true}, {"WaveLab", true},   {"WaveLa", false},
-        {"wavelab Pro", false},   {"WAVELAB", false},  {"My WaveLab", false},
-        {"Cubase", false},        {nullptr, false},
+        {"WaveLab Pro 12", true}, {"WaveLab", true},     {"WaveLa", false}, {"wavelab Pro", false},
+        {"WAVELAB", false},       {"My WaveLab", false}, {"Cubase", false}, {nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.product ? c.product : "(none)");

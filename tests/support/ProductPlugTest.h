@@ -37,7 +37,7 @@ struct ProductTestTraits {
     const char* product;  // "Tobrace": the folder below the vendor's, in documents and install
     const char* keyPath;  // the product's settings key
     const platform::ResourceTable& (*resources)();  // the product's embedded resources
-    MIDIMap& (*midiMap)();                           // the product's MIDI controller map
+    MIDIMap& (*midiMap)();                          // the product's MIDI controller map
 };
 
 class PinnedDocumentsFolder : public ::testing::Environment {
