@@ -51,6 +51,10 @@ PlugBaseJSON::PlugBaseJSON(audioMasterCallback audioMaster, VstInt32 numParams, 
 
 PlugBaseJSON::~PlugBaseJSON() = default;
 
+const ParamNameRegistry& PlugBaseJSON::paramNames() const {
+    return paramNameRegistry();
+}
+
 // ---- Chunks ------------------------------------------------------------------------------------
 
 VstInt32 PlugBaseJSON::getChunk(void** data, bool isPreset) {
@@ -177,7 +181,7 @@ void PlugBaseJSON::writeValueBlock(cJSON* object, const char* member, const Prog
         // The difference is taken in float, as the values are stored, and judged in double.
         if (static_cast<double>(std::fabs(values[k] - defaults[k])) < 1e-9) continue;
         // Every parameter is meant to have a name; one without cannot be written.
-        const char* name = paramNameForId(firstId + k);
+        const char* name = paramNames().nameForId(firstId + k);
         if (!name) continue;
         cJSON_AddNumberToObject(block, name, static_cast<double>(values[k]));
     }
@@ -266,7 +270,7 @@ void PlugBaseJSON::readValueBlock(const cJSON* object, const char* member, Progr
     if (!block) return;
     for (const cJSON* item = block->child; item; item = item->next) {
         if (!cJSON_IsNumber(item) || !item->string) continue;
-        const VstInt32 id = paramIdForName(item->string);
+        const VstInt32 id = paramNames().idForName(item->string);
         if (id < firstId || id - firstId >= count) continue;
         record.values[static_cast<std::size_t>(first + (id - firstId))] =
             filterLoadedValue(id, storedValue(item->valuedouble));

@@ -1,10 +1,12 @@
 #pragma once
 // The device model mechanics both products' plug-in objects share, over a product description:
 // the dirty set the SysEx pump consumes, the parameter and layer link flags, the object and
-// layer name buffers, the switches of received data, the device registry of the bank store,
-// the host's SysEx and MIDI output with the device ports, the keyboard controller output and the
-// MIDI map's column rule. A product's Plug derives from it and adds its own data and order of
-// steps.
+// layer name buffers, the layer waveforms, the value queries, programs, edit gestures and undo
+// entries over the device table and the two insert-effect blocks (with the bookkeeping between
+// the blocks, the generic parameters and the two sides), the switches of received data, the
+// device registry of the bank store, the sender's wake, the host's SysEx and MIDI output with
+// the device ports, the keyboard controller output and the MIDI map's column rule. A product's Plug
+// derives from it and adds its own data and order of steps.
 
 #include <concurrentqueue.h>
 
@@ -16,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -24,10 +27,13 @@
 #include "device/Banks.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/InsertFXBlocks.h"
+#include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
 #include "device/ParamBlock.h"
+#include "device/WaveCodeTokens.h"
 
 class MIDIMap;
+class SysexSender;
 
 // Consecutive tags: first .. first + count - 1.
 struct DeviceTagRun {
@@ -115,6 +121,52 @@ public:
     const char* nameOf(std::int32_t tag) const;
     // Stores a name (cut to kNameLength characters); false for a tag without a buffer.
     bool setName(std::int32_t tag, const char* text);
+
+    // ---- Values over the device table and the insert-effect blocks ----------------------------
+    // Device ids answer from the table, block ids from their side's block (the description of
+    // the block's row), anything else as the base does.
+    float getParameter(VstInt32 index) override;
+    float getParameterDefault(VstInt32 index) override;
+    float plainToNormalized(VstInt32 index, float plain) override;
+    float normalizedToPlain(VstInt32 index, float normalized) override;
+    VstInt32 getParameterKind(VstInt32 index) override;
+    float getParameterMin(VstInt32 index) override;
+    float getParameterMax(VstInt32 index) override;
+    VstInt32 getParameterNumSteps(VstInt32 index) override;
+    VstInt32 getParameterStepMultiple(VstInt32 index) override;
+    // Loads both insert-effect blocks from the program (every value quantised by its curve,
+    // the editor told each block id) before the base applies the program's device values.
+    void setProgram(VstInt32 program) override;
+    // Edit gestures: undo entries for device, block and waveform ids and the editor's entries
+    // (none while a received dump is applied; a gesture that changed nothing leaves none), the
+    // open gesture of System parameters (the sender is woken at its end), the host's
+    // notifications (unless "VST Gestures" mutes them).
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
+
+    // ---- Insert effects ------------------------------------------------------------------------
+    const InsertFXBlock& insertFXBlock(InsertFXSide side) const;
+    // The algorithm a side runs (the second side's may be -1).
+    std::int32_t selectedInsertFXAlgorithm(InsertFXSide side) const;
+    bool isInsertFXLinked() const { return ifxLinked.load(); }
+
+    // ---- The SysEx sender's wake ---------------------------------------------------------------
+    // Raises the product's sender's wake flag and signals it (nothing before the product named
+    // its sender). Any thread.
+    void wakeSender();
+    // A whole System dump is to be sent (queued when a received System dump is undone or
+    // redone); take clears the request.
+    void queueSystemDumpSend();
+    bool takeSystemDumpSend();
+
+    // ---- Layer waveforms -----------------------------------------------------------------------
+    // A copy of a layer's waveform (index taken modulo the number of layers). Wave codes stay
+    // integers throughout.
+    LayerWaveform getLayerWaveform(std::int32_t layer) const;
+    // The layer's waveform must be sent; clears the flag.
+    bool takeWaveformChanged(std::int32_t layer);
+    // Name of the wave with that code in the product's waves list ("" here: no list).
+    virtual std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const;
 
     // ---- Received data -------------------------------------------------------------------------
     // Whether edits are sent to the device (off while received data is applied) and whether a
@@ -246,11 +298,82 @@ protected:
     bool registerDeviceId(std::int32_t id);
     bool broadcastTransferFinished();
     bool broadcastBanksChanged();
+    // What the SysEx sender reports of a bank transfer on device id `id`: it ended (the tick
+    // tells the other instances), or it was cut short because this instance closes (no tick
+    // follows, so they hear it now: kDumpInProgress 0, and their bank lists when it was
+    // receiving into them).
+    void noteTransferFinished(int id);
+    void broadcastTransferCut(int id, bool listsChanged);
     Banks& bankStore() const;
     // The tick's part: a state change that was left for later, then the two broadcasts.
     void serviceRegistryTick();
     // The registration moved to another device id (the editor shows another device's banks).
     virtual void deviceIdMoved() {}
+
+    // The product's sender, woken by wakeSender. Set once by the product's constructor, before
+    // any other thread knows the instance.
+    void setWakeTarget(SysexSender* target) { wakeTarget = target; }
+
+    // The undo history's view of the model's own ids: block ids hold their block value,
+    // waveform tags a token of the layer's wave code; the dump markers switch the echo to the
+    // device and send the whole System dump once.
+    float currentUndoValue(VstInt32 index) override;
+    void applyUndoEntry(const UndoEntry& entry, bool redo) override;
+    bool isEditorEntry(std::int32_t id) const {
+        return id == UndoEntry::kEditorPresetState || id == UndoEntry::kEditorBankState;
+    }
+    void tellEditor(std::int32_t tag, float value);
+
+    // ---- Insert effects: the two blocks and the bookkeeping between a block, its side's
+    // generic parameters and the other side (InsertFXBlocks plans, the model applies). ----
+    // Writes the blocks' normalised defaults into the default-values program and every program.
+    void initInsertFXBlocks();
+    InsertFXBlock& blockOf(InsertFXSide side);
+    std::atomic<bool>& restoringAlgorithm(InsertFXSide side);
+    // Stores a block row's value (block, current program) and tells the editor its block id.
+    void storeBlockValue(InsertFXSide side, std::int32_t row, float value);
+    // A block id: stored, then passed on to its side's generic parameter only when the row
+    // belongs to the selected algorithm (a row of another algorithm is remembered for when that
+    // algorithm is selected again, and never moves the device's current effect).
+    void setBlockParameter(std::int32_t id, float value);
+    // The steps of a generic parameter or a linked effect parameter before its value is stored.
+    void followInsertFXParameter(std::int32_t id, float value);
+    // The steps after a side's algorithm changed from `oldAlgorithm`; `markModDestRange` lets
+    // the side's destination range be marked for sending with the reset destination.
+    void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm,
+                                 bool markModDestRange = true);
+    // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
+    void mirrorInsertFXParameter(std::int32_t id, float value);
+
+    InsertFXBlock performanceIFX;           // the first side's block
+    InsertFXBlock soundIFX;                 // the second side's block
+    std::atomic<bool> ifxLinked{false};     // the two insert effects follow each other
+    std::atomic<bool> ifxMirroring{false};  // a linked change is being copied to the other side
+    std::atomic<bool> restoringPerformanceAlgo{false};  // an algorithm change loads the generics
+    std::atomic<bool> restoringSoundAlgo{false};
+
+    // Layer waveforms. The steps below answer whether a layer's waveform was marked for sending;
+    // the product then wakes its sender.
+    //
+    // Sets layer 0..layers-1's waveform (other layers: nothing, false). A change is recorded for
+    // undo (not while a received dump is applied), the layer's waveform tag is set through
+    // setParameter (the waveform links and the editor; the value carries nothing, the editor
+    // reads the model) and, while edits are sent and no state is restored, the layer is marked.
+    bool applyLayerWaveform(std::int32_t layer, LayerWaveform waveform);
+    // Stores a waveform and tells whether its code changed.
+    bool storeLayerWaveform(std::int32_t layer, const LayerWaveform& waveform);
+    // Copies a waveform-linked layer's waveform to the other waveform-linked layers and tells the
+    // editor each of them.
+    bool propagateWaveformLinks(std::int32_t layer);
+    // Undo and redo: the layer's waveform as an undo value (a token of its code, -1 when the
+    // token table is full), and back: the code a token stands for, its name from the waves list,
+    // and the same links, editor and sending as an edit.
+    float waveformUndoValue(std::int32_t layer);
+    bool restoreLayerWaveform(std::int32_t layer, float token);
+    void markWaveformChanged(std::int32_t layer);
+    // The waveform records (guarded by waveformLock: the names are strings).
+    mutable std::mutex waveformLock;
+    std::vector<LayerWaveform> layerWaveforms;
 
     // MIDI for the host's output: queued from any thread, handed over by the process call.
     void queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
@@ -324,6 +447,10 @@ private:
     std::vector<std::atomic<std::uint64_t>> dirtyParams;
     std::vector<std::atomic<std::uint8_t>> systemEditOpen;
     LayerLinkView layerLinkFlags{*this};
+    WaveCodeTokens waveCodeTokens;  // wave codes as undo values
+    SysexSender* wakeTarget = nullptr;
+    std::atomic<bool> systemDumpSendQueued{false};
+    std::vector<std::atomic<std::uint8_t>> waveformChanged;  // per layer: its waveform must be sent
     moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;
     // Last value sent for the six keyboard controller tags.
     std::array<std::atomic<std::int32_t>, 6> lastControllerSent{};

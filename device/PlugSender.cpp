@@ -32,10 +32,6 @@ bool isSoundTarget(std::int32_t id) {
 
 // ---- Thread and wake operations ----------------------------------------------------------------
 
-void Plug::wakeSender() {
-    sender.wake();
-}
-
 void Plug::startSysexSender() {
     sender.start();
 }
@@ -266,16 +262,11 @@ void Plug::senderBankListsChanged() {
 }
 
 void Plug::senderTransferFinished(int id) {
-    transferFinishedId.store(id);
-    transferFinished.testAndSet();
+    noteTransferFinished(id);
 }
 
 void Plug::senderTransferCut(int id, bool listsChanged) {
-    // The instance is closing: its tick will not pass these on. This store never refuses a
-    // broadcast (false is only for callers that retry).
-    Banks& store = bankStore();
-    store.broadcastParameter(this, id, 0.0f);
-    if (listsChanged) store.broadcastBankRefresh(this, id);
+    broadcastTransferCut(id, listsChanged);
 }
 
 void Plug::senderDeliverToHost() {

@@ -1,0 +1,343 @@
+#pragma once
+// The keyboard product's plug-in object: the VST 2-style object that both host layers drive and,
+// at the same time, the device model that mirrors the keyboard's memory (System, drum kit,
+// sound). One per plug-in instance.
+//
+// Construction builds the instance in a fixed order: the plug-in base with the keyboard's
+// parameter table, the model's members, the port objects, the identifier names, the preferences
+// store and the data folders, the links and the insert-effect blocks, the names, the editor, the
+// JSON resources, the settings, the default dump files, the device registrations and last the
+// instance timer. Destruction stops the SysEx sender first and then undoes the rest in reverse,
+// so nothing that another thread can still reach is released before that thread is done with it.
+//
+// The shared mechanics (dirty set, links, names, received-data switches, device registry, host
+// output, ports, keyboard controllers) are DevicePlug's; this class adds the keyboard's data and
+// its order of steps.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/JsonText.h"
+#include "device/Banks.h"
+#include "device/DataFolders.h"
+#include "device/DevicePlug.h"
+#include "device/InsertFXBlocks.h"
+#include "device/LayerWaveform.h"
+#include "device/SysexCodec.h"
+#include "device/SysexSender.h"
+#include "keyboard/ParluneParamIds.h"
+#include "keyboard/ParluneParams.h"
+
+class DeviceEditor;
+class MIDIMap;
+class QorGlobalPreferences;
+
+namespace parlune {
+
+// The keyboard's MIDI controller map (process-wide, stored under the keyboard's settings key).
+MIDIMap& midiMap();
+
+class Plug : public DevicePlug {
+public:
+    static constexpr const char* kVendorName = "Qorvane";
+    static constexpr const char* kProductName = "Parlune";
+    static constexpr VstInt32 kVendorVersion = 102;
+    static constexpr VstInt32 kUniqueId = fourCharCode('Q', 'P', 'L', 'X');
+    // Every program holds the device parameters, then the kit's and the sound's insert-effect
+    // blocks.
+    static constexpr VstInt32 kNumProgramValues = kProgramValues;
+    static constexpr const char* kDefaultDrumKitFile = "DefaultDrumKit.syx";
+    static constexpr const char* kDefaultSoundFile = "DefaultSound.syx";
+    // Layer waveform tags carry a wave code in the float's bit pattern, not a number.
+    static constexpr std::uint32_t kDefaultWaveCode = parlune::kDefaultWaveCode;
+
+    // The keyboard's folders below the user data folder.
+    static const ProductFolderLayout& folderLayout();
+    // What the shared device model mechanics know of the keyboard.
+    static const DeviceModelProduct& keyboardModelProduct();
+
+    // A whole instance bound to the host callback (null: no host).
+    explicit Plug(audioMasterCallback hostCallback);
+    ~Plug() override;
+
+    // ---- Host-facing answers -------------------------------------------------------------------
+    bool getVendorString(char* text, std::size_t size) override;   // "Qorvane"
+    bool getProductString(char* text, std::size_t size) override;  // "Parlune"
+    VstInt32 getVendorVersion() override;                          // 102
+    // The host's product string begins with "WaveLab" (letter case counts): that host's quirks
+    // apply.
+    bool isWaveLabHost() const { return waveLabHost; }
+
+    // ---- Lifecycle -----------------------------------------------------------------------------
+    // Full paths of the default dump files, found or chosen at construction ("" when the data
+    // folder has no usable path).
+    const char* getDefaultDrumKitPath() const { return defaultDrumKitPath.c_str(); }
+    const char* getDefaultSoundPath() const { return defaultSoundPath.c_str(); }
+    // The keyboard keeps no default-state file: the path is empty.
+    const char* getDefaultStatePath() override;
+    // The model tick, every 10 ms on the GUI thread: a state change left for later and the
+    // registry's broadcasts.
+    void onTimerTick() override;
+    void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) override;
+    void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
+                           double mix) override;
+
+    DeviceEditor* getPlugEd() const { return plugEd; }
+    const cJSON* wavesTree() const { return waves.get(); }
+    const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
+    // Name of the first wave of the waves tree with that code, "" when none.
+    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
+    const char* getSoundName() const { return nameOf(kSoundName); }
+    const char* getDrumKitName() const { return nameOf(kDrumKitName); }
+    // Layer 0-15's name, "" for other layers.
+    const char* getLayerName(std::int32_t layer) const;
+    const ProductFolders& productFolders() const { return folders; }
+
+    // ==== Parameter model (ParluneParameters.cpp) ===============================================
+    // One id space answers for device parameters (0-2307), the two insert-effect blocks
+    // (3728-4528 the kit, 4529-5329 the sound; DevicePlug answers both), the layer waveform tags
+    // and nothing else (value 0, kind -1). A waveform tag's default and plain value carry a wave
+    // code in the float's bit pattern (the default kDefaultWaveCode); the code is read with
+    // getLayerWaveform, never as a number.
+    float getParameterDefault(VstInt32 index) override;
+    float getParameterPlain(VstInt32 index) override;
+    void getParameterName(VstInt32 index, char* text, std::size_t size) override;
+
+    // Every change of a device parameter, block id, link-group or waveform tag passes through
+    // here, on any thread: link groups, layer links, waveform links, the insert-effect
+    // bookkeeping, the keyboard controllers, storing, the dirty bit and the sender's wake, the
+    // algorithm change.
+    void setParameter(VstInt32 index, float value) override;
+    // (Programs, edit gestures and undo entries are DevicePlug's.)
+
+    // Whether a parameter may be linked: with `stored` the flag computed at construction,
+    // otherwise the column rule (layer parameters of the linkable columns only).
+    bool isParamLinkable(std::int32_t id, bool stored = true) const;
+
+    // Layer 0-15's waveform (other layers: nothing). A change is recorded for undo (not while a
+    // received dump is applied), copied to the waveform-linked layers and shown by the editor
+    // through the layer's waveform tag, and, while edits are sent, marked for sending.
+    void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
+                          std::string name);
+    // (getLayerWaveform and takeWaveformChanged are DevicePlug's.)
+
+    // ==== SysEx sender and its requests (ParluneSender.cpp) =====================================
+    // Wake operations: each sets its request and wakes the sender (any thread). The System
+    // dump send is DevicePlug's queueSystemDumpSend (a received System dump's undo queues it).
+    void requestSystemDump();
+    void requestDrumKitDump();
+    void requestSoundDump();
+    void queueDrumKitDumpSend();
+    void queueSoundDumpSend();
+    void queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request);
+    // The request and send flags as the sender's work order takes them (clears the flag).
+    enum class SenderRequest : std::uint8_t {
+        kRequestSystem,
+        kRequestDrumKit,
+        kRequestSound,
+        kSendSystem,
+        kSendDrumKit,
+        kSendSound,
+    };
+    bool takeSenderRequest(SenderRequest request);
+
+    void startSysexSender();
+    void stopSysexSender();
+    // The host closes the plug before it deletes it: the sender stops for good here.
+    void close() override;
+    bool isSysexSenderRunning() const { return sender.running(); }
+    int pumpSysexOutput();
+    SysexSender& sysexSender() { return sender; }
+
+    // ---- Seams the keyboard's SysEx code completes ----
+    // Applies device SysEx (a dump of `kind`, -1 any) to the model or into `target`. Reads
+    // nothing yet.
+    bool receiveSysex(const std::uint8_t* bytes, std::size_t size, int kind = -1,
+                      Bank* target = nullptr);
+    // The model's dumps and the sound's link container, appended to `out`. Append nothing yet.
+    void buildDrumKitDump(SysexBytes& out);
+    void buildSoundDump(SysexBytes& out);
+    void buildSoundLinksMessage(SysexBytes& out);
+
+    // ---- Bank store (BankPlug) ----
+    void setDumpInProgress(float value) override;
+    void requestEditorBankRefresh() override;
+    void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
+
+    // The keyboard's identifier names (parluneParamNames), the keys of its state document.
+    const ParamNameRegistry& paramNames() const override;
+
+    // ==== State document (ParlunePlugState.cpp) =================================================
+    VstInt32 setChunk(void* data, VstInt32 size, bool isPreset = false) override;
+    JsonPtr makeStateJson(bool isPreset) override;
+    JsonPtr parseState(std::string_view text, bool isPreset) override;
+    void writeProgramParameters(cJSON* object, VstInt32 program) override;
+    void readProgramParameters(const cJSON* object, VstInt32 program) override;
+
+    // ==== Settings and folders (ParlunePlugSettings.cpp) ========================================
+    // Copies the settings into the model and lets the editor apply its own.
+    virtual void readPreferences();
+    // The user data folder, preset folder and version values, and the first-run copy of the
+    // factory presets.
+    void setupPresetFolders();
+
+    // Settings copies (read on the sender, process and host threads).
+    bool isParamLinkingUIOnly() const { return linkingUiOnly.load(); }
+    bool isSyncEditorDumps() const { return syncEditorDumps.load(); }
+    bool isUseHandshake() const { return useHandshake.load(); }
+    bool isLayerParamCCChannelLayerNum() const { return layerParamCCChannelLayerNum.load(); }
+    bool isKeepChannel() const { return keepChannel.load(); }
+    double sysexThrottleMs() const { return throttleMs.load(); }
+    // 1 "Vexa61", 2 "Vexa76", 4 "Tavik76".
+    std::int32_t getModelByte() const { return modelByte.load(); }
+
+    // ==== Texts (ParlunePlugTexts.cpp) ==========================================================
+    void getParameterDisplayText(VstInt32 index, char* text, std::size_t size, VstInt32 arg,
+                                 VstInt32 precision) override;
+    void formatParameterValue(VstInt32 index, float normalized, char* text, std::size_t size,
+                              VstInt32 arg, VstInt32 precision) override;
+    using PlugBaseJSON::getProgramName;
+    // The name of a program of a bank, "" when there is none.
+    std::string getProgramName(std::int32_t bank, std::int32_t program) const;
+    // An insert-effect parameter's value text: algorithm 0-39, parameter position, plain value.
+    void formatInsertFXValue(std::int32_t algorithm, std::int32_t position, float plain, char* text,
+                             std::size_t size) const;
+
+protected:
+    // A scratch model (DummyPlug): the parameter model, names and JSON trees only. It opens no
+    // editor or port, reads no settings, touches no folder, file or settings value, and joins
+    // neither the device registry nor the instance timer.
+    struct ScratchModel {};
+    Plug(audioMasterCallback hostCallback, ScratchModel);
+
+    bool isScratchModel() const { return scratch; }
+
+    // The editor's bank lists show the new device id's.
+    void deviceIdMoved() override;
+
+    // The bytes of the sound record the model keeps without reading them: 4 + 4 of the sound's
+    // common part, 23 of every layer record.
+    struct KeptSoundBytes {
+        std::array<std::uint8_t, 8> soundCommon{};
+        std::array<std::array<std::uint8_t, 23>, kNumLayers> layers{};
+    };
+
+    const bool scratch;
+    bool waveLabHost = false;
+    QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
+    DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
+    ProductFolders folders;
+
+    KeptSoundBytes keptBytes;
+
+    // Settings copies.
+    std::atomic<double> throttleMs{100.0};
+    std::atomic<bool> syncEditorDumps{false};
+    std::atomic<bool> linkingUiOnly{true};
+    std::atomic<bool> useHandshake{false};
+    std::atomic<bool> layerParamCCChannelLayerNum{false};
+    std::atomic<bool> keepChannel{false};
+    std::atomic<std::int32_t> modelByte{2};
+
+    // Set while the constructor runs; the first state load after it may ask for the device's
+    // data (the "On Load" settings), once.
+    std::atomic<bool> constructing{true};
+    std::atomic<bool> loadRequestsDone{false};
+
+    // Data.
+    JsonPtr waves;
+    JsonPtr factoryBanks;
+    std::string defaultDrumKitPath;
+    std::string defaultSoundPath;
+    std::string defaultStatePath;  // stays empty
+
+    // Passes the sender's throttle and handshake settings on.
+    void applySenderSettings();
+
+private:
+    Plug(audioMasterCallback hostCallback, bool scratchModel);
+
+    void createMidiPorts();
+    void loadJsonResources();
+    void loadDefaultDumpFiles();
+
+    // Absolute link propagation ("UI+Automate") of a linked layer parameter.
+    void propagateLayerLinks(std::int32_t id, float value);
+
+    std::vector<std::uint8_t> linkableFlags;  // isParamLinkable of each device id
+    // The request and send flags of the drum kit and sound (the System's send is DevicePlug's).
+    std::array<std::atomic<bool>, 6> senderRequests{};
+
+    // ---- Sender steps: the work order is the keyboard's SysEx code's; bank transfers go
+    // through the shared engine. ----
+    int runSenderSteps(SysexPass& pass);
+    bool senderOutputIsDevicePort() const;
+    void senderAlert(const char* text);
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
+    bool senderBroadcastDumpInProgress(int id, float value);
+    bool senderSendBankData(const std::vector<std::uint8_t>& data);
+    bool senderSendEmptySoundSlot(int bank, int slot);
+    bool senderRequestBankSlot(int kind, int bank, int slot);
+    void senderBankListsChanged();
+    void senderTransferFinished(int id);
+    void senderTransferCut(int id, bool listsChanged);
+
+    class SenderSteps final : public SysexSenderSteps {
+    public:
+        explicit SenderSteps(Plug& plug) : plug_(plug) {}
+        int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
+        bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
+        void senderAlert(const char* text) override { plug_.senderAlert(text); }
+        int senderDeviceId() const override { return plug_.getDeviceId(); }
+        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
+                                                  BankTransferHold& hold) override {
+            return plug_.senderBeginBankTransfer(id, list, hold);
+        }
+        bool senderBroadcastDumpInProgress(int id, float value) override {
+            return plug_.senderBroadcastDumpInProgress(id, value);
+        }
+        void senderSetDumpInProgress(float value) override { plug_.setDumpInProgress(value); }
+        bool senderSendBankData(const std::vector<std::uint8_t>& data) override {
+            return plug_.senderSendBankData(data);
+        }
+        bool senderSendEmptySoundSlot(int bank, int slot) override {
+            return plug_.senderSendEmptySoundSlot(bank, slot);
+        }
+        bool senderRequestBankSlot(int kind, int bank, int slot) override {
+            return plug_.senderRequestBankSlot(kind, bank, slot);
+        }
+        void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
+        void senderTransferFinished(int id) override { plug_.senderTransferFinished(id); }
+        void senderTransferCut(int id, bool listsChanged) override {
+            plug_.senderTransferCut(id, listsChanged);
+        }
+        void senderDeliverToHost() override { plug_.deliverSysexToHost(); }
+
+    private:
+        Plug& plug_;
+    };
+    SenderSteps senderSteps{*this};
+    SysexSender sender{senderSteps};
+
+    friend struct ParlunePlugTestAccess;  // tests set the settings copies and read programs
+};
+
+// The keyboard's scratch model: a Plug without a host that leaves no trace (no editor, ports,
+// settings, folders, files, registrations or timer). The editor builds one to convert records.
+class DummyPlug : public Plug {
+public:
+    DummyPlug();
+    ~DummyPlug() override;
+};
+
+// The host layers' factory: a new keyboard instance bound to the host callback.
+AudioEffect* createEffectInstance(audioMasterCallback hostCallback);
+
+}  // namespace parlune
