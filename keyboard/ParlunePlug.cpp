@@ -10,11 +10,6 @@ const DeviceModelProduct& Plug::keyboardModelProduct() {
     return product;
 }
 
-const ProductFolderLayout& Plug::folderLayout() {
-    static const ProductFolderLayout layout{};
-    return layout;
-}
-
 Plug::Plug(audioMasterCallback hostCallback) : Plug(hostCallback, false) {}
 
 Plug::Plug(audioMasterCallback hostCallback, ScratchModel) : Plug(hostCallback, true) {}
