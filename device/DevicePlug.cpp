@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <utility>
 
 #include "core/ValueCurve.h"
@@ -48,13 +49,15 @@ std::size_t countNames(std::span<const DeviceTagRun> runs) {
 DevicePlug::DevicePlug(audioMasterCallback hostCallback, const DeviceModelProduct& product,
                        VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues)
     : PlugBaseJSON(hostCallback, product.numParams, uniqueId, paramTable, numProgramValues),
+      layerWaveforms(static_cast<std::size_t>(product.layerParams.count)),
       parameterLinks(static_cast<std::size_t>(product.numParams), 0),
       layerLinkGroup(static_cast<std::size_t>(product.layerParams.count), 0),
       layerWaveformLinks(static_cast<std::size_t>(product.layerParams.count), 0),
       product_(product),
       names(countNames(product.nameTags)),
       dirtyParams(static_cast<std::size_t>((product.numParams + 63) / 64)),
-      systemEditOpen(static_cast<std::size_t>(product.numSystemParams)) {
+      systemEditOpen(static_cast<std::size_t>(product.numSystemParams)),
+      waveformChanged(static_cast<std::size_t>(product.layerParams.count)) {
     // Nothing was sent yet: the first value of every controller goes out.
     lastControllerSent[0] = kNoPitchBendSent;
     for (std::size_t i = 1; i < lastControllerSent.size(); ++i)
@@ -245,6 +248,103 @@ bool DevicePlug::setName(std::int32_t tag, const char* text) {
     return true;
 }
 
+// ---- Layer waveforms ---------------------------------------------------------------------------
+
+namespace {
+
+bool sameWaveform(const LayerWaveform& a, const LayerWaveform& b) {
+    return a.waveLo == b.waveLo && a.waveHi == b.waveHi && a.name == b.name;
+}
+
+}  // namespace
+
+LayerWaveform DevicePlug::getLayerWaveform(std::int32_t layer) const {
+    const std::int32_t count = product_.layerParams.count;
+    if (count <= 0) return {};
+    std::lock_guard guard(waveformLock);
+    return layerWaveforms[static_cast<std::size_t>(((layer % count) + count) % count)];
+}
+
+bool DevicePlug::takeWaveformChanged(std::int32_t layer) {
+    if (!isLayerIndex(layer)) return false;
+    return waveformChanged[static_cast<std::size_t>(layer)].exchange(0) != 0;
+}
+
+std::string DevicePlug::findWaveName(std::int32_t, std::int32_t) const {
+    return {};
+}
+
+void DevicePlug::markWaveformChanged(std::int32_t layer) {
+    if (isLayerIndex(layer)) waveformChanged[static_cast<std::size_t>(layer)] = 1;
+}
+
+bool DevicePlug::storeLayerWaveform(std::int32_t layer, const LayerWaveform& waveform) {
+    std::lock_guard guard(waveformLock);
+    LayerWaveform& stored = layerWaveforms[static_cast<std::size_t>(layer)];
+    const bool changed = stored.code() != waveform.code();
+    stored = waveform;
+    return changed;
+}
+
+bool DevicePlug::applyLayerWaveform(std::int32_t layer, LayerWaveform waveform) {
+    if (!isLayerIndex(layer)) return false;
+    const std::int32_t tag = product_.layerWaveformTag + layer;
+    const LayerWaveform previous = getLayerWaveform(layer);
+    if (!sameWaveform(previous, waveform)) {
+        // A received dump replaces the whole sound and clears the history; its waveforms are
+        // no edits of their own.
+        if (!applyingDump.load()) {
+            if (const auto token = waveCodeTokens.tokenFor(previous.code())) {
+                pushUndoEntry(tag, *token);
+                if (!undoing) clearRedoStack();
+            }
+        }
+        storeLayerWaveform(layer, waveform);
+    }
+    setParameter(tag, 0.0f);  // the waveform links and the editor
+    if (!echoToDevice.load() || restoringState.load()) return false;
+    markWaveformChanged(layer);
+    return true;
+}
+
+bool DevicePlug::propagateWaveformLinks(std::int32_t layer) {
+    if (!isLayerIndex(layer) ||
+        !loadLinkFlag(layerWaveformLinks[static_cast<std::size_t>(layer)]))
+        return false;
+    const LayerWaveform source = getLayerWaveform(layer);
+    bool marked = false;
+    for (std::int32_t other = 0; other < product_.layerParams.count; ++other) {
+        if (other == layer || !loadLinkFlag(layerWaveformLinks[static_cast<std::size_t>(other)]))
+            continue;
+        if (storeLayerWaveform(other, source) && echoToDevice.load()) {
+            markWaveformChanged(other);
+            marked = true;
+        }
+        if (editor) editor->setParameter(product_.layerWaveformTag + other, 0.0f);
+    }
+    return marked;
+}
+
+float DevicePlug::waveformUndoValue(std::int32_t layer) {
+    const auto token = waveCodeTokens.tokenFor(getLayerWaveform(layer).code());
+    return token ? *token : -1.0f;  // -1 is no token: the entry then restores nothing
+}
+
+bool DevicePlug::restoreLayerWaveform(std::int32_t layer, float token) {
+    const auto code = waveCodeTokens.codeFor(token);
+    if (!code || !isLayerIndex(layer)) return false;
+    LayerWaveform restored;
+    restored.waveLo = static_cast<std::int32_t>(*code & 0xFFFFu);
+    restored.waveHi = static_cast<std::int32_t>(*code >> 16);
+    restored.name = findWaveName(restored.waveLo, restored.waveHi);
+    const bool changed = storeLayerWaveform(layer, restored);
+    setParameter(product_.layerWaveformTag + layer, 0.0f);
+    // The device plays what the model shows: an undone waveform is sent like an edited one.
+    if (!changed || !echoToDevice.load() || restoringState.load()) return false;
+    markWaveformChanged(layer);
+    return true;
+}
+
 // ---- Received data -----------------------------------------------------------------------------
 
 DevicePlug::ReceivedDataScope::ReceivedDataScope(DevicePlug& plug, bool undoable)
@@ -319,6 +419,18 @@ bool DevicePlug::broadcastTransferFinished() {
 
 bool DevicePlug::broadcastBanksChanged() {
     return bankStore().broadcastBankRefresh(this, deviceId.load());
+}
+
+void DevicePlug::noteTransferFinished(int id) {
+    transferFinishedId.store(id);
+    transferFinished.testAndSet();
+}
+
+void DevicePlug::broadcastTransferCut(int id, bool listsChanged) {
+    // This store never refuses a broadcast (false is only for callers that retry).
+    Banks& store = bankStore();
+    store.broadcastParameter(this, id, 0.0f);
+    if (listsChanged) store.broadcastBankRefresh(this, id);
 }
 
 void DevicePlug::serviceRegistryTick() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -24,8 +25,10 @@
 #include "device/Banks.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/InsertFXBlocks.h"
+#include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
 #include "device/ParamBlock.h"
+#include "device/WaveCodeTokens.h"
 
 class MIDIMap;
 
@@ -115,6 +118,15 @@ public:
     const char* nameOf(std::int32_t tag) const;
     // Stores a name (cut to kNameLength characters); false for a tag without a buffer.
     bool setName(std::int32_t tag, const char* text);
+
+    // ---- Layer waveforms -----------------------------------------------------------------------
+    // A copy of a layer's waveform (index taken modulo the number of layers). Wave codes stay
+    // integers throughout.
+    LayerWaveform getLayerWaveform(std::int32_t layer) const;
+    // The layer's waveform must be sent; clears the flag.
+    bool takeWaveformChanged(std::int32_t layer);
+    // Name of the wave with that code in the product's waves list ("" here: no list).
+    virtual std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const;
 
     // ---- Received data -------------------------------------------------------------------------
     // Whether edits are sent to the device (off while received data is applied) and whether a
@@ -246,11 +258,40 @@ protected:
     bool registerDeviceId(std::int32_t id);
     bool broadcastTransferFinished();
     bool broadcastBanksChanged();
+    // What the SysEx sender reports of a bank transfer on device id `id`: it ended (the tick
+    // tells the other instances), or it was cut short because this instance closes (no tick
+    // follows, so they hear it now: kDumpInProgress 0, and their bank lists when it was
+    // receiving into them).
+    void noteTransferFinished(int id);
+    void broadcastTransferCut(int id, bool listsChanged);
     Banks& bankStore() const;
     // The tick's part: a state change that was left for later, then the two broadcasts.
     void serviceRegistryTick();
     // The registration moved to another device id (the editor shows another device's banks).
     virtual void deviceIdMoved() {}
+
+    // Layer waveforms. The steps below answer whether a layer's waveform was marked for sending;
+    // the product then wakes its sender.
+    //
+    // Sets layer 0..layers-1's waveform (other layers: nothing, false). A change is recorded for
+    // undo (not while a received dump is applied), the layer's waveform tag is set through
+    // setParameter (the waveform links and the editor; the value carries nothing, the editor
+    // reads the model) and, while edits are sent and no state is restored, the layer is marked.
+    bool applyLayerWaveform(std::int32_t layer, LayerWaveform waveform);
+    // Stores a waveform and tells whether its code changed.
+    bool storeLayerWaveform(std::int32_t layer, const LayerWaveform& waveform);
+    // Copies a waveform-linked layer's waveform to the other waveform-linked layers and tells the
+    // editor each of them.
+    bool propagateWaveformLinks(std::int32_t layer);
+    // Undo and redo: the layer's waveform as an undo value (a token of its code, -1 when the
+    // token table is full), and back: the code a token stands for, its name from the waves list,
+    // and the same links, editor and sending as an edit.
+    float waveformUndoValue(std::int32_t layer);
+    bool restoreLayerWaveform(std::int32_t layer, float token);
+    void markWaveformChanged(std::int32_t layer);
+    // The waveform records (guarded by waveformLock: the names are strings).
+    mutable std::mutex waveformLock;
+    std::vector<LayerWaveform> layerWaveforms;
 
     // MIDI for the host's output: queued from any thread, handed over by the process call.
     void queueMidiEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
@@ -324,6 +365,8 @@ private:
     std::vector<std::atomic<std::uint64_t>> dirtyParams;
     std::vector<std::atomic<std::uint8_t>> systemEditOpen;
     LayerLinkView layerLinkFlags{*this};
+    WaveCodeTokens waveCodeTokens;  // wave codes as undo values
+    std::vector<std::atomic<std::uint8_t>> waveformChanged;  // per layer: its waveform must be sent
     moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;
     // Last value sent for the six keyboard controller tags.
     std::array<std::atomic<std::int32_t>, 6> lastControllerSent{};

@@ -136,7 +136,7 @@ public:
     const cJSON* wavesTree() const { return waves.get(); }
     const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     // Name of the first wave of the waves tree with that code, "" when none.
-    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const;
+    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
 
     // Settings copies.
     bool isParamLinkingUIOnly() const { return linkingUiOnly.load(); }
@@ -225,9 +225,7 @@ public:
     VstInt32 getParameterNumSteps(VstInt32 index) override;
     VstInt32 getParameterStepMultiple(VstInt32 index) override;
 
-    // ---- What the SysEx pump consumes (with the dirty set of DevicePlug) ----------------------
-    // The layer's waveform must be sent; clears the flag.
-    bool takeWaveformChanged(std::int32_t layer);
+    // ---- What the SysEx pump consumes (with the dirty set and waveform flags of DevicePlug) ---
     // A whole System dump is to be sent (queued when a received System dump is undone or
     // redone); take clears the request.
     void queueSystemDumpSend();
@@ -248,8 +246,6 @@ public:
     // editor and, while edits are sent, marked for sending. Wave codes stay integers throughout.
     void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
                           std::string name);
-    // A copy of the layer's waveform (index taken modulo 16).
-    LayerWaveform getLayerWaveform(std::int32_t layer) const;
 
     // ==== Insert effects (PlugInsertFX.cpp) =====================================================
     // The kGUILinkIFX command: links (or unlinks) the two insert effects; linking copies the
@@ -333,13 +329,6 @@ private:
     void markChangedForDevice(std::int32_t id);
     // Absolute link propagation ("UI+Automate") of a linked part or layer parameter.
     void propagateParamLinks(std::int32_t id, float value);
-    // Copies layer L's waveform to the other waveform-linked layers and tells the editor.
-    void propagateWaveformLinks(std::int32_t layer);
-    // Stores a waveform and tells whether its code changed.
-    bool storeLayerWaveform(std::int32_t layer, const LayerWaveform& waveform);
-    // Undo and redo of a layer's waveform: the code a token stands for, its name from the waves
-    // list, and the same links, editor and sending as an edit.
-    void restoreLayerWaveform(std::int32_t layer, float token);
     void tellEditor(std::int32_t tag, float value);
 
     // ---- Insert effects (PlugInsertFX.cpp) -----------------------------------------------------
@@ -378,12 +367,7 @@ private:
     char (&kitNameBuf)[kNameLength + 1] = nameEntry(kDrumKitName)->text;
     std::span<DeviceName, kNumLayers> layerNameBufs{nameEntry(kLayer1Name),
                                                     static_cast<std::size_t>(kNumLayers)};
-    mutable std::mutex waveformLock;  // guards layerWaveforms (the names are strings)
-    std::array<LayerWaveform, kNumLayers> layerWaveforms;
-    WaveCodeTokens waveCodeTokens;  // wave codes as undo values
-
-    // Sending state beside the dirty set: the changed waveform of each layer.
-    std::array<std::atomic<std::uint8_t>, kNumLayers> waveformChanged{};
+    // Sending state beside the dirty set and the waveform flags.
     std::atomic<bool> systemDumpSendQueued{false};
 
     // The two insert-effect blocks, the algorithm tables over them, and the flags of the

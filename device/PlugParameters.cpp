@@ -18,9 +18,6 @@ namespace {
 // follow; every control tag lies beyond).
 constexpr std::int32_t kLastSentParam = kSFXInsertFXParam32;  // 3115
 
-// A token no wave code has (the undo entry then restores nothing).
-constexpr float kNoWaveToken = -1.0f;
-
 bool isEditorEntry(std::int32_t id) {
     return id == UndoEntry::kEditorPresetState || id == UndoEntry::kEditorBankState;
 }
@@ -104,7 +101,7 @@ void Plug::setParameter(VstInt32 id, float value) {
                !linkingUiOnly.load() && isParamLinked(id)) {
         propagateParamLinks(id, value);
     } else if (isWaveformTag(id)) {
-        if (!restoring) propagateWaveformLinks(id - kLayer1Waveform);
+        if (!restoring && propagateWaveformLinks(id - kLayer1Waveform)) wakeSender();
         // A wave code is no float: the editor reads the layer's waveform from the model.
         value = 0.0f;
     }
@@ -216,11 +213,7 @@ bool Plug::endEdit(VstInt32 index) {
 float Plug::currentUndoValue(VstInt32 index) {
     if (const auto blockRow = insertFX().blockRowOf(index))
         return blockOf(blockRow->side).normalized(blockRow->row);
-    if (isWaveformTag(index)) {
-        const auto token =
-            waveCodeTokens.tokenFor(getLayerWaveform(index - kLayer1Waveform).code());
-        return token ? *token : kNoWaveToken;
-    }
+    if (isWaveformTag(index)) return waveformUndoValue(index - kLayer1Waveform);
     return PlugBaseJSON::currentUndoValue(index);
 }
 
@@ -243,18 +236,13 @@ void Plug::applyUndoEntry(const UndoEntry& entry, bool redo) {
         return;
     }
     if (isWaveformTag(entry.index)) {
-        restoreLayerWaveform(entry.index - kLayer1Waveform, entry.value);
+        if (restoreLayerWaveform(entry.index - kLayer1Waveform, entry.value)) wakeSender();
         return;
     }
     PlugBaseJSON::applyUndoEntry(entry, redo);
 }
 
 // ---- Send requests beside the dirty set ------------------------------------------------------
-
-bool Plug::takeWaveformChanged(std::int32_t layer) {
-    if (layer < 0 || layer >= kNumLayers) return false;
-    return waveformChanged[static_cast<std::size_t>(layer)].exchange(0) != 0;
-}
 
 void Plug::queueSystemDumpSend() {
     systemDumpSendQueued = true;

@@ -266,16 +266,11 @@ void Plug::senderBankListsChanged() {
 }
 
 void Plug::senderTransferFinished(int id) {
-    transferFinishedId.store(id);
-    transferFinished.testAndSet();
+    noteTransferFinished(id);
 }
 
 void Plug::senderTransferCut(int id, bool listsChanged) {
-    // The instance is closing: its tick will not pass these on. This store never refuses a
-    // broadcast (false is only for callers that retry).
-    Banks& store = bankStore();
-    store.broadcastParameter(this, id, 0.0f);
-    if (listsChanged) store.broadcastBankRefresh(this, id);
+    broadcastTransferCut(id, listsChanged);
 }
 
 void Plug::senderDeliverToHost() {
