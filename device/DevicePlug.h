@@ -31,6 +31,7 @@
 #include "device/WaveCodeTokens.h"
 
 class MIDIMap;
+class SysexSender;
 
 // Consecutive tags: first .. first + count - 1.
 struct DeviceTagRun {
@@ -118,6 +119,43 @@ public:
     const char* nameOf(std::int32_t tag) const;
     // Stores a name (cut to kNameLength characters); false for a tag without a buffer.
     bool setName(std::int32_t tag, const char* text);
+
+    // ---- Values over the device table and the insert-effect blocks ----------------------------
+    // Device ids answer from the table, block ids from their side's block (the description of
+    // the block's row), anything else as the base does.
+    float getParameter(VstInt32 index) override;
+    float getParameterDefault(VstInt32 index) override;
+    float plainToNormalized(VstInt32 index, float plain) override;
+    float normalizedToPlain(VstInt32 index, float normalized) override;
+    VstInt32 getParameterKind(VstInt32 index) override;
+    float getParameterMin(VstInt32 index) override;
+    float getParameterMax(VstInt32 index) override;
+    VstInt32 getParameterNumSteps(VstInt32 index) override;
+    VstInt32 getParameterStepMultiple(VstInt32 index) override;
+    // Loads both insert-effect blocks from the program (every value quantised by its curve,
+    // the editor told each block id) before the base applies the program's device values.
+    void setProgram(VstInt32 program) override;
+    // Edit gestures: undo entries for device, block and waveform ids and the editor's entries
+    // (none while a received dump is applied; a gesture that changed nothing leaves none), the
+    // open gesture of System parameters (the sender is woken at its end), the host's
+    // notifications (unless "VST Gestures" mutes them).
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
+
+    // ---- Insert effects ------------------------------------------------------------------------
+    const InsertFXBlock& insertFXBlock(InsertFXSide side) const;
+    // The algorithm a side runs (the second side's may be -1).
+    std::int32_t selectedInsertFXAlgorithm(InsertFXSide side) const;
+    bool isInsertFXLinked() const { return ifxLinked.load(); }
+
+    // ---- The SysEx sender's wake ---------------------------------------------------------------
+    // Raises the product's sender's wake flag and signals it (nothing before the product named
+    // its sender). Any thread.
+    void wakeSender();
+    // A whole System dump is to be sent (queued when a received System dump is undone or
+    // redone); take clears the request.
+    void queueSystemDumpSend();
+    bool takeSystemDumpSend();
 
     // ---- Layer waveforms -----------------------------------------------------------------------
     // A copy of a layer's waveform (index taken modulo the number of layers). Wave codes stay
@@ -270,6 +308,48 @@ protected:
     // The registration moved to another device id (the editor shows another device's banks).
     virtual void deviceIdMoved() {}
 
+    // The product's sender, woken by wakeSender. Set once by the product's constructor, before
+    // any other thread knows the instance.
+    void setWakeTarget(SysexSender* target) { wakeTarget = target; }
+
+    // The undo history's view of the model's own ids: block ids hold their block value,
+    // waveform tags a token of the layer's wave code; the dump markers switch the echo to the
+    // device and send the whole System dump once.
+    float currentUndoValue(VstInt32 index) override;
+    void applyUndoEntry(const UndoEntry& entry, bool redo) override;
+    bool isEditorEntry(std::int32_t id) const {
+        return id == UndoEntry::kEditorPresetState || id == UndoEntry::kEditorBankState;
+    }
+    void tellEditor(std::int32_t tag, float value);
+
+    // ---- Insert effects: the two blocks and the bookkeeping between a block, its side's
+    // generic parameters and the other side (InsertFXBlocks plans, the model applies). ----
+    // Writes the blocks' normalised defaults into the default-values program and every program.
+    void initInsertFXBlocks();
+    InsertFXBlock& blockOf(InsertFXSide side);
+    std::atomic<bool>& restoringAlgorithm(InsertFXSide side);
+    // Stores a block row's value (block, current program) and tells the editor its block id.
+    void storeBlockValue(InsertFXSide side, std::int32_t row, float value);
+    // A block id: stored, then passed on to its side's generic parameter only when the row
+    // belongs to the selected algorithm (a row of another algorithm is remembered for when that
+    // algorithm is selected again, and never moves the device's current effect).
+    void setBlockParameter(std::int32_t id, float value);
+    // The steps of a generic parameter or a linked effect parameter before its value is stored.
+    void followInsertFXParameter(std::int32_t id, float value);
+    // The steps after a side's algorithm changed from `oldAlgorithm`; `markModDestRange` lets
+    // the side's destination range be marked for sending with the reset destination.
+    void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm,
+                                 bool markModDestRange = true);
+    // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
+    void mirrorInsertFXParameter(std::int32_t id, float value);
+
+    InsertFXBlock performanceIFX;  // the first side's block
+    InsertFXBlock soundIFX;        // the second side's block
+    std::atomic<bool> ifxLinked{false};     // the two insert effects follow each other
+    std::atomic<bool> ifxMirroring{false};  // a linked change is being copied to the other side
+    std::atomic<bool> restoringPerformanceAlgo{false};  // an algorithm change loads the generics
+    std::atomic<bool> restoringSoundAlgo{false};
+
     // Layer waveforms. The steps below answer whether a layer's waveform was marked for sending;
     // the product then wakes its sender.
     //
@@ -366,6 +446,8 @@ private:
     std::vector<std::atomic<std::uint8_t>> systemEditOpen;
     LayerLinkView layerLinkFlags{*this};
     WaveCodeTokens waveCodeTokens;  // wave codes as undo values
+    SysexSender* wakeTarget = nullptr;
+    std::atomic<bool> systemDumpSendQueued{false};
     std::vector<std::atomic<std::uint8_t>> waveformChanged;  // per layer: its waveform must be sent
     moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;
     // Last value sent for the six keyboard controller tags.

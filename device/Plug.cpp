@@ -87,6 +87,7 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     : DevicePlug(hostCallback, rackModelProduct(), kUniqueId, preparedRackParamTable(),
                  kNumProgramValues),
       scratch(scratchModel) {
+    setWakeTarget(&sender);
     // The base built the table copy, the programs and the default-values program ("-", the
     // normalised defaults, zeros for the two insert-effect blocks). The field initialisers hold
     // the model's start: no links and no dirty bits, 16 grand-piano layers, echo to the device

@@ -156,8 +156,6 @@ public:
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
 
     // ---- SysEx sender --------------------------------------------------------------------------
-    // Raises the wake flag (0 -> 1) and signals the sender. Any thread.
-    void wakeSender();
     // Starts the sender thread unless it runs (the first opening of a device output port does
     // this). Stopping waits until the thread has finished; both are safe to repeat.
     void startSysexSender();
@@ -206,30 +204,10 @@ public:
     // form) with a wake of the sender. Device ids answer from the table, block ids
     // (kIFXAlgo1Param1 .. kSIFXAlgo40Param32) from the insert-effect blocks, anything else 0.
     void setParameter(VstInt32 index, float value) override;
-    float getParameter(VstInt32 index) override;
-    // Loads both insert-effect blocks from the program (every value quantised by its curve)
-    // before the base applies the program's device values.
-    void setProgram(VstInt32 program) override;
-    // Edit gestures: undo entries for device and block ids (none while a received dump is
-    // applied), the open gesture of System parameters, the host's notifications.
-    bool beginEdit(VstInt32 index) override;
-    bool endEdit(VstInt32 index) override;
-    float getParameterDefault(VstInt32 index) override;
-    float plainToNormalized(VstInt32 index, float plain) override;
-    float normalizedToPlain(VstInt32 index, float normalized) override;
+    // (Values, programs and edit gestures are DevicePlug's.)
     // Waveform tags have no plain value: a wave code is no number (see getLayerWaveform).
     float getParameterPlain(VstInt32 index) override;
-    VstInt32 getParameterKind(VstInt32 index) override;
-    float getParameterMin(VstInt32 index) override;
-    float getParameterMax(VstInt32 index) override;
-    VstInt32 getParameterNumSteps(VstInt32 index) override;
-    VstInt32 getParameterStepMultiple(VstInt32 index) override;
 
-    // ---- What the SysEx pump consumes (with the dirty set and waveform flags of DevicePlug) ---
-    // A whole System dump is to be sent (queued when a received System dump is undone or
-    // redone); take clears the request.
-    void queueSystemDumpSend();
-    bool takeSystemDumpSend();
 
     // ==== Parameter links (PlugLinks.cpp) =======================================================
     // Part 0-15 in the link group (false outside).
@@ -252,10 +230,6 @@ public:
     // source's (the sound's when fromSound) algorithm and settings to the other side as one
     // undo step.
     void setInsertFXLinked(bool linked, bool fromSound);
-    bool isInsertFXLinked() const { return ifxLinked.load(); }
-    const InsertFXBlock& insertFXBlock(InsertFXSide side) const;
-    // The algorithm a side runs (the sound's may be -1).
-    std::int32_t selectedInsertFXAlgorithm(InsertFXSide side) const;
 
     // ==== SysEx messages (PlugSysex.cpp) ========================================================
     // The header every message starts with: model byte 0 and the SysEx device id.
@@ -311,10 +285,6 @@ protected:
 
     bool isScratchModel() const { return scratch; }
 
-    // The undo history's view of the rack's own ids: block ids hold their block value, waveform
-    // tags a token of the layer's wave code; the dump markers switch the echo to the device.
-    float currentUndoValue(VstInt32 index) override;
-    void applyUndoEntry(const UndoEntry& entry, bool redo) override;
 
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);
@@ -329,24 +299,6 @@ private:
     void markChangedForDevice(std::int32_t id);
     // Absolute link propagation ("UI+Automate") of a linked part or layer parameter.
     void propagateParamLinks(std::int32_t id, float value);
-    void tellEditor(std::int32_t tag, float value);
-
-    // ---- Insert effects (PlugInsertFX.cpp) -----------------------------------------------------
-    // Writes the blocks' normalised defaults into the default-values program and every program.
-    void initInsertFXBlocks();
-    InsertFXBlock& blockOf(InsertFXSide side);
-    std::atomic<bool>& restoringAlgorithm(InsertFXSide side);
-    // Stores a block row's value (block, current program) and tells the editor its block id.
-    void storeBlockValue(InsertFXSide side, std::int32_t row, float value);
-    // A block id (3847-5448): stored, then passed on to its side's generic parameter when the
-    // row belongs to the selected algorithm.
-    void setBlockParameter(std::int32_t id, float value);
-    // The steps of a generic parameter or a linked effect parameter before its value is stored.
-    void followInsertFXParameter(std::int32_t id, float value);
-    // The steps after a side's algorithm changed from `oldAlgorithm`.
-    void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm);
-    // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
-    void mirrorInsertFXParameter(std::int32_t id, float value);
 
     // ---- Joins with other parts of the model ---------------------------------------------------
     std::string userBankProgramName(std::int32_t bank, std::int32_t program) const;
@@ -367,19 +319,10 @@ private:
     char (&kitNameBuf)[kNameLength + 1] = nameEntry(kDrumKitName)->text;
     std::span<DeviceName, kNumLayers> layerNameBufs{nameEntry(kLayer1Name),
                                                     static_cast<std::size_t>(kNumLayers)};
-    // Sending state beside the dirty set and the waveform flags.
-    std::atomic<bool> systemDumpSendQueued{false};
 
-    // The two insert-effect blocks, the algorithm tables over them, and the flags of the
-    // bookkeeping between the blocks, the generic parameters and the two sides.
-    InsertFXBlock performanceIFX;
-    InsertFXBlock soundIFX;
+    // The algorithm tables over the two insert-effect blocks (the blocks are DevicePlug's).
     InsertFXBlockMapping performanceFXMapping{performanceIFX};
     InsertFXBlockMapping soundFXMapping{soundIFX};
-    std::atomic<bool> ifxLinked{false};     // the two insert effects follow each other
-    std::atomic<bool> ifxMirroring{false};  // a linked change is being copied to the other side
-    std::atomic<bool> restoringPerformanceAlgo{false};  // an algorithm change loads the generics
-    std::atomic<bool> restoringSoundAlgo{false};
 
     // The parts' link flags as the dump and link-container code sees them (performance).
     class PartLinkView final : public ObjectLinkFlags {

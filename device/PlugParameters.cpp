@@ -1,6 +1,5 @@
-// Setting the rack model's parameters: the steps of setParameter in their order, the value
-// queries over the device table, the insert-effect blocks and the tags, the edit gestures and
-// undo entries of the rack's own ids, and the dirty set that the SysEx pump consumes.
+// Setting the rack model's parameters: the steps of setParameter in their order and the marking
+// for the device (the value queries, programs, edit gestures and undo entries are DevicePlug's).
 
 #include <algorithm>
 #include <atomic>
@@ -18,72 +17,10 @@ namespace {
 // follow; every control tag lies beyond).
 constexpr std::int32_t kLastSentParam = kSFXInsertFXParam32;  // 3115
 
-bool isEditorEntry(std::int32_t id) {
-    return id == UndoEntry::kEditorPresetState || id == UndoEntry::kEditorBankState;
-}
-
-// The description of a block id's row (the same on both sides), or null for any other id.
-const ParamInfo* blockRowInfo(std::int32_t id) {
-    const auto blockRow = rackInsertFX().blockRowOf(id);
-    if (!blockRow) return nullptr;
-    return &insertFXParamInfo()[static_cast<std::size_t>(blockRow->row)];
-}
-
 }  // namespace
-
-// ---- Values ------------------------------------------------------------------------------------
-
-float Plug::getParameter(VstInt32 index) {
-    if (const auto blockRow = insertFX().blockRowOf(index))
-        return blockOf(blockRow->side).normalized(blockRow->row);
-    return storedNormalized(index);
-}
 
 float Plug::getParameterPlain(VstInt32 index) {
     return Plug::plainValueOf(index);
-}
-
-float Plug::getParameterDefault(VstInt32 index) {
-    if (const ParamInfo* row = blockRowInfo(index)) return row->normalized;
-    return PlugBaseJSON::getParameterDefault(index);
-}
-
-float Plug::plainToNormalized(VstInt32 index, float plain) {
-    if (const ParamInfo* row = blockRowInfo(index))
-        return valueCurveToNormalized(row->kind, row->min, row->max, plain);
-    return PlugBaseJSON::plainToNormalized(index, plain);
-}
-
-float Plug::normalizedToPlain(VstInt32 index, float normalized) {
-    if (const ParamInfo* row = blockRowInfo(index))
-        return valueCurveToPlain(row->kind, row->min, row->max, normalized);
-    return PlugBaseJSON::normalizedToPlain(index, normalized);
-}
-
-VstInt32 Plug::getParameterKind(VstInt32 index) {
-    if (const ParamInfo* row = blockRowInfo(index)) return row->kind;
-    return PlugBaseJSON::getParameterKind(index);
-}
-
-float Plug::getParameterMin(VstInt32 index) {
-    if (const ParamInfo* row = blockRowInfo(index)) return row->min;
-    return PlugBaseJSON::getParameterMin(index);
-}
-
-float Plug::getParameterMax(VstInt32 index) {
-    if (const ParamInfo* row = blockRowInfo(index)) return row->max;
-    return PlugBaseJSON::getParameterMax(index);
-}
-
-VstInt32 Plug::getParameterNumSteps(VstInt32 index) {
-    if (const ParamInfo* row = blockRowInfo(index))
-        return valueCurveNumSteps(row->kind, row->min, row->max);
-    return PlugBaseJSON::getParameterNumSteps(index);
-}
-
-VstInt32 Plug::getParameterStepMultiple(VstInt32 index) {
-    if (const ParamInfo* row = blockRowInfo(index)) return valueCurveStepMultiple(row->kind);
-    return PlugBaseJSON::getParameterStepMultiple(index);
 }
 
 // ---- setParameter ------------------------------------------------------------------------------
@@ -164,93 +101,6 @@ void Plug::propagateParamLinks(std::int32_t id, float value) {
             !(vexaMidiMapping.load() && isPartMidiParam(other)))
             markParamDirty(other);
     }
-}
-
-void Plug::tellEditor(std::int32_t tag, float value) {
-    if (editor) editor->setParameter(tag, value);
-}
-
-// ---- Programs ----------------------------------------------------------------------------------
-
-void Plug::setProgram(VstInt32 program) {
-    if (program >= 0 && program < numPrograms) {
-        std::vector<float>& values = programs[static_cast<std::size_t>(program)].values;
-        if (insertFX().loadProgram(values, performanceIFX, soundIFX))
-            for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
-                for (std::int32_t row = 0; row < kInsertFXBlockSize; ++row)
-                    tellEditor(
-                        insertFX().blockId(side, row),
-                        values[static_cast<std::size_t>(insertFX().programIndex(side, row))]);
-    }
-    PlugBaseJSON::setProgram(program);
-}
-
-// ---- Edit gestures and undo --------------------------------------------------------------------
-
-bool Plug::beginEdit(VstInt32 index) {
-    if (!applyingDump.load() &&
-        (isEditorEntry(index) || validParam(index) || insertFX().blockRowOf(index)))
-        pushUndoEntry(index, currentUndoValue(index));
-    setSystemEditOpen(index, true);
-    return gesturesOff ? false : AudioEffectX::beginEdit(index);
-}
-
-bool Plug::endEdit(VstInt32 index) {
-    if (!applyingDump.load()) {
-        if (isEditorEntry(index))
-            clearRedoStack();
-        else if (validParam(index) || insertFX().blockRowOf(index))
-            finishUndoEntry(index, currentUndoValue(index));
-    }
-    onStateChanged(true);
-    if (isSystemParam(index)) {
-        setSystemEditOpen(index, false);
-        if (isParamDirty(index)) wakeSender();
-    }
-    return gesturesOff ? false : AudioEffectX::endEdit(index);
-}
-
-float Plug::currentUndoValue(VstInt32 index) {
-    if (const auto blockRow = insertFX().blockRowOf(index))
-        return blockOf(blockRow->side).normalized(blockRow->row);
-    if (isWaveformTag(index)) return waveformUndoValue(index - kLayer1Waveform);
-    return PlugBaseJSON::currentUndoValue(index);
-}
-
-void Plug::applyUndoEntry(const UndoEntry& entry, bool redo) {
-    // The markers around a received System dump: whichever is met first switches the echo off,
-    // so the values go back without being sent one by one; the one met last switches it on and
-    // sends the whole System dump once.
-    if (entry.index == UndoEntry::kDumpOpen) {
-        echoToDevice = !redo;
-        if (!redo) queueSystemDumpSend();
-        return;
-    }
-    if (entry.index == UndoEntry::kDumpClose) {
-        echoToDevice = redo;
-        if (redo) queueSystemDumpSend();
-        return;
-    }
-    if (insertFX().blockRowOf(entry.index)) {
-        setParameter(entry.index, entry.value);
-        return;
-    }
-    if (isWaveformTag(entry.index)) {
-        if (restoreLayerWaveform(entry.index - kLayer1Waveform, entry.value)) wakeSender();
-        return;
-    }
-    PlugBaseJSON::applyUndoEntry(entry, redo);
-}
-
-// ---- Send requests beside the dirty set ------------------------------------------------------
-
-void Plug::queueSystemDumpSend() {
-    systemDumpSendQueued = true;
-    wakeSender();
-}
-
-bool Plug::takeSystemDumpSend() {
-    return systemDumpSendQueued.exchange(false);
 }
 
 }  // namespace tobrace

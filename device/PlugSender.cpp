@@ -32,10 +32,6 @@ bool isSoundTarget(std::int32_t id) {
 
 // ---- Thread and wake operations ----------------------------------------------------------------
 
-void Plug::wakeSender() {
-    sender.wake();
-}
-
 void Plug::startSysexSender() {
     sender.start();
 }

@@ -1,14 +1,72 @@
-// The keyboard's plug-in object: construction in its fixed order, destruction in reverse, the
-// host-facing answers and the process body.
+// The keyboard's plug-in object: its description for the shared mechanics, construction in its
+// fixed order, destruction in reverse, the host-facing answers and the process body.
 
 #include "keyboard/ParlunePlug.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/FileUtils.h"
+#include "core/PlugInstanceList.h"
+#include "core/QorGlobalPreferences.h"
+#include "device/DefaultDumpFile.h"
+#include "device/DeviceEditor.h"
+#include "device/DeviceTexts.h"
+#include "device/MIDIMap.h"
+#include "keyboard/ParluneBanks.h"
+#include "keyboard/ParluneEditorFactory.h"
+#include "platform/Resources.h"
+
 namespace parlune {
+namespace {
+
+constexpr const char* kKeyboardSubFolders[] = {"Banks",      "Data",   "Data/Devices",
+                                               "FX Presets", "Sounds", "System"};
+
+// The tags with a name buffer.
+constexpr DeviceTagRun kKeyboardNameTags[] = {
+    {kSoundName, 1}, {kDrumKitName, 1}, {kLayer1Name, kNumLayers}};
+
+static_assert(kModWheel == kPitchBend + 1 && kCtrl1 == kPitchBend + 2 && kCtrl4 == kCtrl1 + 3,
+              "the keyboard controller tags lie in a row");
+static_assert(kSysCtrl4 == kSysCtrl1 + 3, "the controller numbers lie in a row");
+static_assert(kLayer16Name == kLayer1Name + kNumLayers - 1);
+static_assert(kLayer16Waveform == kLayer1Waveform + kNumLayers - 1);
+
+}  // namespace
+
+MIDIMap& midiMap() {
+    return MIDIMap::instance(QorGlobalPreferences::kParluneKeyPath, kNumParams);
+}
 
 const DeviceModelProduct& Plug::keyboardModelProduct() {
-    static const DeviceModelProduct product{};
+    static const DeviceModelProduct product{.numParams = kNumParams,
+                                            .numSystemParams = kSysRewindSound + 1,
+                                            .layerParams = kLayerParams,
+                                            .numLayersParam = kSoundNumLayers,
+                                            .layerWaveformTag = kLayer1Waveform,
+                                            .sysexIdParam = kSysSysexID,
+                                            .pitchBendTag = kPitchBend,
+                                            .sysCtrl1Param = kSysCtrl1,
+                                            .keyboardChanParam = kKeyboardChan,
+                                            .baseChanParam = kSysBaseChan,
+                                            .scanSkippedIds = {},
+                                            .nameTags = kKeyboardNameTags,
+                                            .insertFX = &keyboardInsertFX,
+                                            .midiMap = &midiMap,
+                                            .banks = &kBankProduct};
     return product;
 }
+
+const ProductFolderLayout& Plug::folderLayout() {
+    static const ProductFolderLayout layout{kVendorName, kProductName, kVendorVersion,
+                                            kKeyboardSubFolders};
+    return layout;
+}
+
+// ---- Construction and destruction --------------------------------------------------------------
 
 Plug::Plug(audioMasterCallback hostCallback) : Plug(hostCallback, false) {}
 
@@ -17,160 +75,211 @@ Plug::Plug(audioMasterCallback hostCallback, ScratchModel) : Plug(hostCallback, 
 Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     : DevicePlug(hostCallback, keyboardModelProduct(), kUniqueId, parluneParamTable(),
                  kNumProgramValues),
-      scratch(scratchModel) {}
+      scratch(scratchModel),
+      linkableFlags(static_cast<std::size_t>(kNumParams), 0) {
+    setWakeTarget(&sender);
+    // The base built the table copy (its computed columns filled when the table was made), the
+    // programs and the default-values program. The field initialisers hold the model's start: no
+    // links and no dirty bits, 16 grand-piano layers, echo to the device on, link propagation
+    // left to the editor until the settings say otherwise, SysEx device id 0.
+
+    // MIDI port objects (not opened; both directions start on the host). A scratch model has
+    // none.
+    if (!scratch) createMidiPorts();
+
+    setVendorNameText(kVendorName);
+    setNumInputs(0);
+    isSynth();
+
+    registerParluneParamNames();
+
+    if (!scratch) {
+        prefs = &QorGlobalPreferences::instance(QorGlobalPreferences::kParluneKeyPath);
+        setupPresetFolders();
+    }
+
+    unitNames = parluneGroupNames();  // the groups came with the table
+    clearAllLinks();
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        linkableFlags[static_cast<std::size_t>(id)] = isParamLinkable(id, false) ? 1 : 0;
+
+    initInsertFXBlocks();
+
+    for (std::int32_t layer = 0; layer < kNumLayers; ++layer) {
+        const std::string name = "Layer " + std::to_string(layer + 1);
+        setName(kLayer1Name + layer, name.c_str());
+    }
+    setName(kSoundName, "New Sound");
+    setName(kDrumKitName, "New Drum Kit");
+
+    if (!scratch) {
+        std::unique_ptr<DeviceEditor> ed = createPlugEditor(*this, getMidiIn(), getMidiOut());
+        plugEd = ed.get();
+        setEditor(ed.release());
+    }
+
+    loadJsonResources();
+
+    if (!scratch) {
+        readPreferences();
+        loadDefaultDumpFiles();
+        // Mapped controllers are applied by the model's own MIDI input, by channel mode.
+        productMidiMap().setActive(false);
+        joinDeviceRegistry();  // from here on a new SysEx device id moves the registration
+        readPreferences();
+        PlugBaseJSON::resume();  // process level, MIDI wanted, change bits, state change
+        registerInstance(this);  // one 10 ms timer serves every instance
+    }
+    constructing = false;
+}
 
 Plug::~Plug() {
+    // The sender reads the model and the editor: it ends before anything is released, and a
+    // bank transfer in progress ends with it (its hold on the bank store given back, the other
+    // instances of the id told), while this instance is still whole and registered. The ports
+    // follow it (the sender sends through the output).
     sender.close();
+    devicePorts.reset();
+    if (!scratch) {
+        unregisterInstance(this);  // returns once no timer pass is inside this instance
+        leaveDeviceRegistry();     // the last user of a device id writes its bank file
+    }
+    factoryBanks.reset();
+    waves.reset();
+    plugEd = nullptr;
+    setEditor(nullptr);
 }
 
-bool Plug::getVendorString(char*, std::size_t) {
-    return false;
+void Plug::createMidiPorts() {
+    DeviceMidiPortHooks hooks;
+    hooks.alertCaption = kProductName;
+    hooks.selectPortMenu = [this](bool input, const char* name) {
+        return plugEd && plugEd->selectMidiPortMenu(input, name);
+    };
+    hooks.storedPortName = [this](bool input) -> std::optional<std::string> {
+        if (!plugEd) return std::nullopt;
+        return plugEd->midiPortName(input);
+    };
+    hooks.outputOpened = [this] {
+        if (!isSysexSenderRunning()) startSysexSender();
+        wakeSender();  // work left while the host was the output goes to the port now
+    };
+    devicePorts = std::make_unique<DeviceMidiPorts>(std::move(hooks));
 }
-bool Plug::getProductString(char*, std::size_t) {
-    return false;
+
+void Plug::loadJsonResources() {
+    const auto parseResource = [](const char* name) -> JsonPtr {
+        const platform::ResourceView r = platform::findModuleResource(name, "json");
+        if (!r.found) return nullptr;
+        return parseJson(std::string_view(reinterpret_cast<const char*>(r.data), r.size));
+    };
+    waves = parseResource("vexawaves");
+    factoryBanks = parseResource("vexafactorybanks");
+    if (prefs) {
+        const platform::ResourceView defaults = platform::findModuleResource("defaults", "json");
+        if (defaults.found)
+            prefs->initValues(
+                std::string_view(reinterpret_cast<const char*>(defaults.data), defaults.size));
+    }
 }
+
+void Plug::loadDefaultDumpFiles() {
+    if (!prefs) return;
+    // The receiver and the dump builders are seams that do nothing yet: a file that exists is
+    // read by nobody, and a missing one is not written (the builders give nothing to write).
+    const bool links = defaultFilesCarryLinks(*prefs);
+    DefaultDumpFileHooks kit;
+    kit.receive = [this](const std::uint8_t* bytes, std::size_t size) {
+        receiveSysex(bytes, size, kObjectDrumKit);
+    };
+    kit.buildDump = [this](SysexBytes& out) { buildDrumKitDump(out); };
+    defaultDrumKitPath =
+        loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName, kDefaultDrumKitFile,
+                                   false, kit);
+
+    DefaultDumpFileHooks sound;
+    sound.receive = [this](const std::uint8_t* bytes, std::size_t size) {
+        receiveSysex(bytes, size, kObjectSound);
+    };
+    sound.buildDump = [this](SysexBytes& out) { buildSoundDump(out); };
+    sound.buildLinks = [this](SysexBytes& out) { buildSoundLinksMessage(out); };
+    defaultSoundPath = loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName,
+                                                  kDefaultSoundFile, links, sound);
+}
+
+// ---- Host-facing answers -----------------------------------------------------------------------
+
+bool Plug::getVendorString(char* text, std::size_t size) {
+    vstCopyText(text, size, kVendorName);
+    return true;
+}
+
+bool Plug::getProductString(char* text, std::size_t size) {
+    vstCopyText(text, size, kProductName);
+    return true;
+}
+
 VstInt32 Plug::getVendorVersion() {
     return kVendorVersion;
 }
+
 const char* Plug::getDefaultStatePath() {
     return defaultStatePath.c_str();
 }
-void Plug::onTimerTick() {}
-void Plug::processBody(float**, float**, VstInt32, float) {}
-void Plug::processDoubleBody(double**, double**, VstInt32, double) {}
-std::string Plug::findWaveName(std::int32_t, std::int32_t) const {
-    return {};
-}
-const char* Plug::getLayerName(std::int32_t) const {
-    return "";
+
+// ---- Tick and process body ---------------------------------------------------------------------
+
+void Plug::onTimerTick() {
+    serviceRegistryTick();
 }
 
-float Plug::getParameter(VstInt32) {
-    return 0.0f;
-}
-float Plug::getParameterDefault(VstInt32) {
-    return 0.0f;
-}
-float Plug::getParameterPlain(VstInt32) {
-    return 0.0f;
-}
-float Plug::plainToNormalized(VstInt32, float) {
-    return 0.0f;
-}
-float Plug::normalizedToPlain(VstInt32, float) {
-    return 0.0f;
-}
-VstInt32 Plug::getParameterKind(VstInt32) {
-    return -1;
-}
-float Plug::getParameterMin(VstInt32) {
-    return 0.0f;
-}
-float Plug::getParameterMax(VstInt32) {
-    return 1.0f;
-}
-VstInt32 Plug::getParameterNumSteps(VstInt32) {
-    return 0;
-}
-VstInt32 Plug::getParameterStepMultiple(VstInt32) {
-    return 1;
-}
-void Plug::getParameterName(VstInt32, char*, std::size_t) {}
-void Plug::setParameter(VstInt32 index, float value) {
-    PlugBaseJSON::setParameter(index, value);
-}
-void Plug::setProgram(VstInt32 program) {
-    PlugBaseJSON::setProgram(program);
-}
-bool Plug::beginEdit(VstInt32) {
-    return false;
-}
-bool Plug::endEdit(VstInt32) {
-    return false;
-}
-bool Plug::isParamLinkable(std::int32_t, bool) const {
-    return false;
-}
-void Plug::setLayerWaveform(std::int32_t, std::int32_t, std::int32_t, std::string) {}
-LayerWaveform Plug::getLayerWaveform(std::int32_t) const {
-    return {};
-}
-bool Plug::takeWaveformChanged(std::int32_t) {
-    return false;
-}
-const InsertFXBlock& Plug::insertFXBlock(InsertFXSide side) const {
-    return side == InsertFXSide::kPerformance ? kitIFX : soundIFX;
-}
-std::int32_t Plug::selectedInsertFXAlgorithm(InsertFXSide) const {
-    return 0;
+void Plug::deviceIdMoved() {
+    if (plugEd) {
+        plugEd->bankListsChanged.testAndSet();
+        plugEd->bankTableChanged.testAndSet();
+    }
 }
 
-void Plug::requestSystemDump() {}
-void Plug::requestDrumKitDump() {}
-void Plug::requestSoundDump() {}
-void Plug::queueSystemDumpSend() {}
-void Plug::queueDrumKitDumpSend() {}
-void Plug::queueSoundDumpSend() {}
-void Plug::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest>) {}
-bool Plug::takeSenderRequest(SenderRequest) {
-    return false;
-}
-bool Plug::isSenderRequestRaised(SenderRequest) const {
-    return false;
-}
-void Plug::wakeSender() {}
-void Plug::startSysexSender() {}
-void Plug::stopSysexSender() {}
-void Plug::close() {}
-int Plug::pumpSysexOutput() {
-    return 0;
-}
-bool Plug::receiveSysex(const std::uint8_t*, std::size_t, int, Bank*) {
-    return false;
-}
-void Plug::buildDrumKitDump(SysexBytes&) {}
-void Plug::buildSoundDump(SysexBytes&) {}
-void Plug::buildSoundLinksMessage(SysexBytes&) {}
-void Plug::setDumpInProgress(float) {}
-void Plug::requestEditorBankRefresh() {}
-void Plug::receiveSysexIntoBank(const std::uint8_t*, std::size_t, Bank&) {}
+namespace {
 
-float Plug::currentUndoValue(VstInt32 index) {
-    return PlugBaseJSON::currentUndoValue(index);
+template <class Sample>
+void silence(Sample** outputs, VstInt32 channels, VstInt32 sampleFrames) {
+    if (!outputs || sampleFrames <= 0) return;
+    for (VstInt32 channel = 0; channel < channels; ++channel)
+        if (outputs[channel])
+            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), Sample(0));
 }
-void Plug::applyUndoEntry(const UndoEntry& entry, bool redo) {
-    PlugBaseJSON::applyUndoEntry(entry, redo);
-}
-void Plug::deviceIdMoved() {}
-void Plug::applySenderSettings() {}
 
-int Plug::runSenderSteps(SysexPass&) {
-    return 0;
+}  // namespace
+
+// The host's SysEx and MIDI outputs; the audio outputs of an instrument are silent.
+void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
+    deliverSysexToHost();
+    sendMidiToHost();
+    silence(outputs, cEffect.numOutputs, sampleFrames);
 }
-bool Plug::senderOutputIsDevicePort() const {
-    return false;
+
+void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
+    deliverSysexToHost();
+    sendMidiToHost();
+    silence(outputs, cEffect.numOutputs, sampleFrames);
 }
-void Plug::senderAlert(const char*) {}
-BankTransferStart Plug::senderBeginBankTransfer(int, BankListPtr&, BankTransferHold&) {
-    return {};
+
+// ---- Names -------------------------------------------------------------------------------------
+
+const char* Plug::getLayerName(std::int32_t layer) const {
+    if (layer < 0 || layer >= kNumLayers) return "";
+    return nameOf(kLayer1Name + layer);
 }
-bool Plug::senderBroadcastDumpInProgress(int, float) {
-    return true;
+
+std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
+    return ::findWaveName(waves.get(), waveLo, waveHi);
 }
-bool Plug::senderSendBankData(const std::vector<std::uint8_t>&) {
-    return false;
-}
-bool Plug::senderSendEmptySoundSlot(int, int) {
-    return false;
-}
-bool Plug::senderRequestBankSlot(int, int, int) {
-    return false;
-}
-void Plug::senderBankListsChanged() {}
-void Plug::senderTransferFinished(int) {}
-void Plug::senderTransferCut(int, bool) {}
+
+// ---- The scratch model and the factory ---------------------------------------------------------
 
 DummyPlug::DummyPlug() : Plug(nullptr, ScratchModel{}) {}
+
 DummyPlug::~DummyPlug() = default;
 
 AudioEffect* createEffectInstance(audioMasterCallback hostCallback) {

@@ -90,7 +90,7 @@ public:
     const cJSON* wavesTree() const { return waves.get(); }
     const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     // Name of the first wave of the waves tree with that code, "" when none.
-    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const;
+    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
     const char* getSoundName() const { return nameOf(kSoundName); }
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     // Layer 0-15's name, "" for other layers.
@@ -99,18 +99,12 @@ public:
 
     // ==== Parameter model (ParluneParameters.cpp) ===============================================
     // One id space answers for device parameters (0-2307), the two insert-effect blocks
-    // (3728-4528 the kit, 4529-5329 the sound), the layer waveform tags (a wave code in the
-    // float's bit pattern) and nothing else (value 0, kind -1).
-    float getParameter(VstInt32 index) override;
+    // (3728-4528 the kit, 4529-5329 the sound; DevicePlug answers both), the layer waveform tags
+    // and nothing else (value 0, kind -1). A waveform tag's default and plain value carry a wave
+    // code in the float's bit pattern (the default kDefaultWaveCode); the code is read with
+    // getLayerWaveform, never as a number.
     float getParameterDefault(VstInt32 index) override;
     float getParameterPlain(VstInt32 index) override;
-    float plainToNormalized(VstInt32 index, float plain) override;
-    float normalizedToPlain(VstInt32 index, float normalized) override;
-    VstInt32 getParameterKind(VstInt32 index) override;
-    float getParameterMin(VstInt32 index) override;
-    float getParameterMax(VstInt32 index) override;
-    VstInt32 getParameterNumSteps(VstInt32 index) override;
-    VstInt32 getParameterStepMultiple(VstInt32 index) override;
     void getParameterName(VstInt32 index, char* text, std::size_t size) override;
 
     // Every change of a device parameter, block id, link-group or waveform tag passes through
@@ -118,12 +112,7 @@ public:
     // bookkeeping, the keyboard controllers, storing, the dirty bit and the sender's wake, the
     // algorithm change.
     void setParameter(VstInt32 index, float value) override;
-    // Loads both insert-effect blocks from the program before the base applies its values.
-    void setProgram(VstInt32 program) override;
-    // Edit gestures: undo entries for device and block ids (none while a received dump is
-    // applied), the open gesture of System parameters, the host's notifications.
-    bool beginEdit(VstInt32 index) override;
-    bool endEdit(VstInt32 index) override;
+    // (Programs, edit gestures and undo entries are DevicePlug's.)
 
     // Whether a parameter may be linked: with `stored` the flag computed at construction,
     // otherwise the column rule (layer parameters of the linkable columns only).
@@ -133,21 +122,14 @@ public:
     // the layer's waveform tag (host told) and, while edits are sent, marked for sending.
     void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
                           std::string name);
-    // A copy of layer (layer mod 16)'s waveform.
-    LayerWaveform getLayerWaveform(std::int32_t layer) const;
-    // The layer's waveform must be sent; clears the flag.
-    bool takeWaveformChanged(std::int32_t layer);
-
-    const InsertFXBlock& insertFXBlock(InsertFXSide side) const;
-    // The algorithm a side runs (the sound's may be -1).
-    std::int32_t selectedInsertFXAlgorithm(InsertFXSide side) const;
+    // (getLayerWaveform and takeWaveformChanged are DevicePlug's.)
 
     // ==== SysEx sender and its requests (ParluneSender.cpp) =====================================
-    // Wake operations: each sets its request and wakes the sender (any thread).
+    // Wake operations: each sets its request and wakes the sender (any thread). The System
+    // dump send is DevicePlug's queueSystemDumpSend (a received System dump's undo queues it).
     void requestSystemDump();
     void requestDrumKitDump();
     void requestSoundDump();
-    void queueSystemDumpSend();
     void queueDrumKitDumpSend();
     void queueSoundDumpSend();
     void queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request);
@@ -161,9 +143,7 @@ public:
         kSendSound,
     };
     bool takeSenderRequest(SenderRequest request);
-    bool isSenderRequestRaised(SenderRequest request) const;
 
-    void wakeSender();
     void startSysexSender();
     void stopSysexSender();
     // The host closes the plug before it deletes it: the sender stops for good here.
@@ -232,10 +212,6 @@ protected:
 
     bool isScratchModel() const { return scratch; }
 
-    // The undo history's view of the keyboard's own ids: block ids hold their block value,
-    // waveform tags the bit pattern of the layer's wave code; the dump markers switch the echo.
-    float currentUndoValue(VstInt32 index) override;
-    void applyUndoEntry(const UndoEntry& entry, bool redo) override;
     // The editor's bank lists show the new device id's.
     void deviceIdMoved() override;
 
@@ -251,8 +227,6 @@ protected:
     DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
     ProductFolders folders;
 
-    mutable std::mutex waveformLock;  // guards layerWaveforms (the names are strings)
-    std::array<LayerWaveform, kNumLayers> layerWaveforms;
     KeptSoundBytes keptBytes;
 
     // Settings copies.
@@ -286,25 +260,11 @@ private:
     void loadJsonResources();
     void loadDefaultDumpFiles();
 
-    InsertFXBlock& blockOf(InsertFXSide side);
-    std::atomic<bool>& restoringAlgorithm(InsertFXSide side);
-    void storeBlockValue(InsertFXSide side, std::int32_t row, float value);
-    void setBlockParameter(std::int32_t id, float value);
-    void followInsertFXParameter(std::int32_t id, float value);
-    void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm);
+    // Absolute link propagation ("UI+Automate") of a linked layer parameter.
     void propagateLayerLinks(std::int32_t id, float value);
-    void propagateWaveformLinks(std::int32_t layer);
-    void restoreLayerWaveform(std::int32_t layer, float bits);
-    void tellEditor(std::int32_t tag, float value);
 
     std::vector<std::uint8_t> linkableFlags;  // isParamLinkable of each device id
-    std::array<std::atomic<std::uint8_t>, kNumLayers> waveformChanged{};
-
-    InsertFXBlock kitIFX;
-    InsertFXBlock soundIFX;
-    std::atomic<bool> restoringKitAlgo{false};  // an algorithm change loads the slot parameters
-    std::atomic<bool> restoringSoundAlgo{false};
-
+    // The request and send flags of the drum kit and sound (the System's send is DevicePlug's).
     std::array<std::atomic<bool>, 6> senderRequests{};
 
     // ---- Sender steps: the work order is the keyboard's SysEx code's; bank transfers go

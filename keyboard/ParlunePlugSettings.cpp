@@ -16,16 +16,8 @@ struct ModelText {
 };
 constexpr ModelText kModels[] = {{"Vexa61", 1}, {"Vexa76", 2}, {"Tavik76", 4}};
 
-constexpr const char* kKeyboardSubFolders[] = {"Banks",      "Data",   "Data/Devices",
-                                               "FX Presets", "Sounds", "System"};
-
 }  // namespace
 
-const ProductFolderLayout& Plug::folderLayout() {
-    static const ProductFolderLayout layout{kVendorName, kProductName, kVendorVersion,
-                                            kKeyboardSubFolders};
-    return layout;
-}
 
 // Setting                stored as                                              schema default
 // "Sysex Throttle"       throttle interval in ms                                100

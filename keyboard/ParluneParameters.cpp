@@ -1,0 +1,141 @@
+// Setting the keyboard model's parameters: the steps of setParameter in their order, the
+// waveform tags' values, which parameters may be linked, and the layer waveforms.
+
+#include <bit>
+#include <cstdio>
+
+#include "core/ValueCurve.h"
+#include "keyboard/ParlunePlug.h"
+
+namespace parlune {
+namespace {
+
+// Ids above this are never marked for sending: the dump targets, the drum kit finder category
+// and the keyboard channel are the editor's, not the device's.
+constexpr std::int32_t kLastSentParam = kSFXInsertFXParam32;  // 2300
+
+// The layer columns that may be linked: volume, pan, glide time, the pitch, filter, waveform,
+// amplitude and pan amounts, roll-off slope, noise rate, the envelope times, levels and velocity
+// amounts, the LFO depth, rate, delay, phase and modulation amounts.
+constexpr bool isLinkableColumn(std::int32_t column) {
+    switch (column) {
+        case 11: case 12: case 17: case 19: case 20: case 23: case 27: case 28: case 30:
+        case 33: case 34: case 36: case 40: case 42: case 44: case 46: case 48: case 49:
+        case 52: case 102: case 103: case 104: case 105: case 107: case 109:
+            return true;
+        default:
+            return (column >= 56 && column <= 68) || (column >= 71 && column <= 83) ||
+                   (column >= 86 && column <= 98);
+    }
+}
+
+float waveCodeBits(std::uint32_t code) {
+    return std::bit_cast<float>(code);
+}
+
+}  // namespace
+
+// ---- Values ------------------------------------------------------------------------------------
+
+float Plug::getParameterDefault(VstInt32 index) {
+    if (isWaveformTag(index)) return waveCodeBits(kDefaultWaveCode);
+    return DevicePlug::getParameterDefault(index);
+}
+
+float Plug::getParameterPlain(VstInt32 index) {
+    if (const auto blockRow = insertFX().blockRowOf(index))
+        return insertFXBlock(blockRow->side).plain(blockRow->row);
+    if (isWaveformTag(index)) return waveCodeBits(getLayerWaveform(index - kLayer1Waveform).code());
+    return storedPlain(index);
+}
+
+void Plug::getParameterName(VstInt32 index, char* text, std::size_t size) {
+    if (!text || size == 0) return;
+    if (validParam(index)) {
+        vstCopyText(text, size, params[static_cast<std::size_t>(index)].name);
+    } else if (const auto blockRow = insertFX().blockRowOf(index)) {
+        vstCopyText(text, size, insertFXBlock(blockRow->side).row(blockRow->row).name);
+    } else if (isWaveformTag(index)) {
+        std::snprintf(text, size, "Layer %d Waveform", static_cast<int>(index - kLayer1Waveform + 1));
+    }
+}
+
+// ---- Links -------------------------------------------------------------------------------------
+
+bool Plug::isParamLinkable(std::int32_t id, bool stored) const {
+    if (stored)
+        return id >= 0 && id < kNumParams && linkableFlags[static_cast<std::size_t>(id)] != 0;
+    return kLayerParams.contains(id) && isLinkableColumn(kLayerParams.columnOf(id));
+}
+
+void Plug::propagateLayerLinks(std::int32_t id, float value) {
+    const std::int32_t column = kLayerParams.columnOf(id);
+    for (std::int32_t layer = 0; layer < kNumLayers; ++layer) {
+        const std::int32_t other = kLayerParams.idOf(layer, column);
+        if (other == id || !isParamLinked(other)) continue;
+        const float before = storedPlain(other);
+        PlugBaseJSON::setParameter(other, value);
+        // Sent with the edited parameter's wake.
+        if (echoToDevice.load() && storedPlain(other) != before) markParamDirty(other);
+    }
+}
+
+// ---- setParameter ------------------------------------------------------------------------------
+//
+// Any thread. Send bits are the atomic dirty set of DevicePlug: a bit set here after the value
+// is stored survives a pump that takes another bit of the same word at the same moment.
+
+void Plug::setParameter(VstInt32 id, float value) {
+    const bool restoring = restoringState.load();
+
+    // Link groups; the model's own propagation of layer links ("UI+Automate"; with "UI Only"
+    // the editor applies links itself); the waveform links (whatever the setting says).
+    if (id >= kLayer1LinkGrp && id <= kLayer16LinkGrp) {
+        storeLinkFlag(layerLinkGroup[static_cast<std::size_t>(id - kLayer1LinkGrp)], value != 0.0f);
+    } else if (kLayerParams.contains(id) && !restoring && !linkingUiOnly.load() &&
+               isParamLinked(id)) {
+        propagateLayerLinks(id, value);
+    } else if (isWaveformTag(id)) {
+        if (!restoring && propagateWaveformLinks(id - kLayer1Waveform)) wakeSender();
+        // A wave code is no float: the editor reads the layer's waveform from the model.
+        value = 0.0f;
+    }
+
+    // A block row is stored in its block; only a row of the side's current algorithm drives
+    // the side's slot parameters (and so the device). A row of another algorithm waits until
+    // that algorithm is selected again, as on the rack.
+    if (insertFX().blockRowOf(id)) {
+        setBlockParameter(id, value);
+        return;
+    }
+    followInsertFXParameter(id, value);
+
+    // The keyboard controller tags go out when their value changed (others are refused).
+    sendKeyboardController(id, value);
+
+    const bool isAlgorithm = id == kKFXInsertFXAlgo || id == kSFXInsertFXAlgo;
+    const float before = storedPlain(id);
+    PlugBaseJSON::setParameter(id, value);
+    if (id >= 0 && id <= kLastSentParam && !restoring && echoToDevice.load() &&
+        storedPlain(id) != before) {
+        markParamDirty(id);
+        // A System parameter moved inside a gesture goes out once, when the gesture ends.
+        if (!isSystemEditOpen(id)) wakeSender();
+    }
+
+    if (restoring || !isAlgorithm) return;
+    // Only the kit's destination range is sent with its reset destination; the sound's is
+    // carried by the sound dump the editor sends after an algorithm change.
+    const InsertFXSide side =
+        id == kKFXInsertFXAlgo ? InsertFXSide::kFirstSide : InsertFXSide::kSecondSide;
+    changeInsertFXAlgorithm(side, truncToInt32(before), side == InsertFXSide::kFirstSide);
+}
+
+// ---- Layer waveforms ---------------------------------------------------------------------------
+
+void Plug::setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
+                            std::string name) {
+    if (applyLayerWaveform(layer, LayerWaveform{waveLo, waveHi, std::move(name)})) wakeSender();
+}
+
+}  // namespace parlune

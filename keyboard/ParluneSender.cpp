@@ -1,0 +1,155 @@
+// The keyboard's requests to its SysEx sender, and the steps the shared transfer engine asks of
+// it. The work order of a pass (which parameter messages and dumps go out) comes with the
+// keyboard's SysEx builders; until then a pass sends nothing, while bank transfers already run
+// through the shared engine.
+
+#include "core/Alerts.h"
+#include "device/DeviceEditor.h"
+#include "keyboard/ParlunePlug.h"
+
+namespace parlune {
+
+// ---- Requests ----------------------------------------------------------------------------------
+
+namespace {
+
+std::size_t requestIndex(Plug::SenderRequest request) {
+    return static_cast<std::size_t>(request);
+}
+
+}  // namespace
+
+void Plug::requestSystemDump() {
+    senderRequests[requestIndex(SenderRequest::kRequestSystem)] = true;
+    wakeSender();
+}
+
+void Plug::requestDrumKitDump() {
+    senderRequests[requestIndex(SenderRequest::kRequestDrumKit)] = true;
+    wakeSender();
+}
+
+void Plug::requestSoundDump() {
+    senderRequests[requestIndex(SenderRequest::kRequestSound)] = true;
+    wakeSender();
+}
+
+void Plug::queueDrumKitDumpSend() {
+    senderRequests[requestIndex(SenderRequest::kSendDrumKit)] = true;
+    wakeSender();
+}
+
+void Plug::queueSoundDumpSend() {
+    senderRequests[requestIndex(SenderRequest::kSendSound)] = true;
+    wakeSender();
+}
+
+bool Plug::takeSenderRequest(SenderRequest request) {
+    if (request == SenderRequest::kSendSystem) return takeSystemDumpSend();
+    return senderRequests[requestIndex(request)].exchange(false);
+}
+
+void Plug::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request) {
+    sender.queueBankUpdateRequest(std::move(request));
+}
+
+// ---- The thread --------------------------------------------------------------------------------
+
+void Plug::startSysexSender() {
+    sender.start();
+}
+
+void Plug::stopSysexSender() {
+    sender.stop();
+}
+
+void Plug::close() {
+    sender.close();  // also cuts a bank transfer in progress
+}
+
+int Plug::pumpSysexOutput() {
+    return sender.pumpPass();
+}
+
+void Plug::applySenderSettings() {
+    sender.setThrottleMs(throttleMs.load());
+    sender.setHandshake(useHandshake.load());
+}
+
+// ---- Seams of the keyboard's SysEx code --------------------------------------------------------
+
+bool Plug::receiveSysex(const std::uint8_t*, std::size_t, int, Bank*) {
+    return false;
+}
+
+void Plug::buildDrumKitDump(SysexBytes&) {}
+
+void Plug::buildSoundDump(SysexBytes&) {}
+
+void Plug::buildSoundLinksMessage(SysexBytes&) {}
+
+// ---- The bank store ----------------------------------------------------------------------------
+
+void Plug::setDumpInProgress(float value) {
+    Plug::setParameter(kDumpInProgress, value);  // no virtual call from the sender thread
+}
+
+void Plug::requestEditorBankRefresh() {
+    if (plugEd) plugEd->bankListsChanged.testAndSet();
+}
+
+void Plug::receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) {
+    receiveSysex(bytes, size, -1, &target);
+}
+
+// ---- Steps the engine asks for -----------------------------------------------------------------
+
+int Plug::runSenderSteps(SysexPass&) {
+    return 0;
+}
+
+bool Plug::senderOutputIsDevicePort() const {
+    return getMidiPortIndex(false) >= 0;
+}
+
+void Plug::senderAlert(const char* text) {
+    Alerts::instance().add(kProductName, text);
+}
+
+BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list,
+                                                BankTransferHold& hold) {
+    return bankStore().beginBankTransfer(id, list, hold);
+}
+
+bool Plug::senderBroadcastDumpInProgress(int id, float value) {
+    // The other instances of the id; this one sets its own parameter itself.
+    return bankStore().broadcastParameter(this, id, value);
+}
+
+bool Plug::senderSendBankData(const std::vector<std::uint8_t>& data) {
+    return sendSysex(data, 1);
+}
+
+// The keyboard's slot commands and slot requests come with its SysEx builders.
+bool Plug::senderSendEmptySoundSlot(int, int) {
+    return false;
+}
+
+bool Plug::senderRequestBankSlot(int, int, int) {
+    return false;
+}
+
+void Plug::senderBankListsChanged() {
+    requestEditorBankRefresh();
+    markBanksChanged();
+}
+
+void Plug::senderTransferFinished(int id) {
+    noteTransferFinished(id);
+}
+
+void Plug::senderTransferCut(int id, bool listsChanged) {
+    broadcastTransferCut(id, listsChanged);
+}
+
+}  // namespace parlune
