@@ -18,7 +18,6 @@ constexpr ModelText kModels[] = {{"Vexa61", 1}, {"Vexa76", 2}, {"Tavik76", 4}};
 
 }  // namespace
 
-
 // Setting                stored as                                              schema default
 // "Sysex Throttle"       throttle interval in ms                                100
 // "VST Gestures"         host edit notifications muted unless missing or "On"   "On"
