@@ -8,30 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-// Instances may be constructed (and register their texts) while other instances look names
-// up from their GUI or process threads, so the table is guarded by a reader/writer lock.
-// Names live in a deque, whose elements never move, so handed-out pointers stay valid.
-class ParamNameRegistry {
-public:
-    void load(const char* text);
-    const char* nameForId(std::int32_t id) const;
-    std::int32_t idForName(const char* name) const;
-    std::int32_t indexForId(std::int32_t id) const;
-    const char* nameAt(std::int32_t position) const;
-    std::int32_t idAt(std::int32_t position) const;
-    std::int32_t count() const;
-
-private:
-    void append(std::string name, std::int32_t id);
-
-    mutable std::shared_mutex lock_;
-    std::deque<std::string> names_;
-    std::vector<std::int32_t> ids_;
-    std::unordered_map<std::int32_t, std::int32_t> firstById_;
-    std::unordered_map<std::string, std::int32_t> firstByName_;
-    std::unordered_set<std::string> loadedTexts_;
-};
-
 ParamNameRegistry& paramNameRegistry() {
     static ParamNameRegistry registry;
     return registry;

@@ -51,6 +51,10 @@ PlugBaseJSON::PlugBaseJSON(audioMasterCallback audioMaster, VstInt32 numParams, 
 
 PlugBaseJSON::~PlugBaseJSON() = default;
 
+const ParamNameRegistry& PlugBaseJSON::paramNames() const {
+    return paramNameRegistry();
+}
+
 // ---- Chunks ------------------------------------------------------------------------------------
 
 VstInt32 PlugBaseJSON::getChunk(void** data, bool isPreset) {
@@ -177,7 +181,7 @@ void PlugBaseJSON::writeValueBlock(cJSON* object, const char* member, const Prog
         // The difference is taken in float, as the values are stored, and judged in double.
         if (static_cast<double>(std::fabs(values[k] - defaults[k])) < 1e-9) continue;
         // Every parameter is meant to have a name; one without cannot be written.
-        const char* name = paramNameForId(firstId + k);
+        const char* name = paramNames().nameForId(firstId + k);
         if (!name) continue;
         cJSON_AddNumberToObject(block, name, static_cast<double>(values[k]));
     }
@@ -270,7 +274,8 @@ void PlugBaseJSON::readValueBlock(const cJSON* object, const char* member, Progr
         const auto alias = std::find_if(aliases.begin(), aliases.end(), [item](const auto& a) {
             return std::strcmp(a.name, item->string) == 0;
         });
-        const VstInt32 id = alias != aliases.end() ? alias->id : paramIdForName(item->string);
+        const VstInt32 id =
+            alias != aliases.end() ? alias->id : paramNames().idForName(item->string);
         if (id < firstId || id - firstId >= count) continue;
         record.values[static_cast<std::size_t>(first + (id - firstId))] =
             filterLoadedValue(id, storedValue(item->valuedouble));

@@ -14,6 +14,8 @@
 #include "core/JsonText.h"
 #include "core/PlugBase.h"
 
+class ParamNameRegistry;
+
 class PlugBaseJSON : public PlugBase {
 public:
     // One program unless told otherwise (both products keep one).
@@ -72,6 +74,10 @@ public:
     virtual JsonPtr makeHeaderJson();
     // True when `object`'s "plug" member names this instance (and no other, past or present).
     virtual bool isOwnHeader(const cJSON* object);
+
+    // The identifier names of this product's parameters, the keys of the state document: the
+    // process-wide default registry unless the product keeps its own.
+    virtual const ParamNameRegistry& paramNames() const;
 
     // zlib level of the envelope (1-9); 0 or less writes plain text.
     virtual void setCompressionLevel(VstInt32 level);

@@ -224,8 +224,13 @@ const char* parluneEnumText(int index) {
     return parluneEnumTexts().texts[index].c_str();
 }
 
+ParamNameRegistry& parluneParamNames() {
+    static ParamNameRegistry registry;
+    return registry;
+}
+
 void registerParluneParamNames() {
-    for (int i = 0; i < kNumParluneEnumTexts; ++i) loadParamNames(parluneEnumText(i));
+    for (int i = 0; i < kNumParluneEnumTexts; ++i) parluneParamNames().load(parluneEnumText(i));
 }
 
 }  // namespace parlune

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/ParamInfo.h"
+#include "core/ParamNameRegistry.h"
 #include "device/InsertFX.h"
 #include "device/InsertFXBlocks.h"
 #include "device/ParamBlock.h"
@@ -84,10 +85,14 @@ inline constexpr int kNumParluneEnumTexts = 7;
 // with the key and name tags. Null outside 0..6.
 const char* parluneEnumText(int index);
 
-// Registers the seven texts with the process-wide identifier registry, in order. Repeated calls
-// add nothing (the registry keeps each text once). Registry position n is device parameter n
-// only in a process where no other product registered first; the registry answers the first
-// match, so a process must not hold both products' names (each plug-in module has its own).
+// The keyboard's own identifier registry. The rack's names are the process-wide default
+// registry's; the two products share many names with other ids, so one process may hold both
+// only because each keeps its names apart.
+ParamNameRegistry& parluneParamNames();
+
+// Registers the seven texts with the keyboard's identifier registry, in order. Repeated calls
+// add nothing (the registry keeps each text once), so registry position n is device
+// parameter n.
 void registerParluneParamNames();
 
 // ---- Classifications -------------------------------------------------------------------------

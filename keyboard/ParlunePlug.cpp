@@ -78,6 +78,11 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
       scratch(scratchModel),
       linkableFlags(static_cast<std::size_t>(kNumParams), 0) {
     setWakeTarget(&sender);
+    {
+        char product[64] = "";
+        waveLabHost = getHostProductString(product, sizeof product) &&
+                      std::strncmp(product, "WaveLab", 7) == 0;
+    }
     // The base built the table copy (its computed columns filled when the table was made), the
     // programs and the default-values program. The field initialisers hold the model's start: no
     // links and no dirty bits, 16 grand-piano layers, echo to the device on, link propagation
@@ -225,6 +230,10 @@ VstInt32 Plug::getVendorVersion() {
 
 const char* Plug::getDefaultStatePath() {
     return defaultStatePath.c_str();
+}
+
+const ParamNameRegistry& Plug::paramNames() const {
+    return parluneParamNames();
 }
 
 // ---- Tick and process body ---------------------------------------------------------------------

@@ -71,6 +71,9 @@ public:
     bool getVendorString(char* text, std::size_t size) override;   // "Qorvane"
     bool getProductString(char* text, std::size_t size) override;  // "Parlune"
     VstInt32 getVendorVersion() override;                          // 102
+    // The host's product string begins with "WaveLab" (letter case counts): that host's quirks
+    // apply.
+    bool isWaveLabHost() const { return waveLabHost; }
 
     // ---- Lifecycle -----------------------------------------------------------------------------
     // Full paths of the default dump files, found or chosen at construction ("" when the data
@@ -167,6 +170,9 @@ public:
     void requestEditorBankRefresh() override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
 
+    // The keyboard's identifier names (parluneParamNames), the keys of its state document.
+    const ParamNameRegistry& paramNames() const override;
+
     // ==== State document (ParlunePlugState.cpp) =================================================
     VstInt32 setChunk(void* data, VstInt32 size, bool isPreset = false) override;
     JsonPtr makeStateJson(bool isPreset) override;
@@ -223,6 +229,7 @@ protected:
     };
 
     const bool scratch;
+    bool waveLabHost = false;
     QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
     DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
     ProductFolders folders;

@@ -1,141 +1,21 @@
 #pragma once
-// Fixture for tests that build rack plug-in objects: private settings and home folders, the
-// product's embedded resources, an installation folder with factory presets, and a host.
-//
-// The documents folder is worked out once per process. So that every test still starts with an
-// empty one, the test program pins it to a temporary folder of its own before the first test
-// runs (a global test environment), and each fixture empties that folder.
+// The plug-in object fixture (support/ProductPlugTest.h) for the rack product.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "core/Alerts.h"
-#include "core/FileUtils.h"
-#include "core/QorGlobalPreferences.h"
-#include "device/DataFolders.h"
-#include "device/DeviceMidiPorts.h"
-#include "device/MIDIMap.h"
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
-#include "platform/SettingsStore.h"
-#include "support/FakeHost.h"
-#include "support/FakeMidiPorts.h"
-#include "support/TestEnvironment.h"
+#include "device/Plug.h"
+#include "support/ProductPlugTest.h"
 
 const platform::ResourceTable& tobraceResources();
 
 namespace plugtest {
 
-class PinnedDocumentsFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        root_ = std::make_unique<testsupport::TempDir>();
-        env_ = std::make_unique<testsupport::ScopedEnv>();
-        env_->set("HOME", root_->file("home"));
-        env_->set("XDG_CONFIG_HOME", root_->file("home/.config"));
-        std::filesystem::create_directories(root_->file("home"));
-        documents() = getDocumentsFolder();
-    }
-    void TearDown() override {
-        env_.reset();
-        root_.reset();
-    }
-    // The process's documents folder, inside a temporary folder of the test program.
-    static std::string& documents() {
-        static std::string folder;
-        return folder;
-    }
-
-private:
-    std::unique_ptr<testsupport::TempDir> root_;
-    std::unique_ptr<testsupport::ScopedEnv> env_;
-};
-
-inline ::testing::Environment* const kPinnedDocumentsFolder =
-    ::testing::AddGlobalTestEnvironment(new PinnedDocumentsFolder);
+inline constexpr ProductTestTraits kRackTestProduct{
+    "Tobrace", QorGlobalPreferences::kTobraceKeyPath, &tobraceResources, &tobrace::midiMap};
 
 // The rack product's settings store.
 inline QorGlobalPreferences& preferences() {
     return QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
 }
 
-// Writes a value of the machine-wide (read-only) settings hive the isolated home points at.
-inline void writeMachineValue(const std::string& keyPath, const std::string& name,
-                              const std::string& value) {
-    const auto store = platform::SettingsStore::fromEnvironment();
-    platform::SettingsStore machine(store.machineRoot(), store.machineRoot());
-    ASSERT_TRUE(machine.writeString(keyPath, name, value));
-}
-
-// Plug-in objects of the tests get their ports from a scripted MIDI system, never from the
-// computer's.
-class FakeMidiPortFactory : public MidiPortFactory {
-public:
-    explicit FakeMidiPortFactory(testsupport::FakeMidiSystem& system) : system_(system) {}
-    std::unique_ptr<platform::MidiIn> createIn(const std::string&) override {
-        return system_.createIn();
-    }
-    std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
-        return system_.createOut();
-    }
-
-private:
-    testsupport::FakeMidiSystem& system_;
-};
-
-class PlugTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        documents = PinnedDocumentsFolder::documents();
-        ASSERT_FALSE(documents.empty());
-        ASSERT_EQ(getDocumentsFolder(), documents);
-        std::filesystem::remove_all(documents);
-        std::filesystem::create_directories(documents);
-        userData = documents + "Qorvane/Tobrace/";
-        install = home.dir().file("install") + "/";
-        factoryPresets = install + "Tobrace/Factory Presets/";
-        std::filesystem::create_directories(factoryPresets);
-        writeMachineValue(kInstallationKeyPath, "Path", install);
-        platform::setModuleResources(&tobraceResources());
-        // The product's store and MIDI map outlive a test; they start again from this test's
-        // empty settings.
-        preferences().load();
-        tobrace::midiMap().load();
-        setMidiPortFactoryForTesting(&midiPorts);
-    }
-    void TearDown() override {
-        setMidiPortFactoryForTesting(nullptr);
-        platform::setModuleResources(nullptr);
-        std::filesystem::remove_all(documents);
-    }
-
-    testsupport::IsolatedHome home;
-    testsupport::FakeHost host;
-    testsupport::FakeMidiSystem midi;  // declared before the objects whose ports it makes
-    FakeMidiPortFactory midiPorts{midi};
-    std::string documents;       // ends in "/"
-    std::string userData;        // the rack's user data folder, ends in "/"
-    std::string install;         // the installation folder, ends in "/"
-    std::string factoryPresets;  // the rack's factory presets in it, ends in "/"
-};
-
-// An alert as the user sees it: (caption, text).
-using Alert = std::pair<std::string, std::string>;
-
-// Every alert queued so far, in order; the queue is empty after.
-inline std::vector<Alert> takeAlerts() {
-    platform::ScriptedMessageBox boxes;
-    platform::setMessageBoxHost(&boxes);
-    Alerts::instance().showPending();
-    platform::setMessageBoxHost(nullptr);
-    std::vector<Alert> alerts;
-    for (const auto& shown : boxes.shown()) alerts.emplace_back(shown.caption, shown.text);
-    return alerts;
-}
+class PlugTest : public ProductPlugTest<kRackTestProduct> {};
 
 }  // namespace plugtest

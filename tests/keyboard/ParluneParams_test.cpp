@@ -90,7 +90,7 @@ TEST_F(ParluneParamsTest, EachIdHasItsDescriptionGroupAndRegistryName) {
         const ParamSourceRef ref = paramSourceOf(c.id);
         EXPECT_EQ(ref.source, c.source);
         const ParamInfo info = describeParam(c.id, kit, sound);
-        EXPECT_STREQ(paramNameForId(c.id), c.firstRegistryName);
+        EXPECT_STREQ(parluneParamNames().nameForId(c.id), c.firstRegistryName);
 
         switch (c.source) {
             case ParamSource::kKitInsertFX:
@@ -155,31 +155,31 @@ TEST_F(ParluneParamsTest, NamesResolveToTheirIds) {
         {"kCtrl4", 3697},
         {"kLayer13UseLayer", 1810},
     };
-    for (const auto& [name, id] : cases) EXPECT_EQ(paramIdForName(name), id) << name;
+    for (const auto& [name, id] : cases) EXPECT_EQ(parluneParamNames().idForName(name), id) << name;
     // The enum says the same.
-    EXPECT_EQ(paramIdForName("kGUISaveDefaultSound"), kGUISaveDefaultSound);
-    EXPECT_EQ(paramIdForName("kLayer16Waveform"), kLayer16Waveform);
-    EXPECT_EQ(paramIdForName("kSoundName"), kSoundName);
-    EXPECT_EQ(paramIdForName("kDrumKitName"), kDrumKitName);
+    EXPECT_EQ(parluneParamNames().idForName("kGUISaveDefaultSound"), kGUISaveDefaultSound);
+    EXPECT_EQ(parluneParamNames().idForName("kLayer16Waveform"), kLayer16Waveform);
+    EXPECT_EQ(parluneParamNames().idForName("kSoundName"), kSoundName);
+    EXPECT_EQ(parluneParamNames().idForName("kDrumKitName"), kDrumKitName);
     // 3728 belongs to the kit's insert-effect block alone.
-    EXPECT_EQ(paramIndexForId(3728) + 1, paramIndexForId(3729));
+    EXPECT_EQ(parluneParamNames().indexForId(3728) + 1, parluneParamNames().indexForId(3729));
 }
 
 TEST_F(ParluneParamsTest, RegistryPositionOfEveryDeviceParameterIsItsId) {
-    const std::int32_t base = paramIndexForId(0);
-    ASSERT_EQ(base, 0) << "another product registered first in this process";
+    const std::int32_t base = parluneParamNames().indexForId(0);
+    ASSERT_EQ(base, 0);
     for (std::int32_t id = 0; id < kNumParams; ++id) {
-        ASSERT_EQ(paramIdAt(id), id);
-        ASSERT_STREQ(paramNameAt(id), parluneParamIdentifier(id));
+        ASSERT_EQ(parluneParamNames().idAt(id), id);
+        ASSERT_STREQ(parluneParamNames().nameAt(id), parluneParamIdentifier(id));
     }
-    EXPECT_STREQ(paramNameAt(kNumParams), "kNumParams");
+    EXPECT_STREQ(parluneParamNames().nameAt(kNumParams), "kNumParams");
 }
 
 TEST_F(ParluneParamsTest, RegisteringAgainAddsNothing) {
-    const std::int32_t count = paramNameCount();
+    const std::int32_t count = parluneParamNames().count();
     registerParluneParamNames();
     registerParluneParamNames();
-    EXPECT_EQ(paramNameCount(), count);
+    EXPECT_EQ(parluneParamNames().count(), count);
     EXPECT_EQ(parluneEnumText(-1), nullptr);
     EXPECT_EQ(parluneEnumText(kNumParluneEnumTexts), nullptr);
 }
@@ -199,15 +199,15 @@ TEST(ParluneParams, FirstBlockIdOfEveryAlgorithm) {
     for (std::size_t a = 0; a < 40; ++a) {
         SCOPED_TRACE(a);
         const std::string n = std::to_string(a + 1);
-        EXPECT_EQ(paramIdForName(("kKIFXAlgo" + n + "Param1").c_str()), kKit[a]);
-        EXPECT_EQ(paramIdForName(("kSIFXAlgo" + n + "Param1").c_str()), kSound[a]);
+        EXPECT_EQ(parluneParamNames().idForName(("kKIFXAlgo" + n + "Param1").c_str()), kKit[a]);
+        EXPECT_EQ(parluneParamNames().idForName(("kSIFXAlgo" + n + "Param1").c_str()), kSound[a]);
         const auto first = static_cast<std::int32_t>(insertFXAlgorithmStart(std::int32_t(a)));
         EXPECT_EQ(fx.blockId(InsertFXSide::kPerformance, first), kKit[a]);
         EXPECT_EQ(fx.blockId(InsertFXSide::kSound, first), kSound[a]);
         // The algorithm's last parameter name sits right before the next algorithm's first.
         const std::string last = "Param" + std::to_string(kInsertFXParamCounts[a]);
         const std::int32_t nextKit = a + 1 < 40 ? kKit[a + 1] : 4529;
-        EXPECT_EQ(paramIdForName(("kKIFXAlgo" + n + last).c_str()), nextKit - 1);
+        EXPECT_EQ(parluneParamNames().idForName(("kKIFXAlgo" + n + last).c_str()), nextKit - 1);
     }
 }
 
