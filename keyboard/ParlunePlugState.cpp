@@ -16,7 +16,6 @@ namespace parlune {
 namespace {
 
 constexpr std::int32_t kLinkWords = (kNumParams + 31) / 32;  // 73
-// The layer names are one run of name buffers, layer 1 first (the product's name tags).
 
 }  // namespace
 
@@ -56,6 +55,7 @@ JsonPtr Plug::makeStateJson(bool isPreset) {
     cJSON_AddNumberToObject(root, "layerLinkGroup", packFlagBits(layerLinkGroup, load));
     cJSON_AddNumberToObject(root, "layerWaveformLinks", packFlagBits(layerWaveformLinks, load));
 
+    // The layer names are one run of name buffers, layer 1's first (the keyboard's name tags).
     if (DeviceName* names = nameEntry(kLayer1Name))
         writeNameArray(root, "layerNames",
                        std::span<const DeviceName, kNumLayers>(names, kNumLayers));
