@@ -1,9 +1,11 @@
 #pragma once
 // The device model mechanics both products' plug-in objects share, over a product description:
 // the dirty set the SysEx pump consumes, the parameter and layer link flags, the object and
-// layer name buffers, the switches of received data, the device registry of the bank store,
-// the host's SysEx and MIDI output with the device ports, the keyboard controller output and the
-// MIDI map's column rule. A product's Plug derives from it and adds its own data and order of
+// layer name buffers, the layer waveforms, the value queries, programs, edit gestures and undo
+// entries over the device table and the two insert-effect blocks (with the bookkeeping between
+// the blocks, the generic parameters and the two sides), the switches of received data, the
+// device registry of the bank store, the sender's wake, the host's SysEx and MIDI output with
+// the device ports, the keyboard controller output and the MIDI map's column rule. A product's Plug derives from it and adds its own data and order of
 // steps.
 
 #include <concurrentqueue.h>

@@ -17,16 +17,17 @@ constexpr std::int32_t kLastSentParam = kSFXInsertFXParam32;  // 2300
 // The layer columns that may be linked: volume, pan, glide time, the pitch, filter, waveform,
 // amplitude and pan amounts, roll-off slope, noise rate, the envelope times, levels and velocity
 // amounts, the LFO depth, rate, delay, phase and modulation amounts.
+constexpr std::int32_t kLinkableColumns[] = {11, 12, 17, 19,  20,  23,  27,  28,  30,
+                                             33, 34, 36, 40,  42,  44,  46,  48,  49,
+                                             52, 102, 103, 104, 105, 107, 109};
+constexpr DeviceTagRun kLinkableColumnRuns[] = {{56, 13}, {71, 13}, {86, 13}};  // 56-68, 71-83, 86-98
+
 constexpr bool isLinkableColumn(std::int32_t column) {
-    switch (column) {
-        case 11: case 12: case 17: case 19: case 20: case 23: case 27: case 28: case 30:
-        case 33: case 34: case 36: case 40: case 42: case 44: case 46: case 48: case 49:
-        case 52: case 102: case 103: case 104: case 105: case 107: case 109:
-            return true;
-        default:
-            return (column >= 56 && column <= 68) || (column >= 71 && column <= 83) ||
-                   (column >= 86 && column <= 98);
-    }
+    for (const std::int32_t linkable : kLinkableColumns)
+        if (column == linkable) return true;
+    for (const DeviceTagRun& run : kLinkableColumnRuns)
+        if (column >= run.first && column < run.first + run.count) return true;
+    return false;
 }
 
 float waveCodeBits(std::uint32_t code) {

@@ -121,8 +121,9 @@ public:
     // otherwise the column rule (layer parameters of the linkable columns only).
     bool isParamLinkable(std::int32_t id, bool stored = true) const;
 
-    // Layer 0-15's waveform (other layers: nothing). A change is recorded for undo, set through
-    // the layer's waveform tag (host told) and, while edits are sent, marked for sending.
+    // Layer 0-15's waveform (other layers: nothing). A change is recorded for undo (not while a
+    // received dump is applied), copied to the waveform-linked layers and shown by the editor
+    // through the layer's waveform tag, and, while edits are sent, marked for sending.
     void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
                           std::string name);
     // (getLayerWaveform and takeWaveformChanged are DevicePlug's.)
@@ -324,6 +325,8 @@ private:
     };
     SenderSteps senderSteps{*this};
     SysexSender sender{senderSteps};
+
+    friend struct ParlunePlugTestAccess;  // tests set the settings copies and read programs
 };
 
 // The keyboard's scratch model: a Plug without a host that leaves no trace (no editor, ports,
