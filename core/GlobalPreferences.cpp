@@ -1,5 +1,7 @@
 #include "core/GlobalPreferences.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "core/FileUtils.h"
@@ -266,6 +268,11 @@ std::optional<std::string> GlobalPreferences::getString(const char* name) const 
     std::string text;
     if (!lookupString(name, text)) return std::nullopt;
     return text;
+}
+
+bool GlobalPreferences::isText(const char* name, const char* text) const {
+    const auto value = getString(name);
+    return value && text && strcasecmp(value->c_str(), text) == 0;
 }
 
 bool GlobalPreferences::lookupString(const char* name, std::string& out) const {

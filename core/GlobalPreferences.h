@@ -89,6 +89,8 @@ public:
     JsonPtr findValueItem(const char* name) const;
     // The text of findValueItem, or nothing when it is missing or not a text.
     std::optional<std::string> getString(const char* name) const;
+    // Whether that text equals `text` without regard to case (false when there is none).
+    bool isText(const char* name, const char* text) const;
     // The user's integer value; -1 when no user values are loaded; when the user has no such
     // member: 0 without a schema, -2 when the schema lacks the setting, -3 when the setting has
     // no default, else the default's integer.

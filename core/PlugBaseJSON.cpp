@@ -262,7 +262,8 @@ void PlugBaseJSON::applyStateJson(const cJSON* tree, bool isPreset) {
 }
 
 void PlugBaseJSON::readValueBlock(const cJSON* object, const char* member, ProgramRecord& record,
-                                  VstInt32 first, VstInt32 count, VstInt32 firstId) {
+                                  VstInt32 first, VstInt32 count, VstInt32 firstId,
+                                  std::span<const NameAlias> aliases) {
     count = clampedCount(record, defaultProgram, first, count);
     std::copy_n(defaultProgram.values.begin() + first, count, record.values.begin() + first);
     // Anything but an object ("default", a missing member, another type) leaves the defaults.
@@ -270,7 +271,11 @@ void PlugBaseJSON::readValueBlock(const cJSON* object, const char* member, Progr
     if (!block) return;
     for (const cJSON* item = block->child; item; item = item->next) {
         if (!cJSON_IsNumber(item) || !item->string) continue;
-        const VstInt32 id = paramNames().idForName(item->string);
+        const auto alias = std::find_if(aliases.begin(), aliases.end(), [item](const auto& a) {
+            return std::strcmp(a.name, item->string) == 0;
+        });
+        const VstInt32 id =
+            alias != aliases.end() ? alias->id : paramNames().idForName(item->string);
         if (id < firstId || id - firstId >= count) continue;
         record.values[static_cast<std::size_t>(first + (id - firstId))] =
             filterLoadedValue(id, storedValue(item->valuedouble));

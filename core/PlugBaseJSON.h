@@ -6,6 +6,7 @@
 // through the hooks below.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,8 +100,15 @@ protected:
     // Reads such a member back: the block is first set to its defaults, then each member whose
     // key names an id of the block and whose value is a number is stored (through
     // filterLoadedValue). Keys of other ids or of no id, and values of other types, are skipped.
+    // A key listed in `aliases` (compared exactly) stands for the alias's id instead: names
+    // that earlier versions wrote for an id of the block.
+    struct NameAlias {
+        const char* name;
+        VstInt32 id;
+    };
     void readValueBlock(const cJSON* object, const char* member, ProgramRecord& record,
-                        VstInt32 first, VstInt32 count, VstInt32 firstId);
+                        VstInt32 first, VstInt32 count, VstInt32 firstId,
+                        std::span<const NameAlias> aliases = {});
 
     std::vector<std::uint8_t> chunkBuffer;  // the last chunk handed out
     VstInt32 chunkSize = 0;

@@ -98,6 +98,18 @@ struct Bank {
 using BankList = std::vector<Bank>;
 using BankListPtr = std::shared_ptr<BankList>;
 
+// Name of sound `program` in the bank numbered `bank` of a bank list (any sequence of banks with
+// `number` and `sounds[i].name`); "" when there is no such bank or slot.
+template <class List>
+std::string bankListSoundName(const List& banks, std::int32_t bank, std::int32_t program) {
+    for (const auto& entry : banks) {
+        if (static_cast<std::int32_t>(entry.number) != bank) continue;
+        if (program < 0 || static_cast<std::size_t>(program) >= entry.sounds.size()) return {};
+        return std::string(entry.sounds[static_cast<std::size_t>(program)].name);
+    }
+    return {};
+}
+
 // A queued bank transfer (see the plug's sender): which slots of which bank go to the device or
 // are asked from it.
 struct BankUpdateRequest {

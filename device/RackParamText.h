@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/Banks.h"
 #include "device/DeviceTexts.h"
 
 namespace tobrace {
@@ -92,12 +93,7 @@ bool isUserSoundBank(std::int32_t bank);
 template <class BankList>
 std::string rackUserBankProgramName(const BankList& banks, std::int32_t bank,
                                     std::int32_t program) {
-    for (const auto& entry : banks) {
-        if (static_cast<std::int32_t>(entry.number) != bank) continue;
-        if (program < 0 || static_cast<std::size_t>(program) >= entry.sounds.size()) return {};
-        return std::string(entry.sounds[static_cast<std::size_t>(program)].name);
-    }
-    return {};
+    return bankListSoundName(banks, bank, program);
 }
 
 }  // namespace tobrace

@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes as a state chunk (plain text or "ZIP " envelope), in the preset and the
-// bank form, to a small product, then writes its state back.
+// bank form, to a product, then writes its state back. Built once per product: the small product
+// below exercises the plug-in base alone; with QV_STATECHUNK_PARLUNE the keyboard's scratch model
+// takes the same bytes through its own state members (links, names, waves, kept bytes, the
+// insert-effect blocks).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,9 +13,28 @@
 #include "core/ParamNameRegistry.h"
 #include "core/PlugBaseJSON.h"
 
+#ifdef QV_STATECHUNK_PARLUNE
+#include "device/DeviceEditor.h"
+#include "keyboard/ParluneEditorFactory.h"
+#include "keyboard/ParlunePlug.h"
+#endif
+
 namespace {
 
 using fuzztest::check;
+
+#ifdef QV_STATECHUNK_PARLUNE
+
+// The scratch model opens no editor, ports, settings or files.
+using Product = parlune::DummyPlug;
+constexpr VstInt32 kCheckedParams = parlune::kNumParams;
+
+Product& product() {
+    static Product instance;
+    return instance;
+}
+
+#else
 
 constexpr const char* kNames =
     "kFzLevel=0,kFzTranspose,kFzSwitch,kFzCutoff,kFzCoarse,kFzTag=3500,kFzOther";
@@ -41,15 +63,33 @@ private:
     };
 };
 
+using Product = FuzzPlug;
+constexpr VstInt32 kCheckedParams = FuzzPlug::kParams;
+
+Product& product() {
+    static Product& plug = []() -> Product& {
+        loadParamNames(kNames);
+        static Product instance;
+        return instance;
+    }();
+    return plug;
+}
+
+#endif
+
 }  // namespace
+
+#ifdef QV_STATECHUNK_PARLUNE
+// A scratch model never asks for an editor; the model library still names the factory.
+std::unique_ptr<DeviceEditor> parlune::createPlugEditor(parlune::Plug&, platform::MidiIn*,
+                                                        platform::MidiOut*) {
+    return nullptr;
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > static_cast<std::size_t>(std::numeric_limits<VstInt32>::max())) return 0;
-    static FuzzPlug& plug = []() -> FuzzPlug& {
-        loadParamNames(kNames);
-        static FuzzPlug instance;
-        return instance;
-    }();
+    Product& plug = product();
     // An exact-size copy, so that any read past `size` is a heap overflow the sanitizer sees.
     auto copy = std::make_unique<std::uint8_t[]>(size ? size : 1);
     if (size) std::memcpy(copy.get(), data, size);
@@ -57,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool isPreset : {true, false}) {
         check(plug.setChunk(copy.get(), length, isPreset) == length);
         // Whatever was loaded went through the programs: every value is a normalised one.
-        for (VstInt32 i = 0; i < FuzzPlug::kParams; ++i) {
+        for (VstInt32 i = 0; i < kCheckedParams; ++i) {
             const float value = plug.getParameter(i);
             check(value >= 0.0f && value <= 1.0f);
         }
