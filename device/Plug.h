@@ -125,28 +125,19 @@ public:
     // The user data folder, preset folder and version values, and the first-run copy of the
     // factory presets.
     void setupPresetFolders();
-    const ProductFolders& productFolders() const { return folders; }
 
     const char* getPerformanceName() const { return nameOf(kPerformanceName); }
     const char* getSoundName() const { return nameOf(kSoundName); }
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     const char* getLayerName(std::int32_t layer) const;
 
-    DeviceEditor* getPlugEd() const { return plugEd; }
-    const cJSON* wavesTree() const { return waves.get(); }
-    const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     // Name of the first wave of the waves tree with that code, "" when none.
     std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
 
-    // Settings copies.
-    bool isParamLinkingUIOnly() const { return linkingUiOnly.load(); }
-    bool isSyncEditorDumps() const { return syncEditorDumps.load(); }
-    bool isUseHandshake() const { return useHandshake.load(); }
+    // Settings copies (the shared ones are DevicePlug's).
     bool isVexaMidiMapping() const { return vexaMidiMapping.load(); }
     // 0 "Ignore", 1 "Part Num", 2 "Part Chan".
     std::int32_t getPartParamCCChannelMode() const { return partParamCCChannel.load(); }
-    bool isLayerParamCCChannelLayerNum() const { return layerParamCCChannelLayerNum.load(); }
-    bool isKeepChannel() const { return keepChannel.load(); }
 
     // ---- Editor and bank requests --------------------------------------------------------------
     // Raises the bank-list refresh request of this instance's editor, when it has one.
@@ -155,21 +146,7 @@ public:
     void setDumpInProgress(float value) override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
 
-    // ---- SysEx sender --------------------------------------------------------------------------
-    // Starts the sender thread unless it runs (the first opening of a device output port does
-    // this). Stopping waits until the thread has finished; both are safe to repeat.
-    void startSysexSender();
-    void stopSysexSender();
-    // The host closes the plug before it deletes it: the sender stops for good here, before
-    // any destructor runs (a class derived from Plug is gone before ~Plug could stop it), and a
-    // bank transfer in progress ends (its hold on the bank store given back, the other
-    // instances of the id told). A class derived from Plug that is deleted without closing stops
-    // the sender in its own destructor; ~Plug closes it in any case.
-    void close() override;
-    bool isSysexSenderRunning() const { return sender.running(); }
-    // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out
-    // that the device acknowledges (see the sender block below).
-    int pumpSysexOutput();
+    // (The SysEx sender's thread controls are DevicePlug's.)
 
     // ---- RackTextModel -------------------------------------------------------------------------
     float plainValueOf(std::int32_t id) const override;
@@ -282,12 +259,9 @@ protected:
     struct ScratchModel {};
     Plug(audioMasterCallback hostCallback, ScratchModel);
 
-    bool isScratchModel() const { return scratch; }
-
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);
 
-    void loadJsonResources();
     void loadDefaultDumpFiles();
 
     // ---- Parameter setting (PlugParameters.cpp, PlugLinks.cpp, PlugWaveforms.cpp) --------------
@@ -302,11 +276,6 @@ private:
     std::string userBankProgramName(std::int32_t bank, std::int32_t program) const;
     // The editor's bank lists and device tables show the new device id's.
     void deviceIdMoved() override;
-
-    const bool scratch;
-    QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
-    DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
-    ProductFolders folders;
 
     // The part link groups (the parameter and layer flags are DevicePlug's).
     std::array<std::uint8_t, kNumParts> partLinkGroup{};
@@ -335,24 +304,14 @@ private:
         Plug& plug_;
     };
     PartLinkView partLinkFlags{*this};
-    std::atomic<bool> constructing{true};
 
-    // Settings copies (read on the sender, process and host threads).
-    std::atomic<double> throttleMs{100.0};
-    std::atomic<bool> syncEditorDumps{false};
-    std::atomic<bool> linkingUiOnly{true};
-    std::atomic<bool> useHandshake{false};
+    // Settings copies (read on the sender, process and host threads; the shared ones are
+    // DevicePlug's).
     std::atomic<bool> vexaMidiMapping{false};
     std::atomic<std::int32_t> partParamCCChannel{0};
-    std::atomic<bool> layerParamCCChannelLayerNum{false};
-    std::atomic<bool> keepChannel{false};
 
-    // Data.
-    JsonPtr waves;
-    JsonPtr factoryBanks;
+    // Data (the trees and the sound's path are DevicePlug's).
     std::string defaultPerformancePath;
-    std::string defaultSoundPath;
-    std::string defaultStatePath;  // stays empty: the rack keeps no default-state file
     PreservedDumpBytes preservedBytes;
 
     // ==== SysEx sender and transfer engine (PlugSender.cpp) ====================================
@@ -404,7 +363,6 @@ private:
     void senderTransferCut(int id, bool listsChanged);
     void senderDeliverToHost();
 
-    void applySenderSettings();
     // The process call's host SysEx output: a pass when the output is the host, then delivery.
     void sendSysexToHost();
     // Steps of the work order.
@@ -476,7 +434,6 @@ public:
 private:
     void writeRackMembers(cJSON* root);
     void readRackMembers(const cJSON* root);
-    std::atomic<bool> loadRequestsDone{false};
 
     // ==== MIDI: part output, the device ports, MIDI input, map and learn ========================
     // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
@@ -538,7 +495,6 @@ protected:
     virtual bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size, std::int32_t port);
 
 private:
-    void createMidiPorts();
     // The process call's MIDI work, the same for both sample formats: the port watch and the
     // device input before the host's SysEx output, and the host's MIDI output after it.
     void processMidi();

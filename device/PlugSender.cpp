@@ -30,28 +30,7 @@ bool isSoundTarget(std::int32_t id) {
 
 }  // namespace
 
-// ---- Thread and wake operations ----------------------------------------------------------------
-
-void Plug::startSysexSender() {
-    sender.start();
-}
-
-void Plug::stopSysexSender() {
-    sender.stop();
-}
-
-void Plug::close() {
-    sender.close();  // also cuts a bank transfer in progress
-}
-
-int Plug::pumpSysexOutput() {
-    return sender.pumpPass();
-}
-
-void Plug::applySenderSettings() {
-    sender.setThrottleMs(throttleMs.load());
-    sender.setHandshake(useHandshake.load());
-}
+// ---- Wake operations -----------------------------------------------------------------------------
 
 void Plug::raiseRequest(std::atomic<bool>& flag) {
     flag = true;

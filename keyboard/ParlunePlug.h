@@ -89,16 +89,12 @@ public:
     void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
                            double mix) override;
 
-    DeviceEditor* getPlugEd() const { return plugEd; }
-    const cJSON* wavesTree() const { return waves.get(); }
-    const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     // Name of the first wave of the waves tree with that code, "" when none.
     std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
     const char* getSoundName() const { return nameOf(kSoundName); }
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     // Layer 0-15's name, "" for other layers.
     const char* getLayerName(std::int32_t layer) const;
-    const ProductFolders& productFolders() const { return folders; }
 
     // ==== Parameter model (ParluneParameters.cpp) ===============================================
     // One id space answers for device parameters (0-2307), the two insert-effect blocks
@@ -148,12 +144,7 @@ public:
     };
     bool takeSenderRequest(SenderRequest request);
 
-    void startSysexSender();
-    void stopSysexSender();
-    // The host closes the plug before it deletes it: the sender stops for good here.
-    void close() override;
-    bool isSysexSenderRunning() const { return sender.running(); }
-    int pumpSysexOutput();
+    // (The thread controls are DevicePlug's.)
     SysexSender& sysexSender() { return sender; }
 
     // ---- Seams the keyboard's SysEx code completes ----
@@ -188,12 +179,8 @@ public:
     // factory presets.
     void setupPresetFolders();
 
-    // Settings copies (read on the sender, process and host threads).
-    bool isParamLinkingUIOnly() const { return linkingUiOnly.load(); }
-    bool isSyncEditorDumps() const { return syncEditorDumps.load(); }
-    bool isUseHandshake() const { return useHandshake.load(); }
-    bool isLayerParamCCChannelLayerNum() const { return layerParamCCChannelLayerNum.load(); }
-    bool isKeepChannel() const { return keepChannel.load(); }
+    // Settings copies (read on the sender, process and host threads; the shared ones are
+    // DevicePlug's).
     double sysexThrottleMs() const { return throttleMs.load(); }
     // 1 "Vexa61", 2 "Vexa76", 4 "Tavik76".
     std::int32_t getModelByte() const { return modelByte.load(); }
@@ -217,8 +204,6 @@ protected:
     struct ScratchModel {};
     Plug(audioMasterCallback hostCallback, ScratchModel);
 
-    bool isScratchModel() const { return scratch; }
-
     // The editor's bank lists show the new device id's.
     void deviceIdMoved() override;
 
@@ -229,43 +214,19 @@ protected:
         std::array<std::array<std::uint8_t, 23>, kNumLayers> layers{};
     };
 
-    const bool scratch;
     bool waveLabHost = false;
-    QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
-    DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
-    ProductFolders folders;
 
     KeptSoundBytes keptBytes;
 
-    // Settings copies.
-    std::atomic<double> throttleMs{100.0};
-    std::atomic<bool> syncEditorDumps{false};
-    std::atomic<bool> linkingUiOnly{true};
-    std::atomic<bool> useHandshake{false};
-    std::atomic<bool> layerParamCCChannelLayerNum{false};
-    std::atomic<bool> keepChannel{false};
+    // Settings copies (the shared ones are DevicePlug's).
     std::atomic<std::int32_t> modelByte{2};
 
-    // Set while the constructor runs; the first state load after it may ask for the device's
-    // data (the "On Load" settings), once.
-    std::atomic<bool> constructing{true};
-    std::atomic<bool> loadRequestsDone{false};
-
-    // Data.
-    JsonPtr waves;
-    JsonPtr factoryBanks;
+    // Data (the trees and the sound's path are DevicePlug's).
     std::string defaultDrumKitPath;
-    std::string defaultSoundPath;
-    std::string defaultStatePath;  // stays empty
-
-    // Passes the sender's throttle and handshake settings on.
-    void applySenderSettings();
 
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);
 
-    void createMidiPorts();
-    void loadJsonResources();
     void loadDefaultDumpFiles();
 
     // Absolute link propagation ("UI+Automate") of a linked layer parameter.

@@ -53,29 +53,6 @@ void Plug::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request) {
     sender.queueBankUpdateRequest(std::move(request));
 }
 
-// ---- The thread --------------------------------------------------------------------------------
-
-void Plug::startSysexSender() {
-    sender.start();
-}
-
-void Plug::stopSysexSender() {
-    sender.stop();
-}
-
-void Plug::close() {
-    sender.close();  // also cuts a bank transfer in progress
-}
-
-int Plug::pumpSysexOutput() {
-    return sender.pumpPass();
-}
-
-void Plug::applySenderSettings() {
-    sender.setThrottleMs(throttleMs.load());
-    sender.setHandshake(useHandshake.load());
-}
-
 // ---- Seams of the keyboard's SysEx code --------------------------------------------------------
 
 bool Plug::receiveSysex(const std::uint8_t*, std::size_t, int, Bank*) {
