@@ -247,6 +247,8 @@ public:
     // Raises the banks-changed flag; the next tick passes it on to the other instances of the
     // device id.
     void markBanksChanged() { banksChanged.testAndSet(); }
+    // Raises the bank-list refresh request of this instance's editor, when it has one.
+    void requestEditorBankRefresh() override;
     // Tests: the bank store the transfers use (null: the product's process-wide store).
     void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
 
@@ -423,6 +425,16 @@ protected:
     // The registration moved to another device id (the editor shows another device's banks).
     virtual void deviceIdMoved() {}
 
+    // The sender's steps every product takes alike (see DeviceSenderSteps): an alert captioned
+    // with the product's name, the bank store's transfer start, the dump-in-progress value to the
+    // other instances of the id, a bank item sent, and the bank lists changed (this instance's
+    // editor and, at the next tick, the other instances).
+    void senderAlert(const char* text);
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
+    bool senderBroadcastDumpInProgress(int id, float value);
+    bool senderSendBankData(const std::vector<std::uint8_t>& data);
+    void senderBankListsChanged();
+
     // The product's sender, woken by wakeSender. Set once by the product's constructor, before
     // any other thread knows the instance.
     void setWakeTarget(SysexSender* target) { wakeTarget = target; }
@@ -562,6 +574,7 @@ private:
     LayerLinkView layerLinkFlags{*this};
     WaveCodeTokens waveCodeTokens;  // wave codes as undo values
     SysexSender* wakeTarget = nullptr;
+    const char* productName_ = "";  // captions the sender's alerts
     std::atomic<bool> systemDumpSendQueued{false};
     std::vector<std::atomic<std::uint8_t>> waveformChanged;  // per layer: its waveform must be sent
     moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Alerts.h"
 #include "core/FileUtils.h"
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
@@ -21,6 +22,7 @@
 void DevicePlug::beginInstance(const char* vendorName, const char* productName,
                                SysexSender& sender) {
     setWakeTarget(&sender);
+    productName_ = productName;
     if (!scratch) {
         DeviceMidiPortHooks hooks;
         hooks.alertCaption = productName;
@@ -143,6 +145,33 @@ void DevicePlug::applySenderSettings() {
     if (!wakeTarget) return;
     wakeTarget->setThrottleMs(throttleMs.load());
     wakeTarget->setHandshake(useHandshake.load());
+}
+
+void DevicePlug::senderAlert(const char* text) {
+    Alerts::instance().add(productName_, text);
+}
+
+BankTransferStart DevicePlug::senderBeginBankTransfer(int id, BankListPtr& list,
+                                                      BankTransferHold& hold) {
+    return bankStore().beginBankTransfer(id, list, hold);
+}
+
+bool DevicePlug::senderBroadcastDumpInProgress(int id, float value) {
+    // The other instances of the id; this one sets its own parameter itself.
+    return bankStore().broadcastParameter(this, id, value);
+}
+
+bool DevicePlug::senderSendBankData(const std::vector<std::uint8_t>& data) {
+    return sendSysex(data, 1);
+}
+
+void DevicePlug::senderBankListsChanged() {
+    DevicePlug::requestEditorBankRefresh();  // no virtual call from the sender thread
+    markBanksChanged();
+}
+
+void DevicePlug::requestEditorBankRefresh() {
+    if (plugEd) plugEd->bankListsChanged.testAndSet();
 }
 
 // ---- Settings ----------------------------------------------------------------------------------

@@ -253,10 +253,6 @@ const char* Plug::getDefaultSoundPath() {
     return defaultSoundPath.c_str();
 }
 
-void Plug::requestEditorBankRefresh() {
-    if (plugEd) plugEd->bankListsChanged.testAndSet();
-}
-
 // ---- Process body
 // --------------------------------------------------------------------------------
 // The port watch and the device input, the host's SysEx output, the host's MIDI output; the audio

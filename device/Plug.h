@@ -32,6 +32,7 @@
 #include "device/DataFolders.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/DevicePlug.h"
+#include "device/DeviceSenderSteps.h"
 #include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFXBlockMapping.h"
@@ -140,8 +141,6 @@ public:
     std::int32_t getPartParamCCChannelMode() const { return partParamCCChannel.load(); }
 
     // ---- Editor and bank requests --------------------------------------------------------------
-    // Raises the bank-list refresh request of this instance's editor, when it has one.
-    void requestEditorBankRefresh() override;
     // ---- The device's bank store (PlugBanks.cpp) ----
     void setDumpInProgress(float value) override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
@@ -350,18 +349,9 @@ private:
     // destruction may be under way until the Plug's own destructor has stopped the thread.
     int runSenderSteps(SysexPass& pass);
     bool senderOutputIsDevicePort() const;
-    void senderAlert(const char* text);
-    int senderDeviceId() const { return deviceId.load(); }
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
-    bool senderBroadcastDumpInProgress(int id, float value);
     void senderSetDumpInProgress(float value);
-    bool senderSendBankData(const std::vector<std::uint8_t>& data);
     bool senderSendEmptySoundSlot(int bank, int slot);
     bool senderRequestBankSlot(int kind, int bank, int slot);
-    void senderBankListsChanged();
-    void senderTransferFinished(int id);
-    void senderTransferCut(int id, bool listsChanged);
-    void senderDeliverToHost();
 
     // The process call's host SysEx output: a pass when the output is the host, then delivery.
     void sendSysexToHost();
@@ -386,41 +376,8 @@ private:
     std::atomic<bool> soundNameChanged{false};
     std::array<std::atomic<bool>, kNumLayers> layerNameChanged{};
     std::int32_t lastParamSent = 0;  // where the rotating scan starts (the pass's thread only)
-    class SenderSteps final : public SysexSenderSteps {
-    public:
-        explicit SenderSteps(Plug& plug) : plug_(plug) {}
-        int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
-        bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
-        void senderAlert(const char* text) override { plug_.senderAlert(text); }
-        int senderDeviceId() const override { return plug_.senderDeviceId(); }
-        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
-                                                  BankTransferHold& hold) override {
-            return plug_.senderBeginBankTransfer(id, list, hold);
-        }
-        bool senderBroadcastDumpInProgress(int id, float value) override {
-            return plug_.senderBroadcastDumpInProgress(id, value);
-        }
-        void senderSetDumpInProgress(float value) override { plug_.senderSetDumpInProgress(value); }
-        bool senderSendBankData(const std::vector<std::uint8_t>& data) override {
-            return plug_.senderSendBankData(data);
-        }
-        bool senderSendEmptySoundSlot(int bank, int slot) override {
-            return plug_.senderSendEmptySoundSlot(bank, slot);
-        }
-        bool senderRequestBankSlot(int kind, int bank, int slot) override {
-            return plug_.senderRequestBankSlot(kind, bank, slot);
-        }
-        void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
-        void senderTransferFinished(int id) override { plug_.senderTransferFinished(id); }
-        void senderTransferCut(int id, bool listsChanged) override {
-            plug_.senderTransferCut(id, listsChanged);
-        }
-        void senderDeliverToHost() override { plug_.senderDeliverToHost(); }
-
-    private:
-        Plug& plug_;
-    };
-    SenderSteps senderSteps{*this};
+    friend class DeviceSenderSteps<Plug>;
+    DeviceSenderSteps<Plug> senderSteps{*this};
     SysexSender sender{senderSteps};
 
     // ==== Rack state document (PlugState.cpp) ===================================================

@@ -28,6 +28,7 @@
 #include "device/Banks.h"
 #include "device/DataFolders.h"
 #include "device/DevicePlug.h"
+#include "device/DeviceSenderSteps.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LayerWaveform.h"
 #include "device/SysexCodec.h"
@@ -159,7 +160,6 @@ public:
 
     // ---- Bank store (BankPlug) ----
     void setDumpInProgress(float value) override;
-    void requestEditorBankRefresh() override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
 
     // The keyboard's identifier names (parluneParamNames), the keys of its state document.
@@ -240,51 +240,12 @@ private:
     // through the shared engine. ----
     int runSenderSteps(SysexPass& pass);
     bool senderOutputIsDevicePort() const;
-    void senderAlert(const char* text);
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
-    bool senderBroadcastDumpInProgress(int id, float value);
-    bool senderSendBankData(const std::vector<std::uint8_t>& data);
+    void senderSetDumpInProgress(float value);
     bool senderSendEmptySoundSlot(int bank, int slot);
     bool senderRequestBankSlot(int kind, int bank, int slot);
-    void senderBankListsChanged();
-    void senderTransferFinished(int id);
-    void senderTransferCut(int id, bool listsChanged);
 
-    class SenderSteps final : public SysexSenderSteps {
-    public:
-        explicit SenderSteps(Plug& plug) : plug_(plug) {}
-        int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
-        bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
-        void senderAlert(const char* text) override { plug_.senderAlert(text); }
-        int senderDeviceId() const override { return plug_.getDeviceId(); }
-        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
-                                                  BankTransferHold& hold) override {
-            return plug_.senderBeginBankTransfer(id, list, hold);
-        }
-        bool senderBroadcastDumpInProgress(int id, float value) override {
-            return plug_.senderBroadcastDumpInProgress(id, value);
-        }
-        void senderSetDumpInProgress(float value) override { plug_.setDumpInProgress(value); }
-        bool senderSendBankData(const std::vector<std::uint8_t>& data) override {
-            return plug_.senderSendBankData(data);
-        }
-        bool senderSendEmptySoundSlot(int bank, int slot) override {
-            return plug_.senderSendEmptySoundSlot(bank, slot);
-        }
-        bool senderRequestBankSlot(int kind, int bank, int slot) override {
-            return plug_.senderRequestBankSlot(kind, bank, slot);
-        }
-        void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
-        void senderTransferFinished(int id) override { plug_.senderTransferFinished(id); }
-        void senderTransferCut(int id, bool listsChanged) override {
-            plug_.senderTransferCut(id, listsChanged);
-        }
-        void senderDeliverToHost() override { plug_.deliverSysexToHost(); }
-
-    private:
-        Plug& plug_;
-    };
-    SenderSteps senderSteps{*this};
+    friend class DeviceSenderSteps<Plug>;
+    DeviceSenderSteps<Plug> senderSteps{*this};
     SysexSender sender{senderSteps};
 
     friend struct ParlunePlugTestAccess;  // tests set the settings copies and read programs
