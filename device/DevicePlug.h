@@ -467,6 +467,16 @@ protected:
     // the side's destination range be marked for sending with the reset destination.
     void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm,
                                  bool markModDestRange = true);
+    // The steps of setParameter every product takes after its own link steps: a layer waveform
+    // tag copies the layer's waveform to the waveform-linked layers (not while a state is
+    // restored; the waveform links follow whatever the "Param Linking" setting says) and carries
+    // no value (a wave code is no float: the editor reads the layer's waveform from the model).
+    // A block row is stored in its block (true: setParameter is done); only a row of the side's
+    // current algorithm drives the side's slot parameters and so the device, a row of another
+    // algorithm waits until that algorithm is selected again. Anything else passes the
+    // insert-effect bookkeeping, and the keyboard controller tags go out when their value
+    // changed.
+    bool routeSharedParameter(std::int32_t id, float& value, bool restoring);
     // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
     void mirrorInsertFXParameter(std::int32_t id, float value);
 

@@ -174,6 +174,22 @@ void DevicePlug::requestEditorBankRefresh() {
     if (plugEd) plugEd->bankListsChanged.testAndSet();
 }
 
+// ---- Parameters --------------------------------------------------------------------------------
+
+bool DevicePlug::routeSharedParameter(std::int32_t id, float& value, bool restoring) {
+    if (isLayerWaveformTag(id)) {
+        if (!restoring && propagateWaveformLinks(id - product_.layerWaveformTag)) wakeSender();
+        value = 0.0f;
+    }
+    if (insertFX().blockRowOf(id)) {
+        setBlockParameter(id, value);
+        return true;
+    }
+    followInsertFXParameter(id, value);
+    sendKeyboardController(id, value);
+    return false;
+}
+
 // ---- Settings ----------------------------------------------------------------------------------
 
 void DevicePlug::readCommonPreferences() {
