@@ -47,8 +47,10 @@ std::size_t countNames(std::span<const DeviceTagRun> runs) {
 }  // namespace
 
 DevicePlug::DevicePlug(audioMasterCallback hostCallback, const DeviceModelProduct& product,
-                       VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues)
+                       VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues,
+                       bool scratchModel)
     : PlugBaseJSON(hostCallback, product.numParams, uniqueId, paramTable, numProgramValues),
+      scratch(scratchModel),
       layerWaveforms(static_cast<std::size_t>(product.layerParams.count)),
       parameterLinks(static_cast<std::size_t>(product.numParams), 0),
       layerLinkGroup(static_cast<std::size_t>(product.layerParams.count), 0),

@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "core/AtomicFlag.h"
+#include "core/JsonText.h"
 #include "core/PlugBaseJSON.h"
 #include "core/VstEventList.h"
 #include "device/Banks.h"
+#include "device/DataFolders.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LayerWaveform.h"
@@ -32,8 +34,11 @@
 #include "device/ParamBlock.h"
 #include "device/WaveCodeTokens.h"
 
+class DeviceEditor;
 class MIDIMap;
+class QorGlobalPreferences;
 class SysexSender;
+using SysexBytes = std::vector<std::uint8_t>;
 
 // Consecutive tags: first .. first + count - 1.
 struct DeviceTagRun {
@@ -73,8 +78,12 @@ public:
     // Object and layer names on the device.
     static constexpr std::size_t kNameLength = 16;
 
+    // A scratch model (`scratchModel`) holds the parameter model, names and JSON trees only: the
+    // instance steps below open no editor or port, read no settings, touch no folder, file or
+    // settings value, and join neither the device registry nor the instance timer.
     DevicePlug(audioMasterCallback hostCallback, const DeviceModelProduct& product,
-               VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues);
+               VstInt32 uniqueId, ParamInfo* paramTable, VstInt32 numProgramValues,
+               bool scratchModel = false);
     ~DevicePlug() override;
 
     const DeviceModelProduct& modelProduct() const { return product_; }
@@ -200,6 +209,34 @@ public:
     void openDumpUndoStep();
     void closeDumpUndoStep();
 
+    // ---- The product's SysEx sender thread ----------------------------------------------------
+    // Starts the sender thread unless it runs (the first opening of a device output port does
+    // this). Stopping waits until the thread has finished; both are safe to repeat.
+    void startSysexSender();
+    void stopSysexSender();
+    // The host closes the plug before it deletes it: the sender stops for good here, before any
+    // destructor runs, and a bank transfer in progress ends (its hold on the bank store given
+    // back, the other instances of the id told). A product's class that is deleted without
+    // closing stops the sender in its own destructor, which closes it in any case.
+    void close() override;
+    bool isSysexSenderRunning() const;
+    // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out
+    // that the device acknowledges.
+    int pumpSysexOutput();
+
+    // ---- Settings copies (read on the sender, process and host threads) ----------------------
+    bool isParamLinkingUIOnly() const { return linkingUiOnly.load(); }
+    bool isSyncEditorDumps() const { return syncEditorDumps.load(); }
+    bool isUseHandshake() const { return useHandshake.load(); }
+    bool isLayerParamCCChannelLayerNum() const { return layerParamCCChannelLayerNum.load(); }
+    bool isKeepChannel() const { return keepChannel.load(); }
+
+    // ---- The instance's editor, data trees and folders ---------------------------------------
+    DeviceEditor* getPlugEd() const { return plugEd; }
+    const cJSON* wavesTree() const { return waves.get(); }
+    const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
+    const ProductFolders& productFolders() const { return folders; }
+
     // ---- Device registry -----------------------------------------------------------------------
     // The device id under which the instance is registered (0 after construction).
     std::int32_t getDeviceId() const { return deviceId.load(); }
@@ -210,6 +247,8 @@ public:
     // Raises the banks-changed flag; the next tick passes it on to the other instances of the
     // device id.
     void markBanksChanged() { banksChanged.testAndSet(); }
+    // Raises the bank-list refresh request of this instance's editor, when it has one.
+    void requestEditorBankRefresh() override;
     // Tests: the bank store the transfers use (null: the product's process-wide store).
     void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
 
@@ -250,6 +289,82 @@ public:
     std::int32_t keyboardChannel() const;
 
 protected:
+    // ---- The steps of an instance's construction and destruction ------------------------------
+    // A base constructor cannot call the product's virtuals, so each product's constructor and
+    // destructor runs these steps in its own order.
+    bool isScratchModel() const { return scratch; }
+    // Names the product's sender (wake and thread), makes the MIDI port objects (not opened;
+    // both directions start on the host; none in a scratch model, `productName` captions their
+    // alerts) and answers the host as an instrument without inputs.
+    void beginInstance(const char* vendorName, const char* productName, SysexSender& sender);
+    // The product's settings store under `keyPath`, then the data folders (not in a scratch
+    // model).
+    void openPreferences(const char* keyPath, const ProductFolderLayout& layout);
+    // The user data folder, preset folder and version values, and the first-run copy of the
+    // factory presets.
+    void setupDataFolders(const ProductFolderLayout& layout);
+    // Makes the editor with `factory` and hands it to the effect, which owns it (not in a
+    // scratch model).
+    void openEditor(const std::function<std::unique_ptr<DeviceEditor>()>& factory);
+    // The product's waves and factory-bank trees from the module's JSON resources of those
+    // names, and the settings' defaults.
+    void loadJsonResources(const char* wavesName, const char* factoryBanksName);
+    // Reads the default dump file `fileName` of the data folder into the model through
+    // `receive` (only dumps of `kind`), or writes it from `buildDump` (and, when the settings
+    // ask for links, `buildLinks`) when it is missing. The file's full path, "" when there is
+    // none (or no settings store).
+    using DumpReceiver = std::function<void(const std::uint8_t*, std::size_t, int kind)>;
+    using DumpBuilder = std::function<void(SysexBytes&)>;
+    std::string loadDefaultDumpFile(const ProductFolderLayout& layout, const char* fileName,
+                                    int kind, const DumpReceiver& receive, DumpBuilder buildDump,
+                                    DumpBuilder buildLinks);
+    // Mapped controllers are applied by the model's own MIDI input, by channel mode; from here
+    // on a new SysEx device id moves the registration.
+    void joinDevice();
+    // The base's resume (process level, MIDI wanted, change bits, state change) and the
+    // instance timer (not in a scratch model); construction is over.
+    void startInstance();
+    // After the product's destructor stopped its sender: the ports (the sender sent through
+    // the output), the instance timer (returns once no timer pass is inside this instance), the
+    // device registry (the last user of a device id writes its bank file), the trees, the
+    // editor.
+    void endInstance();
+
+    // The settings all products read: "Sysex Throttle" (ms, a finite number >= 0), "VST
+    // Gestures" (muted unless missing or "On"), "Sync Editor Dumps" and "Use Handshake" (true
+    // for "On"); texts compared without regard to case.
+    void readCommonPreferences();
+    // "Layer Param CC Chan" (true for "Layer Num"; once the channel picks the layer, two
+    // controllers on one layer column would drive the same parameters, so only the lowest
+    // keeps it) and "Chan Data" (keepChannel: true for "Keep Chan"); then the sender's settings
+    // and the editor's own.
+    void readChannelPreferences();
+    // Passes the sender's throttle and handshake settings on.
+    void applySenderSettings();
+
+    const bool scratch;
+    QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
+    DeviceEditor* plugEd = nullptr;  // the editor (openEditor; owned as the effect's editor)
+    ProductFolders folders;
+    // Set while the constructor runs; the first state load after it may ask for the device's
+    // data (the "On Load" settings), once.
+    std::atomic<bool> constructing{true};
+    std::atomic<bool> loadRequestsDone{false};
+
+    // Settings copies.
+    std::atomic<double> throttleMs{100.0};
+    std::atomic<bool> syncEditorDumps{false};
+    std::atomic<bool> linkingUiOnly{true};
+    std::atomic<bool> useHandshake{false};
+    std::atomic<bool> layerParamCCChannelLayerNum{false};
+    std::atomic<bool> keepChannel{false};
+
+    // Data.
+    JsonPtr waves;
+    JsonPtr factoryBanks;
+    std::string defaultSoundPath;
+    std::string defaultStatePath;  // stays empty: the products keep no default-state file
+
     // The current plain / normalised value of a device parameter, read atomically (the pump and
     // the texts read while setters write); 0 outside the table.
     float storedPlain(std::int32_t id) const;
@@ -310,6 +425,16 @@ protected:
     // The registration moved to another device id (the editor shows another device's banks).
     virtual void deviceIdMoved() {}
 
+    // The sender's steps every product takes alike (see DeviceSenderSteps): an alert captioned
+    // with the product's name, the bank store's transfer start, the dump-in-progress value to the
+    // other instances of the id, a bank item sent, and the bank lists changed (this instance's
+    // editor and, at the next tick, the other instances).
+    void senderAlert(const char* text);
+    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
+    bool senderBroadcastDumpInProgress(int id, float value);
+    bool senderSendBankData(const std::vector<std::uint8_t>& data);
+    void senderBankListsChanged();
+
     // The product's sender, woken by wakeSender. Set once by the product's constructor, before
     // any other thread knows the instance.
     void setWakeTarget(SysexSender* target) { wakeTarget = target; }
@@ -342,6 +467,16 @@ protected:
     // the side's destination range be marked for sending with the reset destination.
     void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm,
                                  bool markModDestRange = true);
+    // The steps of setParameter every product takes after its own link steps: a layer waveform
+    // tag copies the layer's waveform to the waveform-linked layers (not while a state is
+    // restored; the waveform links follow whatever the "Param Linking" setting says) and carries
+    // no value (a wave code is no float: the editor reads the layer's waveform from the model).
+    // A block row is stored in its block (true: setParameter is done); only a row of the side's
+    // current algorithm drives the side's slot parameters and so the device, a row of another
+    // algorithm waits until that algorithm is selected again. Anything else passes the
+    // insert-effect bookkeeping, and the keyboard controller tags go out when their value
+    // changed.
+    bool routeSharedParameter(std::int32_t id, float& value, bool restoring);
     // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
     void mirrorInsertFXParameter(std::int32_t id, float value);
 
@@ -449,6 +584,7 @@ private:
     LayerLinkView layerLinkFlags{*this};
     WaveCodeTokens waveCodeTokens;  // wave codes as undo values
     SysexSender* wakeTarget = nullptr;
+    const char* productName_ = "";  // captions the sender's alerts
     std::atomic<bool> systemDumpSendQueued{false};
     std::vector<std::atomic<std::uint8_t>> waveformChanged;  // per layer: its waveform must be sent
     moodycamel::ConcurrentQueue<VstMidiEvent> midiOutQueue;

@@ -90,3 +90,13 @@ std::string findWaveName(const cJSON* waves, std::int32_t waveLo, std::int32_t w
     }
     return {};
 }
+
+std::optional<std::string> layerColumnText(const LayerColumnTextIds& columns,
+                                           std::int32_t layer1Id, std::int32_t n) {
+    if (layer1Id == columns.trigCtrl) return "CC" + std::to_string(n);
+    if (layer1Id == columns.kbdLoThresh || layer1Id == columns.kbdHiThresh ||
+        layer1Id == columns.filt1Breakpoint || layer1Id == columns.filt2Breakpoint ||
+        layer1Id == columns.roloffKey)
+        return noteName(n);
+    return std::nullopt;
+}

@@ -1,12 +1,9 @@
 #include "device/Plug.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <optional>
 
 #include "core/FileUtils.h"
 #include "core/ParamNameRegistry.h"
@@ -32,10 +29,6 @@ ParamInfo* preparedRackParamTable() {
     static std::once_flag once;
     std::call_once(once, [] { fillRackParamComputedColumns(rackParamTable()); });
     return rackParamTable();
-}
-
-bool equalsIgnoringCase(const std::optional<std::string>& value, const char* text) {
-    return value && strcasecmp(value->c_str(), text) == 0;
 }
 
 // The tags with a name buffer.
@@ -85,29 +78,17 @@ Plug::Plug(audioMasterCallback hostCallback, ScratchModel) : Plug(hostCallback, 
 
 Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     : DevicePlug(hostCallback, rackModelProduct(), kUniqueId, preparedRackParamTable(),
-                 kNumProgramValues),
-      scratch(scratchModel) {
-    setWakeTarget(&sender);
+                 kNumProgramValues, scratchModel) {
     // The base built the table copy, the programs and the default-values program ("-", the
     // normalised defaults, zeros for the two insert-effect blocks). The field initialisers hold
     // the model's start: no links and no dirty bits, 16 grand-piano layers, echo to the device
     // on, link propagation left to the editor until the settings say otherwise, SysEx device
     // id 0, no default-state path.
-
-    // MIDI port objects (not opened; both directions start on the host). A scratch model has
-    // none.
-    if (!scratch) createMidiPorts();
-
-    setVendorNameText(kVendorName);
-    setNumInputs(0);
-    isSynth();
+    beginInstance(kVendorName, kProductName, sender);
 
     registerRackParamNames();
 
-    if (!scratch) {
-        prefs = &QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath);
-        setupPresetFolders();
-    }
+    openPreferences(QorGlobalPreferences::kTobraceKeyPath, folderLayout());
 
     unitNames = rackUnitNames();  // the unit numbers came with the prepared table
     clearAllLinks();
@@ -123,82 +104,42 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     setName(kDrumKitName, "New Drum Kit");
     preservedBytes = PreservedDumpBytes{};
 
-    if (!scratch) {
-        std::unique_ptr<DeviceEditor> editor = createPlugEditor(*this, getMidiIn(), getMidiOut());
-        plugEd = editor.get();
-        setEditor(editor.release());
-    }
+    openEditor([this] { return createPlugEditor(*this, getMidiIn(), getMidiOut()); });
 
-    loadJsonResources();
+    loadJsonResources("vexarackwaves", "vexarackfactorybanks");
 
     if (!scratch) {
         readPreferences();
         loadDefaultDumpFiles();
-        // processEvents applies mapped controllers itself, by channel mode.
-        productMidiMap().setActive(false);
-        joinDeviceRegistry();    // from here on a new SysEx device id moves the registration
-        PlugBaseJSON::resume();  // process level, MIDI wanted, change bits, state change
-        registerInstance(this);
+        joinDevice();
     }
-    constructing = false;
+    startInstance();
 }
 
 Plug::~Plug() {
     // The sender reads the model and the editor: it ends before anything is released, and a
     // bank transfer in progress ends with it (its hold on the bank store given back, the other
-    // instances of the id told), while this instance is still whole and registered. The ports
-    // follow it (the sender sends through the output).
+    // instances of the id told), while this instance is still whole and registered.
     sender.close();
-    devicePorts.reset();
-    if (!scratch) {
-        unregisterInstance(this);  // returns once no timer pass is inside this instance
-        leaveDeviceRegistry();
-    }
-    factoryBanks.reset();
-    waves.reset();
-    plugEd = nullptr;
-    setEditor(nullptr);
+    endInstance();
 }
 
 void Plug::setupPresetFolders() {
-    if (!prefs) return;
-    folders = setupProductFolders(*prefs, folderLayout(), productionFolderRoots(kVendorName));
-}
-
-void Plug::loadJsonResources() {
-    const auto parseResource = [](const char* name) -> JsonPtr {
-        const platform::ResourceView r = platform::findModuleResource(name, "json");
-        if (!r.found) return nullptr;
-        return parseJson(std::string_view(reinterpret_cast<const char*>(r.data), r.size));
-    };
-    waves = parseResource("vexarackwaves");
-    factoryBanks = parseResource("vexarackfactorybanks");
-    if (prefs) {
-        const platform::ResourceView defaults = platform::findModuleResource("defaults", "json");
-        if (defaults.found)
-            prefs->initValues(
-                std::string_view(reinterpret_cast<const char*>(defaults.data), defaults.size));
-    }
+    setupDataFolders(folderLayout());
 }
 
 void Plug::loadDefaultDumpFiles() {
-    if (!prefs) return;
-    const bool links = defaultFilesCarryLinks(*prefs);
-    using Builder = void (Plug::*)(SysexBytes&);
-    const auto load = [&](const char* fileName, int kind, Builder dump, Builder linkMessage) {
-        DefaultDumpFileHooks hooks;
-        hooks.receive = [this, kind](const std::uint8_t* bytes, std::size_t size) {
-            receiveSysex(bytes, size, kind);
-        };
-        hooks.buildDump = [this, dump](SysexBytes& out) { (this->*dump)(out); };
-        hooks.buildLinks = [this, linkMessage](SysexBytes& out) { (this->*linkMessage)(out); };
-        return loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName, fileName, links,
-                                          hooks);
+    const auto receive = [this](const std::uint8_t* bytes, std::size_t size, int kind) {
+        receiveSysex(bytes, size, kind);
     };
-    defaultPerformancePath = load(kDefaultPerformanceFile, kObjectPerformance,
-                                  &Plug::buildPerformanceDump, &Plug::buildPerformanceLinksMessage);
-    defaultSoundPath =
-        load(kDefaultSoundFile, kObjectSound, &Plug::buildSoundDump, &Plug::buildSoundLinksMessage);
+    defaultPerformancePath = loadDefaultDumpFile(
+        folderLayout(), kDefaultPerformanceFile, kObjectPerformance, receive,
+        [this](SysexBytes& out) { buildPerformanceDump(out); },
+        [this](SysexBytes& out) { buildPerformanceLinksMessage(out); });
+    defaultSoundPath = loadDefaultDumpFile(
+        folderLayout(), kDefaultSoundFile, kObjectSound, receive,
+        [this](SysexBytes& out) { buildSoundDump(out); },
+        [this](SysexBytes& out) { buildSoundLinksMessage(out); });
 }
 
 // ---- Host-facing answers
@@ -261,36 +202,18 @@ void Plug::resume() {
 void Plug::readPreferences() {
     if (!prefs) return;
     const GlobalPreferences& store = *prefs;
+    readCommonPreferences();
+    linkingUiOnly = !store.isText("Param Linking", "UI+Automate");
+    vexaMidiMapping = store.isText("Vexa MIDI Mapping", "On");
 
-    if (const JsonPtr throttle = store.findValueItem("Sysex Throttle");
-        throttle && cJSON_IsNumber(throttle.get()) && std::isfinite(throttle->valuedouble) &&
-        throttle->valuedouble >= 0.0)
-        throttleMs = throttle->valuedouble;
-
-    const auto gestures = store.getString("VST Gestures");
-    gesturesOff = gestures && strcasecmp(gestures->c_str(), "On") != 0;
-    syncEditorDumps = equalsIgnoringCase(store.getString("Sync Editor Dumps"), "On");
-    const auto linking = store.getString("Param Linking");
-    linkingUiOnly = !linking || strcasecmp(linking->c_str(), "UI+Automate") != 0;
-    useHandshake = equalsIgnoringCase(store.getString("Use Handshake"), "On");
-    vexaMidiMapping = equalsIgnoringCase(store.getString("Vexa MIDI Mapping"), "On");
-
-    const auto partMode = store.getString("Part Param CC Chan");
-    const std::int32_t newPartMode = equalsIgnoringCase(partMode, "Part Num")    ? 1
-                                     : equalsIgnoringCase(partMode, "Part Chan") ? 2
-                                                                                 : 0;
+    const std::int32_t newPartMode = store.isText("Part Param CC Chan", "Part Num")    ? 1
+                                     : store.isText("Part Param CC Chan", "Part Chan") ? 2
+                                                                                       : 0;
     const std::int32_t oldPartMode = partParamCCChannel.exchange(newPartMode);
     if (newPartMode != oldPartMode && newPartMode != 0)
         unlearnDuplicateColumnControllers(kPartParams);
 
-    const bool layerNum = equalsIgnoringCase(store.getString("Layer Param CC Chan"), "Layer Num");
-    if (!layerParamCCChannelLayerNum.exchange(layerNum) && layerNum)
-        unlearnDuplicateColumnControllers(kLayerParams);
-
-    keepChannel = equalsIgnoringCase(store.getString("Chan Data"), "Keep Chan");
-
-    applySenderSettings();
-    if (plugEd) plugEd->applyUiPreferences();
+    readChannelPreferences();
 }
 
 // ---- Model tick and state changes
@@ -328,10 +251,6 @@ const char* Plug::getDefaultPerformancePath() {
 
 const char* Plug::getDefaultSoundPath() {
     return defaultSoundPath.c_str();
-}
-
-void Plug::requestEditorBankRefresh() {
-    if (plugEd) plugEd->bankListsChanged.testAndSet();
 }
 
 // ---- Process body

@@ -32,6 +32,7 @@
 #include "device/DataFolders.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/DevicePlug.h"
+#include "device/DeviceSenderSteps.h"
 #include "device/DumpInsertFX.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFXBlockMapping.h"
@@ -125,51 +126,26 @@ public:
     // The user data folder, preset folder and version values, and the first-run copy of the
     // factory presets.
     void setupPresetFolders();
-    const ProductFolders& productFolders() const { return folders; }
 
     const char* getPerformanceName() const { return nameOf(kPerformanceName); }
     const char* getSoundName() const { return nameOf(kSoundName); }
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     const char* getLayerName(std::int32_t layer) const;
 
-    DeviceEditor* getPlugEd() const { return plugEd; }
-    const cJSON* wavesTree() const { return waves.get(); }
-    const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     // Name of the first wave of the waves tree with that code, "" when none.
     std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
 
-    // Settings copies.
-    bool isParamLinkingUIOnly() const { return linkingUiOnly.load(); }
-    bool isSyncEditorDumps() const { return syncEditorDumps.load(); }
-    bool isUseHandshake() const { return useHandshake.load(); }
+    // Settings copies (the shared ones are DevicePlug's).
     bool isVexaMidiMapping() const { return vexaMidiMapping.load(); }
     // 0 "Ignore", 1 "Part Num", 2 "Part Chan".
     std::int32_t getPartParamCCChannelMode() const { return partParamCCChannel.load(); }
-    bool isLayerParamCCChannelLayerNum() const { return layerParamCCChannelLayerNum.load(); }
-    bool isKeepChannel() const { return keepChannel.load(); }
 
     // ---- Editor and bank requests --------------------------------------------------------------
-    // Raises the bank-list refresh request of this instance's editor, when it has one.
-    void requestEditorBankRefresh() override;
     // ---- The device's bank store (PlugBanks.cpp) ----
     void setDumpInProgress(float value) override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
 
-    // ---- SysEx sender --------------------------------------------------------------------------
-    // Starts the sender thread unless it runs (the first opening of a device output port does
-    // this). Stopping waits until the thread has finished; both are safe to repeat.
-    void startSysexSender();
-    void stopSysexSender();
-    // The host closes the plug before it deletes it: the sender stops for good here, before
-    // any destructor runs (a class derived from Plug is gone before ~Plug could stop it), and a
-    // bank transfer in progress ends (its hold on the bank store given back, the other
-    // instances of the id told). A class derived from Plug that is deleted without closing stops
-    // the sender in its own destructor; ~Plug closes it in any case.
-    void close() override;
-    bool isSysexSenderRunning() const { return sender.running(); }
-    // One pass of send work: 0 nothing went out, 1 something went out, 2 something went out
-    // that the device acknowledges (see the sender block below).
-    int pumpSysexOutput();
+    // (The SysEx sender's thread controls are DevicePlug's.)
 
     // ---- RackTextModel -------------------------------------------------------------------------
     float plainValueOf(std::int32_t id) const override;
@@ -282,12 +258,9 @@ protected:
     struct ScratchModel {};
     Plug(audioMasterCallback hostCallback, ScratchModel);
 
-    bool isScratchModel() const { return scratch; }
-
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);
 
-    void loadJsonResources();
     void loadDefaultDumpFiles();
 
     // ---- Parameter setting (PlugParameters.cpp, PlugLinks.cpp, PlugWaveforms.cpp) --------------
@@ -302,11 +275,6 @@ private:
     std::string userBankProgramName(std::int32_t bank, std::int32_t program) const;
     // The editor's bank lists and device tables show the new device id's.
     void deviceIdMoved() override;
-
-    const bool scratch;
-    QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
-    DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
-    ProductFolders folders;
 
     // The part link groups (the parameter and layer flags are DevicePlug's).
     std::array<std::uint8_t, kNumParts> partLinkGroup{};
@@ -335,24 +303,14 @@ private:
         Plug& plug_;
     };
     PartLinkView partLinkFlags{*this};
-    std::atomic<bool> constructing{true};
 
-    // Settings copies (read on the sender, process and host threads).
-    std::atomic<double> throttleMs{100.0};
-    std::atomic<bool> syncEditorDumps{false};
-    std::atomic<bool> linkingUiOnly{true};
-    std::atomic<bool> useHandshake{false};
+    // Settings copies (read on the sender, process and host threads; the shared ones are
+    // DevicePlug's).
     std::atomic<bool> vexaMidiMapping{false};
     std::atomic<std::int32_t> partParamCCChannel{0};
-    std::atomic<bool> layerParamCCChannelLayerNum{false};
-    std::atomic<bool> keepChannel{false};
 
-    // Data.
-    JsonPtr waves;
-    JsonPtr factoryBanks;
+    // Data (the trees and the sound's path are DevicePlug's).
     std::string defaultPerformancePath;
-    std::string defaultSoundPath;
-    std::string defaultStatePath;  // stays empty: the rack keeps no default-state file
     PreservedDumpBytes preservedBytes;
 
     // ==== SysEx sender and transfer engine (PlugSender.cpp) ====================================
@@ -391,20 +349,10 @@ private:
     // destruction may be under way until the Plug's own destructor has stopped the thread.
     int runSenderSteps(SysexPass& pass);
     bool senderOutputIsDevicePort() const;
-    void senderAlert(const char* text);
-    int senderDeviceId() const { return deviceId.load(); }
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
-    bool senderBroadcastDumpInProgress(int id, float value);
     void senderSetDumpInProgress(float value);
-    bool senderSendBankData(const std::vector<std::uint8_t>& data);
     bool senderSendEmptySoundSlot(int bank, int slot);
     bool senderRequestBankSlot(int kind, int bank, int slot);
-    void senderBankListsChanged();
-    void senderTransferFinished(int id);
-    void senderTransferCut(int id, bool listsChanged);
-    void senderDeliverToHost();
 
-    void applySenderSettings();
     // The process call's host SysEx output: a pass when the output is the host, then delivery.
     void sendSysexToHost();
     // Steps of the work order.
@@ -428,41 +376,8 @@ private:
     std::atomic<bool> soundNameChanged{false};
     std::array<std::atomic<bool>, kNumLayers> layerNameChanged{};
     std::int32_t lastParamSent = 0;  // where the rotating scan starts (the pass's thread only)
-    class SenderSteps final : public SysexSenderSteps {
-    public:
-        explicit SenderSteps(Plug& plug) : plug_(plug) {}
-        int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
-        bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
-        void senderAlert(const char* text) override { plug_.senderAlert(text); }
-        int senderDeviceId() const override { return plug_.senderDeviceId(); }
-        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
-                                                  BankTransferHold& hold) override {
-            return plug_.senderBeginBankTransfer(id, list, hold);
-        }
-        bool senderBroadcastDumpInProgress(int id, float value) override {
-            return plug_.senderBroadcastDumpInProgress(id, value);
-        }
-        void senderSetDumpInProgress(float value) override { plug_.senderSetDumpInProgress(value); }
-        bool senderSendBankData(const std::vector<std::uint8_t>& data) override {
-            return plug_.senderSendBankData(data);
-        }
-        bool senderSendEmptySoundSlot(int bank, int slot) override {
-            return plug_.senderSendEmptySoundSlot(bank, slot);
-        }
-        bool senderRequestBankSlot(int kind, int bank, int slot) override {
-            return plug_.senderRequestBankSlot(kind, bank, slot);
-        }
-        void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
-        void senderTransferFinished(int id) override { plug_.senderTransferFinished(id); }
-        void senderTransferCut(int id, bool listsChanged) override {
-            plug_.senderTransferCut(id, listsChanged);
-        }
-        void senderDeliverToHost() override { plug_.senderDeliverToHost(); }
-
-    private:
-        Plug& plug_;
-    };
-    SenderSteps senderSteps{*this};
+    friend class DeviceSenderSteps<Plug>;
+    DeviceSenderSteps<Plug> senderSteps{*this};
     SysexSender sender{senderSteps};
 
     // ==== Rack state document (PlugState.cpp) ===================================================
@@ -476,7 +391,6 @@ public:
 private:
     void writeRackMembers(cJSON* root);
     void readRackMembers(const cJSON* root);
-    std::atomic<bool> loadRequestsDone{false};
 
     // ==== MIDI: part output, the device ports, MIDI input, map and learn ========================
     // (PlugMidiOutput.cpp, PlugMidiPorts.cpp, PlugMidiInput.cpp; the map itself is MIDIMap.h)
@@ -538,7 +452,6 @@ protected:
     virtual bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size, std::int32_t port);
 
 private:
-    void createMidiPorts();
     // The process call's MIDI work, the same for both sample formats: the port watch and the
     // device input before the host's SysEx output, and the host's MIDI output after it.
     void processMidi();

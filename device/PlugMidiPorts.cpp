@@ -1,30 +1,10 @@
 // The rack model's own MIDI ports for the SysEx traffic with the device (DeviceMidiPorts), tied
 // to the editor's port menus and the SysEx sender, and the process call's part of them.
 
-#include <optional>
-#include <string>
-
 #include "device/DeviceEditor.h"
 #include "device/Plug.h"
 
 namespace tobrace {
-
-void Plug::createMidiPorts() {
-    DeviceMidiPortHooks hooks;
-    hooks.alertCaption = kProductName;
-    hooks.selectPortMenu = [this](bool input, const char* name) {
-        return plugEd && plugEd->selectMidiPortMenu(input, name);
-    };
-    hooks.storedPortName = [this](bool input) -> std::optional<std::string> {
-        if (!plugEd) return std::nullopt;
-        return plugEd->midiPortName(input);
-    };
-    hooks.outputOpened = [this] {
-        if (!isSysexSenderRunning()) startSysexSender();
-        wakeSender();  // work left while the host was the output goes to the port now
-    };
-    devicePorts = std::make_unique<DeviceMidiPorts>(std::move(hooks));
-}
 
 void Plug::pollDevicePorts() {
     if (!devicePorts) return;

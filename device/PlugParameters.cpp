@@ -37,20 +37,8 @@ void Plug::setParameter(VstInt32 id, float value) {
     } else if ((kPartParams.contains(id) || kLayerParams.contains(id)) && !restoring &&
                !linkingUiOnly.load() && isParamLinked(id)) {
         propagateParamLinks(id, value);
-    } else if (isWaveformTag(id)) {
-        if (!restoring && propagateWaveformLinks(id - kLayer1Waveform)) wakeSender();
-        // A wave code is no float: the editor reads the layer's waveform from the model.
-        value = 0.0f;
     }
-
-    if (insertFX().blockRowOf(id)) {
-        setBlockParameter(id, value);
-        return;
-    }
-    followInsertFXParameter(id, value);
-
-    // The keyboard controller tags go out when their value changed (others are refused).
-    sendKeyboardController(id, value);
+    if (routeSharedParameter(id, value, restoring)) return;
 
     if (!restoring && plugEd) {
         const std::int32_t part = plugEd->keyboardChannelPart();

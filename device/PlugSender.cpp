@@ -30,28 +30,7 @@ bool isSoundTarget(std::int32_t id) {
 
 }  // namespace
 
-// ---- Thread and wake operations ----------------------------------------------------------------
-
-void Plug::startSysexSender() {
-    sender.start();
-}
-
-void Plug::stopSysexSender() {
-    sender.stop();
-}
-
-void Plug::close() {
-    sender.close();  // also cuts a bank transfer in progress
-}
-
-int Plug::pumpSysexOutput() {
-    return sender.pumpPass();
-}
-
-void Plug::applySenderSettings() {
-    sender.setThrottleMs(throttleMs.load());
-    sender.setHandshake(useHandshake.load());
-}
+// ---- Wake operations -----------------------------------------------------------------------------
 
 void Plug::raiseRequest(std::atomic<bool>& flag) {
     flag = true;
@@ -227,25 +206,8 @@ bool Plug::senderOutputIsDevicePort() const {
     return getMidiPortIndex(false) >= 0;
 }
 
-void Plug::senderAlert(const char* text) {
-    Alerts::instance().add(kProductName, text);
-}
-
-BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold) {
-    return bankStore().beginBankTransfer(id, list, hold);
-}
-
-bool Plug::senderBroadcastDumpInProgress(int id, float value) {
-    // The other instances of the id; this one sets its own parameter itself.
-    return bankStore().broadcastParameter(this, id, value);
-}
-
 void Plug::senderSetDumpInProgress(float value) {
     Plug::setParameter(kDumpInProgress, value);  // no virtual call from the sender thread
-}
-
-bool Plug::senderSendBankData(const std::vector<std::uint8_t>& data) {
-    return sendSysex(data, 1);
 }
 
 bool Plug::senderSendEmptySoundSlot(int bank, int slot) {
@@ -254,23 +216,6 @@ bool Plug::senderSendEmptySoundSlot(int bank, int slot) {
 
 bool Plug::senderRequestBankSlot(int kind, int bank, int slot) {
     return sendMessage(1, kSysexRequest, kind, bank, slot, 0);
-}
-
-void Plug::senderBankListsChanged() {
-    requestEditorBankRefresh();
-    markBanksChanged();
-}
-
-void Plug::senderTransferFinished(int id) {
-    noteTransferFinished(id);
-}
-
-void Plug::senderTransferCut(int id, bool listsChanged) {
-    broadcastTransferCut(id, listsChanged);
-}
-
-void Plug::senderDeliverToHost() {
-    deliverSysexToHost();
 }
 
 void Plug::sendSysexToHost() {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/ValueCurve.h"
+#include "device/DeviceTexts.h"
 #include "device/DumpInsertFX.h"
 #include "device/InsertFX.h"
 #include "device/InsertFXBlocks.h"
@@ -179,20 +180,13 @@ Text partColumnText(std::int32_t part1Id, double v, std::int32_t n, bool shortFo
     }
 }
 
-Text layerColumnText(std::int32_t layer1Id, std::int32_t n) {
-    switch (layer1Id) {
-        case kLayer1TrigCtrl:
-            return "CC" + numberText(n);
-        case kLayer1KbdLoThresh:
-        case kLayer1KbdHiThresh:
-        case kLayer1Filt1Breakpoint:
-        case kLayer1Filt2Breakpoint:
-        case kLayer1RoloffKey:
-            return noteName(n);
-        default:
-            return std::nullopt;
-    }
-}
+// The layer columns with a text of their own.
+constexpr LayerColumnTextIds kLayerTextColumns{.trigCtrl = kLayer1TrigCtrl,
+                                               .kbdLoThresh = kLayer1KbdLoThresh,
+                                               .kbdHiThresh = kLayer1KbdHiThresh,
+                                               .filt1Breakpoint = kLayer1Filt1Breakpoint,
+                                               .filt2Breakpoint = kLayer1Filt2Breakpoint,
+                                               .roloffKey = kLayer1RoloffKey};
 
 Text deviceParamText(const RackTextModel& model, std::int32_t id, float normalized,
                      bool shortForm) {
@@ -206,7 +200,7 @@ Text deviceParamText(const RackTextModel& model, std::int32_t id, float normaliz
         if (kDrumKeyParams.firstGroupIdOf(id) == kDrumKey1FXBus) return fxBusName(n, shortForm);
         return std::nullopt;
     }
-    if (kLayerParams.contains(id)) return layerColumnText(kLayerParams.firstGroupIdOf(id), n);
+    if (kLayerParams.contains(id)) return layerColumnText(kLayerTextColumns, kLayerParams.firstGroupIdOf(id), n);
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
         if (Text text = insertFXSideText(model, side, id, normalized, n)) return text;
 

@@ -98,23 +98,8 @@ void Plug::setParameter(VstInt32 id, float value) {
     } else if (kLayerParams.contains(id) && !restoring && !linkingUiOnly.load() &&
                isParamLinked(id)) {
         propagateLayerLinks(id, value);
-    } else if (isWaveformTag(id)) {
-        if (!restoring && propagateWaveformLinks(id - kLayer1Waveform)) wakeSender();
-        // A wave code is no float: the editor reads the layer's waveform from the model.
-        value = 0.0f;
     }
-
-    // A block row is stored in its block; only a row of the side's current algorithm drives
-    // the side's slot parameters (and so the device). A row of another algorithm waits until
-    // that algorithm is selected again, as on the rack.
-    if (insertFX().blockRowOf(id)) {
-        setBlockParameter(id, value);
-        return;
-    }
-    followInsertFXParameter(id, value);
-
-    // The keyboard controller tags go out when their value changed (others are refused).
-    sendKeyboardController(id, value);
+    if (routeSharedParameter(id, value, restoring)) return;
 
     const bool isAlgorithm = id == kKFXInsertFXAlgo || id == kSFXInsertFXAlgo;
     const float before = storedPlain(id);

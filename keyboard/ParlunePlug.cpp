@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "core/FileUtils.h"
@@ -74,10 +73,8 @@ Plug::Plug(audioMasterCallback hostCallback, ScratchModel) : Plug(hostCallback, 
 
 Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     : DevicePlug(hostCallback, keyboardModelProduct(), kUniqueId, parluneParamTable(),
-                 kNumProgramValues),
-      scratch(scratchModel),
+                 kNumProgramValues, scratchModel),
       linkableFlags(static_cast<std::size_t>(kNumParams), 0) {
-    setWakeTarget(&sender);
     {
         char product[64] = "";
         waveLabHost = getHostProductString(product, sizeof product) &&
@@ -87,21 +84,11 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     // programs and the default-values program. The field initialisers hold the model's start: no
     // links and no dirty bits, 16 grand-piano layers, echo to the device on, link propagation
     // left to the editor until the settings say otherwise, SysEx device id 0.
-
-    // MIDI port objects (not opened; both directions start on the host). A scratch model has
-    // none.
-    if (!scratch) createMidiPorts();
-
-    setVendorNameText(kVendorName);
-    setNumInputs(0);
-    isSynth();
+    beginInstance(kVendorName, kProductName, sender);
 
     registerParluneParamNames();
 
-    if (!scratch) {
-        prefs = &QorGlobalPreferences::instance(QorGlobalPreferences::kParluneKeyPath);
-        setupPresetFolders();
-    }
+    openPreferences(QorGlobalPreferences::kParluneKeyPath, folderLayout());
 
     unitNames = parluneGroupNames();  // the groups came with the table
     clearAllLinks();
@@ -117,98 +104,40 @@ Plug::Plug(audioMasterCallback hostCallback, bool scratchModel)
     setName(kSoundName, "New Sound");
     setName(kDrumKitName, "New Drum Kit");
 
-    if (!scratch) {
-        std::unique_ptr<DeviceEditor> ed = createPlugEditor(*this, getMidiIn(), getMidiOut());
-        plugEd = ed.get();
-        setEditor(ed.release());
-    }
+    openEditor([this] { return createPlugEditor(*this, getMidiIn(), getMidiOut()); });
 
-    loadJsonResources();
+    loadJsonResources("vexawaves", "vexafactorybanks");
 
     if (!scratch) {
         readPreferences();
         loadDefaultDumpFiles();
-        // Mapped controllers are applied by the model's own MIDI input, by channel mode.
-        productMidiMap().setActive(false);
-        joinDeviceRegistry();  // from here on a new SysEx device id moves the registration
+        joinDevice();
         readPreferences();
-        PlugBaseJSON::resume();  // process level, MIDI wanted, change bits, state change
-        registerInstance(this);  // one 10 ms timer serves every instance
     }
-    constructing = false;
+    startInstance();
 }
 
 Plug::~Plug() {
     // The sender reads the model and the editor: it ends before anything is released, and a
     // bank transfer in progress ends with it (its hold on the bank store given back, the other
-    // instances of the id told), while this instance is still whole and registered. The ports
-    // follow it (the sender sends through the output).
+    // instances of the id told), while this instance is still whole and registered.
     sender.close();
-    devicePorts.reset();
-    if (!scratch) {
-        unregisterInstance(this);  // returns once no timer pass is inside this instance
-        leaveDeviceRegistry();     // the last user of a device id writes its bank file
-    }
-    factoryBanks.reset();
-    waves.reset();
-    plugEd = nullptr;
-    setEditor(nullptr);
-}
-
-void Plug::createMidiPorts() {
-    DeviceMidiPortHooks hooks;
-    hooks.alertCaption = kProductName;
-    hooks.selectPortMenu = [this](bool input, const char* name) {
-        return plugEd && plugEd->selectMidiPortMenu(input, name);
-    };
-    hooks.storedPortName = [this](bool input) -> std::optional<std::string> {
-        if (!plugEd) return std::nullopt;
-        return plugEd->midiPortName(input);
-    };
-    hooks.outputOpened = [this] {
-        if (!isSysexSenderRunning()) startSysexSender();
-        wakeSender();  // work left while the host was the output goes to the port now
-    };
-    devicePorts = std::make_unique<DeviceMidiPorts>(std::move(hooks));
-}
-
-void Plug::loadJsonResources() {
-    const auto parseResource = [](const char* name) -> JsonPtr {
-        const platform::ResourceView r = platform::findModuleResource(name, "json");
-        if (!r.found) return nullptr;
-        return parseJson(std::string_view(reinterpret_cast<const char*>(r.data), r.size));
-    };
-    waves = parseResource("vexawaves");
-    factoryBanks = parseResource("vexafactorybanks");
-    if (prefs) {
-        const platform::ResourceView defaults = platform::findModuleResource("defaults", "json");
-        if (defaults.found)
-            prefs->initValues(
-                std::string_view(reinterpret_cast<const char*>(defaults.data), defaults.size));
-    }
+    endInstance();
 }
 
 void Plug::loadDefaultDumpFiles() {
-    if (!prefs) return;
     // The receiver and the dump builders are seams that do nothing yet: a file that exists is
     // read by nobody, and a missing one is not written (the builders give nothing to write).
-    const bool links = defaultFilesCarryLinks(*prefs);
-    DefaultDumpFileHooks kit;
-    kit.receive = [this](const std::uint8_t* bytes, std::size_t size) {
-        receiveSysex(bytes, size, kObjectDrumKit);
+    const auto receive = [this](const std::uint8_t* bytes, std::size_t size, int kind) {
+        receiveSysex(bytes, size, kind);
     };
-    kit.buildDump = [this](SysexBytes& out) { buildDrumKitDump(out); };
-    defaultDrumKitPath = loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName,
-                                                    kDefaultDrumKitFile, false, kit);
-
-    DefaultDumpFileHooks sound;
-    sound.receive = [this](const std::uint8_t* bytes, std::size_t size) {
-        receiveSysex(bytes, size, kObjectSound);
-    };
-    sound.buildDump = [this](SysexBytes& out) { buildSoundDump(out); };
-    sound.buildLinks = [this](SysexBytes& out) { buildSoundLinksMessage(out); };
-    defaultSoundPath = loadOrWriteDefaultDumpFile(*prefs, kVendorName, kProductName,
-                                                  kDefaultSoundFile, links, sound);
+    defaultDrumKitPath = loadDefaultDumpFile(
+        folderLayout(), kDefaultDrumKitFile, kObjectDrumKit, receive,
+        [this](SysexBytes& out) { buildDrumKitDump(out); }, nullptr);
+    defaultSoundPath = loadDefaultDumpFile(
+        folderLayout(), kDefaultSoundFile, kObjectSound, receive,
+        [this](SysexBytes& out) { buildSoundDump(out); },
+        [this](SysexBytes& out) { buildSoundLinksMessage(out); });
 }
 
 // ---- Host-facing answers -----------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "device/Banks.h"
 #include "device/DataFolders.h"
 #include "device/DevicePlug.h"
+#include "device/DeviceSenderSteps.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LayerWaveform.h"
 #include "device/SysexCodec.h"
@@ -89,16 +90,12 @@ public:
     void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
                            double mix) override;
 
-    DeviceEditor* getPlugEd() const { return plugEd; }
-    const cJSON* wavesTree() const { return waves.get(); }
-    const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     // Name of the first wave of the waves tree with that code, "" when none.
     std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
     const char* getSoundName() const { return nameOf(kSoundName); }
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     // Layer 0-15's name, "" for other layers.
     const char* getLayerName(std::int32_t layer) const;
-    const ProductFolders& productFolders() const { return folders; }
 
     // ==== Parameter model (ParluneParameters.cpp) ===============================================
     // One id space answers for device parameters (0-2307), the two insert-effect blocks
@@ -148,12 +145,7 @@ public:
     };
     bool takeSenderRequest(SenderRequest request);
 
-    void startSysexSender();
-    void stopSysexSender();
-    // The host closes the plug before it deletes it: the sender stops for good here.
-    void close() override;
-    bool isSysexSenderRunning() const { return sender.running(); }
-    int pumpSysexOutput();
+    // (The thread controls are DevicePlug's.)
     SysexSender& sysexSender() { return sender; }
 
     // ---- Seams the keyboard's SysEx code completes ----
@@ -168,7 +160,6 @@ public:
 
     // ---- Bank store (BankPlug) ----
     void setDumpInProgress(float value) override;
-    void requestEditorBankRefresh() override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
 
     // The keyboard's identifier names (parluneParamNames), the keys of its state document.
@@ -188,12 +179,8 @@ public:
     // factory presets.
     void setupPresetFolders();
 
-    // Settings copies (read on the sender, process and host threads).
-    bool isParamLinkingUIOnly() const { return linkingUiOnly.load(); }
-    bool isSyncEditorDumps() const { return syncEditorDumps.load(); }
-    bool isUseHandshake() const { return useHandshake.load(); }
-    bool isLayerParamCCChannelLayerNum() const { return layerParamCCChannelLayerNum.load(); }
-    bool isKeepChannel() const { return keepChannel.load(); }
+    // Settings copies (read on the sender, process and host threads; the shared ones are
+    // DevicePlug's).
     double sysexThrottleMs() const { return throttleMs.load(); }
     // 1 "Vexa61", 2 "Vexa76", 4 "Tavik76".
     std::int32_t getModelByte() const { return modelByte.load(); }
@@ -217,8 +204,6 @@ protected:
     struct ScratchModel {};
     Plug(audioMasterCallback hostCallback, ScratchModel);
 
-    bool isScratchModel() const { return scratch; }
-
     // The editor's bank lists show the new device id's.
     void deviceIdMoved() override;
 
@@ -229,43 +214,19 @@ protected:
         std::array<std::array<std::uint8_t, 23>, kNumLayers> layers{};
     };
 
-    const bool scratch;
     bool waveLabHost = false;
-    QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
-    DeviceEditor* plugEd = nullptr;  // the editor (createPlugEditor; owned as the effect's editor)
-    ProductFolders folders;
 
     KeptSoundBytes keptBytes;
 
-    // Settings copies.
-    std::atomic<double> throttleMs{100.0};
-    std::atomic<bool> syncEditorDumps{false};
-    std::atomic<bool> linkingUiOnly{true};
-    std::atomic<bool> useHandshake{false};
-    std::atomic<bool> layerParamCCChannelLayerNum{false};
-    std::atomic<bool> keepChannel{false};
+    // Settings copies (the shared ones are DevicePlug's).
     std::atomic<std::int32_t> modelByte{2};
 
-    // Set while the constructor runs; the first state load after it may ask for the device's
-    // data (the "On Load" settings), once.
-    std::atomic<bool> constructing{true};
-    std::atomic<bool> loadRequestsDone{false};
-
-    // Data.
-    JsonPtr waves;
-    JsonPtr factoryBanks;
+    // Data (the trees and the sound's path are DevicePlug's).
     std::string defaultDrumKitPath;
-    std::string defaultSoundPath;
-    std::string defaultStatePath;  // stays empty
-
-    // Passes the sender's throttle and handshake settings on.
-    void applySenderSettings();
 
 private:
     Plug(audioMasterCallback hostCallback, bool scratchModel);
 
-    void createMidiPorts();
-    void loadJsonResources();
     void loadDefaultDumpFiles();
 
     // Absolute link propagation ("UI+Automate") of a linked layer parameter.
@@ -279,51 +240,12 @@ private:
     // through the shared engine. ----
     int runSenderSteps(SysexPass& pass);
     bool senderOutputIsDevicePort() const;
-    void senderAlert(const char* text);
-    BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold);
-    bool senderBroadcastDumpInProgress(int id, float value);
-    bool senderSendBankData(const std::vector<std::uint8_t>& data);
+    void senderSetDumpInProgress(float value);
     bool senderSendEmptySoundSlot(int bank, int slot);
     bool senderRequestBankSlot(int kind, int bank, int slot);
-    void senderBankListsChanged();
-    void senderTransferFinished(int id);
-    void senderTransferCut(int id, bool listsChanged);
 
-    class SenderSteps final : public SysexSenderSteps {
-    public:
-        explicit SenderSteps(Plug& plug) : plug_(plug) {}
-        int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
-        bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
-        void senderAlert(const char* text) override { plug_.senderAlert(text); }
-        int senderDeviceId() const override { return plug_.getDeviceId(); }
-        BankTransferStart senderBeginBankTransfer(int id, BankListPtr& list,
-                                                  BankTransferHold& hold) override {
-            return plug_.senderBeginBankTransfer(id, list, hold);
-        }
-        bool senderBroadcastDumpInProgress(int id, float value) override {
-            return plug_.senderBroadcastDumpInProgress(id, value);
-        }
-        void senderSetDumpInProgress(float value) override { plug_.setDumpInProgress(value); }
-        bool senderSendBankData(const std::vector<std::uint8_t>& data) override {
-            return plug_.senderSendBankData(data);
-        }
-        bool senderSendEmptySoundSlot(int bank, int slot) override {
-            return plug_.senderSendEmptySoundSlot(bank, slot);
-        }
-        bool senderRequestBankSlot(int kind, int bank, int slot) override {
-            return plug_.senderRequestBankSlot(kind, bank, slot);
-        }
-        void senderBankListsChanged() override { plug_.senderBankListsChanged(); }
-        void senderTransferFinished(int id) override { plug_.senderTransferFinished(id); }
-        void senderTransferCut(int id, bool listsChanged) override {
-            plug_.senderTransferCut(id, listsChanged);
-        }
-        void senderDeliverToHost() override { plug_.deliverSysexToHost(); }
-
-    private:
-        Plug& plug_;
-    };
-    SenderSteps senderSteps{*this};
+    friend class DeviceSenderSteps<Plug>;
+    DeviceSenderSteps<Plug> senderSteps{*this};
     SysexSender sender{senderSteps};
 
     friend struct ParlunePlugTestAccess;  // tests set the settings copies and read programs

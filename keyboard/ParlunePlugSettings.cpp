@@ -1,9 +1,6 @@
 // The keyboard's settings as the model reads them, and its user folders.
 
-#include <cmath>
-
 #include "core/QorGlobalPreferences.h"
-#include "device/DeviceEditor.h"
 #include "keyboard/ParlunePlug.h"
 
 namespace parlune {
@@ -31,34 +28,15 @@ constexpr ModelText kModels[] = {{"Vexa61", 1}, {"Vexa76", 2}, {"Tavik76", 4}};
 void Plug::readPreferences() {
     if (!prefs) return;
     const GlobalPreferences& store = *prefs;
-
-    if (const JsonPtr throttle = store.findValueItem("Sysex Throttle");
-        throttle && cJSON_IsNumber(throttle.get()) && std::isfinite(throttle->valuedouble) &&
-        throttle->valuedouble >= 0.0)
-        throttleMs = throttle->valuedouble;
-
-    gesturesOff = store.getString("VST Gestures") && !store.isText("VST Gestures", "On");
-    syncEditorDumps = store.isText("Sync Editor Dumps", "On");
+    readCommonPreferences();
     linkingUiOnly = !store.getString("Param Linking") || store.isText("Param Linking", "UI Only");
-    useHandshake = store.isText("Use Handshake", "On");
     for (const ModelText& model : kModels)
         if (store.isText("Model", model.text)) modelByte = model.byte;
-
-    // Once the MIDI channel picks the layer, two controllers on one layer column would drive the
-    // same parameters: only the lowest keeps it.
-    const bool layerNum = store.isText("Layer Param CC Chan", "Layer Num");
-    if (!layerParamCCChannelLayerNum.exchange(layerNum) && layerNum)
-        unlearnDuplicateColumnControllers(kLayerParams);
-
-    keepChannel = store.isText("Chan Data", "Keep Chan");
-
-    applySenderSettings();
-    if (plugEd) plugEd->applyUiPreferences();
+    readChannelPreferences();
 }
 
 void Plug::setupPresetFolders() {
-    if (!prefs) return;
-    folders = setupProductFolders(*prefs, folderLayout(), productionFolderRoots(kVendorName));
+    setupDataFolders(folderLayout());
 }
 
 }  // namespace parlune

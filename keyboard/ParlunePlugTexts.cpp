@@ -32,20 +32,13 @@ std::string bendRangeText(std::int32_t value, bool upList) {
     return text ? std::string(text) : numberText(value);
 }
 
-Text layerColumnText(std::int32_t layer1Id, std::int32_t n) {
-    switch (layer1Id) {
-        case kLayer1TrigCtrl:
-            return "CC" + numberText(n);
-        case kLayer1KbdLoThresh:
-        case kLayer1KbdHiThresh:
-        case kLayer1Filt1Breakpoint:
-        case kLayer1Filt2Breakpoint:
-        case kLayer1RoloffKey:
-            return noteName(n);
-        default:
-            return std::nullopt;
-    }
-}
+// The layer columns with a text of their own.
+constexpr LayerColumnTextIds kLayerTextColumns{.trigCtrl = kLayer1TrigCtrl,
+                                               .kbdLoThresh = kLayer1KbdLoThresh,
+                                               .kbdHiThresh = kLayer1KbdHiThresh,
+                                               .filt1Breakpoint = kLayer1Filt1Breakpoint,
+                                               .filt2Breakpoint = kLayer1Filt2Breakpoint,
+                                               .roloffKey = kLayer1RoloffKey};
 
 bool put(const Text& out, char* text, std::size_t size) {
     if (!out) return false;
@@ -78,7 +71,7 @@ void Plug::formatParameterValue(VstInt32 index, float normalized, char* text, st
         return;
     }
     if (kLayerParams.contains(index)) {
-        if (put(layerColumnText(kLayerParams.firstGroupIdOf(index), u), text, size)) return;
+        if (put(layerColumnText(kLayerTextColumns, kLayerParams.firstGroupIdOf(index), u), text, size)) return;
         PlugBaseJSON::formatParameterValue(index, normalized, text, size, arg, precision);
         return;
     }

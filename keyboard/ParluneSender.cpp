@@ -53,29 +53,6 @@ void Plug::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request) {
     sender.queueBankUpdateRequest(std::move(request));
 }
 
-// ---- The thread --------------------------------------------------------------------------------
-
-void Plug::startSysexSender() {
-    sender.start();
-}
-
-void Plug::stopSysexSender() {
-    sender.stop();
-}
-
-void Plug::close() {
-    sender.close();  // also cuts a bank transfer in progress
-}
-
-int Plug::pumpSysexOutput() {
-    return sender.pumpPass();
-}
-
-void Plug::applySenderSettings() {
-    sender.setThrottleMs(throttleMs.load());
-    sender.setHandshake(useHandshake.load());
-}
-
 // ---- Seams of the keyboard's SysEx code --------------------------------------------------------
 
 bool Plug::receiveSysex(const std::uint8_t*, std::size_t, int, Bank*) {
@@ -94,10 +71,6 @@ void Plug::setDumpInProgress(float value) {
     Plug::setParameter(kDumpInProgress, value);  // no virtual call from the sender thread
 }
 
-void Plug::requestEditorBankRefresh() {
-    if (plugEd) plugEd->bankListsChanged.testAndSet();
-}
-
 void Plug::receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) {
     receiveSysex(bytes, size, -1, &target);
 }
@@ -112,21 +85,8 @@ bool Plug::senderOutputIsDevicePort() const {
     return getMidiPortIndex(false) >= 0;
 }
 
-void Plug::senderAlert(const char* text) {
-    Alerts::instance().add(kProductName, text);
-}
-
-BankTransferStart Plug::senderBeginBankTransfer(int id, BankListPtr& list, BankTransferHold& hold) {
-    return bankStore().beginBankTransfer(id, list, hold);
-}
-
-bool Plug::senderBroadcastDumpInProgress(int id, float value) {
-    // The other instances of the id; this one sets its own parameter itself.
-    return bankStore().broadcastParameter(this, id, value);
-}
-
-bool Plug::senderSendBankData(const std::vector<std::uint8_t>& data) {
-    return sendSysex(data, 1);
+void Plug::senderSetDumpInProgress(float value) {
+    Plug::setDumpInProgress(value);  // no virtual call from the sender thread
 }
 
 // The keyboard's slot commands and slot requests come with its SysEx builders.
@@ -136,19 +96,6 @@ bool Plug::senderSendEmptySoundSlot(int, int) {
 
 bool Plug::senderRequestBankSlot(int, int, int) {
     return false;
-}
-
-void Plug::senderBankListsChanged() {
-    requestEditorBankRefresh();
-    markBanksChanged();
-}
-
-void Plug::senderTransferFinished(int id) {
-    noteTransferFinished(id);
-}
-
-void Plug::senderTransferCut(int id, bool listsChanged) {
-    broadcastTransferCut(id, listsChanged);
 }
 
 }  // namespace parlune
