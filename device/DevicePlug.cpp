@@ -15,6 +15,8 @@
 
 #include "core/ValueCurve.h"
 #include "device/MIDIMap.h"
+#include "device/DeviceEditor.h"
+#include "device/DeviceTexts.h"
 #include "device/MidiMessages.h"
 
 namespace {
@@ -272,8 +274,15 @@ bool DevicePlug::takeWaveformChanged(std::int32_t layer) {
     return waveformChanged[static_cast<std::size_t>(layer)].exchange(0) != 0;
 }
 
-std::string DevicePlug::findWaveName(std::int32_t, std::int32_t) const {
-    return {};
+void DevicePlug::deviceIdMoved() {
+    if (plugEd) {
+        plugEd->bankListsChanged.testAndSet();
+        plugEd->bankTableChanged.testAndSet();
+    }
+}
+
+std::string DevicePlug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
+    return ::findWaveName(waves.get(), waveLo, waveHi);
 }
 
 void DevicePlug::markWaveformChanged(std::int32_t layer) {

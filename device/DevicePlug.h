@@ -10,6 +10,7 @@
 
 #include <concurrentqueue.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -174,8 +175,8 @@ public:
     LayerWaveform getLayerWaveform(std::int32_t layer) const;
     // The layer's waveform must be sent; clears the flag.
     bool takeWaveformChanged(std::int32_t layer);
-    // Name of the wave with that code in the product's waves list ("" here: no list).
-    virtual std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const;
+    // Name of the first wave with that code in the product's waves list, "" when none.
+    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const;
 
     // ---- Received data -------------------------------------------------------------------------
     // Whether edits are sent to the device (off while received data is applied) and whether a
@@ -422,8 +423,18 @@ protected:
     Banks& bankStore() const;
     // The tick's part: a state change that was left for later, then the two broadcasts.
     void serviceRegistryTick();
-    // The registration moved to another device id (the editor shows another device's banks).
-    virtual void deviceIdMoved() {}
+    // The registration moved to another device id: the editor's bank lists and device tables
+    // show the new id's.
+    void deviceIdMoved();
+
+    // The audio outputs of an instrument are silent.
+    template <class Sample>
+    static void silenceOutputs(Sample** outputs, VstInt32 channels, VstInt32 sampleFrames) {
+        if (!outputs || sampleFrames <= 0) return;
+        for (VstInt32 channel = 0; channel < channels; ++channel)
+            if (outputs[channel])
+                std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), Sample(0));
+    }
 
     // The sender's steps every product takes alike (see DeviceSenderSteps): an alert captioned
     // with the product's name, the bank store's transfer start, the dump-in-progress value to the

@@ -234,13 +234,6 @@ void Plug::resetInitialDelay() {
     ioChanged();
 }
 
-void Plug::deviceIdMoved() {
-    if (plugEd) {
-        plugEd->bankListsChanged.testAndSet();
-        plugEd->bankTableChanged.testAndSet();
-    }
-}
-
 const char* Plug::getDefaultStatePath() {
     return defaultStatePath.c_str();
 }
@@ -258,18 +251,6 @@ const char* Plug::getDefaultSoundPath() {
 // The port watch and the device input, the host's SysEx output, the host's MIDI output; the audio
 // outputs of an instrument are silent.
 
-namespace {
-
-template <class Sample>
-void silence(Sample** outputs, VstInt32 channels, VstInt32 sampleFrames) {
-    if (!outputs || sampleFrames <= 0) return;
-    for (VstInt32 channel = 0; channel < channels; ++channel)
-        if (outputs[channel])
-            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), Sample(0));
-}
-
-}  // namespace
-
 void Plug::processMidi() {
     pollDevicePorts();
     sendSysexToHost();
@@ -278,12 +259,12 @@ void Plug::processMidi() {
 
 void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
     processMidi();
-    silence(outputs, cEffect.numOutputs, sampleFrames);
+    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
 }
 
 void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
     processMidi();
-    silence(outputs, cEffect.numOutputs, sampleFrames);
+    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
 }
 
 // ---- Names and display texts
@@ -292,10 +273,6 @@ void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, 
 const char* Plug::getLayerName(std::int32_t layer) const {
     if (layer < 0 || layer >= kNumLayers) return "";
     return nameOf(kLayer1Name + layer);
-}
-
-std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
-    return ::findWaveName(waves.get(), waveLo, waveHi);
 }
 
 void Plug::getParameterName(VstInt32 index, char* text, std::size_t size) {

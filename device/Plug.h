@@ -132,8 +132,6 @@ public:
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     const char* getLayerName(std::int32_t layer) const;
 
-    // Name of the first wave of the waves tree with that code, "" when none.
-    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
 
     // Settings copies (the shared ones are DevicePlug's).
     bool isVexaMidiMapping() const { return vexaMidiMapping.load(); }
@@ -273,8 +271,6 @@ private:
 
     // ---- Joins with other parts of the model ---------------------------------------------------
     std::string userBankProgramName(std::int32_t bank, std::int32_t program) const;
-    // The editor's bank lists and device tables show the new device id's.
-    void deviceIdMoved() override;
 
     // The part link groups (the parameter and layer flags are DevicePlug's).
     std::array<std::uint8_t, kNumParts> partLinkGroup{};

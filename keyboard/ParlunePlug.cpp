@@ -170,36 +170,17 @@ void Plug::onTimerTick() {
     serviceRegistryTick();
 }
 
-void Plug::deviceIdMoved() {
-    if (plugEd) {
-        plugEd->bankListsChanged.testAndSet();
-        plugEd->bankTableChanged.testAndSet();
-    }
-}
-
-namespace {
-
-template <class Sample>
-void silence(Sample** outputs, VstInt32 channels, VstInt32 sampleFrames) {
-    if (!outputs || sampleFrames <= 0) return;
-    for (VstInt32 channel = 0; channel < channels; ++channel)
-        if (outputs[channel])
-            std::fill_n(outputs[channel], static_cast<std::size_t>(sampleFrames), Sample(0));
-}
-
-}  // namespace
-
 // The host's SysEx and MIDI outputs; the audio outputs of an instrument are silent.
 void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
     deliverSysexToHost();
     sendMidiToHost();
-    silence(outputs, cEffect.numOutputs, sampleFrames);
+    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
 }
 
 void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
     deliverSysexToHost();
     sendMidiToHost();
-    silence(outputs, cEffect.numOutputs, sampleFrames);
+    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
 }
 
 // ---- Names -------------------------------------------------------------------------------------
@@ -207,10 +188,6 @@ void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, 
 const char* Plug::getLayerName(std::int32_t layer) const {
     if (layer < 0 || layer >= kNumLayers) return "";
     return nameOf(kLayer1Name + layer);
-}
-
-std::string Plug::findWaveName(std::int32_t waveLo, std::int32_t waveHi) const {
-    return ::findWaveName(waves.get(), waveLo, waveHi);
 }
 
 // ---- The scratch model and the factory ---------------------------------------------------------

@@ -90,8 +90,6 @@ public:
     void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
                            double mix) override;
 
-    // Name of the first wave of the waves tree with that code, "" when none.
-    std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const override;
     const char* getSoundName() const { return nameOf(kSoundName); }
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     // Layer 0-15's name, "" for other layers.
@@ -204,8 +202,6 @@ protected:
     struct ScratchModel {};
     Plug(audioMasterCallback hostCallback, ScratchModel);
 
-    // The editor's bank lists show the new device id's.
-    void deviceIdMoved() override;
 
     // The bytes of the sound record the model keeps without reading them: 4 + 4 of the sound's
     // common part, 23 of every layer record.
