@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "core/ValueCurve.h"
-#include "device/MIDIMap.h"
 #include "device/DeviceEditor.h"
 #include "device/DeviceTexts.h"
+#include "device/MIDIMap.h"
 #include "device/MidiMessages.h"
 
 namespace {

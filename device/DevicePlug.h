@@ -345,7 +345,7 @@ protected:
 
     const bool scratch;
     QorGlobalPreferences* prefs = nullptr;  // the product's store; null in a scratch model
-    DeviceEditor* plugEd = nullptr;  // the editor (openEditor; owned as the effect's editor)
+    DeviceEditor* plugEd = nullptr;         // the editor (openEditor; owned as the effect's editor)
     ProductFolders folders;
     // Set while the constructor runs; the first state load after it may ask for the device's
     // data (the "On Load" settings), once.
