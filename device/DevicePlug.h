@@ -511,6 +511,23 @@ protected:
     // Copies a waveform-linked layer's waveform to the other waveform-linked layers and tells the
     // editor each of them.
     bool propagateWaveformLinks(std::int32_t layer);
+    // Absolute link propagation ("UI+Automate"): every other linked parameter of id's column in
+    // `block` takes the same normalised value; one whose plain value changed gets its dirty bit
+    // (sent with the edited parameter's wake) unless skipDirty(other) says it goes out another
+    // way.
+    template <class SkipDirty>
+    void propagateBlockLinks(const ParamBlock& block, std::int32_t id, float value,
+                             SkipDirty skipDirty) {
+        const std::int32_t column = block.columnOf(id);
+        for (std::int32_t group = 0; group < block.count; ++group) {
+            const std::int32_t other = block.idOf(group, column);
+            if (other == id || !isParamLinked(other)) continue;
+            const float before = storedPlain(other);
+            PlugBaseJSON::setParameter(other, value);
+            if (echoToDevice.load() && storedPlain(other) != before && !skipDirty(other))
+                markParamDirty(other);
+        }
+    }
     // Undo and redo: the layer's waveform as an undo value (a token of its code, -1 when the
     // token table is full), and back: the code a token stands for, its name from the waves list,
     // and the same links, editor and sending as an edit.

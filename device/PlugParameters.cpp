@@ -77,18 +77,10 @@ void Plug::markChangedForDevice(std::int32_t id) {
 
 void Plug::propagateParamLinks(std::int32_t id, float value) {
     const ParamBlock& block = kPartParams.contains(id) ? kPartParams : kLayerParams;
-    const std::int32_t column = block.columnOf(id);
-    for (std::int32_t group = 0; group < block.count; ++group) {
-        const std::int32_t other = block.idOf(group, column);
-        if (other == id || !isParamLinked(other)) continue;
-        const float before = storedPlain(other);
-        PlugBaseJSON::setParameter(other, value);
-        // Sent with the edited parameter's wake; a part parameter that goes out as a MIDI
-        // controller gets no dirty bit.
-        if (echoToDevice.load() && storedPlain(other) != before &&
-            !(vexaMidiMapping.load() && isPartMidiParam(other)))
-            markParamDirty(other);
-    }
+    // A part parameter that goes out as a MIDI controller gets no dirty bit.
+    propagateBlockLinks(block, id, value, [this](std::int32_t other) {
+        return vexaMidiMapping.load() && isPartMidiParam(other);
+    });
 }
 
 }  // namespace tobrace

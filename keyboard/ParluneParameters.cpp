@@ -72,15 +72,7 @@ bool Plug::isParamLinkable(std::int32_t id, bool stored) const {
 }
 
 void Plug::propagateLayerLinks(std::int32_t id, float value) {
-    const std::int32_t column = kLayerParams.columnOf(id);
-    for (std::int32_t layer = 0; layer < kNumLayers; ++layer) {
-        const std::int32_t other = kLayerParams.idOf(layer, column);
-        if (other == id || !isParamLinked(other)) continue;
-        const float before = storedPlain(other);
-        PlugBaseJSON::setParameter(other, value);
-        // Sent with the edited parameter's wake.
-        if (echoToDevice.load() && storedPlain(other) != before) markParamDirty(other);
-    }
+    propagateBlockLinks(kLayerParams, id, value, [](std::int32_t) { return false; });
 }
 
 // ---- setParameter ------------------------------------------------------------------------------

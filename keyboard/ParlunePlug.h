@@ -202,7 +202,6 @@ protected:
     struct ScratchModel {};
     Plug(audioMasterCallback hostCallback, ScratchModel);
 
-
     // The bytes of the sound record the model keeps without reading them: 4 + 4 of the sound's
     // common part, 23 of every layer record.
     struct KeptSoundBytes {
@@ -231,6 +230,8 @@ private:
     std::vector<std::uint8_t> linkableFlags;  // isParamLinkable of each device id
     // The request and send flags of the drum kit and sound (the System's send is DevicePlug's).
     std::array<std::atomic<bool>, 6> senderRequests{};
+    // Sets a request and wakes the sender.
+    void raiseSenderRequest(SenderRequest request);
 
     // ---- Sender steps: the work order is the keyboard's SysEx code's; bank transfers go
     // through the shared engine. ----

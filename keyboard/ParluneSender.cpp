@@ -19,29 +19,29 @@ std::size_t requestIndex(Plug::SenderRequest request) {
 
 }  // namespace
 
-void Plug::requestSystemDump() {
-    senderRequests[requestIndex(SenderRequest::kRequestSystem)] = true;
+void Plug::raiseSenderRequest(SenderRequest request) {
+    senderRequests[requestIndex(request)] = true;
     wakeSender();
+}
+
+void Plug::requestSystemDump() {
+    raiseSenderRequest(SenderRequest::kRequestSystem);
 }
 
 void Plug::requestDrumKitDump() {
-    senderRequests[requestIndex(SenderRequest::kRequestDrumKit)] = true;
-    wakeSender();
+    raiseSenderRequest(SenderRequest::kRequestDrumKit);
 }
 
 void Plug::requestSoundDump() {
-    senderRequests[requestIndex(SenderRequest::kRequestSound)] = true;
-    wakeSender();
+    raiseSenderRequest(SenderRequest::kRequestSound);
 }
 
 void Plug::queueDrumKitDumpSend() {
-    senderRequests[requestIndex(SenderRequest::kSendDrumKit)] = true;
-    wakeSender();
+    raiseSenderRequest(SenderRequest::kSendDrumKit);
 }
 
 void Plug::queueSoundDumpSend() {
-    senderRequests[requestIndex(SenderRequest::kSendSound)] = true;
-    wakeSender();
+    raiseSenderRequest(SenderRequest::kSendSound);
 }
 
 bool Plug::takeSenderRequest(SenderRequest request) {
