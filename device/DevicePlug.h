@@ -28,6 +28,7 @@
 #include "core/VstEventList.h"
 #include "device/Banks.h"
 #include "device/DataFolders.h"
+#include "device/DumpInsertFX.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LayerWaveform.h"
@@ -74,7 +75,10 @@ struct DeviceModelProduct {
 // The description must outlive the object. Nothing here is virtual that the sender thread
 // calls (the dirty scan, sendSysex): a derived object's destruction may be under way until the
 // product's own destructor has stopped that thread.
-class DevicePlug : public PlugBaseJSON, public BankPlug {
+class DevicePlug : public PlugBaseJSON,
+                   public BankPlug,
+                   public DumpValueSource,
+                   public InsertFXValueSink {
 public:
     // Object and layer names on the device.
     static constexpr std::size_t kNameLength = 16;
@@ -177,6 +181,25 @@ public:
     bool takeWaveformChanged(std::int32_t layer);
     // Name of the first wave with that code in the product's waves list, "" when none.
     std::string findWaveName(std::int32_t waveLo, std::int32_t waveHi) const;
+
+    // Sets layer 0..layers-1's waveform (other layers: nothing). A change is recorded for undo
+    // (not while a received dump is applied), copied to the waveform-linked layers, shown by the
+    // editor and, while edits are sent, marked for sending. Wave codes stay integers throughout.
+    void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
+                          std::string name);
+
+    // ---- The model as the dump code sees it (DevicePlugDumpValues.cpp) -----------------------
+    // What the dump writers read: stored values, names and the layers' wave codes.
+    double plainValue(std::int32_t id) const override;
+    double normalizedValue(std::int32_t id) const override;
+    std::string_view nameValue(std::int32_t id) const override;
+    DumpWaveform waveformValue(std::int32_t id) const override;
+    // What received dumps change. Each value goes through the ordinary parameter path and is
+    // never echoed to the device; a name is shown by the editor.
+    void setParameterFromRawValue(std::int32_t id, std::int32_t value, int width) override;
+    void setNameValue(std::int32_t id, const char* name) override;
+    void setWaveformValue(std::int32_t id, DumpWaveform waveform) override;
+    void setNormalizedValue(std::int32_t id, double normalized) override;
 
     // ---- Received data -------------------------------------------------------------------------
     // Whether edits are sent to the device (off while received data is applied) and whether a

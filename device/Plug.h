@@ -53,10 +53,7 @@ class QorGlobalPreferences;
 
 namespace tobrace {
 
-class Plug : public DevicePlug,
-             public RackTextModel,
-             public DumpValueSource,
-             public InsertFXValueSink {
+class Plug : public DevicePlug, public RackTextModel {
 public:
     static constexpr const char* kVendorName = "Qorvane";
     static constexpr const char* kProductName = "Tobrace";
@@ -165,11 +162,7 @@ public:
     void formatInsertFXParamValue(std::int32_t algorithm, std::int32_t index, float plain,
                                   char* text, std::size_t size) const override;
 
-    // ---- DumpValueSource (what the dump writers read) ------------------------------------------
-    double plainValue(std::int32_t id) const override;
-    double normalizedValue(std::int32_t id) const override;
-    std::string_view nameValue(std::int32_t id) const override;
-    DumpWaveform waveformValue(std::int32_t id) const override;
+    // (What the dump writers read, and what received values change, are DevicePlug's.)
 
     // ==== Parameter setting (PlugParameters.cpp) ================================================
     // Every change of a device parameter, insert-effect block id, link-group or waveform tag
@@ -191,12 +184,7 @@ public:
     // layer links are DevicePlug::layerLinks).
     ObjectLinkFlags& partLinks() { return partLinkFlags; }
 
-    // ==== Layer waveforms (PlugWaveforms.cpp) ===================================================
-    // Sets layer 0-15's waveform (other layers: nothing). A change is recorded for undo (not
-    // while a received dump is applied), copied to the waveform-linked layers, shown by the
-    // editor and, while edits are sent, marked for sending. Wave codes stay integers throughout.
-    void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
-                          std::string name);
+    // (Layer waveforms are DevicePlug's.)
 
     // ==== Insert effects (PlugInsertFX.cpp) =====================================================
     // The kGUILinkIFX command: links (or unlinks) the two insert effects; linking copies the
@@ -233,13 +221,6 @@ public:
     bool sendDrumKitDump();
 
     // ==== Received dumps (PlugDumpValues.cpp) ===================================================
-    // The model as received values change it (DumpValueSink, InsertFXValueSink). Each value
-    // goes through the ordinary parameter path and is never echoed to the device.
-    void setParameterFromRawValue(std::int32_t id, std::int32_t value, int width) override;
-    void setNameValue(std::int32_t id, const char* name) override;
-    void setWaveformValue(std::int32_t id, DumpWaveform waveform) override;
-    void setNormalizedValue(std::int32_t id, double normalized) override;
-
     // Apply received bodies (unpacked) and link texts to the model inside a ReceivedDataScope;
     // see RackSoundDump, RackPerformanceDump and RackDrumKitDump for the checks. `offset` is
     // where the "DRM1" chunk starts.

@@ -113,9 +113,4 @@ void Plug::setParameter(VstInt32 id, float value) {
 
 // ---- Layer waveforms ---------------------------------------------------------------------------
 
-void Plug::setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
-                            std::string name) {
-    if (applyLayerWaveform(layer, LayerWaveform{waveLo, waveHi, std::move(name)})) wakeSender();
-}
-
 }  // namespace parlune

@@ -116,12 +116,7 @@ public:
     // otherwise the column rule (layer parameters of the linkable columns only).
     bool isParamLinkable(std::int32_t id, bool stored = true) const;
 
-    // Layer 0-15's waveform (other layers: nothing). A change is recorded for undo (not while a
-    // received dump is applied), copied to the waveform-linked layers and shown by the editor
-    // through the layer's waveform tag, and, while edits are sent, marked for sending.
-    void setLayerWaveform(std::int32_t layer, std::int32_t waveLo, std::int32_t waveHi,
-                          std::string name);
-    // (getLayerWaveform and takeWaveformChanged are DevicePlug's.)
+    // (Layer waveforms are DevicePlug's.)
 
     // ==== SysEx sender and its requests (ParluneSender.cpp) =====================================
     // Wake operations: each sets its request and wakes the sender (any thread). The System
@@ -146,15 +141,41 @@ public:
     // (The thread controls are DevicePlug's.)
     SysexSender& sysexSender() { return sender; }
 
-    // ---- Seams the keyboard's SysEx code completes ----
-    // Applies device SysEx (a dump of `kind`, -1 any) to the model or into `target`. Reads
-    // nothing yet.
-    bool receiveSysex(const std::uint8_t* bytes, std::size_t size, int kind = -1,
-                      Bank* target = nullptr);
-    // The model's dumps and the sound's link container, appended to `out`. Append nothing yet.
+    // ==== SysEx messages, dumps and parsers (ParluneSysex.cpp, ParluneDumps.cpp) ===============
+    // F0 0F 09, the model byte (Tavik76's 4 goes out as 1) and the SysEx device id.
+    SysexHeader sysexHeader() const;
+    // Appends one message: a dump request (type 1 or 3), a parameter message (5) or a command
+    // (7). False, appending nothing, where no message is built.
+    bool buildMessage(SysexBytes& out, int type, int kind, int bank, int program, std::int32_t id);
+    // Builds one message and sends it with `flag`; false when nothing was built or sent.
+    bool sendMessage(int flag, int type, int kind, int bank, int program, std::int32_t id);
+    // The System dump message (replaces `out`), and the packed "GBL1" block of it (appended).
+    void buildSystemDump(SysexBytes& out);
+    void writeSystemChunk(SysexBytes& out);
+    // The model's dumps and the sound's link container, appended to `out`.
     void buildDrumKitDump(SysexBytes& out);
     void buildSoundDump(SysexBytes& out);
     void buildSoundLinksMessage(SysexBytes& out);
+    // The parameter messages that write the sound's or the kit's whole insert effect into the
+    // device's edit buffer.
+    void buildSoundInsertFXMessages(SysexBytes& out);
+    void buildDrumKitInsertFXMessages(SysexBytes& out);
+    // Build and send at once (flag 1).
+    bool sendSystemDump();
+    bool sendDrumKitDump();
+    bool sendSoundDump();
+
+    // Reads device SysEx: dumps (only of `kind` when it is not -1) into the model or into
+    // `target`'s slots, replies for the sender, link containers and (with a kind) effect-file
+    // parameter messages. True when the bytes held a device message.
+    bool receiveSysex(const std::uint8_t* bytes, std::size_t size, int kind = -1,
+                      Bank* target = nullptr, int programOverride = -1);
+    // Applies one received body (type, kind, bank, program as the message gave them).
+    void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
+                              int bank, int program);
+    // A record of a sound bank file applied to the model as bank 1's program `program`: the
+    // kind it was read as (1 sound, 3 drum kit), -1 when it is neither.
+    int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
     // ---- Bank store (BankPlug) ----
     void setDumpInProgress(float value) override;

@@ -53,18 +53,6 @@ void Plug::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request) {
     sender.queueBankUpdateRequest(std::move(request));
 }
 
-// ---- Seams of the keyboard's SysEx code --------------------------------------------------------
-
-bool Plug::receiveSysex(const std::uint8_t*, std::size_t, int, Bank*) {
-    return false;
-}
-
-void Plug::buildDrumKitDump(SysexBytes&) {}
-
-void Plug::buildSoundDump(SysexBytes&) {}
-
-void Plug::buildSoundLinksMessage(SysexBytes&) {}
-
 // ---- The bank store ----------------------------------------------------------------------------
 
 void Plug::setDumpInProgress(float value) {
