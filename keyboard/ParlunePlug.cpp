@@ -126,8 +126,8 @@ Plug::~Plug() {
 }
 
 void Plug::loadDefaultDumpFiles() {
-    // The receiver and the dump builders are seams that do nothing yet: a file that exists is
-    // read by nobody, and a missing one is not written (the builders give nothing to write).
+    // A file that exists is read into the model (dumps of its kind only); a missing one is
+    // written from the model's own dumps.
     const auto receive = [this](const std::uint8_t* bytes, std::size_t size, int kind) {
         receiveSysex(bytes, size, kind);
     };
