@@ -10,7 +10,8 @@
 #include "device/SoundDump.h"
 #include "keyboard/ParluneDumpMaps.h"
 #include "keyboard/ParlunePlug.h"
-#include "keyboard/ParluneReceiveLayouts.h"
+#include "keyboard/ParluneReceive.h"
+#include "keyboard/ParluneSysex.h"
 
 namespace parlune {
 
@@ -108,7 +109,7 @@ bool Plug::parseSoundDump(const std::uint8_t* body, std::size_t size, BankSound*
 }
 
 bool Plug::parseLinksJson(std::string_view text) {
-    return readLinkText(text, kKeyboardSoundLinkLayout, layerLinks());
+    return readLinkText(text, kSoundLinkLayout, layerLinks());
 }
 
 }  // namespace parlune

@@ -1,13 +1,15 @@
 // The keyboard's SysEx receiver: Plug::receiveSysex runs DevicePlug's receiver with the keyboard's
 // description; the hooks here apply what it reads through the keyboard's parsers.
 
+#include "keyboard/ParluneReceive.h"
+
 #include <algorithm>
 
 #include "device/InsertFXBlockMapping.h"
 #include "device/SysexReceiver.h"
 #include "keyboard/ParluneDumpMaps.h"
 #include "keyboard/ParlunePlug.h"
-#include "keyboard/ParluneReceiveLayouts.h"
+#include "keyboard/ParluneSysex.h"
 
 namespace parlune {
 
@@ -46,11 +48,6 @@ std::int32_t messageFieldId(std::uint32_t address) {
     }
     return -1;
 }
-
-// The edit kits' address: bank 10, program 0 (song) or 1 (rhythm).
-constexpr int kEditKitBank = 10;
-// kDrumKitDumpUseBankProg: 0 and 1 the edit kits, 2 the stored kit of kDrumKitDumpBank/Prog.
-constexpr int kStoredKit = 2;
 
 }  // namespace
 
@@ -114,12 +111,13 @@ void Plug::applyReceivedDump(int kind, const std::uint8_t* body, std::size_t siz
             break;
         case kObjectDrumKit:
             if (!parseDrumKitDump(body, size)) break;
-            if (y == kEditKitBank && (x == 0 || x == 1)) {
+            // Program 0 and 1 of bank 10 are the edit kits, which keep their own address.
+            if (y == kEditKitBank && (x == kSongEditKitTarget || x == kRhythmEditKitTarget)) {
                 set(kDrumKitDumpUseBankProg, x);
             } else {
                 set(kDrumKitDumpProg, x);
                 set(kDrumKitDumpBank, y);
-                set(kDrumKitDumpUseBankProg, kStoredKit);
+                set(kDrumKitDumpUseBankProg, kStoredKitTarget);
             }
             break;
         default:
@@ -137,7 +135,7 @@ void Plug::applyReceivedParameter(std::uint32_t address, std::uint32_t value, in
     const std::int32_t id = messageFieldId(address);
     if (id < 0) return;
     const bool sound = kind == kObjectSound;
-    applyInsertFXMessageValue(id, sound ? soundFXIdOfKitFXId(id) : id, kKitInsertFXIds,
+    applyInsertFXMessageValue(id, sound ? soundInsertFXIdOf(id) : id, kKitInsertFXIds,
                               sound ? kSoundInsertFXIds : kKitInsertFXIds, value, width, *this,
                               InsertFXBlockMapping(sound ? soundIFX : performanceIFX), *this);
 }

@@ -299,16 +299,16 @@ TEST(ParluneLinksParser, LinkTextsComeBackAndAnEmptyArrayChangesNoLink) {
         source.layerLinks().setGroupLinked(layer, coin(random));
         source.layerLinks().setWaveformLinked(layer, coin(random));
     }
-    const std::string text = linkContainerText(kKeyboardSoundLinkLayout, source.layerLinks());
+    const std::string text = linkContainerText(kSoundLinkLayout, source.layerLinks());
 
     ModelPlug plug;
     ASSERT_TRUE(plug.parseLinksJson(text));
-    EXPECT_EQ(linkContainerText(kKeyboardSoundLinkLayout, plug.layerLinks()), text);
+    EXPECT_EQ(linkContainerText(kSoundLinkLayout, plug.layerLinks()), text);
 
     EXPECT_TRUE(plug.parseLinksJson(R"({"linkArray": []})"));
-    EXPECT_EQ(linkContainerText(kKeyboardSoundLinkLayout, plug.layerLinks()), text);
+    EXPECT_EQ(linkContainerText(kSoundLinkLayout, plug.layerLinks()), text);
     EXPECT_FALSE(plug.parseLinksJson("not json"));
-    EXPECT_EQ(linkContainerText(kKeyboardSoundLinkLayout, plug.layerLinks()), text);
+    EXPECT_EQ(linkContainerText(kSoundLinkLayout, plug.layerLinks()), text);
 }
 
 // ---- Dispatcher ----

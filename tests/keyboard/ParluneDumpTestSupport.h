@@ -1,6 +1,7 @@
 #pragma once
 // Scratch keyboard models for the tests of the receiver and the dump parsers: random models, and
-// dump bodies and messages written from a model with the shared record writers.
+// dump bodies and messages written from a model (a kit, to choose its insert effect and name,
+// with the shared record writers).
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include "device/SysexCodec.h"
 #include "keyboard/ParluneDumpMaps.h"
 #include "keyboard/ParlunePlug.h"
-#include "keyboard/ParluneReceiveLayouts.h"
+#include "keyboard/ParluneReceive.h"
+#include "keyboard/ParluneSysex.h"
+#include "support/DumpMessageBody.h"
 
 namespace parlune_dump_test {
 
@@ -129,9 +132,8 @@ inline long firstDifference(const Bytes& a, const Bytes& b) {
 // ---- Bodies and messages written from a model ----
 
 inline Bytes systemBody(ModelPlug& plug) {
-    Bytes body(parlune::kSystemChunkLength);
-    writeChunkRecord(parlune::systemParamMap, "GBL1", plug, body.data(), body.size());
-    return body;
+    const parlune::SystemChunk chunk = parlune::systemChunk(plug);
+    return Bytes(chunk.begin(), chunk.end());
 }
 
 // The kit with the insert effect of its algorithm when `withEffect` (and it has one), under the
@@ -147,10 +149,11 @@ inline Bytes drumKitBody(ModelPlug& plug, bool withEffect, std::string_view edit
     return body;
 }
 
+// The body of the model's own sound dump.
 inline Bytes soundBody(ModelPlug& plug) {
-    return buildSoundBody(parlune::kKeyboardSoundLayout, plug,
-                          InsertFXBlockMapping(plug.soundBlock()), plug.kept().soundCommon,
-                          plug.kept().layers);
+    Bytes message;
+    plug.buildSoundDump(message);
+    return testsupport::bodyOfDump(message);
 }
 
 inline Bytes dumpMessage(int kind, int bank, int program, const Bytes& body,
@@ -161,10 +164,10 @@ inline Bytes dumpMessage(int kind, int bank, int program, const Bytes& body,
     return message;
 }
 
-inline Bytes linksMessage(ModelPlug& plug, int bank, int program) {
+// The model's own links container (addressed at its kSoundDumpBank / kSoundDumpProg).
+inline Bytes linksMessage(ModelPlug& plug) {
     Bytes message;
-    appendLinkContainer(message, parlune::kKeyboardSoundLinkLayout,
-                        objectAddress(kObjectSound, bank, program), plug.layerLinks());
+    plug.buildSoundLinksMessage(message);
     return message;
 }
 

@@ -85,6 +85,48 @@ TEST(ParluneReceiver, ADumpWithoutItsClosingByteIsStillApplied) {
     EXPECT_EQ(plug.plain(kDrumKitDumpUseBankProg), 2.0f);
 }
 
+TEST(ParluneReceiver, TheModelsOwnDumpsComeBackWhole) {
+    std::mt19937 random(9);
+    for (int round = 0; round < 4; ++round) {
+        ModelPlug source;
+        randomizeSystem(source, random);
+        randomizeDrumKit(source, round % 2 ? -1 : randomAlgorithm(random), random);
+        randomizeSound(source, 1 + round * 5, round == 3 ? -1 : randomAlgorithm(random), random);
+        // Key 1 plays through the kit's insert effect, so that it goes with the kit.
+        source.setPlain(kDrumKey1FXBus, 1);
+        source.setPlain(kDrumKey1Bank, 3);
+        source.setPlain(kDrumKey1Prog, 5);
+        source.setPlain(kDrumKitDumpUseBankProg, 2);
+        source.setPlain(kDrumKitDumpBank, 2);
+        source.setPlain(kDrumKitDumpProg, 30 + round);
+        source.setPlain(kSoundDumpBank, 1);
+        source.setPlain(kSoundDumpProg, 60 + round);
+        for (std::int32_t id = kLayer1UseLayer; id <= kLayer16LFOTimebase; id += 7)
+            source.setParamLinked(id, true);
+        Bytes system, kit, sound, links;
+        source.buildSystemDump(system);
+        source.buildDrumKitDump(kit);
+        source.buildSoundDump(sound);
+        source.buildSoundLinksMessage(links);
+        const Bytes all = join({system, kit, sound, links});
+
+        ModelPlug plug;
+        EXPECT_TRUE(plug.receiveSysex(all.data(), all.size()));
+        Bytes again;
+        plug.buildSystemDump(again);
+        EXPECT_EQ(firstDifference(again, system), -1) << round;
+        again.clear();
+        plug.buildDrumKitDump(again);
+        EXPECT_EQ(firstDifference(again, kit), -1) << round;
+        again.clear();
+        plug.buildSoundDump(again);
+        EXPECT_EQ(firstDifference(again, sound), -1) << round;
+        again.clear();
+        plug.buildSoundLinksMessage(again);
+        EXPECT_EQ(again, links) << round;
+    }
+}
+
 TEST(ParluneReceiver, ASystemDumpArrivesAsOneUndoStep) {
     std::mt19937 random(3);
     ModelPlug source;
@@ -106,7 +148,9 @@ TEST(ParluneReceiver, TwoMessagesInOneBufferAreReadInTheirOrder) {
     for (std::int32_t id : {std::int32_t{kLayer1Vol}, kLayer1Pan + kLayerParamCount})
         source.setParamLinked(id, true);
     const Bytes dump = dumpMessage(kObjectSound, 2, 5, soundBody(source));
-    const Bytes links = linksMessage(source, 2, 5);
+    source.setPlain(kSoundDumpBank, 2);
+    source.setPlain(kSoundDumpProg, 5);
+    const Bytes links = linksMessage(source);
 
     // The usual order, the container after its sound: both reach the model.
     ModelPlug plug;
