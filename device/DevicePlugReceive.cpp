@@ -71,7 +71,9 @@ public:
     }
 
     bool syncEditorDumps() override { return plug_.isSyncEditorDumps(); }
-    Banks* deviceBanks() override { return plug_.scratch ? nullptr : &plug_.bankStore(); }
+    Banks* deviceBanks() override {
+        return plug_.scratch ? nullptr : &Banks::instance(*plug_.modelProduct().banks);
+    }
     void deviceBanksChanged() override { plug_.senderBankListsChanged(); }
 
     void alert(const char* text) override { plug_.senderAlert(text); }
