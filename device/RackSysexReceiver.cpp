@@ -14,11 +14,6 @@
 namespace tobrace {
 namespace {
 
-// The largest link text: "linkArray" with one element per 32 covered ids, each at most 11
-// characters ("-2147483648") and its separator, plus the other two keys. 8 KB leaves room for
-// any layout of the white space.
-constexpr std::size_t kMaxLinkText = 8192;
-
 std::size_t largestDumpBody() {
     std::size_t largest = std::max(kPerformanceChunkLength, kDrumKitChunkLength);
     for (int algorithm = 0; algorithm < kInsertFXAlgorithmCount; ++algorithm) {
@@ -68,7 +63,7 @@ const SysexReceiverProduct& rackSysexReceiverProduct() {
         .containerKinds = static_cast<std::uint8_t>(sysexKindBit(kObjectSound) |
                                                     sysexKindBit(kObjectPerformance)),
         .maxDumpBody = largestDumpBody(),
-        .maxContainerText = kMaxLinkText,
+        .maxContainerText = kMaxLinkContainerText,
         .checksumErrorSkipsRequestSlot = false,
         .isUserBank = isRackUserBank,
     };

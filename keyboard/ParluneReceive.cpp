@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "device/InsertFXBlockMapping.h"
+#include "device/LinkSysexContainer.h"
 #include "device/SysexReceiver.h"
 #include "keyboard/ParluneDumpMaps.h"
 #include "keyboard/ParlunePlug.h"
@@ -14,11 +15,6 @@
 namespace parlune {
 
 namespace {
-
-// The largest link text: "linkArray" with one element per 32 covered ids, each at most 11
-// characters ("-2147483648") and its separator, plus the other two keys. 8 KB leaves room for
-// any layout of the white space.
-constexpr std::size_t kMaxLinkText = 8192;
 
 // The largest body: a sound of 16 layers with the insert effect of the most slots (a kit with
 // its insert effect is far smaller).
@@ -57,7 +53,7 @@ const SysexReceiverProduct& keyboardSysexReceiverProduct() {
             static_cast<std::uint8_t>(sysexKindBit(kObjectSound) | sysexKindBit(kObjectDrumKit)),
         .containerKinds = sysexKindBit(kObjectSound),
         .maxDumpBody = largestDumpBody(),
-        .maxContainerText = kMaxLinkText,
+        .maxContainerText = kMaxLinkContainerText,
         .checksumErrorSkipsRequestSlot = true,
         .isUserBank = isKeyboardUserBank,
     };
