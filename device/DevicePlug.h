@@ -18,8 +18,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -28,18 +30,20 @@
 #include "core/VstEventList.h"
 #include "device/Banks.h"
 #include "device/DataFolders.h"
-#include "device/DumpInsertFX.h"
 #include "device/DeviceMidiPorts.h"
+#include "device/DumpInsertFX.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
 #include "device/ParamBlock.h"
+#include "device/SoundDump.h"
 #include "device/WaveCodeTokens.h"
 
 class DeviceEditor;
 class MIDIMap;
 class QorGlobalPreferences;
 class SysexSender;
+struct SysexReceiverProduct;
 using SysexBytes = std::vector<std::uint8_t>;
 
 // Consecutive tags: first .. first + count - 1.
@@ -233,6 +237,44 @@ public:
     void openDumpUndoStep();
     void closeDumpUndoStep();
 
+    // ---- Receiving device SysEx (DevicePlugReceive.cpp) ---------------------------------------
+    // Runs the shared receiver with the product's description over `bytes` (any number of
+    // messages, each call starting afresh): the model through the product's hooks below, the
+    // undo history and echo switch around an applied dump, the sender's handshake and bank
+    // transfer, the device's bank list, the alerts. `kindFilter`, `targetBank` and
+    // `programOverride` as SysexReceiveOptions. True when a device message reached its type byte.
+    bool runSysexReceiver(const SysexReceiverProduct& product, const std::uint8_t* bytes,
+                          std::size_t count, int kindFilter, Bank* targetBank, int programOverride);
+    // Applies one checked body as the receiver does (the shared dispatchReceivedDump): `bank` and
+    // `program` are the message's Y and X. An empty body does nothing.
+    void dispatchReceivedBody(const std::uint8_t* body, std::size_t size, int type, int kind,
+                              int bank, int program);
+
+protected:
+    // The product's side of what the receiver applies; called on the receiving thread (process,
+    // MIDI timer or GUI thread, never the sender's). The defaults take nothing.
+    // A System body; true when it was applied.
+    virtual bool applyReceivedSystemDump(const std::uint8_t* body, std::size_t size);
+    // A Sound, Performance or Drum Kit body from address X, Y (echo off, applying flag set).
+    virtual void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x,
+                                   int y);
+    // The text of a link container of `kind`.
+    virtual void applyReceivedLinks(int kind, std::string_view text);
+    // A parameter message of an insert-effect file read with `kind`.
+    virtual void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
+                                        int kind);
+    // The parsers in slot mode: what a bank entry shows of a body, nothing when it is not one.
+    virtual std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
+                                                          std::size_t size);
+    virtual std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
+                                                            std::size_t size);
+    virtual std::optional<std::string> readPerformanceSlot(const std::uint8_t* body,
+                                                           std::size_t size);
+
+private:
+    class ReceiverTarget;
+
+public:
     // ---- The product's SysEx sender thread ----------------------------------------------------
     // Starts the sender thread unless it runs (the first opening of a device output port does
     // this). Stopping waits until the thread has finished; both are safe to repeat.

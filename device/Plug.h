@@ -129,7 +129,6 @@ public:
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     const char* getLayerName(std::int32_t layer) const;
 
-
     // Settings copies (the shared ones are DevicePlug's).
     bool isVexaMidiMapping() const { return vexaMidiMapping.load(); }
     // 0 "Ignore", 1 "Part Num", 2 "Part Chan".
@@ -474,9 +473,22 @@ public:
     // neither a whole Sound nor a whole Drum Kit body or the program is not an address byte.
     int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
+protected:
+    // The receiver's hooks: the rack's parsers, links readers and effect-file messages.
+    bool applyReceivedSystemDump(const std::uint8_t* body, std::size_t size) override;
+    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x,
+                           int y) override;
+    void applyReceivedLinks(int kind, std::string_view text) override;
+    void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
+                                int kind) override;
+    std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
+                                                  std::size_t size) override;
+    std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
+                                                    std::size_t size) override;
+    std::optional<std::string> readPerformanceSlot(const std::uint8_t* body,
+                                                   std::size_t size) override;
+
 private:
-    class ReceiverTarget;
-    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x, int y);
     // The insert-effect mapping of each side, for the values the receiver applies to the model.
     const InsertFXParameterMapping& insertFXMapping(bool sound) const;
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,22 @@ public:
     // kind it was read as (1 sound, 3 drum kit), -1 when it is neither.
     int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
+    // The dump parsers (ParluneDumpParsers.cpp). Without a target they apply a body to the model
+    // (nothing is echoed to the device, no undo entries); with one they only fill the bank
+    // slot's name, layer count, category and flags. A body that fails a parser's checks changes
+    // nothing and gives false.
+    // A "GBL1" body into the System parameters (the pressure threshold, which the record does
+    // not hold, becomes 0).
+    bool parseSystemDump(const std::uint8_t* body, std::size_t size);
+    // A drum kit body: the "DRM1" chunk and, when it follows, the kit's "IFX1" chunk (without
+    // one the kit's insert effect is reset to none).
+    bool parseDrumKitDump(const std::uint8_t* body, std::size_t size, BankSound* target = nullptr);
+    // A sound body (its layers, kept bytes and insert effect).
+    bool parseSoundDump(const std::uint8_t* body, std::size_t size, BankSound* target = nullptr);
+    // The JSON text of the sound's link container into the layers' link flags; false when it is
+    // not a JSON object.
+    bool parseLinksJson(std::string_view text);
+
     // ---- Bank store (BankPlug) ----
     void setDumpInProgress(float value) override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
@@ -233,6 +250,19 @@ protected:
     bool waveLabHost = false;
 
     KeptSoundBytes keptBytes;
+
+    // The receiver's hooks (ParluneReceive.cpp): the keyboard's parsers and links reader, and
+    // the parameter messages of effect files (kind 3 the kit's insert effect, 1 the sound's).
+    bool applyReceivedSystemDump(const std::uint8_t* body, std::size_t size) override;
+    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x,
+                           int y) override;
+    void applyReceivedLinks(int kind, std::string_view text) override;
+    void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
+                                int kind) override;
+    std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
+                                                  std::size_t size) override;
+    std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
+                                                    std::size_t size) override;
 
     // Settings copies (the shared ones are DevicePlug's).
     std::atomic<std::int32_t> modelByte{2};
