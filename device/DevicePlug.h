@@ -34,7 +34,6 @@
 #include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
 #include "device/ParamBlock.h"
-#include "device/SysexSender.h"
 #include "device/WaveCodeTokens.h"
 
 class DeviceEditor;
@@ -360,16 +359,17 @@ protected:
     void pollDevicePorts();
     void sendSysexToHost();
     // One message of the pump: -1 when none was built (no send attempt, the pass goes on), else
-    // whether it went out, recorded on the pass.
-    static void recordParameterSend(SysexPass& pass, int sent) {
+    // whether it went out, recorded on the pass (the sender's SysexPass).
+    template <class Pass>
+    static void recordParameterSend(Pass& pass, int sent) {
         if (sent >= 0) pass.attempt(sent > 0);
     }
     // The rotating scan of a pass: each dirty id from the last one sent (the product's skipped
     // ids and open System gestures passed over) has its bit cleared, becomes the last one sent
     // and goes to `send` (answering as for recordParameterSend); a throttled pass stops after the
     // first that went out.
-    template <class Send>
-    void sendDirtyParamsInTurn(SysexPass& pass, Send send) {
+    template <class Pass, class Send>
+    void sendDirtyParamsInTurn(Pass& pass, Send send) {
         for (std::int32_t scanned = 0; pass.open() && scanned < product_.numParams; ++scanned) {
             const std::int32_t id = takeNextDirtyParam(lastParamSent);
             if (id < 0) break;

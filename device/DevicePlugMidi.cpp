@@ -9,6 +9,7 @@
 #include "device/DevicePlug.h"
 #include "device/MIDIMap.h"
 #include "device/MidiMessages.h"
+#include "device/SysexSender.h"
 
 namespace {
 
