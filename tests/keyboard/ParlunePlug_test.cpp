@@ -96,12 +96,18 @@ TEST_F(ParlunePlugTest, ConstructionBuildsTheKeyboardModelAndJoinsTheTimer) {
     EXPECT_EQ(plug->getParameter(kSIFXAlgo40Param32), rows[800].normalized);
     EXPECT_EQ(plug->getParameterDefault(kKIFXAlgo1Param1 + 5), rows[5].normalized);
 
-    // The default files are named; with nothing to read them and nothing to build them from,
-    // none is written.
+    // The default files are named and, missing, written from the fresh model: the kit's dump,
+    // the sound's dump followed by its links container.
     EXPECT_EQ(std::string(plug->getDefaultDrumKitPath()), userData + "DefaultDrumKit.syx");
     EXPECT_EQ(std::string(plug->getDefaultSoundPath()), userData + "DefaultSound.syx");
-    EXPECT_FALSE(fs::exists(userData + "DefaultDrumKit.syx"));
-    EXPECT_FALSE(fs::exists(userData + "DefaultSound.syx"));
+    SysexBytes kit, sound;
+    plug->buildDrumKitDump(kit);
+    plug->buildSoundDump(sound);
+    plug->buildSoundLinksMessage(sound);
+    EXPECT_EQ(testsupport::readFile(userData + "DefaultDrumKit.syx"),
+              std::string(kit.begin(), kit.end()));
+    EXPECT_EQ(testsupport::readFile(userData + "DefaultSound.syx"),
+              std::string(sound.begin(), sound.end()));
     EXPECT_STREQ(plug->getDefaultStatePath(), "");
 
     plug.reset();

@@ -391,3 +391,20 @@ TEST(ParluneSysex, AlgorithmDeviceCodesAndSlotCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guitar Amp's slot list names slot 5 twice (editor parameters 1 and 11) and slot 4 never: both
+// parameters are sent to slot 5, and the kit's dump keeps the later one there.
+TEST(ParluneSysex, GuitarAmpSendsItsFirstAndEleventhParametersToSlotFive) {
+    Model model;
+    model.set(kKFXInsertFXAlgo, 35);
+    for (std::int32_t id : {std::int32_t{kKFXInsertFXParam1}, kKFXInsertFXParam1 + 10}) {
+        const Bytes m = model.build(kSysexParameter, 2, 127, 127, id);
+        EXPECT_EQ(readParameter(m).address, 860u) << id;
+    }
+    const Bytes m = model.build(kSysexParameter, 2, 127, 127, kKFXInsertFXParam1 + 2);
+    EXPECT_EQ(readParameter(m).address, 866u);  // parameter 3: slot 8
+}
+
+}  // namespace
