@@ -5,7 +5,8 @@
 // entries over the device table and the two insert-effect blocks (with the bookkeeping between
 // the blocks, the generic parameters and the two sides), the switches of received data, the
 // device registry of the bank store, the sender's wake, the host's SysEx and MIDI output with
-// the device ports, the keyboard controller output and the MIDI map's column rule. A product's Plug
+// the device ports, the MIDI input from the host and the device, the keyboard controller output
+// and the MIDI map's column rule. A product's Plug
 // derives from it and adds its own data and order of steps.
 
 #include <concurrentqueue.h>

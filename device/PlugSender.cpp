@@ -30,8 +30,7 @@ bool isSoundTarget(std::int32_t id) {
 
 }  // namespace
 
-// ---- Wake operations
-// -----------------------------------------------------------------------------
+// ---- Wake operations ----------------------------------------------------------------------------
 
 void Plug::raiseRequest(std::atomic<bool>& flag) {
     flag = true;
