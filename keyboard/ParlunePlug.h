@@ -234,6 +234,11 @@ public:
                              std::size_t size) const;
 
 protected:
+    // ==== MIDI (ParluneMidi.cpp; the paths themselves are DevicePlug's) ========================
+    // SysEx of the host's events and of the device's input port goes to receiveSysex.
+    bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size,
+                            std::int32_t port) override;
+
     // A scratch model (DummyPlug): the parameter model, names and JSON trees only. It opens no
     // editor or port, reads no settings, touches no folder, file or settings value, and joins
     // neither the device registry nor the instance timer.
@@ -287,6 +292,21 @@ private:
     // ---- Sender steps: the work order is the keyboard's SysEx code's; bank transfers go
     // through the shared engine. ----
     int runSenderSteps(SysexPass& pass);
+    // Where a message goes: bank and program of the object it addresses.
+    struct ObjectAddress {
+        int bank = 0;
+        int program = 0;
+    };
+    std::int32_t storedInt(std::int32_t id) const;
+    // The kit that drum kit, System and other non-sound messages address (kDrumKitDumpUseBankProg:
+    // the song or the rhythm edit kit in bank 10, or the stored kit), and the sound selected for
+    // dumps.
+    ObjectAddress drumKitTarget() const;
+    ObjectAddress soundTarget() const;
+    // -1: the builder makes no message for the id; else whether it went out.
+    int sendParameterMessage(std::int32_t id, ObjectAddress target, int flag);
+    // A single dump request; its reply is awaited with the sender's reply time-out.
+    bool sendDumpRequest(int kind, ObjectAddress target);
     bool senderOutputIsDevicePort() const;
     void senderSetDumpInProgress(float value);
     bool senderSendEmptySoundSlot(int bank, int slot);
