@@ -296,6 +296,22 @@ TEST_F(ParlunePlugTest, InstancesShareTheBankListOfTheirDeviceId) {
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[0].name, "FLS001");
     EXPECT_EQ((*list)[1].name, "RAM002");
+    // The flash bank is filled from the generated factory dump: sounds, then the last eight
+    // slots' drum kits.
+    {
+        const std::vector<BankSound>& flash = (*list)[0].sounds;
+        ASSERT_EQ(flash.size(), 128u);
+        EXPECT_EQ(flash[0].name, "Sound 001");
+        EXPECT_FALSE(flash[0].isDrumKit);
+        EXPECT_FALSE(flash[0].data.empty());
+        EXPECT_EQ(flash[119].name, "Sound 120");
+        for (int i = 0; i < 8; ++i) {
+            const BankSound& kit = flash[static_cast<std::size_t>(120 + i)];
+            EXPECT_EQ(kit.name, "Kit " + std::to_string(121 + i));
+            EXPECT_TRUE(kit.isDrumKit);
+        }
+        EXPECT_TRUE((*list)[1].sounds.empty() || (*list)[1].sounds[0].data.empty());
+    }
 
     auto second = makePlug();
     EXPECT_EQ(store.getList(0), list);  // one list for both
