@@ -252,6 +252,11 @@ public:
     // `program` are the message's Y and X. An empty body does nothing.
     void dispatchReceivedBody(const std::uint8_t* body, std::size_t size, int type, int kind,
                               int bank, int program);
+    // Applies one record of a sound-bank file (an unpacked Sound or Drum Kit body, led by its
+    // length) to the model as if it had been received from program `program` (0-127) of bank 1.
+    // Answers kObjectDrumKit or kObjectSound; kSysexNoKind, changing nothing, when the record is
+    // neither a whole Sound nor a whole Drum Kit body or the program is not an address byte.
+    int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
 protected:
     // The product's side of what the receiver applies; called on the receiving thread (process,
@@ -399,6 +404,17 @@ protected:
     // (a pump pass at most once per throttle interval when the output is the host), then the
     // host's MIDI output.
     void processMidi();
+    // The process bodies: the MIDI work, and silence on the outputs of an instrument.
+    void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) override;
+    void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
+                           double mix) override;
+    // Builds one message with `build` (a callable taking a SysexBytes&) and sends it, flag 1.
+    template <class Build>
+    bool sendBuiltMessage(Build&& build) {
+        SysexBytes message;
+        build(message);
+        return sendSysex(message, 1);
+    }
     void pollDevicePorts();
     void sendSysexToHost();
     // One message of the pump: -1 when none was built (no send attempt, the pass goes on), else

@@ -190,6 +190,16 @@ void DevicePlug::processMidi() {
     sendMidiToHost();
 }
 
+void DevicePlug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
+    processMidi();
+    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
+}
+
+void DevicePlug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
+    processMidi();
+    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
+}
+
 // ---- The editor's notes and program changes ----------------------------------------------------
 
 void DevicePlug::sendNote(std::int32_t note, bool on) {

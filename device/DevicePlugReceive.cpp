@@ -104,6 +104,23 @@ void DevicePlug::dispatchReceivedBody(const std::uint8_t* body, std::size_t size
     ::dispatchReceivedDump(target, body, size, type, kind, bank, program);
 }
 
+int DevicePlug::importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program) {
+    if (record == nullptr || size == 0 || program < 0 || program > 0x7F) return kSysexNoKind;
+    // The slot readers only tell the two kinds apart; what they read is thrown away. A record
+    // that passes neither check is refused here, before the dispatch, which would otherwise
+    // empty the undo history and move the sound's address even for a refused body.
+    int kind = kSysexNoKind;
+    if (readDrumKitSlot(record, size))
+        kind = kObjectDrumKit;
+    else if (readSoundSlot(record, size))
+        kind = kObjectSound;
+    else
+        return kSysexNoKind;
+    // Sound-bank records are the user bank's objects: bank 1, the record's program.
+    dispatchReceivedBody(record, size, kSysexDumpAlt67, kind, 1, program);
+    return kind;
+}
+
 bool DevicePlug::applyReceivedSystemDump(const std::uint8_t*, std::size_t) {
     return false;
 }

@@ -280,3 +280,16 @@ void applyInsertFXMessageValue(std::int32_t id, std::int32_t plainTarget, const 
         sink.setParameterFromRawValue(plainTarget, static_cast<std::int32_t>(value), width);
     }
 }
+
+std::int32_t insertFXMessageFieldId(const DumpRecordMap& map, std::int32_t first, std::int32_t last,
+                                    std::uint32_t address) {
+    constexpr std::uint32_t kPartRecordsFirst = 392;
+    constexpr std::uint32_t kPartRecordsLast = 719;
+    if (address >= kPartRecordsFirst && address <= kPartRecordsLast) return -1;
+    for (std::int32_t id = first; id <= last; ++id) {
+        const auto field = map.field(id);
+        if (field && field->offset >= 0 && static_cast<std::uint32_t>(field->offset) == address)
+            return id;
+    }
+    return -1;
+}

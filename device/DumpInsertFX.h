@@ -148,6 +148,13 @@ std::optional<InsertFXFieldValue> insertFXFieldValue(std::int32_t id,
                                                      const DumpValueSource& source,
                                                      const InsertFXParameterMapping& mapping);
 
+// The insert-effect field a parameter message of an effect file addresses: the first key of
+// `map` from `first` to `last` whose field starts at byte `address`. Addresses 392-719 lie in the
+// device's part records, which carry no effect field; they, and addresses no field starts at,
+// give -1.
+std::int32_t insertFXMessageFieldId(const DumpRecordMap& map, std::int32_t first, std::int32_t last,
+                                    std::uint32_t address);
+
 // Applies the value of a parameter message of an insert-effect file the way a dump's field is
 // read. `id` is the addressed field in the id space of `fields` (the effect the message map is
 // keyed by); `target` names the effect it is applied to, and `plainTarget` the parameter a field

@@ -247,21 +247,6 @@ const char* Plug::getDefaultSoundPath() {
     return defaultSoundPath.c_str();
 }
 
-// ---- Process body
-// --------------------------------------------------------------------------------
-// The port watch and the device input, the host's SysEx output, the host's MIDI output; the audio
-// outputs of an instrument are silent.
-
-void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
-    processMidi();
-    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
-}
-
-void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
-    processMidi();
-    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
-}
-
 // ---- Names and display texts
 // ---------------------------------------------------------------------
 

@@ -104,9 +104,6 @@ public:
     const char* getDefaultStatePath() override;
     // The model tick, every 10 ms on the GUI thread (onModelTick).
     void onTimerTick() override;
-    void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
-                           double mix) override;
-    void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) override;
 
     // ---- The rack's own operations -------------------------------------------------------------
     // Full paths of the default dump files, found or chosen at construction ("" when the data
@@ -447,11 +444,6 @@ public:
     // SysexReceiver.h): types 2, 65, 67 of kinds 0-3 and link containers (type 100).
     void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind, int y,
                               int x);
-    // Applies one record of a sound-bank file (an unpacked Sound or Drum Kit body, led by its
-    // length) to the model as if it had been received from program `program` (0-127) of bank 1.
-    // Answers kObjectDrumKit or kObjectSound; kSysexNoKind, changing nothing, when the record is
-    // neither a whole Sound nor a whole Drum Kit body or the program is not an address byte.
-    int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
 protected:
     // The receiver's hooks: the rack's parsers, links readers and effect-file messages.

@@ -61,23 +61,6 @@ void Plug::dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int 
     dispatchReceivedBody(body, size, type, kind, y, x);
 }
 
-int Plug::importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program) {
-    if (record == nullptr || size == 0 || program < 0 || program > 0x7F) return kSysexNoKind;
-    // The drum kit check only tells the two kinds apart; the summary it fills is thrown away.
-    // A record that passes neither check is refused here, before the dispatch, which would
-    // otherwise empty the undo history and move the sound's address even for a refused body.
-    int kind = kSysexNoKind;
-    if (readDrumKitSummary(record, size))
-        kind = kObjectDrumKit;
-    else if (readSoundSummary(record, size))
-        kind = kObjectSound;
-    else
-        return kSysexNoKind;
-    // Sound-bank records are the user bank's objects: bank 1, the record's program.
-    dispatchReceivedDump(record, size, kSysexDumpAlt67, kind, 1, program);
-    return kind;
-}
-
 void Plug::applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x, int y) {
     const auto set = [this](std::int32_t id, int plain) {
         setParameterPlain(id, static_cast<float>(plain), false);

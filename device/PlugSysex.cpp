@@ -70,26 +70,16 @@ void Plug::buildSoundInsertFXMessages(SysexBytes& out) {
     tobrace::buildSoundInsertFXMessages(out, sysexHeader(), *this, soundFXMapping);
 }
 
-namespace {
-
-bool sendBuiltDump(Plug& plug, void (Plug::*build)(SysexBytes&)) {
-    SysexBytes dump;
-    (plug.*build)(dump);
-    return plug.sendSysex(dump, 1);
-}
-
-}  // namespace
-
 bool Plug::sendPerformanceDump() {
-    return sendBuiltDump(*this, &Plug::buildPerformanceDump);
+    return sendBuiltMessage([this](SysexBytes& out) { buildPerformanceDump(out); });
 }
 
 bool Plug::sendSoundDump() {
-    return sendBuiltDump(*this, &Plug::buildSoundDump);
+    return sendBuiltMessage([this](SysexBytes& out) { buildSoundDump(out); });
 }
 
 bool Plug::sendDrumKitDump() {
-    return sendBuiltDump(*this, &Plug::buildDrumKitDump);
+    return sendBuiltMessage([this](SysexBytes& out) { buildDrumKitDump(out); });
 }
 
 }  // namespace tobrace

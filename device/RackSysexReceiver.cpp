@@ -23,22 +23,6 @@ std::size_t largestDumpBody() {
     return largest;
 }
 
-// The performance's effect ids a parameter message may address.
-constexpr std::int32_t kFirstMessageId = kFXModSource;
-constexpr std::int32_t kLastMessageId = kFXInsertFXParam32;
-// Addresses inside the part records carry no insert-effect field.
-constexpr std::uint32_t kPartRecordsFirst = 392;
-constexpr std::uint32_t kPartRecordsLast = 719;
-
-std::int32_t messageFieldId(std::uint32_t address) {
-    for (std::int32_t id = kFirstMessageId; id <= kLastMessageId; ++id) {
-        const auto field = performanceFXParamMap.field(id);
-        if (field && field->offset >= 0 && static_cast<std::uint32_t>(field->offset) == address)
-            return id;
-    }
-    return -1;
-}
-
 // The id of the field that plays the role performance field `id` plays, for an object of
 // `kind`: a sound's insert-effect field is the partner of the performance's; ids without a
 // partner stay the performance's.
@@ -74,8 +58,8 @@ void applyRackReceivedParameter(std::uint32_t address, std::uint32_t value, int 
                                 const DumpValueSource& current,
                                 const InsertFXParameterMapping& mapping, InsertFXValueSink& sink) {
     if (kind != kObjectSound && kind != kObjectPerformance) return;
-    if (address >= kPartRecordsFirst && address <= kPartRecordsLast) return;
-    const std::int32_t id = messageFieldId(address);
+    const std::int32_t id =
+        insertFXMessageFieldId(performanceFXParamMap, kFXModSource, kFXInsertFXParam32, address);
     if (id < 0) return;
     applyInsertFXMessageValue(id, sideId(id, kind), kPerformanceInsertFXIds,
                               kind == kObjectSound ? kSoundInsertFXIds : kPerformanceInsertFXIds,

@@ -72,26 +72,16 @@ void Plug::buildSoundLinksMessage(SysexBytes& out) {
     appendLinkContainer(out, kSoundLinkLayout, soundAddress(*this), layerLinks());
 }
 
-namespace {
-
-bool sendBuiltDump(Plug& plug, void (Plug::*build)(SysexBytes&)) {
-    SysexBytes dump;
-    (plug.*build)(dump);
-    return plug.sendSysex(dump, 1);
-}
-
-}  // namespace
-
 bool Plug::sendSystemDump() {
-    return sendBuiltDump(*this, &Plug::buildSystemDump);
+    return sendBuiltMessage([this](SysexBytes& out) { buildSystemDump(out); });
 }
 
 bool Plug::sendDrumKitDump() {
-    return sendBuiltDump(*this, &Plug::buildDrumKitDump);
+    return sendBuiltMessage([this](SysexBytes& out) { buildDrumKitDump(out); });
 }
 
 bool Plug::sendSoundDump() {
-    return sendBuiltDump(*this, &Plug::buildSoundDump);
+    return sendBuiltMessage([this](SysexBytes& out) { buildSoundDump(out); });
 }
 
 }  // namespace parlune

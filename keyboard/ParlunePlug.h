@@ -87,9 +87,6 @@ public:
     // The model tick, every 10 ms on the GUI thread: a state change left for later and the
     // registry's broadcasts.
     void onTimerTick() override;
-    void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) override;
-    void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
-                           double mix) override;
 
     const char* getSoundName() const { return nameOf(kSoundName); }
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
@@ -174,9 +171,7 @@ public:
     // Applies one received body (type, kind, bank, program as the message gave them).
     void dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
                               int bank, int program);
-    // A record of a sound bank file applied to the model as bank 1's program `program`: the
-    // kind it was read as (1 sound, 3 drum kit), -1 when it is neither.
-    int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
+    // (A sound bank file's records are applied by DevicePlug::importSoundBankRecord.)
 
     // The dump parsers (ParluneDumpParsers.cpp). Without a target they apply a body to the model
     // (nothing is echoed to the device, no undo entries); with one they only fill the bank

@@ -31,20 +31,6 @@ bool isKeyboardUserBank(int number) {
     return number == 1 || number == 2;
 }
 
-// Addresses inside the device's part records carry no insert-effect field.
-constexpr std::uint32_t kPartRecordsFirst = 392;
-constexpr std::uint32_t kPartRecordsLast = 719;
-
-// The kit insert-effect id whose parameter-message address is `address`, or -1.
-std::int32_t messageFieldId(std::uint32_t address) {
-    for (std::int32_t id = kKFXModSource; id <= kKFXInsertFXParam32; ++id) {
-        const auto field = drumKitFXParamMap.field(id);
-        if (field && field->offset >= 0 && static_cast<std::uint32_t>(field->offset) == address)
-            return id;
-    }
-    return -1;
-}
-
 }  // namespace
 
 const SysexReceiverProduct& keyboardSysexReceiverProduct() {
@@ -71,23 +57,6 @@ bool Plug::receiveSysex(const std::uint8_t* bytes, std::size_t size, int kind, B
 void Plug::dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
                                 int bank, int program) {
     dispatchReceivedBody(body, size, type, kind, bank, program);
-}
-
-int Plug::importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program) {
-    if (record == nullptr || size == 0 || program < 0 || program > 0x7F) return kSysexNoKind;
-    // The kit check only tells the two kinds apart. A record that passes neither check is
-    // refused here, before the dispatch, which would otherwise empty the undo history and move
-    // the sound's address even for a refused body.
-    int kind = kSysexNoKind;
-    if (readKeyboardDrumKitSummary(record, size))
-        kind = kObjectDrumKit;
-    else if (readKeyboardSoundSummary(record, size))
-        kind = kObjectSound;
-    else
-        return kSysexNoKind;
-    // Sound-bank records are the user bank's objects: bank 1, the record's program.
-    dispatchReceivedDump(record, size, kSysexDumpAlt67, kind, 1, program);
-    return kind;
 }
 
 // ---- The receiver's hooks ----------------------------------------------------------------------
@@ -127,8 +96,8 @@ void Plug::applyReceivedLinks(int kind, std::string_view text) {
 
 void Plug::applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width, int kind) {
     if (kind != kObjectSound && kind != kObjectDrumKit) return;
-    if (address >= kPartRecordsFirst && address <= kPartRecordsLast) return;
-    const std::int32_t id = messageFieldId(address);
+    const std::int32_t id =
+        insertFXMessageFieldId(drumKitFXParamMap, kKFXModSource, kKFXInsertFXParam32, address);
     if (id < 0) return;
     const bool sound = kind == kObjectSound;
     applyInsertFXMessageValue(id, sound ? soundInsertFXIdOf(id) : id, kKitInsertFXIds,

@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
+#include "support/HostEvents.h"
 #include "support/JackMidiPeer.h"
 
 namespace tobrace {
@@ -44,6 +45,7 @@ using testsupport::FakeHost;
 using testsupport::HostCall;
 using testsupport::JackMidiPeer;
 using testsupport::MidiBytes;
+using Events = testsupport::HostEvents;
 using testsupport::RecordedEvent;
 using Message = std::vector<unsigned char>;  // status and data bytes as queued (three)
 using plugtest::Alert;
@@ -98,39 +100,6 @@ private:
     std::mutex lock_;
     std::vector<Set> sets_;
     std::vector<Received> received_;
-};
-
-// A block of host events built with the event list the plug itself uses.
-class Events {
-public:
-    Events& midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2 = 0) {
-        VstMidiEvent e{};
-        e.type = kVstMidiType;
-        e.byteSize = sizeof e;
-        e.midiData[0] = static_cast<char>(status);
-        e.midiData[1] = static_cast<char>(data1);
-        e.midiData[2] = static_cast<char>(data2);
-        list_.addEvent(reinterpret_cast<const VstEvent*>(&e));
-        return *this;
-    }
-    Events& cc(std::uint8_t channel, std::uint8_t controller, std::uint8_t value) {
-        return midi(static_cast<std::uint8_t>(0xB0 | channel), controller, value);
-    }
-    Events& sysex(MidiBytes bytes) {
-        payloads_.push_back(std::move(bytes));
-        VstMidiSysexEvent e{};
-        e.type = kVstSysExType;
-        e.byteSize = sizeof e;
-        e.dumpBytes = static_cast<VstInt32>(payloads_.back().size());
-        e.sysexDump = reinterpret_cast<char*>(payloads_.back().data());
-        list_.addEvent(reinterpret_cast<const VstEvent*>(&e));
-        return *this;
-    }
-    VstEvents* get() { return list_.getEvents(); }
-
-private:
-    VstEventList list_;
-    std::vector<MidiBytes> payloads_;
 };
 
 class PlugMidiTest : public PlugTest {

@@ -22,6 +22,7 @@
 #include "device/RackBanks.h"
 #include "device/RackSysex.h"
 #include "platform/Clock.h"
+#include "support/RecordingPort.h"
 #include "tools/synthsim/SynthDevice.h"
 
 namespace {
@@ -32,22 +33,7 @@ using plugtest::setPlain;
 
 constexpr int kEdit = 127;
 
-// A device port that records what reaches it (any thread).
-struct RecordingPort {
-    std::mutex lock;
-    std::vector<SysexBytes> written;
-    Plug::SysexPortWriter writer() {
-        return [this](std::span<const std::uint8_t> bytes) {
-            std::lock_guard guard(lock);
-            written.emplace_back(bytes.begin(), bytes.end());
-            return true;
-        };
-    }
-    std::size_t count() {
-        std::lock_guard guard(lock);
-        return written.size();
-    }
-};
+using testsupport::RecordingPort;
 
 // A device port wired to the simulated synthesizer (any thread): what reaches the port is
 // handled by the device at once, and its answers wait for the test to hand them to the plug.

@@ -14,6 +14,7 @@
 #include "device/RackInsertFX.h"
 #include "device/RackSoundDump.h"
 #include "device/RackSysex.h"
+#include "support/RecordingPort.h"
 
 namespace {
 
@@ -24,18 +25,7 @@ using plugtest::setPlain;
 constexpr int kEdit = 127;
 constexpr std::int32_t kGatedReverb = 8;
 
-// A device port that records what reaches it.
-struct RecordingPort {
-    bool open = true;
-    std::vector<SysexBytes> written;
-    Plug::SysexPortWriter writer() {
-        return [this](std::span<const std::uint8_t> bytes) {
-            if (!open) return false;
-            written.emplace_back(bytes.begin(), bytes.end());
-            return true;
-        };
-    }
-};
+using testsupport::RecordingPort;
 
 SysexBytes parameterMessage(std::uint8_t deviceId, std::int32_t address, int width,
                             std::int64_t value) {

@@ -16,6 +16,7 @@
 #include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
 #include "platform/RunLoop.h"
+#include "support/HostEvents.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using plugtest::ParlunePlugTest;
 using testsupport::FakeHost;
 using testsupport::HostCall;
 using testsupport::MidiBytes;
+using Events = testsupport::HostEvents;
 using testsupport::RecordedEvent;
 using Message = std::vector<unsigned char>;  // status and two data bytes
 
@@ -56,37 +58,6 @@ protected:
 private:
     std::mutex lock_;
     std::vector<Received> received_;
-};
-
-// A block of host events.
-class Events {
-public:
-    Events& midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2 = 0) {
-        VstMidiEvent e{};
-        e.type = kVstMidiType;
-        e.byteSize = sizeof e;
-        e.midiData[0] = static_cast<char>(status);
-        e.midiData[1] = static_cast<char>(data1);
-        e.midiData[2] = static_cast<char>(data2);
-        list_.addEvent(reinterpret_cast<const VstEvent*>(&e));
-        return *this;
-    }
-    Events& sysex(MidiBytes bytes) {
-        payloads_.push_back(std::move(bytes));
-        VstMidiSysexEvent e{};
-        e.type = kVstSysExType;
-        e.byteSize = sizeof e;
-        e.dumpBytes = static_cast<VstInt32>(payloads_.back().size());
-        e.sysexDump = reinterpret_cast<char*>(payloads_.back().data());
-        e.resvd1 = 5;
-        list_.addEvent(reinterpret_cast<const VstEvent*>(&e));
-        return *this;
-    }
-    VstEvents* get() { return list_.getEvents(); }
-
-private:
-    VstEventList list_;
-    std::vector<MidiBytes> payloads_;
 };
 
 class ParluneMidiTest : public ParlunePlugTest {
@@ -203,7 +174,7 @@ TEST_F(ParluneMidiTest, HostSysexThatIsNotTheDevicesPassesOnMarkedForTheHostOutp
     auto plug = makeRecordingPlug();
     const MidiBytes other = {0xF0, 0x41, 0x10, 0x42, 0xF7};
     host.clear();
-    plug->processEvents(Events().sysex(other).get());
+    plug->processEvents(Events().sysex(other, 5).get());
     ASSERT_EQ(plug->received().size(), 1u);
     EXPECT_EQ(plug->received()[0].port, -1);
     EXPECT_TRUE(plug->received()[0].insideParser);
@@ -217,7 +188,7 @@ TEST_F(ParluneMidiTest, HostSysexThatIsNotTheDevicesPassesOnMarkedForTheHostOutp
     // While the editor feeds stored data to the parser, the host's SysEx is not parsed, and
     // not lost either.
     plug->getPlugEd()->bankEditBusy.testAndSet();
-    plug->processEvents(Events().sysex(other).get());
+    plug->processEvents(Events().sysex(other, 5).get());
     EXPECT_EQ(plug->received().size(), 1u);
     EXPECT_EQ(hostEvents().size(), 1u);
 }

@@ -20,6 +20,7 @@
 #include "keyboard/ParluneBanks.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
+#include "support/RecordingPort.h"
 
 namespace {
 
@@ -31,26 +32,7 @@ using plugtest::takeAlerts;
 constexpr const char* kTimeoutText = "Timeout receiving sysex data, dump request cancelled";
 constexpr const char* kNoHandshakeText = "Error: no handshake reply received from hardware.";
 
-// A device port that records what reaches it (any thread).
-struct RecordingPort {
-    std::mutex lock;
-    std::vector<SysexBytes> written;
-    DevicePlug::SysexPortWriter writer() {
-        return [this](std::span<const std::uint8_t> bytes) {
-            std::lock_guard guard(lock);
-            written.emplace_back(bytes.begin(), bytes.end());
-            return true;
-        };
-    }
-    std::size_t count() {
-        std::lock_guard guard(lock);
-        return written.size();
-    }
-    std::vector<SysexBytes> take() {
-        std::lock_guard guard(lock);
-        return std::exchange(written, {});
-    }
-};
+using testsupport::RecordingPort;
 
 // Waits (generously) until `ready` answers true.
 template <class Ready>
