@@ -129,14 +129,7 @@ protected:
         plug.readPreferences();
     }
     // The events of every processEvents request the host got since the last call.
-    std::vector<RecordedEvent> hostEvents() {
-        std::vector<RecordedEvent> events;
-        for (const HostCall& call : host.calls())
-            if (call.opcode == audioMasterProcessEvents)
-                events.insert(events.end(), call.events.begin(), call.events.end());
-        host.clear();
-        return events;
-    }
+    std::vector<RecordedEvent> hostEvents() { return host.takeProcessedEvents(); }
     // The MIDI the plug hands the host at its next process call.
     std::vector<Message> processedMidi(Plug& plug) {
         host.clear();

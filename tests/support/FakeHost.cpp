@@ -107,7 +107,8 @@ VstIntPtr FakeHost::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
     if (opcode == audioMasterProcessEvents && ptr) {
         const auto* list = static_cast<const VstEvents*>(ptr);
         for (VstInt32 e = 0; e < list->numEvents; ++e)
-            if (const VstEvent* event = vstEventAt(list, e)) call.events.push_back(copyEvent(*event));
+            if (const VstEvent* event = vstEventAt(list, e))
+                call.events.push_back(copyEvent(*event));
     }
     {
         std::lock_guard guard(lock_);
@@ -158,6 +159,16 @@ std::vector<std::string> FakeHost::trace(VstInt32 opcode) const {
 void FakeHost::clear() {
     std::lock_guard guard(lock_);
     calls_.clear();
+}
+
+std::vector<RecordedEvent> FakeHost::takeProcessedEvents() {
+    std::lock_guard guard(lock_);
+    std::vector<RecordedEvent> events;
+    for (const HostCall& call : calls_)
+        if (call.opcode == audioMasterProcessEvents)
+            events.insert(events.end(), call.events.begin(), call.events.end());
+    calls_.clear();
+    return events;
 }
 
 }  // namespace testsupport

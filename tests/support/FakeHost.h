@@ -61,6 +61,8 @@ public:
     VstTimeInfo timeInfo{};                    // VST 3 answer to audioMasterGetTime
 
     std::vector<HostCall> calls() const;
+    // The events of every audioMasterProcessEvents call since the last clear, in order; clears.
+    std::vector<RecordedEvent> takeProcessedEvents();
     // text() of every call, in order; with an opcode, only the calls with that opcode.
     std::vector<std::string> trace() const;
     std::vector<std::string> trace(VstInt32 opcode) const;
