@@ -41,6 +41,14 @@ TEST(ParluneReceiver, RepliesReleaseTheSenderOnlyWithTheHandshakeOn) {
         EXPECT_TRUE(plug.receiveSysex(nak.data(), nak.size())) << handshake;
         EXPECT_EQ(plug.sysexSender().wakePending(), handshake);
     }
+    // A System dump went out to the host and its reply is awaited: the ACK ends the wait.
+    ModelPlug plug;
+    plug.setHandshake(true);
+    plug.queueSystemDumpSend();
+    plug.sysexSender().runHostOutput();
+    ASSERT_TRUE(plug.sysexSender().waitingForHandshake());
+    EXPECT_TRUE(plug.receiveSysex(ack.data(), ack.size()));
+    EXPECT_FALSE(plug.sysexSender().waitingForHandshake());
 }
 
 TEST(ParluneReceiver, OnlyTheFamilysModelsAreDeviceMessages) {
