@@ -275,8 +275,8 @@ SysexBytes keyboardSystemBody(std::uint8_t deviceId) {
 }
 
 // An edit kit: its name of 11 characters closed by 9C, category 38, and 64 keys each playing a
-// program of flash bank 1, centred, at volume 100, without effect bus. The two edit kits play
-// different programs, so that one cannot pass for the other.
+// program of flash bank 1, centred (pan 0), at unity volume (0), without effect bus. The two edit
+// kits play different programs, so that one cannot pass for the other.
 SysexBytes keyboardEditKitBody(std::string_view name) {
     SysexBytes body(kDrumKitChunkSize, 0);
     writeChunkHeader(body, 0, kDrumKitChunkSize, "DRM1");
@@ -291,8 +291,6 @@ SysexBytes keyboardEditKitBody(std::string_view name) {
         std::uint8_t* key = body.data() + kDrumKeyRecordsOffset + kDrumKeyRecordSize * k;
         key[0] = 1;                                            // bank
         key[1] = static_cast<std::uint8_t>(firstProgram + k);  // program
-        key[2] = 64;                                           // pan
-        key[3] = 100;                                          // volume
     }
     return body;
 }
@@ -314,12 +312,12 @@ SysexBytes keyboardSoundBody(std::string_view name) {
     writeBig32(body, 76, static_cast<std::uint32_t>(layer));
     writeChunkHeader(body, layer, kLayerRecordSize, "LYR1");
     body[layer + 10] = 1;     // layer on
-    body[layer + 14] = 0x80;  // triggered by key down
+    body[layer + 14] = 0x90;  // triggered by note-on
     body[layer + 15] = 108;   // key range C8 ...
     body[layer + 16] = 21;    // ... down to A0
     body[layer + 17] = 127;   // velocity range
     body[layer + 18] = 1;
-    body[layer + 21] = 100;  // volume
+    body[layer + 21] = 0xFA;  // volume, -6 dB as a signed byte
     writeText(body, layer + 32, "Piano Layer", 16);
     body[layer + 101] = 0x03;  // pitch bend and sustain pedal on
     for (const std::size_t envelope : {104, 124, 144}) writeText(body, layer + envelope, "ENV1", 4);
