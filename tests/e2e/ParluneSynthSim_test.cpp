@@ -290,12 +290,13 @@ TEST_F(ParluneSynthSimTest, ASystemGestureSendsOneSystemDump) {
         if (message.size() > 6 && message[5] == kSysexDump && message[6] == kObjectSystem)
             ++systemDumps;
     });
-    ASSERT_TRUE(plug->beginEdit(kSysFineTune));
+    // (The answers are the host's, which has no say here.)
+    plug->beginEdit(kSysFineTune);
     for (const float cents : {5.0f, 10.0f, 20.0f}) setPlain(kSysFineTune, cents);
     waitFor([] { return false; }, 300ms);
     EXPECT_EQ(systemDumps.load(), 0) << "the System went out while the gesture was open";
 
-    ASSERT_TRUE(plug->endEdit(kSysFineTune));
+    plug->endEdit(kSysFineTune);
     // +20 cents is stored as 52 at offset 10 of the System record.
     EXPECT_TRUE(waitFor([&] { return deviceByte(synthsim::kSystemAddress, 10) == 52; }))
         << "the System never arrived";
@@ -451,7 +452,8 @@ TEST_F(ParluneSynthSimTest, WithTheHandshakeEachMessageWaitsForItsAck) {
         return deviceByte(sound, kLayer1 + 21) == 0xFB && deviceByte(sound, kLayer1 + 22) == 9 &&
                deviceByte(sound, kLayer1 + 23) == 4;
     })) << "the acknowledged edits never all landed";
-    EXPECT_FALSE(plug->sysexSender().waitingForHandshake());
+    // The last ACK may still be on its way.
+    EXPECT_TRUE(waitFor([&] { return !plug->sysexSender().waitingForHandshake(); }));
     EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
 
     // The device takes the next edit but does not acknowledge it.
@@ -477,10 +479,12 @@ TEST_F(ParluneSynthSimTest, ANakReleasesTheHandshakeWait) {
     setPlain(kLayer1Pan, 11);
     ASSERT_TRUE(waitFor([&] { return naks.load() == 1; })) << "the device never refused";
     setPlain(kLayer1Semi, 5);
-    // Well within the handshake's five seconds, which the test clock takes about as long as
-    // the real one to reach.
-    EXPECT_TRUE(waitFor([&] { return deviceByte(sound, kLayer1 + 23) == 5; }, 4s))
-        << "the next edit waited for the time-out";
+    // Well within the handshake's wait on the test clock, and without its alert.
+    const std::uint64_t started = clock.nowMs();
+    EXPECT_TRUE(waitFor([&] { return deviceByte(sound, kLayer1 + 23) == 5; }))
+        << "the next edit never landed";
+    EXPECT_LT(clock.nowMs() - started, SysexSender::kHandshakeWaitMs)
+        << "the next edit waited for the handshake's time-out";
     sim->setListener(nullptr);
     EXPECT_EQ(naks.load(), 1);
     EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
