@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -56,7 +57,7 @@ constexpr std::size_t kLayer1 = 140;
 constexpr std::size_t kLayerSize = 180;
 constexpr std::size_t kKeys = 28;
 
-// A drum kit body of the keyboard's layout named `name` (16 characters), every key playing a
+// A drum kit body of the keyboard's layout named `name` (up to 16 characters), every key playing a
 // program of bank `bank` with a volume and a pan of its own.
 SysexBytes storedKitBody(const std::string& name, std::uint8_t bank) {
     SysexBytes body = synthsim::keyboardEditKitBody("");
