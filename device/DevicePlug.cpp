@@ -62,6 +62,7 @@ DevicePlug::DevicePlug(audioMasterCallback hostCallback, const DeviceModelProduc
       dirtyParams(static_cast<std::size_t>((product.numParams + 63) / 64)),
       systemEditOpen(static_cast<std::size_t>(product.numSystemParams)),
       waveformChanged(static_cast<std::size_t>(product.layerParams.count)) {
+    std::vector<std::atomic<std::uint8_t>>(names.size()).swap(nameChanged);
     // Nothing was sent yet: the first value of every controller goes out.
     lastControllerSent[0] = kNoPitchBendSent;
     for (std::size_t i = 1; i < lastControllerSent.size(); ++i)

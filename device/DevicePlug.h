@@ -5,7 +5,8 @@
 // entries over the device table and the two insert-effect blocks (with the bookkeeping between
 // the blocks, the generic parameters and the two sides), the switches of received data, the
 // device registry of the bank store, the sender's wake, the host's SysEx and MIDI output with
-// the device ports, the keyboard controller output and the MIDI map's column rule. A product's Plug
+// the device ports, the MIDI input from the host and the device, the keyboard controller output
+// and the MIDI map's column rule. A product's Plug
 // derives from it and adds its own data and order of steps.
 
 #include <concurrentqueue.h>
@@ -18,8 +19,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -28,18 +31,20 @@
 #include "core/VstEventList.h"
 #include "device/Banks.h"
 #include "device/DataFolders.h"
-#include "device/DumpInsertFX.h"
 #include "device/DeviceMidiPorts.h"
+#include "device/DumpInsertFX.h"
 #include "device/InsertFXBlocks.h"
 #include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
 #include "device/ParamBlock.h"
+#include "device/SoundDump.h"
 #include "device/WaveCodeTokens.h"
 
 class DeviceEditor;
 class MIDIMap;
 class QorGlobalPreferences;
 class SysexSender;
+struct SysexReceiverProduct;
 using SysexBytes = std::vector<std::uint8_t>;
 
 // Consecutive tags: first .. first + count - 1.
@@ -70,6 +75,8 @@ struct DeviceModelProduct {
     const InsertFXBlocks& (*insertFX)();
     MIDIMap& (*midiMap)();
     const BankProduct* banks;
+    // The editor's on-screen key of note 0; note n's is this + n.
+    std::int32_t guiKey0Tag = -1;
 };
 
 // The description must outlive the object. Nothing here is virtual that the sender thread
@@ -233,6 +240,44 @@ public:
     void openDumpUndoStep();
     void closeDumpUndoStep();
 
+    // ---- Receiving device SysEx (DevicePlugReceive.cpp) ---------------------------------------
+    // Runs the shared receiver with the product's description over `bytes` (any number of
+    // messages, each call starting afresh): the model through the product's hooks below, the
+    // undo history and echo switch around an applied dump, the sender's handshake and bank
+    // transfer, the device's bank list, the alerts. `kindFilter`, `targetBank` and
+    // `programOverride` as SysexReceiveOptions. True when a device message reached its type byte.
+    bool runSysexReceiver(const SysexReceiverProduct& product, const std::uint8_t* bytes,
+                          std::size_t count, int kindFilter, Bank* targetBank, int programOverride);
+    // Applies one checked body as the receiver does (the shared dispatchReceivedDump): `bank` and
+    // `program` are the message's Y and X. An empty body does nothing.
+    void dispatchReceivedBody(const std::uint8_t* body, std::size_t size, int type, int kind,
+                              int bank, int program);
+
+protected:
+    // The product's side of what the receiver applies; called on the receiving thread (process,
+    // MIDI timer or GUI thread, never the sender's). The defaults take nothing.
+    // A System body; true when it was applied.
+    virtual bool applyReceivedSystemDump(const std::uint8_t* body, std::size_t size);
+    // A Sound, Performance or Drum Kit body from address X, Y (echo off, applying flag set).
+    virtual void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x,
+                                   int y);
+    // The text of a link container of `kind`.
+    virtual void applyReceivedLinks(int kind, std::string_view text);
+    // A parameter message of an insert-effect file read with `kind`.
+    virtual void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
+                                        int kind);
+    // The parsers in slot mode: what a bank entry shows of a body, nothing when it is not one.
+    virtual std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
+                                                          std::size_t size);
+    virtual std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
+                                                            std::size_t size);
+    virtual std::optional<std::string> readPerformanceSlot(const std::uint8_t* body,
+                                                           std::size_t size);
+
+private:
+    class ReceiverTarget;
+
+public:
     // ---- The product's SysEx sender thread ----------------------------------------------------
     // Starts the sender thread unless it runs (the first opening of a device output port does
     // this). Stopping waits until the thread has finished; both are safe to repeat.
@@ -300,6 +345,32 @@ public:
     platform::MidiIn* getMidiIn() const;
     platform::MidiOut* getMidiOut() const;
 
+    // ---- MIDI from the host and the device, MIDI to the host (DevicePlugMidi.cpp) -------------
+    // The host's events before each block: learning, the on-screen keyboard and wheels following
+    // the keyboard channel, mapped controllers (consumed), SysEx for the receiver, and everything
+    // else passed through to the host, re-channelled to the keyboard channel unless "Chan Data"
+    // is "Keep Chan". A mapped controller goes to the product's own channel modes first
+    // (applyProductMappedController), then to the layer the channel names when "Layer Param CC
+    // Chan" is "Layer Num" (nothing when the sound has no such layer), else to its parameter.
+    // A host SysEx event is parsed unless the editor is feeding stored data to the parser; one
+    // that holds no device message is passed on. Answers 1.
+    VstInt32 processEvents(VstEvents* events) override;
+    // Note on (on) or off, velocity 100, on the keyboard channel; then the editor's on-screen key
+    // of the note shows 1 or 0. Notes outside 0..127 send nothing.
+    void sendNote(std::int32_t note, bool on);
+    // Bank Select (controller 0, bank & 0x7F), then Program Change (program & 0x7F) on channel
+    // 0..15, or 16 for the base channel; other channels send nothing.
+    void sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std::int32_t channel);
+    // Set while incoming SysEx is in the receiver's hands (the editor waits for it to clear).
+    bool isInsideParser() const { return insideParser.load(); }
+    // The SysEx output is a device port: a port writer is installed or a device port selected.
+    bool sysexOutputIsDevicePort() const;
+    // A name tag's name must be sent: its flag, and a wake of the sender (nothing while received
+    // data is applied or a state is restored, nor for a tag without a name buffer).
+    void markNameChanged(std::int32_t nameTag);
+    // The pump takes the flag: true when it was set.
+    bool takeNameChanged(std::int32_t nameTag);
+
     // ---- Keyboard controllers to the host's MIDI -----------------------------------------------
     // Pitch bend (-8192..8191), modulation wheel and controls 1-4 (0..127; the controller numbers
     // are the product's System controller parameters): remembers the value (taken as an integer,
@@ -311,6 +382,59 @@ public:
     std::int32_t lastControllerValue(std::int32_t tag) const;
     // The keyboard channel, 0..15 (16 stands for the base channel).
     std::int32_t keyboardChannel() const;
+
+protected:
+    // ---- The MIDI paths' hooks and the pump's shared steps (DevicePlugMidi.cpp) ---------------
+    // Hands one SysEx message to the product's receiver; port is -1 for the host, else the device
+    // input port. True when it was a message of the device.
+    virtual bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size, std::int32_t port);
+    // A mapped controller the product's own channel modes apply (true: applied, nothing else
+    // runs); channel as received.
+    virtual bool applyProductMappedController(std::int32_t param, std::int32_t channel,
+                                              float normalized);
+    // An unmapped Control Change, after re-channelling (channel as received).
+    virtual void onUnmappedController(std::int32_t channel, std::int32_t controller,
+                                      std::int32_t value);
+    // The process call's MIDI work: the port watch and the device input, the host's SysEx output
+    // (a pump pass at most once per throttle interval when the output is the host), then the
+    // host's MIDI output.
+    void processMidi();
+    void pollDevicePorts();
+    void sendSysexToHost();
+    // One message of the pump: -1 when none was built (no send attempt, the pass goes on), else
+    // whether it went out, recorded on the pass (the sender's SysexPass).
+    template <class Pass>
+    static void recordParameterSend(Pass& pass, int sent) {
+        if (sent >= 0) pass.attempt(sent > 0);
+    }
+    // The rotating scan of a pass: each dirty id from the last one sent (the product's skipped
+    // ids and open System gestures passed over) has its bit cleared, becomes the last one sent
+    // and goes to `send` (answering as for recordParameterSend); a throttled pass stops after the
+    // first that went out.
+    template <class Pass, class Send>
+    void sendDirtyParamsInTurn(Pass& pass, Send send) {
+        for (std::int32_t scanned = 0; pass.open() && scanned < product_.numParams; ++scanned) {
+            const std::int32_t id = takeNextDirtyParam(lastParamSent);
+            if (id < 0) break;
+            lastParamSent = id;
+            recordParameterSend(pass, send(id));
+        }
+    }
+    // A single dump request of `kind` went out when `sent`: its reply is awaited (the sender's
+    // reply time-out). Answers `sent`.
+    bool noteDumpRequest(int kind, bool sent);
+    // Where the rotating scan starts (the pass's thread only).
+    std::int32_t lastParamSent = 0;
+
+private:
+    void handleIncomingMidi(VstMidiEvent event);
+    void handleIncomingSysex(const VstMidiSysexEvent& event);
+    // Whether the map took the controller (then the event is consumed).
+    bool applyMappedController(std::int32_t channel, std::int32_t controller, std::int32_t value);
+    // The editor's wheels follow the keyboard's controllers.
+    void followKeyboardController(std::int32_t controller, std::int32_t value);
+    std::atomic<bool> insideParser{false};
+    std::vector<std::atomic<std::uint8_t>> nameChanged;  // per name tag, in the names' order
 
 protected:
     // ---- The steps of an instance's construction and destruction ------------------------------

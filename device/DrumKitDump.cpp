@@ -39,6 +39,19 @@ void appendDrumKitChunk(SysexBytes& body, const DrumKitDumpLayout& layout,
             kDrumKitKeyRecordSize, k);
 }
 
+bool drumKitKeyUsesInsertFX(const DrumKitDumpLayout& layout, const DumpValueSource& source) {
+    const auto keyValue = [&](std::int32_t key, int k) {
+        return plainOf(source, layout.key.idOf(key, k));
+    };
+    for (int k = 0; k < kDrumKitKeys; ++k) {
+        if (keyValue(layout.keyFXBus, k) == kInsertFXBus &&
+            keyValue(layout.keyBank, k) != kNoInsertFXBank &&
+            keyValue(layout.keyProgram, k) != kNoInsertFXProgram)
+            return true;
+    }
+    return false;
+}
+
 std::optional<DrumKitChunkCheck> checkDrumKitChunk(const std::uint8_t* body, std::size_t size,
                                                    std::size_t offset) {
     if (body == nullptr || offset > size || size - offset < kDrumKitChunkLength)

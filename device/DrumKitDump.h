@@ -27,7 +27,22 @@ struct DrumKitDumpLayout {
     const DumpRecordMap& common;  // the kit's name, offsets from the chunk
     const DumpRecordMap& key;     // key 1's fields inside its 6-byte record, instance ids
     std::int32_t finderCategory;
+    // Key 1's bank, program and effect bus (keys of `key`; key k's through its instance ids).
+    std::int32_t keyBank;
+    std::int32_t keyProgram;
+    std::int32_t keyFXBus;
 };
+
+// The insert effect's bus, and the bank and program a key's sound must not come from for the
+// key to use that bus.
+constexpr int kInsertFXBus = 0;
+constexpr int kNoInsertFXBank = 18;
+constexpr int kNoInsertFXProgram = 127;
+
+// Whether some key of the kit plays a sound through the insert effect: its effect bus is the
+// insert bus, its bank is not 18 and its program not 127. A kit with no such key leaves its
+// insert effect out of its dump.
+bool drumKitKeyUsesInsertFX(const DrumKitDumpLayout& layout, const DumpValueSource& source);
 
 // Appends the "DRM1" chunk with the length field 412 + `extraLength`. With an edit kit's name
 // (up to 11 characters, written as they stand) the category is 38; with an empty one the kit's

@@ -243,3 +243,40 @@ std::optional<InsertFXFieldValue> insertFXFieldValue(std::int32_t id,
         slotOffset(s < 0 ? j : s), 2,
         mapping.deviceValue(selection.algorithm, j, source.normalizedValue(id))};
 }
+
+void applyInsertFXMessageValue(std::int32_t id, std::int32_t plainTarget, const InsertFXIds& fields,
+                               const InsertFXIds& target, std::uint32_t value, int width,
+                               const DumpValueSource& current,
+                               const InsertFXParameterMapping& mapping, InsertFXValueSink& sink) {
+    if (id == fields.algorithm) {
+        const int algorithm = insertFXAlgorithmFromIdentifier(
+            static_cast<std::uint16_t>(value >> 16), static_cast<std::uint16_t>(value));
+        sink.setParameterFromRawValue(
+            target.algorithm, algorithm >= 0 ? algorithm : static_cast<std::int32_t>(value), 4);
+        return;
+    }
+
+    const int algorithm = insertFXAlgorithmIndex(current.plainValue(target.algorithm));
+    const InsertFXSlotLayout layout = insertFXSlotLayout(mapping, algorithm);
+    // Slots and destinations as the dump readers turn them into parameters.
+    const auto slotValue = static_cast<int>(std::min<std::uint32_t>(value, 0xFFFF));
+
+    if (id == fields.modDest) {
+        sink.setParameterFromRawValue(target.modDest, insertFXParameterOfSlot(layout, slotValue),
+                                      1);
+    } else if (id == fields.modDestMin || id == fields.modDestMax) {
+        // The range is stored in the range of the destination parameter.
+        const auto destination = static_cast<std::int64_t>(current.plainValue(target.modDest));
+        if (destination < 0 || destination >= layout.parameterCount) return;
+        sink.setNormalizedValue(
+            plainTarget, mapping.normalizedValue(algorithm, static_cast<int>(destination), value));
+    } else if (id >= fields.firstParameter &&
+               id < fields.firstParameter + kInsertFXGenericParameters) {
+        const int j = insertFXParameterOfSlot(layout, id - fields.firstParameter);
+        if (j < 0 || j >= layout.parameterCount) return;
+        sink.setNormalizedValue(target.firstParameter + j,
+                                mapping.normalizedValue(algorithm, j, value));
+    } else {
+        sink.setParameterFromRawValue(plainTarget, static_cast<std::int32_t>(value), width);
+    }
+}

@@ -147,3 +147,18 @@ std::optional<InsertFXFieldValue> insertFXFieldValue(std::int32_t id,
                                                      const InsertFXIds& ids,
                                                      const DumpValueSource& source,
                                                      const InsertFXParameterMapping& mapping);
+
+// Applies the value of a parameter message of an insert-effect file the way a dump's field is
+// read. `id` is the addressed field in the id space of `fields` (the effect the message map is
+// keyed by); `target` names the effect it is applied to, and `plainTarget` the parameter a field
+// without an algorithm-dependent form (and the destination range) goes to. The algorithm comes
+// from its device identifier (a value that names none stays as it is); the modulation
+// destination and the generic parameters from the slot they are stored in to the parameter
+// that lives there; the destination range and the parameters through the ranges of the target's
+// current algorithm (read from `current`); the rest by the plain path with the message's
+// width. Slots no parameter of the current algorithm occupies, and a range while the
+// destination is none, are ignored.
+void applyInsertFXMessageValue(std::int32_t id, std::int32_t plainTarget, const InsertFXIds& fields,
+                               const InsertFXIds& target, std::uint32_t value, int width,
+                               const DumpValueSource& current,
+                               const InsertFXParameterMapping& mapping, InsertFXValueSink& sink);

@@ -1,5 +1,7 @@
 #include "device/InsertFXBlockMapping.h"
 
+#include <cmath>
+
 #include "core/ValueCurve.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFX.h"
@@ -26,8 +28,13 @@ const ParamInfo& InsertFXBlockMapping::rowOf(int algorithm, int parameter) const
 std::int32_t InsertFXBlockMapping::deviceValue(int algorithm, int parameter,
                                                double normalized) const {
     const ParamInfo& row = rowOf(algorithm, parameter);
-    return truncatePlain(
-        valueCurveToPlain(row.kind, row.min, row.max, static_cast<float>(normalized)));
+    // The model keeps normalised values as floats, and a plain value's normalised value is the
+    // lower edge of its band: read back, it may land a float step below that edge, and a stepped
+    // curve would floor it to the value below (a value received from the device, or set in the
+    // editor, would go out one lower). A nudge far smaller than any band keeps it inside.
+    float n = static_cast<float>(normalized);
+    if (n > 0.0f && n < 1.0f) n = std::nextafter(std::nextafter(n, 2.0f), 2.0f);
+    return truncatePlain(valueCurveToPlain(row.kind, row.min, row.max, n));
 }
 
 double InsertFXBlockMapping::normalizedValue(int algorithm, int parameter,

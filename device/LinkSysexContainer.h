@@ -20,6 +20,10 @@
 constexpr std::string_view kLinkContainerTag = "Qorvanix";
 constexpr std::uint8_t kLinkContainerType = 0x64;
 constexpr int kLinkGroupFlags = 16;
+// The largest link text a receiver reads: "linkArray" with one element per 32 covered ids, each
+// at most 11 characters ("-2147483648") and its separator, plus the other two keys. 8 KB leaves
+// room for any layout of the white space.
+constexpr std::size_t kMaxLinkContainerText = 8192;
 
 // The link flags of one object in the device model: the parameter links of its parts or layers,
 // the link group of each part or layer, and for sounds the waveform link of each layer.

@@ -60,7 +60,8 @@ const DeviceModelProduct& Plug::rackModelProduct() {
                                             .nameTags = kRackNameTags,
                                             .insertFX = &rackInsertFX,
                                             .midiMap = &midiMap,
-                                            .banks = &kBankProduct};
+                                            .banks = &kBankProduct,
+                                            .guiKey0Tag = kGUIKey0};
     return product;
 }
 
@@ -250,12 +251,6 @@ const char* Plug::getDefaultSoundPath() {
 // --------------------------------------------------------------------------------
 // The port watch and the device input, the host's SysEx output, the host's MIDI output; the audio
 // outputs of an instrument are silent.
-
-void Plug::processMidi() {
-    pollDevicePorts();
-    sendSysexToHost();
-    sendMidiToHost();
-}
 
 void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
     processMidi();

@@ -129,7 +129,6 @@ public:
     const char* getDrumKitName() const { return nameOf(kDrumKitName); }
     const char* getLayerName(std::int32_t layer) const;
 
-
     // Settings copies (the shared ones are DevicePlug's).
     bool isVexaMidiMapping() const { return vexaMidiMapping.load(); }
     // 0 "Ignore", 1 "Part Num", 2 "Part Chan".
@@ -304,8 +303,8 @@ public:
     // device id's bank list) to the device's edit buffer.
     void sendBankPerformanceToEditBuffer(std::int32_t bank, std::int32_t performance);
     void queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request);
-    // A name tag (kPerformanceName, kSoundName, kLayer1Name + L) must be sent; wakes the sender.
-    void markNameChanged(std::int32_t nameTag);
+    // (A changed name is marked with DevicePlug::markNameChanged: kPerformanceName, kSoundName
+    // and the layer names go out.)
 
     // ---- What the SysEx receiver tells the sender ----
     // ACK, and an error report of the device: the awaited reply came (ignored with "Use
@@ -330,8 +329,6 @@ private:
     bool senderSendEmptySoundSlot(int bank, int slot);
     bool senderRequestBankSlot(int kind, int bank, int slot);
 
-    // The process call's host SysEx output: a pass when the output is the host, then delivery.
-    void sendSysexToHost();
     // Steps of the work order.
     int sendParameterMessage(std::int32_t id, int flag);
     int sendStoredPerformanceToEditBuffer();
@@ -349,10 +346,6 @@ private:
     std::atomic<bool> sendStoredPerformance{false};
     std::atomic<std::int32_t> storedPerformanceBank{0};
     std::atomic<std::int32_t> storedPerformanceIndex{0};
-    std::atomic<bool> perfNameChanged{false};
-    std::atomic<bool> soundNameChanged{false};
-    std::array<std::atomic<bool>, kNumLayers> layerNameChanged{};
-    std::int32_t lastParamSent = 0;  // where the rotating scan starts (the pass's thread only)
     friend class DeviceSenderSteps<Plug>;
     DeviceSenderSteps<Plug> senderSteps{*this};
     SysexSender sender{senderSteps};
@@ -384,12 +377,7 @@ public:
     void sendPartParamMidi(std::int32_t id, float value);
     // setParameter passes kPitchBend, kModWheel and kCtrl1-kCtrl4 (controller numbers
     // kSysCtrl1-kSysCtrl4) to DevicePlug::sendKeyboardController.
-    // Note on (on) or off, velocity 100, on the keyboard channel; then the editor's key tag
-    // kGUIKey0 + note shows 1 or 0. Notes outside 0..127 send nothing.
-    void sendNote(std::int32_t note, bool on);
-    // Bank Select MSB (controller 0, bank & 0x7F), then Program Change (program & 0x7F) on
-    // channel 0..15, or 16 for the Rareda Vovi channel; other channels send nothing.
-    void sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std::int32_t channel);
+    // (The editor's notes and bank and program changes are DevicePlug's.)
     // Channel 0..15 of part 0..15 (its MIDIChan), 16 standing for kSysStakChan (as for the
     // keyboard channel, kKeyboardChan).
     std::int32_t partChannel(std::int32_t part) const;
@@ -412,38 +400,29 @@ public:
     std::int32_t incomingControllerChannel() const;
 
     // ---- Input from the host's MIDI ------------------------------------------------------------
-    // Learning, the on-screen keyboard and wheels, mapped controllers (with the per-part and
-    // per-layer channel modes), the device's own part controllers, RPN and NRPN ("Vexa MIDI
-    // Mapping"), SysEx for the receiver, and everything else passed through to the host,
-    // re-channelled to the keyboard channel unless "Chan Data" is "Keep Chan". Answers 1.
-    VstInt32 processEvents(VstEvents* events) override;
+    // (DevicePlug's processEvents, with the rack's hooks below: mapped controllers by part,
+    // the device's own part controllers, RPN and NRPN with "Vexa MIDI Mapping".)
     // One step of the RPN/NRPN receive state machine for a Control Change; a complete data entry
     // sets the part parameter it names on every part listening on the sequence's channel.
     void updateIncomingRpn(std::int32_t channel, std::int32_t controller, std::int32_t value);
-    // Set while incoming SysEx is in the receiver's hands (the editor waits for it to clear).
-    bool isInsideParser() const { return insideParser.load(); }
 
 protected:
-    // Hands one SysEx message to the receiver; port is -1 for the host, else the device input
-    // port. True when it was a message of the device. Completed by the SysEx receiver.
-    virtual bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size, std::int32_t port);
+    // Hands one SysEx message to the receiver; true when it was a message of the device.
+    bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size,
+                            std::int32_t port) override;
+    // "Part Param CC Chan" at "Part Num" or "Part Chan" for a mapped part parameter.
+    bool applyProductMappedController(std::int32_t param, std::int32_t channel,
+                                      float normalized) override;
+    // The device's own part controllers and RPN/NRPN, with "Vexa MIDI Mapping".
+    void onUnmappedController(std::int32_t channel, std::int32_t controller,
+                              std::int32_t value) override;
 
 private:
-    // The process call's MIDI work, the same for both sample formats: the port watch and the
-    // device input before the host's SysEx output, and the host's MIDI output after it.
-    void processMidi();
-    void pollDevicePorts();
-    // Incoming Control Change parts; the first answers whether the map took the controller.
-    bool applyMappedController(std::int32_t channel, std::int32_t controller, std::int32_t value);
     void applyPartController(std::int32_t channel, std::int32_t controller, std::int32_t value);
-    void followKeyboardController(std::int32_t controller, std::int32_t value);
     void applyIncomingRpn(std::int32_t value);
     // Sets a part column on every part that listens on the MIDI channel.
     void setOnPartsOfChannel(std::int32_t channel, std::int32_t part1Id, float normalized);
-    void handleIncomingMidi(VstMidiEvent event);
-    void handleIncomingSysex(const VstMidiSysexEvent& event);
 
-    std::atomic<bool> insideParser{false};
     // RPN/NRPN receive state (process thread only): state 0-6, the sequence's channel, the RPN
     // and NRPN numbers (-1: none).
     std::int32_t rpnState = 0;
@@ -474,9 +453,22 @@ public:
     // neither a whole Sound nor a whole Drum Kit body or the program is not an address byte.
     int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
+protected:
+    // The receiver's hooks: the rack's parsers, links readers and effect-file messages.
+    bool applyReceivedSystemDump(const std::uint8_t* body, std::size_t size) override;
+    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x,
+                           int y) override;
+    void applyReceivedLinks(int kind, std::string_view text) override;
+    void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
+                                int kind) override;
+    std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
+                                                  std::size_t size) override;
+    std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
+                                                    std::size_t size) override;
+    std::optional<std::string> readPerformanceSlot(const std::uint8_t* body,
+                                                   std::size_t size) override;
+
 private:
-    class ReceiverTarget;
-    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x, int y);
     // The insert-effect mapping of each side, for the values the receiver applies to the model.
     const InsertFXParameterMapping& insertFXMapping(bool sound) const;
 

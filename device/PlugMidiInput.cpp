@@ -1,6 +1,6 @@
-// The rack model's MIDI input from the host: learning and mapped controllers, the synthesizer's
-// own part controllers, RPN and NRPN, the on-screen keyboard and wheels following the keyboard
-// channel, SysEx for the receiver, and the pass-through of everything else to the host.
+// The rack model's own parts of the MIDI input from the host (DevicePlug runs the rest): mapped
+// controllers by part, the synthesizer's own part controllers, RPN and NRPN, and the receiver
+// behind the SysEx of the MIDI paths.
 
 #include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
@@ -12,102 +12,31 @@ namespace {
 
 using namespace midi;
 
-constexpr char kToHostOutput = -1;  // the port field of a record meant for the host's output
-
 }  // namespace
 
-// ---- Events from the host -------------------------------------------------------------------
+// ---- The rack's hooks on the shared MIDI input --------------------------------------------
 
-VstInt32 Plug::processEvents(VstEvents* events) {
-    if (!events) return 1;
-    processMidiLearn(productMidiMap(), events, this);
-    passThroughEvents.clear();
-    for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = vstEventAt(events, i);
-        if (!event) continue;
-        if (event->type == kVstMidiType)
-            handleIncomingMidi(*reinterpret_cast<const VstMidiEvent*>(event));
-        else if (event->type == kVstSysExType)
-            handleIncomingSysex(*reinterpret_cast<const VstMidiSysexEvent*>(event));
-        else
-            passThroughEvents.addEvent(event);
-    }
-    if (passThroughEvents.numEvents() > 0) sendVstEventsToHost(passThroughEvents.getEvents());
-    return 1;
-}
-
-// A copy of the host's record is changed and passed on; the host's own stays as it was.
-void Plug::handleIncomingMidi(VstMidiEvent event) {
-    const auto status = static_cast<std::uint8_t>(event.midiData[0]);
-    const std::int32_t kind = status & 0xF0;
-    const std::int32_t channel = status & 0x0F;
-    const std::int32_t data1 = event.midiData[1] & 0x7F;
-    const std::int32_t data2 = event.midiData[2] & 0x7F;
-    const std::int32_t k = keyboardChannel();
-    const bool keep = keepChannel.load();
-    const std::int32_t passedChannel = keep ? channel : k;
-    const auto rechannel = [&] {
-        if (!keep) event.midiData[0] = static_cast<char>(kind | k);
-    };
-
-    switch (kind) {
-        case kNoteOff:
-        case kNoteOn: {
-            const bool down = kind == kNoteOn && data2 > 0;
-            rechannel();
-            if (plugEd && passedChannel == k) plugEd->setParameter(kGUIKey0 + data1, down ? 1 : 0);
-            break;
-        }
-        case kPitchBendChange: {
-            // The wheel's value arrived from the keyboard: it is not sent back.
-            const std::int32_t v = data2 * 128 + data1 - 8192;
-            rememberControllerValue(kPitchBend, v);
-            rechannel();
-            if (plugEd && passedChannel == k)
-                plugEd->setParameter(kPitchBend, static_cast<float>(v));
-            break;
-        }
-        case kControlChange:
-            if (applyMappedController(channel, data1, data2)) return;  // the map consumed it
-            rechannel();
-            // The device's own part controllers address the parts listening on the channel the
-            // message came on, whatever channel it is passed on with.
-            if (vexaMidiMapping.load()) {
-                applyPartController(channel, data1, data2);
-                updateIncomingRpn(channel, data1, data2);
-            }
-            if (passedChannel == k) followKeyboardController(data1, data2);
-            break;
-        case kPolyPressure:
-        case kProgramChange:
-        case kChannelPressure:
-            rechannel();
-            break;
-        default:  // system messages keep their status
-            break;
-    }
-    event.reserved1 = kToHostOutput;
-    passThroughEvents.addEvent(reinterpret_cast<const VstEvent*>(&event));
-}
-
-bool Plug::applyMappedController(std::int32_t channel, std::int32_t controller,
-                                 std::int32_t value) {
-    const std::int32_t param = productMidiMap().parameterFor(controller);
-    if (param == -1) return false;
-    const float normalized = MIDIMap::controllerValue(value);
+bool Plug::applyProductMappedController(std::int32_t param, std::int32_t channel,
+                                        float normalized) {
+    if (!kPartParams.contains(param)) return false;
     const std::int32_t mode = partParamCCChannel.load();
-    if (mode == 1 && kPartParams.contains(param)) {
+    if (mode == 1) {
         setParameterAutomated(kPartParams.idOf(channel, kPartParams.columnOf(param)), normalized);
-    } else if (mode == 2 && kPartParams.contains(param)) {
-        setOnPartsOfChannel(channel, kPartParams.idOf(0, kPartParams.columnOf(param)), normalized);
-    } else if (layerParamCCChannelLayerNum.load() && kLayerParams.contains(param)) {
-        if (static_cast<std::int32_t>(plainValueOf(kSoundNumLayers)) > channel)
-            setParameterAutomated(kLayerParams.idOf(channel, kLayerParams.columnOf(param)),
-                                  normalized);
-    } else {
-        setParameterAutomated(param, normalized);
+        return true;
     }
-    return true;
+    if (mode == 2) {
+        setOnPartsOfChannel(channel, kPartParams.idOf(0, kPartParams.columnOf(param)), normalized);
+        return true;
+    }
+    return false;
+}
+
+// The device's own part controllers address the parts listening on the channel the message came
+// on, whatever channel it is passed on with.
+void Plug::onUnmappedController(std::int32_t channel, std::int32_t controller, std::int32_t value) {
+    if (!vexaMidiMapping.load()) return;
+    applyPartController(channel, controller, value);
+    updateIncomingRpn(channel, controller, value);
 }
 
 void Plug::applyPartController(std::int32_t channel, std::int32_t controller, std::int32_t value) {
@@ -127,17 +56,6 @@ void Plug::setOnPartsOfChannel(std::int32_t channel, std::int32_t part1Id, float
     for (std::int32_t part = 0; part < kNumParts; ++part)
         if (partChannel(part) == channel)
             setParameterAutomated(kPartParams.idFor(part, part1Id), normalized);
-}
-
-void Plug::followKeyboardController(std::int32_t controller, std::int32_t value) {
-    const auto follow = [&](std::int32_t tag) {
-        rememberControllerValue(tag, value);
-        if (plugEd) plugEd->setParameter(tag, static_cast<float>(value));
-    };
-    if (controller == kModWheelController) follow(kModWheel);
-    for (std::int32_t n = 0; n < 4; ++n)
-        if (controller == static_cast<std::int32_t>(plainValueOf(kSysCtrl1 + n)))
-            follow(kCtrl1 + n);
 }
 
 // States: 0 idle; 1 RPN LSB seen; 2 NRPN LSB seen; 3 RPN MSB seen; 4 NRPN MSB (0) seen; 5 number
@@ -224,21 +142,6 @@ void Plug::applyIncomingRpn(std::int32_t value) {
         plain = 2.0f;
     }
     setOnPartsOfChannel(rpnChannel, target, plainToNormalized(target, plain));
-}
-
-void Plug::handleIncomingSysex(const VstMidiSysexEvent& event) {
-    insideParser = true;
-    bool taken = false;
-    if (event.sysexDump && event.dumpBytes > 0 && !(plugEd && plugEd->bankEditBusy.isSet()))
-        taken = receiveDeviceSysex(reinterpret_cast<const std::uint8_t*>(event.sysexDump),
-                                   static_cast<std::size_t>(event.dumpBytes), -1);
-    if (!taken) {
-        VstMidiSysexEvent passed = event;
-        passed.resvd1 = -1;
-        passThroughEvents.addEvent(reinterpret_cast<const VstEvent*>(&passed));
-    }
-    insideParser = false;
-    if (plugEd) plugEd->parserIdle.notify_all();
 }
 
 // Completed by the SysEx receiver: receiveSysex(bytes, size, any kind, no bank slot, no

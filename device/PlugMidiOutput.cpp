@@ -1,6 +1,7 @@
 // The rack model's channel messages for the host's MIDI output: part parameters as the
-// synthesizer's own controllers, the on-screen keyboard, bank and program changes. Everything is
-// queued with DevicePlug::queueMidiEvent (any thread) and handed to the host by the process call.
+// synthesizer's own controllers (the on-screen keyboard and program changes are DevicePlug's).
+// Everything is queued with DevicePlug::queueMidiEvent (any thread) and handed to the host by the
+// process call.
 
 #include <algorithm>
 #include <vector>
@@ -14,9 +15,6 @@ namespace tobrace {
 namespace {
 
 using namespace midi;
-
-constexpr std::uint8_t kNoteVelocity = 100;
-constexpr std::int32_t kStakChannelValue = 16;  // a channel parameter's value for kSysStakChan
 
 // The incoming controller being applied on this thread, and the object whose part controller
 // output runs on this thread (the values it sets do not send again).
@@ -127,21 +125,6 @@ void Plug::sendPartParamMidi(std::int32_t id, float value) {
         }
     }
     sendingPartMidi = outer;
-}
-
-void Plug::sendNote(std::int32_t note, bool on) {
-    if (note < 0 || note > 127) return;
-    const auto channel = static_cast<std::uint8_t>(keyboardChannel());
-    queueMidiEvent((on ? kNoteOn : kNoteOff) | channel, static_cast<std::uint8_t>(note),
-                   kNoteVelocity);
-    if (plugEd) plugEd->setParameter(kGUIKey0 + note, on ? 1.0f : 0.0f);
-}
-
-void Plug::sendBankAndProgramChange(std::int32_t bank, std::int32_t program, std::int32_t channel) {
-    if (channel < 0 || channel > kStakChannelValue) return;
-    const auto status = static_cast<std::uint8_t>(resolveChannel(channel));
-    queueMidiEvent(kControlChange | status, kBankSelect, static_cast<std::uint8_t>(bank & 0x7F));
-    queueMidiEvent(kProgramChange | status, static_cast<std::uint8_t>(program & 0x7F), 0);
 }
 
 }  // namespace tobrace

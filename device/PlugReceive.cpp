@@ -1,7 +1,6 @@
-// The rack plug-in object's SysEx receiver: Plug::receiveSysex runs the shared receiver with the
-// rack's description, and Plug::ReceiverTarget is what the receiver changes: the model through
-// the rack's dump parsers, the undo history and echo switch around an applied dump, the sender's
-// handshake flags, the device's bank list and the alerts.
+// The rack plug-in object's SysEx receiver: Plug::receiveSysex runs DevicePlug's receiver with the
+// rack's description; the hooks here apply what it reads to the rack's model through the rack's
+// dump parsers.
 
 #include <cstring>
 
@@ -19,103 +18,47 @@
 
 namespace tobrace {
 
-// ---- The receiver's view of the plug -----------------------------------------------------------
+// ---- The receiver's hooks ----------------------------------------------------------------------
 
-class Plug::ReceiverTarget final : public SysexReceiverTarget {
-public:
-    explicit ReceiverTarget(Plug& plug) : plug_(plug) {}
+bool Plug::applyReceivedSystemDump(const std::uint8_t* body, std::size_t size) {
+    return parseSystemDump(body, size, *this);
+}
 
-    void applySystemDump(const std::uint8_t* body, std::size_t size) override {
-        if (parseSystemDump(body, size, plug_)) plug_.onDumpReceived(kObjectSystem);
-    }
-    void applyObjectDump(int kind, const std::uint8_t* body, std::size_t size, int x,
-                         int y) override {
-        plug_.applyReceivedDump(kind, body, size, x, y);
-        plug_.onDumpReceived(kind);  // answers a single request of that kind
-    }
-    void applyLinks(int kind, std::string_view text) override {
-        if (kind == kObjectSound)
-            plug_.readSoundLinks(text);
-        else
-            plug_.readPerformanceLinks(text);
-    }
-    void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
-                                int kind) override {
-        applyRackReceivedParameter(address, value, width, kind, plug_,
-                                   plug_.insertFXMapping(kind == kObjectSound), plug_);
-    }
+void Plug::applyReceivedLinks(int kind, std::string_view text) {
+    if (kind == kObjectSound)
+        readSoundLinks(text);
+    else
+        readPerformanceLinks(text);
+}
 
-    void openDumpUndoStep() override { plug_.openDumpUndoStep(); }
-    void closeDumpUndoStep() override { plug_.closeDumpUndoStep(); }
-    void clearUndoHistory() override { plug_.clearUndoHistory(); }
-    void setEchoToDevice(bool on) override { plug_.echoToDevice = on; }
-    void setApplyingDump(bool on) override { plug_.applyingDump = on; }
-    void requestDumpReceivedRefresh() override {
-        if (plug_.plugEd) plug_.plugEd->dumpReceived.testAndSet();
-    }
+void Plug::applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width, int kind) {
+    applyRackReceivedParameter(address, value, width, kind, *this,
+                               insertFXMapping(kind == kObjectSound), *this);
+}
 
-    std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
-                                                  std::size_t size) override {
-        return readSoundSummary(body, size);
-    }
-    std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
-                                                    std::size_t size) override {
-        return readDrumKitSummary(body, size);
-    }
-    std::optional<std::string> readPerformanceSlot(const std::uint8_t* body,
-                                                   std::size_t size) override {
-        return readPerformanceName(body, size);
-    }
+std::optional<SoundDumpSummary> Plug::readSoundSlot(const std::uint8_t* body, std::size_t size) {
+    return readSoundSummary(body, size);
+}
 
-    bool useHandshake() override { return plug_.isUseHandshake(); }
-    // ACK (and the device's error reports) releases a handshake wait; NAK and a bank item's
-    // completion reply also make the sender go on (resend, or the next item).
-    void releaseSender(bool wake) override {
-        if (wake) {
-            plug_.onHandshakeNak();
-        } else {
-            plug_.onHandshakeAck();
-        }
-    }
-    // Replies to a bank transfer's requests are stored into the bank list the transfer holds.
-    bool activeBankTransfer(SysexBankTransfer& transfer) override {
-        return plug_.sender.bankTransferSnapshot(transfer);
-    }
-    bool completeBankTransferSlot(const SysexBankTransfer& seen, bool soundPosition,
-                                  const std::function<void(Bank&)>& change) override {
-        return plug_.sender.completeBankSlot(seen, soundPosition, change);
-    }
+std::optional<SoundDumpSummary> Plug::readDrumKitSlot(const std::uint8_t* body, std::size_t size) {
+    return readDrumKitSummary(body, size);
+}
 
-    bool syncEditorDumps() override { return plug_.isSyncEditorDumps(); }
-    Banks* deviceBanks() override {
-        return plug_.isScratchModel() ? nullptr : &Banks::instance(*plug_.modelProduct().banks);
-    }
-    void deviceBanksChanged() override { plug_.senderBankListsChanged(); }
-
-    void alert(const char* text) override { plug_.senderAlert(text); }
-
-private:
-    Plug& plug_;
-};
+std::optional<std::string> Plug::readPerformanceSlot(const std::uint8_t* body, std::size_t size) {
+    return readPerformanceName(body, size);
+}
 
 // ---- Receiving ---------------------------------------------------------------------------------
 
 bool Plug::receiveSysex(const std::uint8_t* bytes, std::size_t count, int kindFilter,
                         Bank* targetBank, int programOverride) {
-    if (bytes == nullptr || count == 0) return false;
-    // One receiver per call: calls come from several threads (device input, file imports, the
-    // bank store), and each brings its messages whole.
-    ReceiverTarget target(*this);
-    SysexReceiver receiver(rackSysexReceiverProduct(), target,
-                           {kindFilter, targetBank, programOverride});
-    return receiver.receive(bytes, count);
+    return runSysexReceiver(rackSysexReceiverProduct(), bytes, count, kindFilter, targetBank,
+                            programOverride);
 }
 
 void Plug::dispatchReceivedDump(const std::uint8_t* body, std::size_t size, int type, int kind,
                                 int y, int x) {
-    if (body == nullptr || size == 0) return;
-    ReceiverTarget target(*this);
-    ::dispatchReceivedDump(target, body, size, type, kind, y, x);
+    dispatchReceivedBody(body, size, type, kind, y, x);
 }
 
 int Plug::importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program) {

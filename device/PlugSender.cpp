@@ -30,7 +30,7 @@ bool isSoundTarget(std::int32_t id) {
 
 }  // namespace
 
-// ---- Wake operations -----------------------------------------------------------------------------
+// ---- Wake operations ----------------------------------------------------------------------------
 
 void Plug::raiseRequest(std::atomic<bool>& flag) {
     flag = true;
@@ -69,16 +69,6 @@ void Plug::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> request) {
     sender.queueBankUpdateRequest(std::move(request));
 }
 
-void Plug::markNameChanged(std::int32_t nameTag) {
-    if (!echoToDevice || restoringState) return;
-    if (nameTag == kPerformanceName)
-        raiseRequest(perfNameChanged);
-    else if (nameTag == kSoundName)
-        raiseRequest(soundNameChanged);
-    else if (isLayerNameTag(nameTag))
-        raiseRequest(layerNameChanged[static_cast<std::size_t>(nameTag - kLayer1Name)]);
-}
-
 // ---- The work order of a pass ------------------------------------------------------------------
 
 // -1: the builder makes no message for the id (it names no field the device takes, or the
@@ -95,9 +85,7 @@ int Plug::sendParameterMessage(std::int32_t id, int flag) {
 }
 
 bool Plug::sendDumpRequest(int kind, int bank, int program) {
-    const bool sent = sendMessage(1, kSysexRequest, kind, bank, program, 0);
-    if (sent) sender.noteDumpRequested(kind);
-    return sent;
+    return noteDumpRequest(kind, sendMessage(1, kSysexRequest, kind, bank, program, 0));
 }
 
 int Plug::runSenderSteps(SysexPass& pass) {
@@ -107,7 +95,7 @@ int Plug::runSenderSteps(SysexPass& pass) {
     // A parameter with no message sends nothing: it is no send attempt, and a throttled pass
     // goes on to the next work.
     const auto sendParameter = [this, &pass](std::int32_t id, int flag) {
-        if (const int sent = sendParameterMessage(id, flag); sent >= 0) pass.attempt(sent > 0);
+        recordParameterSend(pass, sendParameterMessage(id, flag));
     };
 
     // The layer count changes the layout of the whole sound: it goes as a sound dump.
@@ -124,19 +112,16 @@ int Plug::runSenderSteps(SysexPass& pass) {
         }
     }
     // The rotating scan: one sweep over the ids from the last one sent.
-    for (std::int32_t scanned = 0; pass.open() && scanned < kNumParams; ++scanned) {
-        const std::int32_t id = takeNextDirtyParam(lastParamSent);
-        if (id < 0) break;
-        lastParamSent = id;
-        sendParameter(id, 0);
-    }
+    sendDirtyParamsInTurn(pass, [this](std::int32_t id) { return sendParameterMessage(id, 0); });
     for (std::int32_t layer = 0; layer < kNumLayers && pass.open(); ++layer)
         if (takeWaveformChanged(layer)) sendParameter(kLayer1Waveform + layer, 1);
-    if (takeFlag(perfNameChanged)) sendParameter(kPerformanceName, 1);
-    if (takeFlag(soundNameChanged)) sendParameter(kSoundName, 1);
+    const auto takeName = [this, &pass](std::int32_t tag) {
+        return pass.open() && takeNameChanged(tag);
+    };
+    if (takeName(kPerformanceName)) sendParameter(kPerformanceName, 1);
+    if (takeName(kSoundName)) sendParameter(kSoundName, 1);
     for (std::int32_t layer = 0; layer < kNumLayers; ++layer)
-        if (takeFlag(layerNameChanged[static_cast<std::size_t>(layer)]))
-            sendParameter(kLayer1Name + layer, 1);
+        if (takeName(kLayer1Name + layer)) sendParameter(kLayer1Name + layer, 1);
     if (takeFlag(sendPerformance)) pass.attempt(sendPerformanceDump());
     if (takeFlag(sendDrumKit)) pass.attempt(sendDrumKitDump());
     if (takeFlag(sendSound)) pass.attempt(sendSoundDump());
@@ -199,11 +184,7 @@ int Plug::sendStoredPerformanceToEditBuffer() {
 // ---- Steps the engine asks for -----------------------------------------------------------------
 
 bool Plug::senderOutputIsDevicePort() const {
-    {
-        std::lock_guard guard(sysexHostLock);
-        if (sysexPortWriter) return true;
-    }
-    return getMidiPortIndex(false) >= 0;
+    return sysexOutputIsDevicePort();
 }
 
 void Plug::senderSetDumpInProgress(float value) {
@@ -216,13 +197,6 @@ bool Plug::senderSendEmptySoundSlot(int bank, int slot) {
 
 bool Plug::senderRequestBankSlot(int kind, int bank, int slot) {
     return sendMessage(1, kSysexRequest, kind, bank, slot, 0);
-}
-
-void Plug::sendSysexToHost() {
-    if (senderOutputIsDevicePort())
-        deliverSysexToHost();
-    else
-        sender.runHostOutput();
 }
 
 }  // namespace tobrace

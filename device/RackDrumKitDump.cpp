@@ -8,8 +8,10 @@
 
 namespace tobrace {
 
-constinit const DrumKitDumpLayout kRackDrumKitLayout{drumKitCommonParamMap, drumKeyParamMap,
-                                                     kDrumKitFinderCat};
+constinit const DrumKitDumpLayout kRackDrumKitLayout{
+    drumKitCommonParamMap, drumKeyParamMap, kDrumKitFinderCat,
+    kDrumKey1Bank,         kDrumKey1Prog,   kDrumKey1FXBus,
+};
 
 namespace {
 
@@ -43,13 +45,7 @@ bool drumKitDumpHasInsertFX(const DumpValueSource& source) {
     if (isEditKit(source) || !controlPartPlaysEditKit(source) ||
         insertFXAlgorithmIndex(source.plainValue(kFXInsertFXAlgo)) < 0)
         return false;
-    for (int k = 0; k < kNumDrumKeys; ++k) {
-        if (plainOf(source, kDrumKeyParams.idFor(k, kDrumKey1FXBus)) == 0 &&
-            plainOf(source, kDrumKeyParams.idFor(k, kDrumKey1Bank)) != 18 &&
-            plainOf(source, kDrumKeyParams.idFor(k, kDrumKey1Prog)) != 127)
-            return true;
-    }
-    return false;
+    return drumKitKeyUsesInsertFX(kRackDrumKitLayout, source);
 }
 
 void buildDrumKitDump(SysexBytes& destination, SysexHeader header, const DumpValueSource& source,

@@ -1,7 +1,6 @@
 #include "device/RackInsertFXMessages.h"
 
-#include <algorithm>
-
+#include "device/InsertFXMessages.h"
 #include "device/RackDrumKitDump.h"
 #include "device/RackParamIds.h"
 #include "device/RackPerformanceDump.h"
@@ -21,21 +20,12 @@ bool isSoundField(std::int32_t id) {
 void buildInsertFXMessages(SysexBytes& destination, SysexHeader header,
                            const DumpValueSource& source, const InsertFXIds& ids,
                            const InsertFXParameterMapping& mapping) {
-    const int algorithm = insertFXAlgorithmIndex(source.plainValue(ids.algorithm));
-    if (algorithm < 0) return;
-    const int count = insertFXSlotLayout(mapping, algorithm).parameterCount;
-    const auto append = [&](std::int32_t id) {
+    for (std::int32_t id : insertFXMessageIds(source, ids, mapping)) {
         if (!appendInsertFXFieldMessage(destination, header, kObjectPerformance, kEditBuffer,
                                         kEditBuffer, id, source, mapping))
             buildMessage(destination, header, kSysexParameter, kObjectPerformance, kEditBuffer,
                          kEditBuffer, id, source);
-    };
-    append(ids.algorithm);
-    for (int j = 0; j < count; ++j) append(ids.firstParameter + j);
-    for (std::int32_t id :
-         {ids.modSource, ids.modDest, ids.modSourceMin, ids.modSourceMax, ids.modDestMin,
-          ids.modDestMax, ids.inputMix, ids.chorusMix, ids.reverbAmount})
-        append(id);
+    }
 }
 
 }  // namespace
@@ -45,18 +35,15 @@ bool appendInsertFXFieldMessage(SysexBytes& destination, SysexHeader header, int
                                 const InsertFXParameterMapping& mapping) {
     const bool sound = isSoundField(id);
     if (sound && kind != kObjectPerformance) return false;
-    const auto field =
-        insertFXFieldValue(id, kPerformanceInsertFXFields,
-                           sound ? kSoundInsertFXIds : kPerformanceInsertFXIds, source, mapping);
-    if (!field) return false;
     const SysexTarget target = {kObjectPerformance,
                                 static_cast<std::uint8_t>(program & 0x7F),
                                 static_cast<std::uint8_t>(bank & 0x7F),
                                 0,
                                 0,
                                 0};
-    appendParameterMessage(destination, header, target, field->offset, field->width, field->value);
-    return true;
+    return ::appendInsertFXFieldMessage(destination, header, target, id, kPerformanceInsertFXFields,
+                                        sound ? kSoundInsertFXIds : kPerformanceInsertFXIds, source,
+                                        mapping);
 }
 
 void buildSoundInsertFXMessages(SysexBytes& destination, SysexHeader header,

@@ -14,11 +14,6 @@
 namespace tobrace {
 namespace {
 
-// The largest link text: "linkArray" with one element per 32 covered ids, each at most 11
-// characters ("-2147483648") and its separator, plus the other two keys. 8 KB leaves room for
-// any layout of the white space.
-constexpr std::size_t kMaxLinkText = 8192;
-
 std::size_t largestDumpBody() {
     std::size_t largest = std::max(kPerformanceChunkLength, kDrumKitChunkLength);
     for (int algorithm = 0; algorithm < kInsertFXAlgorithmCount; ++algorithm) {
@@ -53,6 +48,11 @@ std::int32_t sideId(std::int32_t id, int kind) {
     return partner >= 0 ? partner : id;
 }
 
+// The rack's user banks: bank 1 and the card banks from 96 on.
+bool isRackUserBank(int number) {
+    return number == 1 || number > 95;
+}
+
 }  // namespace
 
 const SysexReceiverProduct& rackSysexReceiverProduct() {
@@ -63,8 +63,9 @@ const SysexReceiverProduct& rackSysexReceiverProduct() {
         .containerKinds = static_cast<std::uint8_t>(sysexKindBit(kObjectSound) |
                                                     sysexKindBit(kObjectPerformance)),
         .maxDumpBody = largestDumpBody(),
-        .maxContainerText = kMaxLinkText,
+        .maxContainerText = kMaxLinkContainerText,
         .checksumErrorSkipsRequestSlot = false,
+        .isUserBank = isRackUserBank,
     };
     return product;
 }
@@ -76,38 +77,9 @@ void applyRackReceivedParameter(std::uint32_t address, std::uint32_t value, int 
     if (address >= kPartRecordsFirst && address <= kPartRecordsLast) return;
     const std::int32_t id = messageFieldId(address);
     if (id < 0) return;
-    const InsertFXIds& ids = kind == kObjectSound ? kSoundInsertFXIds : kPerformanceInsertFXIds;
-
-    if (id == kFXInsertFXAlgo) {
-        const int algorithm = insertFXAlgorithmFromIdentifier(
-            static_cast<std::uint16_t>(value >> 16), static_cast<std::uint16_t>(value));
-        sink.setParameterFromRawValue(
-            ids.algorithm, algorithm >= 0 ? algorithm : static_cast<std::int32_t>(value), 4);
-        return;
-    }
-
-    const int algorithm = insertFXAlgorithmIndex(current.plainValue(ids.algorithm));
-    const InsertFXSlotLayout layout = insertFXSlotLayout(mapping, algorithm);
-    // Slots and destinations as the dump readers turn them into parameters.
-    const auto slotValue = static_cast<int>(std::min<std::uint32_t>(value, 0xFFFF));
-
-    if (id == kFXModDest) {
-        sink.setParameterFromRawValue(ids.modDest, insertFXParameterOfSlot(layout, slotValue), 1);
-    } else if (id == kFXModDestMin || id == kFXModDestMax) {
-        // The range is stored in the range of the destination parameter.
-        const auto destination = static_cast<std::int64_t>(current.plainValue(ids.modDest));
-        if (destination < 0 || destination >= layout.parameterCount) return;
-        sink.setNormalizedValue(
-            sideId(id, kind),
-            mapping.normalizedValue(algorithm, static_cast<int>(destination), value));
-    } else if (id >= kFXInsertFXParam1 && id <= kFXInsertFXParam32) {
-        const int j = insertFXParameterOfSlot(layout, id - kFXInsertFXParam1);
-        if (j < 0 || j >= layout.parameterCount) return;
-        sink.setNormalizedValue(ids.firstParameter + j,
-                                mapping.normalizedValue(algorithm, j, value));
-    } else {
-        sink.setParameterFromRawValue(sideId(id, kind), static_cast<std::int32_t>(value), width);
-    }
+    applyInsertFXMessageValue(id, sideId(id, kind), kPerformanceInsertFXIds,
+                              kind == kObjectSound ? kSoundInsertFXIds : kPerformanceInsertFXIds,
+                              value, width, current, mapping, sink);
 }
 
 }  // namespace tobrace

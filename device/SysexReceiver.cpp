@@ -31,10 +31,6 @@ std::uint32_t tagWord(std::string_view half) {
 // length word, the two checksum bytes and F7 (no dump stored has an empty body, so it is longer).
 constexpr std::size_t kStoredMessageMinSize = 9 + kPackedWordSize + 3;
 
-bool isUserBankNumber(int number) {
-    return number == 1 || number > 95;
-}
-
 }  // namespace
 
 // ---- Dispatch ----
@@ -512,7 +508,8 @@ void SysexReceiver::finishDump(bool checksumOk) {
 
 bool SysexReceiver::shouldSyncIntoDeviceBanks() const {
     return options_.kindFilter == -1 && isSysexDumpType(type_) && kind_ >= kObjectSound &&
-           kind_ <= kObjectDrumKit && isUserBankNumber(objectBankProgram(kind_, x_, y_).bank) &&
+           kind_ <= kObjectDrumKit && product_.isUserBank != nullptr &&
+           product_.isUserBank(objectBankProgram(kind_, x_, y_).bank) &&
            !(kind_ == kObjectPerformance && x_ == 0x7F && y_ == 0x7F) && target_.syncEditorDumps();
 }
 

@@ -41,6 +41,9 @@ struct SysexReceiverProduct {
     // A bad checksum on the reply a bank request waits for skips that slot (the request goes on
     // with the next one) instead of leaving the request to its time-out.
     bool checksumErrorSkipsRequestSlot;
+    // The banks whose dumps "Sync Editor Dumps" copies into the device's bank list when they
+    // arrive unasked (the device's user banks, by bank number).
+    bool (*isUserBank)(int number);
 };
 
 // The kind of a message whose kind byte has not been read, and the answer of a reader that took

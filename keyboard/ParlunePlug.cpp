@@ -1,5 +1,5 @@
 // The keyboard's plug-in object: its description for the shared mechanics, construction in its
-// fixed order, destruction in reverse, the host-facing answers and the process body.
+// fixed order, destruction in reverse, the host-facing answers and the tick.
 
 #include "keyboard/ParlunePlug.h"
 
@@ -27,6 +27,8 @@ constexpr const char* kKeyboardSubFolders[] = {"Banks",      "Data",   "Data/Dev
 // The tags with a name buffer.
 constexpr DeviceTagRun kKeyboardNameTags[] = {
     {kSoundName, 1}, {kDrumKitName, 1}, {kLayer1Name, kNumLayers}};
+// The pump takes the insert-effect algorithms ahead of the rotating scan.
+constexpr std::int32_t kScanSkippedIds[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
 
 static_assert(kModWheel == kPitchBend + 1 && kCtrl1 == kPitchBend + 2 && kCtrl4 == kCtrl1 + 3,
               "the keyboard controller tags lie in a row");
@@ -51,11 +53,12 @@ const DeviceModelProduct& Plug::keyboardModelProduct() {
                                             .sysCtrl1Param = kSysCtrl1,
                                             .keyboardChanParam = kKeyboardChan,
                                             .baseChanParam = kSysBaseChan,
-                                            .scanSkippedIds = {},
+                                            .scanSkippedIds = kScanSkippedIds,
                                             .nameTags = kKeyboardNameTags,
                                             .insertFX = &keyboardInsertFX,
                                             .midiMap = &midiMap,
-                                            .banks = &kBankProduct};
+                                            .banks = &kBankProduct,
+                                            .guiKey0Tag = kGUIKey0};
     return product;
 }
 
@@ -126,8 +129,8 @@ Plug::~Plug() {
 }
 
 void Plug::loadDefaultDumpFiles() {
-    // The receiver and the dump builders are seams that do nothing yet: a file that exists is
-    // read by nobody, and a missing one is not written (the builders give nothing to write).
+    // A file that exists is read into the model (dumps of its kind only); a missing one is
+    // written from the model's own dumps.
     const auto receive = [this](const std::uint8_t* bytes, std::size_t size, int kind) {
         receiveSysex(bytes, size, kind);
     };
@@ -164,23 +167,10 @@ const ParamNameRegistry& Plug::paramNames() const {
     return parluneParamNames();
 }
 
-// ---- Tick and process body ---------------------------------------------------------------------
+// ---- Tick --------------------------------------------------------------------------------------
 
 void Plug::onTimerTick() {
     serviceRegistryTick();
-}
-
-// The host's SysEx and MIDI outputs; the audio outputs of an instrument are silent.
-void Plug::processBody(float**, float** outputs, VstInt32 sampleFrames, float) {
-    deliverSysexToHost();
-    sendMidiToHost();
-    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
-}
-
-void Plug::processDoubleBody(double**, double** outputs, VstInt32 sampleFrames, double) {
-    deliverSysexToHost();
-    sendMidiToHost();
-    silenceOutputs(outputs, cEffect.numOutputs, sampleFrames);
 }
 
 // ---- Names -------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,22 @@ public:
     // kind it was read as (1 sound, 3 drum kit), -1 when it is neither.
     int importSoundBankRecord(const std::uint8_t* record, std::size_t size, int program);
 
+    // The dump parsers (ParluneDumpParsers.cpp). Without a target they apply a body to the model
+    // (nothing is echoed to the device, no undo entries); with one they only fill the bank
+    // slot's name, layer count, category and flags. A body that fails a parser's checks changes
+    // nothing and gives false.
+    // A "GBL1" body into the System parameters (the pressure threshold, which the record does
+    // not hold, becomes 0).
+    bool parseSystemDump(const std::uint8_t* body, std::size_t size);
+    // A drum kit body: the "DRM1" chunk and, when it follows, the kit's "IFX1" chunk (without
+    // one the kit's insert effect is reset to none).
+    bool parseDrumKitDump(const std::uint8_t* body, std::size_t size, BankSound* target = nullptr);
+    // A sound body (its layers, kept bytes and insert effect).
+    bool parseSoundDump(const std::uint8_t* body, std::size_t size, BankSound* target = nullptr);
+    // The JSON text of the sound's link container into the layers' link flags; false when it is
+    // not a JSON object.
+    bool parseLinksJson(std::string_view text);
+
     // ---- Bank store (BankPlug) ----
     void setDumpInProgress(float value) override;
     void receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Bank& target) override;
@@ -217,6 +234,11 @@ public:
                              std::size_t size) const;
 
 protected:
+    // ==== MIDI (ParluneMidi.cpp; the paths themselves are DevicePlug's) ========================
+    // SysEx of the host's events and of the device's input port goes to receiveSysex.
+    bool receiveDeviceSysex(const std::uint8_t* bytes, std::size_t size,
+                            std::int32_t port) override;
+
     // A scratch model (DummyPlug): the parameter model, names and JSON trees only. It opens no
     // editor or port, reads no settings, touches no folder, file or settings value, and joins
     // neither the device registry nor the instance timer.
@@ -233,6 +255,19 @@ protected:
     bool waveLabHost = false;
 
     KeptSoundBytes keptBytes;
+
+    // The receiver's hooks (ParluneReceive.cpp): the keyboard's parsers and links reader, and
+    // the parameter messages of effect files (kind 3 the kit's insert effect, 1 the sound's).
+    bool applyReceivedSystemDump(const std::uint8_t* body, std::size_t size) override;
+    void applyReceivedDump(int kind, const std::uint8_t* body, std::size_t size, int x,
+                           int y) override;
+    void applyReceivedLinks(int kind, std::string_view text) override;
+    void applyReceivedParameter(std::uint32_t address, std::uint32_t value, int width,
+                                int kind) override;
+    std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
+                                                  std::size_t size) override;
+    std::optional<SoundDumpSummary> readDrumKitSlot(const std::uint8_t* body,
+                                                    std::size_t size) override;
 
     // Settings copies (the shared ones are DevicePlug's).
     std::atomic<std::int32_t> modelByte{2};
@@ -257,6 +292,21 @@ private:
     // ---- Sender steps: the work order is the keyboard's SysEx code's; bank transfers go
     // through the shared engine. ----
     int runSenderSteps(SysexPass& pass);
+    // Where a message goes: bank and program of the object it addresses.
+    struct ObjectAddress {
+        int bank = 0;
+        int program = 0;
+    };
+    std::int32_t storedInt(std::int32_t id) const;
+    // The kit that drum kit, System and other non-sound messages address (kDrumKitDumpUseBankProg:
+    // the song or the rhythm edit kit in bank 10, or the stored kit), and the sound selected for
+    // dumps.
+    ObjectAddress drumKitTarget() const;
+    ObjectAddress soundTarget() const;
+    // -1: the builder makes no message for the id; else whether it went out.
+    int sendParameterMessage(std::int32_t id, ObjectAddress target, int flag);
+    // A single dump request; its reply is awaited with the sender's reply time-out.
+    bool sendDumpRequest(int kind, ObjectAddress target);
     bool senderOutputIsDevicePort() const;
     void senderSetDumpInProgress(float value);
     bool senderSendEmptySoundSlot(int bank, int slot);

@@ -1,9 +1,9 @@
-// The keyboard's requests to its SysEx sender, and the steps the shared transfer engine asks of
-// it. The work order of a pass (which parameter messages and dumps go out) comes with the
-// keyboard's SysEx builders; until then a pass sends nothing, while bank transfers already run
-// through the shared engine.
+// The keyboard's requests to its SysEx sender, the work order of a pass (parameter messages,
+// names, waveforms, dumps to send, dumps to ask for), and the steps of bank transfers the shared
+// transfer engine asks of it.
 
 #include "core/Alerts.h"
+#include "core/ValueCurve.h"
 #include "device/DeviceEditor.h"
 #include "keyboard/ParlunePlug.h"
 
@@ -63,27 +63,121 @@ void Plug::receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Ban
     receiveSysex(bytes, size, -1, &target);
 }
 
-// ---- Steps the engine asks for -----------------------------------------------------------------
+// ---- The work order of a pass ------------------------------------------------------------------
 
-int Plug::runSenderSteps(SysexPass&) {
-    return 0;
+namespace {
+
+// Parameter messages of the pump carry no object kind of their own (the builder gives each group
+// its target bytes; insert-effect parameters it declines, so they are not sent live).
+constexpr int kNoKind = -1;
+// The drum kit bank, where programs 0 and 1 are the song and the rhythm edit kit.
+constexpr int kEditKitBank = 10;
+// kDrumKitDumpUseBankProg: 0 the song edit kit, 1 the rhythm edit kit, 2 a stored kit.
+constexpr std::int32_t kStoredKit = 2;
+// The command that empties a stored sound slot.
+constexpr std::int32_t kEmptySlotCommand = 1;
+
+bool isSoundTarget(std::int32_t id) {
+    return id >= kSoundPitchTable && id <= kSFXInsertFXParam32;
 }
 
+}  // namespace
+
+std::int32_t Plug::storedInt(std::int32_t id) const {
+    return truncToInt32(storedPlain(id));
+}
+
+Plug::ObjectAddress Plug::drumKitTarget() const {
+    const std::int32_t target = storedInt(kDrumKitDumpUseBankProg);
+    if (target == kStoredKit) return {storedInt(kDrumKitDumpBank), storedInt(kDrumKitDumpProg)};
+    return {kEditKitBank, target == 1 ? 1 : 0};
+}
+
+Plug::ObjectAddress Plug::soundTarget() const {
+    return {storedInt(kSoundDumpBank), storedInt(kSoundDumpProg)};
+}
+
+int Plug::sendParameterMessage(std::int32_t id, ObjectAddress target, int flag) {
+    SysexBytes message;
+    if (!buildMessage(message, kSysexParameter, kNoKind, target.bank, target.program, id))
+        return -1;
+    return sendSysex(message, flag) ? 1 : 0;
+}
+
+bool Plug::sendDumpRequest(int kind, ObjectAddress target) {
+    return noteDumpRequest(kind,
+                           sendMessage(1, kSysexRequest, kind, target.bank, target.program, 0));
+}
+
+int Plug::runSenderSteps(SysexPass& pass) {
+    const auto sendParameter = [this, &pass](std::int32_t id, ObjectAddress target, int flag) {
+        recordParameterSend(pass, sendParameterMessage(id, target, flag));
+    };
+    const auto take = [this, &pass](SenderRequest request) {
+        return pass.open() && takeSenderRequest(request);
+    };
+    const auto takeName = [this, &pass](std::int32_t tag) {
+        return pass.open() && takeNameChanged(tag);
+    };
+
+    // The layer count changes the layout of the whole sound: it goes as a sound dump.
+    if (pass.open() && takeDirtyParam(kSoundNumLayers)) {
+        lastParamSent = kSoundNumLayers;
+        pass.attempt(sendSoundDump());
+    }
+    // The insert-effect algorithms come before the scan, which passes over them.
+    if (pass.open() && takeDirtyParam(kKFXInsertFXAlgo)) {
+        lastParamSent = kKFXInsertFXAlgo;
+        sendParameter(kKFXInsertFXAlgo, drumKitTarget(), 0);
+    }
+    if (pass.open() && takeDirtyParam(kSFXInsertFXAlgo)) {
+        lastParamSent = kSFXInsertFXAlgo;
+        sendParameter(kSFXInsertFXAlgo, soundTarget(), 0);
+    }
+    sendDirtyParamsInTurn(pass, [this](std::int32_t id) {
+        return sendParameterMessage(id, isSoundTarget(id) ? soundTarget() : drumKitTarget(), 0);
+    });
+    for (std::int32_t layer = 0; layer < kNumLayers && pass.open(); ++layer)
+        if (takeWaveformChanged(layer)) sendParameter(kLayer1Waveform + layer, soundTarget(), 1);
+    if (takeName(kSoundName)) sendParameter(kSoundName, soundTarget(), 1);
+    // The edit kits' names are not the device's to take: only a stored kit's name goes out.
+    if (takeName(kDrumKitName) && storedInt(kDrumKitDumpUseBankProg) == kStoredKit)
+        sendParameter(kDrumKitName, drumKitTarget(), 1);
+    for (std::int32_t layer = 0; layer < kNumLayers; ++layer)
+        if (takeName(kLayer1Name + layer)) sendParameter(kLayer1Name + layer, soundTarget(), 1);
+    if (take(SenderRequest::kSendDrumKit)) pass.attempt(sendDrumKitDump());
+    if (take(SenderRequest::kSendSound)) pass.attempt(sendSoundDump());
+    if (pass.lastSent()) return 2;
+
+    bool systemSent = false;
+    if (take(SenderRequest::kSendSystem)) systemSent = pass.attempt(sendSystemDump());
+    if (take(SenderRequest::kRequestDrumKit))
+        pass.attempt(sendDumpRequest(kObjectDrumKit, drumKitTarget()));
+    if (take(SenderRequest::kRequestSound))
+        pass.attempt(sendDumpRequest(kObjectSound, soundTarget()));
+    if (take(SenderRequest::kRequestSystem))
+        pass.attempt(sendDumpRequest(kObjectSystem, ObjectAddress{}));
+    // The System dump is acknowledged; requests are answered by their dumps.
+    if (systemSent) return 2;
+    return pass.sentAny() ? 1 : 0;
+}
+
+// ---- Steps the engine asks for -----------------------------------------------------------------
+
 bool Plug::senderOutputIsDevicePort() const {
-    return getMidiPortIndex(false) >= 0;
+    return sysexOutputIsDevicePort();
 }
 
 void Plug::senderSetDumpInProgress(float value) {
     Plug::setDumpInProgress(value);  // no virtual call from the sender thread
 }
 
-// The keyboard's slot commands and slot requests come with its SysEx builders.
-bool Plug::senderSendEmptySoundSlot(int, int) {
-    return false;
+bool Plug::senderSendEmptySoundSlot(int bank, int slot) {
+    return sendMessage(1, kSysexCommand, kObjectSound, bank, slot, kEmptySlotCommand);
 }
 
-bool Plug::senderRequestBankSlot(int, int, int) {
-    return false;
+bool Plug::senderRequestBankSlot(int kind, int bank, int slot) {
+    return sendMessage(1, kSysexRequest, kind, bank, slot, 0);
 }
 
 }  // namespace parlune

@@ -34,6 +34,7 @@ constexpr SysexReceiverProduct kRackLike{
     .maxDumpBody = 64,
     .maxContainerText = 32,
     .checksumErrorSkipsRequestSlot = false,
+    .isUserBank = [](int number) { return number == 1 || number > 95; },
 };
 constexpr SysexReceiverProduct kKeyboardLike{
     .dumpKinds = sysexKindBit(1) | sysexKindBit(3),
@@ -41,6 +42,7 @@ constexpr SysexReceiverProduct kKeyboardLike{
     .maxDumpBody = 64,
     .maxContainerText = 32,
     .checksumErrorSkipsRequestSlot = true,
+    .isUserBank = [](int number) { return number == 1 || number == 2; },
 };
 
 const std::string kChecksumAlert = std::string("alert ") + kSysexChecksumAlert;

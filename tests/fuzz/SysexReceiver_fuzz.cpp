@@ -20,6 +20,7 @@ constexpr SysexReceiverProduct kKeyboardLike{
     .maxDumpBody = 3200,
     .maxContainerText = 8192,
     .checksumErrorSkipsRequestSlot = true,
+    .isUserBank = [](int number) { return number == 1 || number == 2; },
 };
 
 struct Reading {

@@ -96,12 +96,18 @@ TEST_F(ParlunePlugTest, ConstructionBuildsTheKeyboardModelAndJoinsTheTimer) {
     EXPECT_EQ(plug->getParameter(kSIFXAlgo40Param32), rows[800].normalized);
     EXPECT_EQ(plug->getParameterDefault(kKIFXAlgo1Param1 + 5), rows[5].normalized);
 
-    // The default files are named; with nothing to read them and nothing to build them from,
-    // none is written.
+    // The default files are named and, missing, written from the fresh model: the kit's dump,
+    // the sound's dump followed by its links container.
     EXPECT_EQ(std::string(plug->getDefaultDrumKitPath()), userData + "DefaultDrumKit.syx");
     EXPECT_EQ(std::string(plug->getDefaultSoundPath()), userData + "DefaultSound.syx");
-    EXPECT_FALSE(fs::exists(userData + "DefaultDrumKit.syx"));
-    EXPECT_FALSE(fs::exists(userData + "DefaultSound.syx"));
+    SysexBytes kit, sound;
+    plug->buildDrumKitDump(kit);
+    plug->buildSoundDump(sound);
+    plug->buildSoundLinksMessage(sound);
+    EXPECT_EQ(testsupport::readFile(userData + "DefaultDrumKit.syx"),
+              std::string(kit.begin(), kit.end()));
+    EXPECT_EQ(testsupport::readFile(userData + "DefaultSound.syx"),
+              std::string(sound.begin(), sound.end()));
     EXPECT_STREQ(plug->getDefaultStatePath(), "");
 
     plug.reset();
@@ -290,6 +296,22 @@ TEST_F(ParlunePlugTest, InstancesShareTheBankListOfTheirDeviceId) {
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[0].name, "FLS001");
     EXPECT_EQ((*list)[1].name, "RAM002");
+    // The flash bank is filled from the generated factory dump: sounds, then the last eight
+    // slots' drum kits.
+    {
+        const std::vector<BankSound>& flash = (*list)[0].sounds;
+        ASSERT_EQ(flash.size(), 128u);
+        EXPECT_EQ(flash[0].name, "Sound 001");
+        EXPECT_FALSE(flash[0].isDrumKit);
+        EXPECT_FALSE(flash[0].data.empty());
+        EXPECT_EQ(flash[119].name, "Sound 120");
+        for (int i = 0; i < 8; ++i) {
+            const BankSound& kit = flash[static_cast<std::size_t>(120 + i)];
+            EXPECT_EQ(kit.name, "Kit " + std::to_string(121 + i));
+            EXPECT_TRUE(kit.isDrumKit);
+        }
+        EXPECT_TRUE((*list)[1].sounds.empty() || (*list)[1].sounds[0].data.empty());
+    }
 
     auto second = makePlug();
     EXPECT_EQ(store.getList(0), list);  // one list for both

@@ -35,6 +35,9 @@ protected:
     // Every device parameter marked for sending, taken as the pump takes them.
     static std::set<std::int32_t> takeDirty(parlune::Plug& plug) {
         std::set<std::int32_t> ids;
+        // The insert-effect algorithms are taken ahead of the scan, which passes over them.
+        for (const std::int32_t algorithm : {parlune::kKFXInsertFXAlgo, parlune::kSFXInsertFXAlgo})
+            if (plug.takeDirtyParam(algorithm)) ids.insert(algorithm);
         for (std::int32_t id = plug.takeNextDirtyParam(0); id >= 0;
              id = plug.takeNextDirtyParam(id + 1))
             ids.insert(id);
