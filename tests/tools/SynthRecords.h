@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "device/SysexCodec.h"
@@ -80,25 +81,39 @@ inline SysexBytes drumKitBody(std::size_t effectSize, std::uint8_t seed) {
     return body;
 }
 
-inline SysexBytes dumpMessage(std::uint8_t deviceId, SysexAddress address, const SysexBytes& body) {
+// Messages under a header of any model; those that take only a device id are the rack's
+// (model byte 0).
+inline SysexBytes dumpMessage(SysexHeader header, SysexAddress address, const SysexBytes& body) {
     SysexBytes message;
-    appendDumpMessage(message, {0, deviceId}, address, body.data(), body.size());
+    appendDumpMessage(message, header, address, body.data(), body.size());
+    return message;
+}
+
+inline SysexBytes dumpMessage(std::uint8_t deviceId, SysexAddress address, const SysexBytes& body) {
+    return dumpMessage(SysexHeader{0, deviceId}, address, body);
+}
+
+inline SysexBytes requestMessage(SysexHeader header, SysexAddress address) {
+    SysexBytes message;
+    appendDumpRequest(message, header, kSysexRequest, address);
     return message;
 }
 
 inline SysexBytes requestMessage(std::uint8_t deviceId, SysexAddress address) {
-    SysexBytes message;
-    appendDumpRequest(message, {0, deviceId}, kSysexRequest, address);
-    return message;
+    return requestMessage(SysexHeader{0, deviceId}, address);
 }
 
 // A reply without body: header, then these bytes, then F7.
-inline SysexBytes shortReply(std::uint8_t deviceId, std::initializer_list<std::uint8_t> bytes) {
+inline SysexBytes shortReply(SysexHeader header, std::initializer_list<std::uint8_t> bytes) {
     SysexBytes message;
-    appendSysexHeader(message, {0, deviceId});
+    appendSysexHeader(message, header);
     for (std::uint8_t byte : bytes) message.push_back(byte);
     message.push_back(kSysexEnd);
     return message;
+}
+
+inline SysexBytes shortReply(std::uint8_t deviceId, std::initializer_list<std::uint8_t> bytes) {
+    return shortReply(SysexHeader{0, deviceId}, bytes);
 }
 
 }  // namespace synthtest

@@ -1,15 +1,19 @@
 #pragma once
-// The device side of the rack synthesizer's SysEx protocol, without any MIDI transport: it
-// takes whole messages (F0 ... F7) and gives back the messages the device answers with.
+// The device side of the synthesizer family's SysEx protocol, without any MIDI transport: it
+// takes whole messages (F0 ... F7) and gives back the messages the device answers with. The
+// model byte picks the model (SynthModels.h): which kinds of object it keeps, what their records
+// look like, where parameter fields land and what a fresh device holds.
 //
-// Memory: one raw record body per object address (System, the Performance edit buffer, sounds,
-// performances and drum kits in banks), stored exactly as a dump brought it, and a memory of
-// every parameter message received, keyed by its six target bytes and field address. A parameter
-// message whose target names a stored record is also written into that record's bytes.
+// Memory: one raw record body per object address (the System, sounds, performances and drum
+// kits, as the model has them), stored exactly as a dump brought it, and a memory of every
+// parameter message received, keyed by its six target bytes and field address. A parameter
+// message whose target names a section of a stored record is also written into that record's
+// bytes.
 //
 // Answers (with the switches at their defaults):
 //   dump request (type 3, or 1)  -> a dump (type 2) of the same kind and address, or
-//                                   7F 43 when nothing is stored there
+//                                   7F 43 when nothing is stored there; 7F 01 for a kind the
+//                                   model does not have
 //   dump (type 2)                -> stored; ACK (42). Bad checksum: NAK (45). A body whose
 //                                   record header does not fit its kind: 7F 01 (rejected)
 //   parameter message (type 5)   -> kept; ACK
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "device/SysexCodec.h"
+#include "tools/synthsim/SynthModels.h"
 
 namespace synthsim {
 
@@ -67,24 +72,6 @@ constexpr std::uint8_t kErrorMissing = 0x43;
 // The command number that empties a slot.
 constexpr int kCommandEmptySlot = 1;
 
-// Objects every device holds from the start.
-constexpr SysexAddress kSystemAddress{kObjectSystem, 0, 0};
-constexpr SysexAddress kEditBufferAddress{kObjectPerformance, 0x7F, 0x7F};
-// The drum kit a performance plays: program 0 of bank 10.
-constexpr SysexAddress kEditKitAddress{kObjectDrumKit, 0, 10};
-
-// Record sizes and offsets of the device's own layout.
-constexpr std::size_t kSystemBodySize = 28;
-constexpr std::size_t kPerformanceBodySize = 1398;
-constexpr std::size_t kDrumKitChunkSize = 412;
-constexpr std::size_t kSoundFixedSize = 140;  // up to the first layer record
-constexpr std::size_t kMaxLayers = 16;
-
-// The record bodies a fresh device holds.
-SysexBytes defaultSystemBody(std::uint8_t deviceId);
-SysexBytes defaultPerformanceBody();
-SysexBytes defaultDrumKitBody();
-
 // A parameter message as it arrived: the field's width in bytes (1, 2, 4 or 16) and its bytes,
 // big-endian as they sit in a record.
 struct ParameterValue {
@@ -96,7 +83,11 @@ struct ParameterValue {
 
 class SynthDevice {
 public:
+    // The model byte in every message, which also picks the model: 1 and 2 a keyboard, any
+    // other the rack.
     explicit SynthDevice(std::uint8_t deviceId = 0, std::uint8_t model = 0);
+
+    const DeviceModel& model() const { return model_; }
 
     // Handles one whole message, data[0] = F0 and data[size - 1] = F7, and appends the answers
     // (whole messages) to `replies`.
@@ -138,6 +129,7 @@ private:
     void acknowledge(SysexAddress written, std::vector<SysexBytes>& replies);
     bool writeIntoRecord(const SysexTarget& target, std::uint32_t address, const SysexBytes& bytes);
 
+    const DeviceModel& model_;
     mutable std::mutex lock_;  // guards everything below
     SysexHeader header_;
     bool ack_ = true;

@@ -1,9 +1,9 @@
 #pragma once
-// The simulated rack synthesizer on a JACK client of its own, with one MIDI input ("in") and one
-// MIDI output ("out"). The device itself is a SynthDevice; this class moves its messages: the
-// JACK process thread queues what arrives and writes what is due, a worker thread cuts the
-// input into SysEx messages, lets the device handle them and holds each answer back for the
-// reply delay. Answers leave in the order they were given.
+// The simulated synthesizer (any model SynthDevice plays) on a JACK client of its own, with one
+// MIDI input ("in") and one MIDI output ("out"). The device itself is a SynthDevice; this class
+// moves its messages: the JACK process thread queues what arrives and writes what is due, a
+// worker thread cuts the input into SysEx messages, lets the device handle them and holds each
+// answer back for the reply delay. Answers leave in the order they were given.
 //
 // The JACK server is the one JACK_DEFAULT_SERVER names, as for every JACK client.
 
@@ -22,6 +22,7 @@ namespace synthsim {
 class SynthSim {
 public:
     // Opens the client under clientName (which must be free) and activates it; ok() tells.
+    // `model` is the device's model byte (SynthDevice).
     explicit SynthSim(const std::string& clientName, std::uint8_t deviceId = 0,
                       std::uint8_t model = 0);
     ~SynthSim();

@@ -1,4 +1,5 @@
-// synthsim: the simulated rack synthesizer as a program, for trying the editor by hand. It opens
+// synthsim: the simulated synthesizer (the rack or a keyboard model) as a program, for trying the
+// editors by hand. It opens
 // a JACK client, connects the ports it is told to, prints one line per message it handles and
 // runs until interrupted.
 
@@ -18,6 +19,8 @@ namespace {
 const char kUsage[] =
     "usage: synthsim [options]\n"
     "  --name NAME        JACK client name (default \"synthsim\")\n"
+    "  --model N          model byte: 0 the rack (default), 1 the Vexa61 or Tavik76\n"
+    "                     keyboard, 2 the Vexa76 keyboard\n"
     "  --id N             SysEx device id, 0-127 (default 0)\n"
     "  --no-ack           do not acknowledge dumps, parameter messages and commands\n"
     "  --status-replies   acknowledge sound slot writes with the status message 47\n"
@@ -64,6 +67,7 @@ std::string describe(const SysexBytes& bytes) {
 struct Options {
     std::string name = "synthsim";
     long id = 0;
+    long model = 0;
     bool ack = true;
     bool statusReplies = false;
     synthsim::ReplyMode mode = synthsim::ReplyMode::Answer;
@@ -93,6 +97,9 @@ int parseArguments(int argc, char** argv, Options& options) {
             ++i;
         } else if (arg == "--id" && hasValue) {
             good = parseNumber(value, 0, 127, options.id);
+            ++i;
+        } else if (arg == "--model" && hasValue) {
+            good = parseNumber(value, 0, 2, options.model);
             ++i;
         } else if (arg == "--mode" && hasValue) {
             good = parseMode(value, options.mode);
@@ -128,7 +135,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    synthsim::SynthSim sim(options.name, static_cast<std::uint8_t>(options.id));
+    synthsim::SynthSim sim(options.name, static_cast<std::uint8_t>(options.id),
+                           static_cast<std::uint8_t>(options.model));
     if (!sim.ok()) {
         std::fprintf(stderr, "synthsim: %s\n", sim.error().c_str());
         return 1;
@@ -153,8 +161,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("synthsim: device id %ld on %s and %s\n", options.id, sim.inPort().c_str(),
-                sim.outPort().c_str());
+    std::printf("synthsim: %s, model byte %ld, device id %ld on %s and %s\n",
+                std::string(device.model().name).c_str(), options.model, options.id,
+                sim.inPort().c_str(), sim.outPort().c_str());
     std::fflush(stdout);
 
     int signal = 0;
