@@ -18,6 +18,7 @@
 #include "device/DeviceTexts.h"
 #include "device/MIDIMap.h"
 #include "device/MidiMessages.h"
+#include "device/SysexSender.h"
 
 namespace {
 
@@ -453,8 +454,39 @@ void DevicePlug::serviceRegistryTick() {
 
 // ---- SysEx to the device -----------------------------------------------------------------------
 
+namespace {
+// The plug whose work-order pass runs on this thread (its sends are the awaited messages).
+thread_local const DevicePlug* recordingPassOf = nullptr;
+}  // namespace
+
+DevicePlug::AwaitedMessageRecorder::AwaitedMessageRecorder(const DevicePlug& plug)
+    : previous_(recordingPassOf) {
+    recordingPassOf = &plug;
+}
+
+DevicePlug::AwaitedMessageRecorder::~AwaitedMessageRecorder() {
+    recordingPassOf = previous_;
+}
+
+void DevicePlug::noteMessageRefused() {
+    // A bank transfer answers refusals by its own steps; its messages are not recorded.
+    if (!isUseHandshake() || (wakeTarget && wakeTarget->bankTransferActive())) return;
+    resendRefused.store(true);
+}
+
+bool DevicePlug::takeRefusedMessage(SysexBytes& message) {
+    if (!resendRefused.exchange(false)) return false;
+    std::lock_guard guard(refusedLock);
+    message = awaitedMessage;
+    return !message.empty();
+}
+
 bool DevicePlug::sendSysex(std::span<const std::uint8_t> bytes, int flag) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    if (recordingPassOf == this) {
+        std::lock_guard guard(refusedLock);
+        awaitedMessage.assign(bytes.begin(), bytes.end());
+    }
     std::unique_lock guard(sysexHostLock);
     if (sysexPortWriter) {
         const SysexPortWriter port = sysexPortWriter;

@@ -408,6 +408,23 @@ protected:
     void processBody(float** inputs, float** outputs, VstInt32 sampleFrames, float mix) override;
     void processDoubleBody(double** inputs, double** outputs, VstInt32 sampleFrames,
                            double mix) override;
+    // A message the device refused goes out again. While a recorder lives, every message this
+    // thread sends for the plug is remembered as the one whose reply is awaited; a NAK (with
+    // "Use Handshake" on, outside bank transfers) asks for it once more, which the next pass
+    // takes before any other work.
+    class AwaitedMessageRecorder {
+    public:
+        explicit AwaitedMessageRecorder(const DevicePlug& plug);
+        ~AwaitedMessageRecorder();
+        AwaitedMessageRecorder(const AwaitedMessageRecorder&) = delete;
+        AwaitedMessageRecorder& operator=(const AwaitedMessageRecorder&) = delete;
+
+    private:
+        const DevicePlug* previous_;
+    };
+    void noteMessageRefused();
+    // The refused message to send again; false when none is due.
+    bool takeRefusedMessage(SysexBytes& message);
     // Builds one message with `build` (a callable taking a SysexBytes&) and sends it, flag 1.
     template <class Build>
     bool sendBuiltMessage(Build&& build) {
@@ -738,6 +755,10 @@ protected:
 
     // Host event lists: SysEx for the host output, MIDI for the host output, pass-through.
     mutable std::mutex sysexHostLock;  // guards sysexHostEvents and sysexPortWriter
+    // The last message a pass of the product's work order sent, which the device may refuse.
+    std::mutex refusedLock;
+    SysexBytes awaitedMessage;  // guarded by refusedLock
+    std::atomic<bool> resendRefused{false};
     VstEventList sysexHostEvents;
     SysexPortWriter sysexPortWriter;
     VstEventList midiHostEvents;

@@ -53,6 +53,7 @@ public:
     bool useHandshake() override { return plug_.isUseHandshake(); }
     // ACK (and the device's error reports) releases a handshake wait; NAK and a bank item's
     // completion reply also make the sender go on (resend, or the next item).
+    void deviceRefused() override { plug_.noteMessageRefused(); }
     void releaseSender(bool wake) override {
         SysexSender* sender = plug_.wakeTarget;
         if (!sender) return;

@@ -15,7 +15,14 @@ class DeviceSenderSteps final : public SysexSenderSteps {
 public:
     explicit DeviceSenderSteps(ProductPlug& plug) : plug_(plug) {}
 
-    int runSenderSteps(SysexPass& pass) override { return plug_.runSenderSteps(pass); }
+    int runSenderSteps(SysexPass& pass) override {
+        // The message the device refused goes out again before anything new.
+        std::vector<std::uint8_t> refused;
+        if (plug_.takeRefusedMessage(refused) && pass.attempt(plug_.sendSysex(refused, 1)))
+            return 2;
+        const typename ProductPlug::AwaitedMessageRecorder recorder(plug_);
+        return plug_.runSenderSteps(pass);
+    }
     bool senderOutputIsDevicePort() const override { return plug_.senderOutputIsDevicePort(); }
     void senderAlert(const char* text) override { plug_.senderAlert(text); }
     int senderDeviceId() const override { return plug_.getDeviceId(); }

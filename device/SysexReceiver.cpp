@@ -293,7 +293,10 @@ void SysexReceiver::onType(std::uint8_t byte) {
             keepRaw_ = false;
             raw_.clear();
             replied_ = true;
-            if (target_.useHandshake()) target_.releaseSender(byte == kSysexNak);
+            if (target_.useHandshake()) {
+                if (byte == kSysexNak) target_.deviceRefused();
+                target_.releaseSender(byte == kSysexNak);
+            }
             return;
         default:
             endMessage();

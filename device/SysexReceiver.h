@@ -119,6 +119,9 @@ public:
     // signal the sender. With `wake` the wake flag is raised (0 -> 1) first, so the sender makes
     // another pass (NAK: the message goes out again; a completion status: the next bank item).
     virtual void releaseSender(bool wake) = 0;
+    // The device refused the last message (NAK): it is to go out again (called before
+    // releaseSender).
+    virtual void deviceRefused() {}
     // The sender's active bank transfer, when one holds a request and a bank.
     virtual bool activeBankTransfer(SysexBankTransfer& transfer) = 0;
     // The reply to the position `seen` names arrived (or the device reported the object

@@ -465,9 +465,9 @@ TEST_F(ParluneSynthSimTest, WithTheHandshakeEachMessageWaitsForItsAck) {
     EXPECT_EQ(takeAlerts(), std::vector<Alert>{kNoReplyAlert});
 }
 
-// A NAK releases the handshake wait at once: the sender goes on with the next message without
-// waiting for the time-out.
-TEST_F(ParluneSynthSimTest, ANakReleasesTheHandshakeWait) {
+// A NAK releases the handshake wait at once: the refused message goes out again, and the sender
+// goes on with the next one without waiting for the time-out.
+TEST_F(ParluneSynthSimTest, ARefusedMessageGoesOutAgainWithoutWaiting) {
     setHandshake(true);
     const SysexAddress sound = synthsim::kFlashSoundAddress;
     // The first message is refused with NAK; the device answers as usual from then on.
@@ -486,6 +486,7 @@ TEST_F(ParluneSynthSimTest, ANakReleasesTheHandshakeWait) {
         << "the next edit never landed";
     EXPECT_LT(clock.nowMs() - started, SysexSender::kHandshakeWaitMs)
         << "the next edit waited for the handshake's time-out";
+    EXPECT_EQ(deviceByte(sound, kLayer1 + 22), 11) << "the refused edit was not sent again";
     sim->setListener(nullptr);
     EXPECT_EQ(naks.load(), 1);
     EXPECT_EQ(takeAlerts(), std::vector<Alert>{});

@@ -354,6 +354,42 @@ TEST_F(ParluneSenderTest, TheSenderThreadWaitsForEachReplyAndReportsASilentDevic
     EXPECT_TRUE(takeAlerts().empty());
 }
 
+// A message the device refuses (NAK) goes out again before any other work; one it acknowledged
+// does not. Without "Use Handshake" a NAK is no reply the sender waits for, and nothing repeats.
+TEST_F(ParluneSenderTest, AMessageTheDeviceRefusedGoesOutAgain) {
+    const SysexBytes ack = {0xF0, 0x0F, 0x09, 0x02, 0x00, 0x42, 0xF7};
+    const SysexBytes nak = {0xF0, 0x0F, 0x09, 0x02, 0x00, 0x45, 0xF7};
+    for (const bool handshake : {true, false}) {
+        SCOPED_TRACE(handshake);
+        productPreferences().setString("Use Handshake", handshake ? "On" : "Off");
+        plug->readPreferences();
+        plug->sysexSender().setThrottleMs(0);
+        ASSERT_EQ(plug->isUseHandshake(), handshake);
+
+        setPlain(*plug, kLayer1Vol, handshake ? 10.0f : 20.0f);
+        const SysexBytes edit = soundMessage(kLayer1Vol);
+        EXPECT_EQ(plug->pumpSysexOutput(), 2);
+        EXPECT_EQ(port.take(), std::vector<SysexBytes>{edit});
+
+        plug->receiveSysex(nak.data(), nak.size());
+        setPlain(*plug, kLayer1Pan, handshake ? 3.0f : 5.0f);  // new work waits behind it
+        plug->pumpSysexOutput();
+        if (handshake) {
+            std::vector<SysexBytes> sent = port.take();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.front(), edit);
+            EXPECT_EQ(sent.size(), 1u) << "the refused message goes alone";
+            plug->receiveSysex(ack.data(), ack.size());
+            plug->pumpSysexOutput();
+            EXPECT_EQ(port.take(), std::vector<SysexBytes>{soundMessage(kLayer1Pan)});
+        } else {
+            EXPECT_EQ(port.take(), std::vector<SysexBytes>{soundMessage(kLayer1Pan)});
+        }
+        EXPECT_EQ(plug->pumpSysexOutput(), 0);
+        EXPECT_TRUE(port.take().empty());
+    }
+}
+
 TEST_F(ParluneSenderTest, AfterAThrottledPassAndItsReplyTheRestStillGoes) {
     platform::setClockForTesting(nullptr);  // the throttle's pause runs on the real clock
     plug->sysexSender().setHandshake(true);
