@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../keyboard/ParluneTestSupport.h"
+#include "SynthSimFixture.h"
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "device/Banks.h"
@@ -80,38 +81,12 @@ SysexBytes dumpMessage(std::uint8_t model, SysexAddress address, const SysexByte
     return message;
 }
 
-class ParluneSynthSimTest : public plugtest::ParlunePlugTest {
+class ParluneSynthSimTest : public SynthSimFixture<plugtest::ParlunePlugTest, Plug> {
 protected:
     void SetUp() override {
-        ParlunePlugTest::SetUp();
-        std::string why;
-        if (!JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
-        if (!JackMidiPeer::deliveryIsTimely())
-            GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
-        // The plug's ports come from the port layer itself, on JACK.
-        env.set("QORVANE_MIDI_API", "jack");
-        setMidiPortFactoryForTesting(nullptr);
-        // The instance timer runs on a loop the tests never run.
-        setInstanceTimerLoop(&timerLoop, false);
-        Alerts::instance().clear();
-        platform::setClockForTesting(&clock);
-
-        // Port lists shift whenever another test's client comes or goes: hold the server's turn
-        // (a peer waits for it) for as long as the plug's ports are in use.
-        turn = std::make_unique<JackMidiPeer>(JackMidiPeer::uniqueName("qvturn"));
+        SynthSimFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         startDevice(2, "Vexa76");
-    }
-    void TearDown() override {
-        if (sim) {
-            EXPECT_EQ(sim->droppedInput(), 0u);
-            EXPECT_EQ(sim->droppedOutput(), 0u);
-        }
-        plug.reset();
-        sim.reset();
-        platform::setClockForTesting(nullptr);
-        Alerts::instance().clear();
-        setInstanceTimerLoop(nullptr, false);
-        ParlunePlugTest::TearDown();
     }
 
     // A simulated keyboard of model byte `model` and a fresh plug set to the model `plugModel`,
@@ -128,19 +103,8 @@ protected:
 
     void connectPlug(const char* plugModel) {
         plug = makePlug();
-        // The settings store holds values once a plug has given it the product's defaults.
-        productPreferences().setFloatValue("Sysex Throttle", 1);
-        productPreferences().setString("Use Handshake", "Off");
-        productPreferences().setString("Model", plugModel);
-        plug->readPreferences();
-        ASSERT_EQ(plug->sysexSender().throttleMs(), 1.0);
-        ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
-        DeviceEditor& editor = *plug->getPlugEd();
-        editor.selectMidiPortMenu(false, sim->inPort().c_str());
-        editor.selectMidiPortMenu(true, sim->outPort().c_str());
-        ASSERT_GE(plug->getMidiPortIndex(false), 0) << "the simulator's input is not listed";
-        ASSERT_GE(plug->getMidiPortIndex(true), 0) << "the simulator's output is not listed";
-        ASSERT_TRUE(plug->isSysexSenderRunning());
+        selectSimulatorPorts({{"Model", plugModel}});
+        if (HasFatalFailure()) return;
 
         // A connection carries only from a later period on: ping until a message has reached
         // the device and its answer the plug. The ping asks for a performance, which no keyboard
@@ -162,19 +126,6 @@ protected:
         for (const Alert& alert : alerts) EXPECT_EQ(alert, kRejectedAlert);
     }
 
-    // Runs the plug's process call (which polls its device input) until `done` holds or the
-    // time is up. The test clock moves on with the steps, so that the sender's throttle
-    // intervals pass.
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-        for (auto end = std::chrono::steady_clock::now() + timeout;;) {
-            plug->processReplacing(nullptr, nullptr, 0);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(2ms);
-            clock.advance(2);
-            plug->sysexSender().recheckTime();
-        }
-    }
     // Moves the test clock past the sender's reply time-outs until an alert is queued.
     bool waitForTimeoutAlert() {
         return waitFor([&] {
@@ -191,11 +142,6 @@ protected:
     }
     void setPlain(std::int32_t id, float plain) { ParlunePlugTest::setPlain(*plug, id, plain); }
     float plain(std::int32_t id) { return plug->getParameterPlain(id); }
-    void setHandshake(bool on) {
-        productPreferences().setString("Use Handshake", on ? "On" : "Off");
-        plug->readPreferences();
-        ASSERT_EQ(plug->sysexSender().handshake(), on);
-    }
 
     // The bank of `number` in the plug's device bank list.
     Bank& bankNumbered(int number) {
@@ -213,16 +159,6 @@ protected:
         edit();
         banks.unlock();
     }
-    // Runs a bank transfer until the device has handled `messages` more messages and the
-    // transfer has ended.
-    bool runBankTransfer(std::unique_ptr<BankUpdateRequest> request, std::size_t messages) {
-        const std::size_t handled = sim->handledCount();
-        plug->queueBankUpdateRequest(std::move(request));
-        return waitFor([&] {
-            return sim->handledCount() >= handled + messages &&
-                   !plug->sysexSender().bankTransferActive();
-        });
-    }
     static std::vector<int> allSlots() {
         std::vector<int> slots(128);
         std::iota(slots.begin(), slots.end(), 0);
@@ -239,13 +175,7 @@ protected:
         return body;
     }
 
-    testsupport::ScopedEnv env;
-    platform::EventLoop timerLoop;
-    platform::TestClock clock{1000};
-    std::unique_ptr<JackMidiPeer> turn;  // declared first: released last
     std::uint8_t deviceModel = 2;
-    std::unique_ptr<SynthSim> sim;
-    std::unique_ptr<Plug> plug;
     BankListPtr list;
 };
 

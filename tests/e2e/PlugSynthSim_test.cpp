@@ -17,6 +17,7 @@
 
 #include "../device/PlugTestModel.h"
 #include "../device/PlugTestSupport.h"
+#include "SynthSimFixture.h"
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
@@ -75,25 +76,11 @@ private:
     std::atomic<std::size_t> received_{0};
 };
 
-class PlugSynthSimTest : public plugtest::PlugTest {
+class PlugSynthSimTest : public SynthSimFixture<plugtest::PlugTest, CountingPlug> {
 protected:
     void SetUp() override {
-        PlugTest::SetUp();
-        std::string why;
-        if (!JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
-        if (!JackMidiPeer::deliveryIsTimely())
-            GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
-        // The plug's ports come from the port layer itself, on JACK.
-        env.set("QORVANE_MIDI_API", "jack");
-        setMidiPortFactoryForTesting(nullptr);
-        // The instance timer runs on a loop the tests never run.
-        setInstanceTimerLoop(&timerLoop, false);
-        Alerts::instance().clear();
-        platform::setClockForTesting(&clock);
-
-        // Port lists shift whenever another test's client comes or goes: hold the server's turn
-        // (a peer waits for it) for as long as the plug's ports are in use.
-        turn = std::make_unique<JackMidiPeer>(JackMidiPeer::uniqueName("qvturn"));
+        SynthSimFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         sim = std::make_unique<SynthSim>(JackMidiPeer::uniqueName("qvsim"), kDeviceId);
         ASSERT_TRUE(sim->ok()) << sim->error();
         connectPlug();
@@ -101,18 +88,8 @@ protected:
     // Makes the fixture's plug and connects its device ports to the simulator.
     void connectPlug() {
         plug = std::make_unique<CountingPlug>(&testsupport::FakeHost::callback);
-        // The settings store holds values once a plug has given it the product's defaults.
-        preferences().setFloatValue("Sysex Throttle", 1);
-        preferences().setString("Use Handshake", "Off");
-        plug->readPreferences();
-        ASSERT_EQ(plug->sysexSender().throttleMs(), 1.0);
-        ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
-        DeviceEditor& editor = *plug->getPlugEd();
-        editor.selectMidiPortMenu(false, sim->inPort().c_str());
-        editor.selectMidiPortMenu(true, sim->outPort().c_str());
-        ASSERT_GE(plug->getMidiPortIndex(false), 0) << "the simulator's input is not listed";
-        ASSERT_GE(plug->getMidiPortIndex(true), 0) << "the simulator's output is not listed";
-        ASSERT_TRUE(plug->isSysexSenderRunning());
+        selectSimulatorPorts();
+        if (HasFatalFailure()) return;
 
         // A connection carries only from a later period on: ping until a message and the
         // device's acknowledgement have both come through. An answer that is not back after a
@@ -126,32 +103,6 @@ protected:
         }
         ASSERT_TRUE(carries) << "the connections never carried";
         EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
-    }
-    void TearDown() override {
-        if (sim) {
-            EXPECT_EQ(sim->droppedInput(), 0u);
-            EXPECT_EQ(sim->droppedOutput(), 0u);
-        }
-        plug.reset();
-        sim.reset();
-        platform::setClockForTesting(nullptr);
-        Alerts::instance().clear();
-        setInstanceTimerLoop(nullptr, false);
-        PlugTest::TearDown();
-    }
-
-    // Runs the plug's process call (which polls its device input) until `done` holds or the
-    // time is up. The test clock moves on with the steps, so that the sender's throttle
-    // intervals pass.
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-        for (auto end = std::chrono::steady_clock::now() + timeout;;) {
-            plug->processReplacing(nullptr, nullptr, 0);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(2ms);
-            clock.advance(2);
-            plug->sysexSender().recheckTime();
-        }
     }
     // The device's System record with byte `at` set to `value`.
     SysexBytes systemWith(std::size_t at, std::uint8_t value) {
@@ -192,27 +143,6 @@ protected:
         appendDumpMessage(message, {0, kDeviceId}, address, body.data(), body.size());
         return message;
     }
-    void setHandshake(bool on) {
-        preferences().setString("Use Handshake", on ? "On" : "Off");
-        plug->readPreferences();
-    }
-    // Runs a bank transfer until the device has handled `messages` more messages and the
-    // transfer has ended.
-    bool runBankTransfer(std::unique_ptr<BankUpdateRequest> request, std::size_t messages) {
-        const std::size_t handled = sim->handledCount();
-        plug->queueBankUpdateRequest(std::move(request));
-        return waitFor([&] {
-            return sim->handledCount() >= handled + messages &&
-                   !plug->sysexSender().bankTransferActive();
-        });
-    }
-
-    testsupport::ScopedEnv env;
-    platform::EventLoop timerLoop;
-    platform::TestClock clock{1000};
-    std::unique_ptr<JackMidiPeer> turn;  // declared first: released last
-    std::unique_ptr<SynthSim> sim;
-    std::unique_ptr<CountingPlug> plug;
 };
 
 // An edit of a System parameter reaches the device as its System record (the plug sends the

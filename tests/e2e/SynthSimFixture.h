@@ -1,0 +1,121 @@
+#pragma once
+// What the end-to-end tests of both products share: a plug-in object of the product with its own
+// device ports on the port layer's JACK backend, connected to a model of the simulated
+// synthesizer. The tests skip without a JACK server and where JACK drops MIDI (TSan); they hold
+// the server's turn so that other tests' clients cannot shift the port lists under them, and
+// drive the sender's time-outs with a test clock.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "core/Alerts.h"
+#include "core/PlugInstanceList.h"
+#include "device/Banks.h"
+#include "device/DeviceEditor.h"
+#include "device/DeviceMidiPorts.h"
+#include "device/SysexSender.h"
+#include "platform/Clock.h"
+#include "platform/RunLoop.h"
+#include "support/JackMidiPeer.h"
+#include "support/TestEnvironment.h"
+#include "tools/synthsim/SynthSim.h"
+
+template <class ProductTest, class ProductPlug>
+class SynthSimFixture : public ProductTest {
+protected:
+    using Setting = std::pair<const char*, const char*>;
+
+    void SetUp() override {
+        ProductTest::SetUp();
+        std::string why;
+        if (!testsupport::JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
+        if (!testsupport::JackMidiPeer::deliveryIsTimely())
+            GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
+        // The plug's ports come from the port layer itself, on JACK.
+        env.set("QORVANE_MIDI_API", "jack");
+        setMidiPortFactoryForTesting(nullptr);
+        // The instance timer runs on a loop the tests never run.
+        setInstanceTimerLoop(&timerLoop, false);
+        Alerts::instance().clear();
+        platform::setClockForTesting(&clock);
+        // Port lists shift whenever another test's client comes or goes: hold the server's turn
+        // (a peer waits for it) for as long as the plug's ports are in use.
+        turn = std::make_unique<testsupport::JackMidiPeer>(
+            testsupport::JackMidiPeer::uniqueName("qvturn"));
+    }
+    void TearDown() override {
+        if (sim) {
+            EXPECT_EQ(sim->droppedInput(), 0u);
+            EXPECT_EQ(sim->droppedOutput(), 0u);
+        }
+        plug.reset();
+        sim.reset();
+        platform::setClockForTesting(nullptr);
+        Alerts::instance().clear();
+        setInstanceTimerLoop(nullptr, false);
+        ProductTest::TearDown();
+    }
+
+    // The fixture's settings (a 1 ms throttle, no handshake, then `extra`) and the plug's device
+    // ports on the simulator's; the sender thread runs.
+    void selectSimulatorPorts(std::initializer_list<Setting> extra = {}) {
+        QorGlobalPreferences& settings = ProductTest::productPreferences();
+        // The settings store holds values once a plug has given it the product's defaults.
+        settings.setFloatValue("Sysex Throttle", 1);
+        settings.setString("Use Handshake", "Off");
+        for (const auto& [name, value] : extra) settings.setString(name, value);
+        plug->readPreferences();
+        ASSERT_EQ(plug->sysexSender().throttleMs(), 1.0);
+        ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
+        DeviceEditor& editor = *plug->getPlugEd();
+        editor.selectMidiPortMenu(false, sim->inPort().c_str());
+        editor.selectMidiPortMenu(true, sim->outPort().c_str());
+        ASSERT_GE(plug->getMidiPortIndex(false), 0) << "the simulator's input is not listed";
+        ASSERT_GE(plug->getMidiPortIndex(true), 0) << "the simulator's output is not listed";
+        ASSERT_TRUE(plug->isSysexSenderRunning());
+    }
+
+    // Runs the plug's process call (which polls its device input) until `done` holds or the
+    // time is up. The test clock moves on with the steps, so that the sender's throttle
+    // intervals pass.
+    bool waitFor(const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        for (auto end = std::chrono::steady_clock::now() + timeout;;) {
+            plug->processReplacing(nullptr, nullptr, 0);
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            clock.advance(2);
+            plug->sysexSender().recheckTime();
+        }
+    }
+    void setHandshake(bool on) {
+        ProductTest::productPreferences().setString("Use Handshake", on ? "On" : "Off");
+        plug->readPreferences();
+        ASSERT_EQ(plug->sysexSender().handshake(), on);
+    }
+    // Runs a bank transfer until the device has handled `messages` more messages and the
+    // transfer has ended.
+    bool runBankTransfer(std::unique_ptr<BankUpdateRequest> request, std::size_t messages) {
+        const std::size_t handled = sim->handledCount();
+        plug->queueBankUpdateRequest(std::move(request));
+        return waitFor([&] {
+            return sim->handledCount() >= handled + messages &&
+                   !plug->sysexSender().bankTransferActive();
+        });
+    }
+
+    testsupport::ScopedEnv env;
+    platform::EventLoop timerLoop;
+    platform::TestClock clock{1000};
+    std::unique_ptr<testsupport::JackMidiPeer> turn;  // declared first: released last
+    std::unique_ptr<synthsim::SynthSim> sim;
+    std::unique_ptr<ProductPlug> plug;
+};
