@@ -2,6 +2,10 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <string_view>
+
+#include "device/ParamTableSupport.h"
 
 namespace {
 
@@ -91,12 +95,13 @@ std::string findWaveName(const cJSON* waves, std::int32_t waveLo, std::int32_t w
     return {};
 }
 
-std::optional<std::string> layerColumnText(const LayerColumnTextIds& columns,
-                                           std::int32_t layer1Id, std::int32_t n) {
-    if (layer1Id == columns.trigCtrl) return "CC" + std::to_string(n);
-    if (layer1Id == columns.kbdLoThresh || layer1Id == columns.kbdHiThresh ||
-        layer1Id == columns.filt1Breakpoint || layer1Id == columns.filt2Breakpoint ||
-        layer1Id == columns.roloffKey)
-        return noteName(n);
+std::optional<std::string> layerColumnText(std::int32_t column, std::int32_t n) {
+    const std::span<const ParamRowSpec> columns = layerParamColumns();
+    if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) return std::nullopt;
+    const std::string_view identifier = columns[static_cast<std::size_t>(column)].identifier;
+    if (identifier == "TrigCtrl") return "CC" + std::to_string(n);
+    for (const std::string_view keyColumn :
+         {"KbdLoThresh", "KbdHiThresh", "Filt1Breakpoint", "Filt2Breakpoint", "RoloffKey"})
+        if (identifier == keyColumn) return noteName(n);
     return std::nullopt;
 }

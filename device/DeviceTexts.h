@@ -12,18 +12,10 @@
 // "C8"); notes below 0 continue the same scale (-1 "B-2").
 std::string noteName(std::int32_t note);
 
-// A product's layer columns (by their layer 1 ids) whose values show as a text of their own.
-struct LayerColumnTextIds {
-    std::int32_t trigCtrl;         // the trigger controller: "CC" and the number
-    std::int32_t kbdLoThresh;      // the key columns: a note name
-    std::int32_t kbdHiThresh;
-    std::int32_t filt1Breakpoint;
-    std::int32_t filt2Breakpoint;
-    std::int32_t roloffKey;
-};
-// The text of value `n` of a layer column with such a text; nothing for any other column.
-std::optional<std::string> layerColumnText(const LayerColumnTextIds& columns,
-                                           std::int32_t layer1Id, std::int32_t n);
+// The text of value `n` of layer column `column` (0-111 of the layer table both products share)
+// where the column has one of its own: the trigger controller "CC" and the number, the key
+// columns a note name; nothing for any other column.
+std::optional<std::string> layerColumnText(std::int32_t column, std::int32_t n);
 
 // Name of FX bus `bus` taken modulo 6: short "Ins", "Chor", "Rev L", "Rev M", "Rev W", "Dry";
 // long "Insert", "Chorus", "Light Reverb", "Medium Reverb", "Wet Reverb", "Dry".

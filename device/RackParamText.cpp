@@ -180,14 +180,6 @@ Text partColumnText(std::int32_t part1Id, double v, std::int32_t n, bool shortFo
     }
 }
 
-// The layer columns with a text of their own.
-constexpr LayerColumnTextIds kLayerTextColumns{.trigCtrl = kLayer1TrigCtrl,
-                                               .kbdLoThresh = kLayer1KbdLoThresh,
-                                               .kbdHiThresh = kLayer1KbdHiThresh,
-                                               .filt1Breakpoint = kLayer1Filt1Breakpoint,
-                                               .filt2Breakpoint = kLayer1Filt2Breakpoint,
-                                               .roloffKey = kLayer1RoloffKey};
-
 Text deviceParamText(const RackTextModel& model, std::int32_t id, float normalized,
                      bool shortForm) {
     const ParamInfo& row = rackParamTable()[id];
@@ -200,7 +192,7 @@ Text deviceParamText(const RackTextModel& model, std::int32_t id, float normaliz
         if (kDrumKeyParams.firstGroupIdOf(id) == kDrumKey1FXBus) return fxBusName(n, shortForm);
         return std::nullopt;
     }
-    if (kLayerParams.contains(id)) return layerColumnText(kLayerTextColumns, kLayerParams.firstGroupIdOf(id), n);
+    if (kLayerParams.contains(id)) return layerColumnText(kLayerParams.columnOf(id), n);
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound})
         if (Text text = insertFXSideText(model, side, id, normalized, n)) return text;
 

@@ -32,14 +32,6 @@ std::string bendRangeText(std::int32_t value, bool upList) {
     return text ? std::string(text) : numberText(value);
 }
 
-// The layer columns with a text of their own.
-constexpr LayerColumnTextIds kLayerTextColumns{.trigCtrl = kLayer1TrigCtrl,
-                                               .kbdLoThresh = kLayer1KbdLoThresh,
-                                               .kbdHiThresh = kLayer1KbdHiThresh,
-                                               .filt1Breakpoint = kLayer1Filt1Breakpoint,
-                                               .filt2Breakpoint = kLayer1Filt2Breakpoint,
-                                               .roloffKey = kLayer1RoloffKey};
-
 bool put(const Text& out, char* text, std::size_t size) {
     if (!out) return false;
     vstCopyText(text, size, out->c_str());
@@ -71,7 +63,7 @@ void Plug::formatParameterValue(VstInt32 index, float normalized, char* text, st
         return;
     }
     if (kLayerParams.contains(index)) {
-        if (put(layerColumnText(kLayerTextColumns, kLayerParams.firstGroupIdOf(index), u), text, size)) return;
+        if (put(layerColumnText(kLayerParams.columnOf(index), u), text, size)) return;
         PlugBaseJSON::formatParameterValue(index, normalized, text, size, arg, precision);
         return;
     }
