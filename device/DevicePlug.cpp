@@ -483,7 +483,8 @@ bool DevicePlug::takeRefusedMessage(SysexBytes& message) {
 
 bool DevicePlug::sendSysex(std::span<const std::uint8_t> bytes, int flag) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
-    if (recordingPassOf == this) {
+    // Only a reply the sender waits for can refuse a message: without the handshake no copy.
+    if (recordingPassOf == this && isUseHandshake()) {
         std::lock_guard guard(refusedLock);
         awaitedMessage.assign(bytes.begin(), bytes.end());
     }
