@@ -54,6 +54,8 @@ struct UndoEntry {
     friend bool operator==(const UndoEntry&, const UndoEntry&) = default;
 };
 
+class GlobalPreferences;
+
 class PlugBase : public AudioEffectX {
 public:
     // `paramTable` is the product's table of numParams entries; it must outlive the object, and
@@ -89,6 +91,13 @@ public:
     bool getVendorString(char* text, std::size_t size) override;
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
     VstInt32 getPlugCategory() override;
+
+    // ---- Settings --------------------------------------------------------------------------------
+    // Re-reads the product's settings store and applies what it says (the product's settings
+    // hook; the editor calls it when the settings changed). Nothing here.
+    virtual void readPreferences() {}
+    // The product's settings store, or null when the object has none.
+    virtual GlobalPreferences* getGlobalPreferences() { return nullptr; }
 
     // ---- Parameters ----------------------------------------------------------------------------
     // Queries answer fixed defaults for an index outside the table (see each).

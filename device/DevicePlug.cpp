@@ -13,6 +13,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/QorGlobalPreferences.h"
 #include "core/ValueCurve.h"
 #include "device/DeviceEditor.h"
 #include "device/DeviceTexts.h"
@@ -634,3 +635,5 @@ void DevicePlug::unlearnDuplicateColumnControllers(const ParamBlock& block) {
         }
     }
 }
+
+GlobalPreferences* DevicePlug::getGlobalPreferences() { return prefs; }

@@ -101,6 +101,8 @@ public:
     const DeviceModelProduct& modelProduct() const { return product_; }
     const InsertFXBlocks& insertFX() const { return product_.insertFX(); }
     MIDIMap& productMidiMap() const { return product_.midiMap(); }
+    // The product's settings store (null in a scratch model).
+    GlobalPreferences* getGlobalPreferences() override;
 
     // ---- What the SysEx pump consumes ----------------------------------------------------------
     // One dirty bit per device parameter: set (from any thread) after the value is stored, and

@@ -112,7 +112,7 @@ public:
     virtual const char* getDefaultSoundPath();
     // Copies the settings into the model (see the .cpp for the table) and lets the editor apply
     // its own.
-    virtual void readPreferences();
+    void readPreferences() override;
     // Sets a reported initial delay back to 0 and tells the host.
     virtual void resetInitialDelay();
 

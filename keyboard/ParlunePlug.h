@@ -205,7 +205,7 @@ public:
 
     // ==== Settings and folders (ParlunePlugSettings.cpp) ========================================
     // Copies the settings into the model and lets the editor apply its own.
-    virtual void readPreferences();
+    void readPreferences() override;
     // The user data folder, preset folder and version values, and the first-run copy of the
     // factory presets.
     void setupPresetFolders();

@@ -1,0 +1,278 @@
+#pragma once
+// The framework's editor: the layer between the editor base and a product's editor. It keeps
+// the value cache (the plug-in object reports changes from any thread; the idle cycle shows
+// them), handles the framework's own control tags and the preference tags, runs the idle cycle
+// (layout, tooltips, help bar, wheel and hide-mouse settings, MIDI-learn blink), the MIDI-learn
+// menu, presets and whole-state undo snapshots, the UI settings and window state, and zoom.
+//
+// Threads: setParameter may run on any thread; it stores one float and sets one bit. Everything
+// that touches views runs under the open frame's view lock. Fields other threads write
+// (readUiState, setZoom, applyUiPreferences from the model's settings hook) are atomics.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/JsonText.h"
+#include "editor/VGEditor.h"
+
+class PlugBase;
+class GlobalPreferences;
+class MIDIMap;
+class COptionMenu;
+class nCanMIDILearn;
+class CPresetSubMenu;
+class nPage;
+class nToolTips;
+class MouseoverTooltip;
+class SliderTooltip;
+class nCanMouseoverTooltip;
+class LineFader;
+class QorEd;
+
+// Framework control tags (the same numbers in both products).
+enum QorEdTag : std::int32_t {
+    kGUISetup = 3500,
+    kGUIMode = 3501,
+    kGUIAbout = 3502,
+    kGUISetupPage = 3503,
+    kGUIPrefsChange = 3504,
+    kGUIUIPrefsChange = 3505,
+    kGUIResize = 3506,
+    kGUIResizeY = 3507,
+    kGUIUndo = 3508,
+    kGUIRedo = 3509,
+    kGUIMIDILearn = 3510,
+    kGUIPresetPage = 3511,
+    kGUIABMenu = 3512,
+    kGUIABMenuAlt = 3513,
+    kGUICopyTo = 3514,
+    kGUIPresetMenu = 3515,
+    kDefaultPresetFolderMenu = 3516,
+    kGUIPresetPrev = 3517,
+    kGUIPresetNext = 3518,
+    kGUIPresetName = 3519,
+    kGUISave = 3520,
+    kGUILoad = 3521,
+    kGUIDisableTooltips = 3522,
+    kGUITooltips = 3523,
+    kHideTooltips = 3524,
+};
+
+// Preference tags: kPreferenceTagBase + n for the setting at position n of the settings schema.
+constexpr std::int32_t kPreferenceTagBase = 50000;
+// Tags the value cache covers (0 .. kValueCacheSize - 1).
+constexpr std::int32_t kValueCacheSize = 6500;
+
+// What the framework editor needs to know of its product.
+struct QorEdProduct {
+    std::int32_t numParams = 0;  // kNumParams: the device-parameter count
+    // The tag names of the product (symbolic layout tags, "kGUIFrame"); null: the default table.
+    const ParamNameRegistry* names = nullptr;
+    // The product's MIDI map (MIDI learn); null: no MIDI learn.
+    MIDIMap* (*midiMap)() = nullptr;
+};
+
+// The controls of the settings pages report here instead of to the editor's own listener.
+class PrefControlListener : public CControlListener {
+public:
+    explicit PrefControlListener(QorEd* editor) : editor(editor) {}
+    void valueChanged(CControl* control) override;
+
+private:
+    QorEd* editor;
+};
+
+// One whole-state snapshot behind an editor undo or redo entry of the plug-in object.
+struct StateSnapshot {
+    std::int32_t size = 0;
+    std::int32_t presetIndex = -1;
+    bool isPreset = false;
+    std::string presetFolder;
+    std::unique_ptr<std::uint8_t[]> data;
+};
+
+// The OpenGL frame's full-screen face; the framework has no full-screen mode.
+class OGLFullScreenHandler {
+public:
+    virtual ~OGLFullScreenHandler() = default;
+    virtual bool isFullScreen() { return false; }
+    virtual void setFullScreen(bool /*on*/) {}
+};
+
+// Asked for data to drag out of the editor; the framework offers none.
+class DropDataSource {
+public:
+    virtual ~DropDataSource() = default;
+    virtual void provideDropData() {}
+};
+
+// The OpenGL frame factory and bitmap drawer, installed by the OpenGL code when it is linked.
+// A framework editor's construction sets the process-wide hooks to these unless OpenGL is
+// disabled in the settings store.
+void setOpenGLHooks(FrameFactoryHook frameFactory, BitmapDrawHook bitmapDraw);
+
+class QorEd : public VGEditor, public OGLFullScreenHandler, public DropDataSource {
+public:
+    QorEd(PlugBase* plug, const QorEdProduct& product);
+    ~QorEd() override;
+
+    // ---- Editor base overrides -------------------------------------------------------------------
+    bool open(void* parent) override;
+    void close() override;
+    void idle() override;
+    // Tags 0..6499 into the value cache; -1002/-1003 restore an undo snapshot; others dropped.
+    void setParameter(VstInt32 tag, float value) override;
+    void setZoom(float zoom) override;
+    float getZoom() override;
+    void getParameterDisplayText(std::int32_t tag, char* text, std::size_t size,
+                                 std::int32_t context, std::int32_t precision) override;
+    float getParameter(std::int32_t tag) override;
+    void setParameterFromText(std::int32_t tag, const char* text) override;
+    void afterBuild() override;
+    CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
+                         std::int32_t tag, CFrame* frame, const CPoint& offset,
+                         const CPoint& handleOffset, char** attributes) override;
+    void doIdleStuff() override;
+    void beginEdit(std::int32_t index) override;
+    void endEdit(std::int32_t index) override;
+    void valueChanged(CControl* control) override;
+    std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
+    // As the editor base's, but -1 when there is no frame or no control at the point.
+    void findParameter(int x, int y, int& tag) override;
+
+    // ---- The framework's operations (product editors override some) -----------------------------
+    virtual void buildSetupPage();
+    virtual float getSetupPageHeight(nPage* page);
+    virtual void idleHook() {}
+    virtual void preferenceControlChanged(CControl* control);
+    virtual void setPreferenceValue(std::int32_t n, float value);
+    virtual void applyUiPreferences();
+    virtual void writeUiState(cJSON* root);
+    virtual void readUiState(const cJSON* root);
+    virtual void extraHook() {}
+    virtual void buildAboutPanel() {}
+    virtual bool isClosed() { return closed.load(); }
+    virtual bool isEditing() { return editInProgress.load(); }
+    virtual const char* getPresetBrowseFolder();
+    virtual const char* getPresetExtension();
+    virtual const char* getPresetTypeName();
+    virtual void refreshAllControls();
+    virtual void refreshAndRedraw();
+    virtual void setParameterPlain(std::int32_t index, float value);
+    virtual void setParameterPlainAsUndoGroup(std::int32_t index, float value);
+    virtual void setParameterWithEdit(std::int32_t index, float value);
+    virtual void setParameterAsUndoGroup(std::int32_t index, float value);
+    virtual void showParameterValue(std::int32_t tag, float value);
+    virtual void clearValueCache();
+    virtual void fillPresetMenu(COptionMenu* menu, std::int32_t tag, const char* extensions,
+                                const char* subfolder);
+    virtual const char* getPresetSubfolder() { return nullptr; }
+    virtual void buildPresetMenu(COptionMenu* menu);
+    virtual void getTooltipText(std::int32_t /*tag*/, std::int32_t /*tag2*/) {}
+    virtual void loadPresetFromMenu();
+    virtual void loadPreset(const char* extension, const char* typeName, bool isPreset);
+    virtual void savePreset(const char* extension, const char* typeName, bool isPreset);
+    virtual void restoreSnapshot(bool isPresetEntry, bool redo);
+    virtual void onPresetChanged() {}
+    virtual void updateUndoButtons();
+    virtual float clampZoom();
+    virtual void collectLearnableControls(std::int32_t tag);
+    virtual void setLearnState(bool on);
+    virtual void refreshLearnMarks();
+    virtual void buildMidiLearnMenu(COptionMenu* menu, CControl* control, std::int32_t tag);
+    virtual std::int32_t popupMidiLearnMenu(COptionMenu* menu);
+
+    // ---- Seams -----------------------------------------------------------------------------------
+    // The size (0, 0, W, H) of the monitor under the frame's window (its centre), else of the
+    // whole screen; (0, 0, 0, 0) without a frame or window.
+    virtual CRect getMonitorRect(CFrame* frame);
+    // The settings store and MIDI map of the plug-in object (null when it has none).
+    GlobalPreferences* preferences() const;
+    MIDIMap* midiMap() const;
+    PlugBase* getPlug() const { return plug; }
+    const QorEdProduct& getProduct() const { return product; }
+    // The tag "kGUIFrame" stands for in this product (-1 when it has none).
+    std::int32_t guiFrameTag() const { return guiFrameTag_; }
+    // Whether the value cache holds an unshown value of the tag (tests, benchmarks).
+    bool isValueDirty(std::int32_t tag) const;
+
+    // The registry value that switches the OpenGL frame off: "disabled" under this key.
+    static constexpr const char* kOpenGLKey = "SOFTWARE\\Qorvane\\OpenGL";
+    static constexpr const char* kOpenGLValue = "disabled";
+
+protected:
+    // Shows every dirty value of the cache (ascending tags), then every dirty preference.
+    void flushValueCache();
+    // The free resize of the grip (kGUIResize).
+    void freeResize();
+    // The menu choice of the MIDI-learn context menu.
+    void midiLearnMenuChosen(float value);
+    // A preference tag's setting position, or -1 when the tag is none.
+    std::int32_t preferenceIndex(std::int32_t tag) const;
+
+    PlugBase* plug;
+    QorEdProduct product;
+    std::int32_t guiFrameTag_ = -1;
+
+    std::int32_t learnMenuMode = 0;
+    std::int32_t learnArmedTag = -1;
+    std::int32_t menuTag = 0;
+    COptionMenu* contextMenu = nullptr;
+    std::vector<nCanMIDILearn*> learnControls;
+
+    // The value cache: values are stored before their bit is set (release); the flush exchanges
+    // each word (acquire) before it reads the values, so no value set meanwhile is lost.
+    std::unique_ptr<std::atomic<float>[]> valueCache;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> valueDirty;
+    std::unique_ptr<std::atomic<float>[]> preferenceCache;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> preferenceDirty;
+    std::atomic<std::int32_t> preferenceCount{0};  // entries of the two preference arrays
+
+    std::uint64_t lastIdleTick = 0;
+    std::atomic<float> wheelSensitivity{1.0f};
+    bool setupShown = false;
+    std::atomic<bool> layoutDirty{false};
+    std::atomic<bool> sizeDirty{false};
+    bool helpBarShown = false;
+    std::atomic<bool> hideMouse{false};
+    std::int32_t appliedUiMode = 0;
+    std::atomic<std::int32_t> uiMode{0};
+    std::atomic<std::int32_t> zoomState{0};
+    std::atomic<std::int32_t> freeWidth{1184};
+    std::atomic<std::int32_t> freeHeight{828};
+    std::uint32_t abSlotMask = 0;
+    CPresetSubMenu* presetMenu = nullptr;
+    CPresetSubMenu* currentPresetMenu = nullptr;
+    nPage* setupPage = nullptr;
+    nToolTips* toolTipsView = nullptr;
+    MouseoverTooltip* mouseoverTooltip = nullptr;
+    SliderTooltip* sliderTooltip = nullptr;
+    bool programNameDirty = false;
+    std::atomic<bool> closed{true};
+    bool presetMenuDirty = false;
+    std::atomic<bool> wheelDirty{false};
+    std::atomic<bool> hideMouseDirty{false};
+    std::atomic<bool> sliderTooltipsOn{false};
+    std::int32_t currentPresetIndex = 0;
+    std::string currentPresetFolder;
+    bool openGLMode = true;
+    float designWidth = 1184.0f;
+    float designHeight = 828.0f;
+    std::atomic<float> userZoom{1.0f};
+    std::atomic<bool> applyingState{false};
+    CControl* undoButton = nullptr;
+    CControl* redoButton = nullptr;
+    std::vector<StateSnapshot> undoSnapshots;
+    std::vector<StateSnapshot> redoSnapshots;
+    std::atomic<bool> editInProgress{false};
+    nCanMouseoverTooltip* tooltipSource = nullptr;
+    LineFader* trackedFader = nullptr;
+    std::uint64_t tooltipStartTick = 0;
+    float helpBarHeight = 48.0f;
+    PrefControlListener preferenceListener;
+    std::int32_t fixedPresetEntries = 4;
+};
