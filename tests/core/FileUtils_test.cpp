@@ -1,9 +1,4 @@
-#include "core/Alerts.h"
 #include "core/FileUtils.h"
-
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
-#include "support/TestEnvironment.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -18,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Alerts.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "support/TestEnvironment.h"
+
 namespace {
 
 bool exists(const std::string& p) {
@@ -31,14 +31,16 @@ TEST(ParseTypedNumber, TypedFormsWithAnyLocale) {
         double expected;
     };
     const Case cases[] = {
-        {"1,5", 1.5},   {"2k5", 2500.0}, {"12abc", 12.0}, {"abc", 0.0},   {"", 0.0},
-        {"-3.25", -3.25}, {" 7", 7.0},   {".5", 0.5},     {"1k", 1000.0}, {"\xc3\xa9", 0.0},
-        {"0,25k", 250.0},  // both become points; the number ends at the second
+        {"1,5", 1.5},   {"2k5", 2500.0},   {"12abc", 12.0},  {"abc", 0.0},
+        {"", 0.0},      {"-3.25", -3.25},  {" 7", 7.0},      {".5", 0.5},
+        {"1k", 1000.0}, {"\xc3\xa9", 0.0}, {"0,25k", 250.0},  // both become points; the number ends
+                                                              // at the second
     };
     for (const char* locale : {"C", "de_DE.UTF-8"}) {
         // scripts/deps.sh generates the German locale, whose decimal separator is ",".
         ASSERT_NE(std::setlocale(LC_NUMERIC, locale), nullptr) << locale;
-        for (const Case& c : cases) EXPECT_DOUBLE_EQ(parseTypedNumber(c.text), c.expected) << c.text;
+        for (const Case& c : cases)
+            EXPECT_DOUBLE_EQ(parseTypedNumber(c.text), c.expected) << c.text;
         for (const char* phi : {"PHI", "phi", "Phix"})
             EXPECT_NEAR(parseTypedNumber(phi), 1.6180339887, 1e-9) << phi;
     }
@@ -93,10 +95,12 @@ TEST_F(FileAlertTest, FailedOpensQueueOneAlertNamingPathAndDirection) {
     const auto shown = boxes.shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, "Qorvane : File Access Error");
-    EXPECT_EQ(shown[0].text, "Failed to read from file " + missing +
-                                 "\nThis is often due to permissions settings\nYour data has not been loaded");
-    EXPECT_EQ(shown[1].text, "Failed to write to file " + unwritable +
-                                 "\nThis is often due to permissions settings\nYour data has not been saved");
+    EXPECT_EQ(shown[0].text,
+              "Failed to read from file " + missing +
+                  "\nThis is often due to permissions settings\nYour data has not been loaded");
+    EXPECT_EQ(shown[1].text,
+              "Failed to write to file " + unwritable +
+                  "\nThis is often due to permissions settings\nYour data has not been saved");
 }
 
 TEST_F(FileAlertTest, BackslashPathsOpenTheSameFileAndLongPathsAreRefused) {
@@ -235,6 +239,17 @@ TEST(WholeFiles, ReadTellsAMissingFileFromOneThatCannotBeRead) {
     testsupport::writeFile(dir.file("a.bin"), std::string("x\0y", 3));
     EXPECT_EQ(readWholeFile((dir.path() + "\\a.bin").c_str(), out), WholeFileRead::Read);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{'x', 0, 'y'}));
+
+    // A limit refuses a file larger than it and keeps what out held; a file of exactly the
+    // limit is read.
+    EXPECT_EQ(readWholeFile(dir.file("a.bin").c_str(), out, 3), WholeFileRead::Read);
+    out = {7};
+    EXPECT_EQ(readWholeFile(dir.file("a.bin").c_str(), out, 2), WholeFileRead::Failed);
+    EXPECT_EQ(out, std::vector<std::uint8_t>{7});
+    testsupport::writeFile(dir.file("big.bin"), std::string(40000, 'z'));
+    EXPECT_EQ(readWholeFile(dir.file("big.bin").c_str(), out, 39999), WholeFileRead::Failed);
+    EXPECT_EQ(readWholeFile(dir.file("big.bin").c_str(), out, 40000), WholeFileRead::Read);
+    EXPECT_EQ(out.size(), 40000u);
 }
 
 TEST(WholeFiles, ReplacingWritesAllOrNothing) {
