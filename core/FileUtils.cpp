@@ -241,12 +241,9 @@ bool loadResourceCopy(const char* name, const char* type, char** data, std::size
 
 double parseTypedNumber(const char* text) {
     if (!text) return 0.0;
-    const auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    };
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
     const auto isLetter = [&](char c) { return lower(c) >= 'a' && lower(c) <= 'z'; };
-    if (isLetter(text[0]) && lower(text[0]) == 'p' && lower(text[1]) == 'h' &&
-        lower(text[2]) == 'i')
+    if (isLetter(text[0]) && lower(text[0]) == 'p' && lower(text[1]) == 'h' && lower(text[2]) == 'i')
         return (1.0 + std::sqrt(5.0)) / 2.0;
 
     std::string s(text, strnlen(text, 31));
@@ -269,8 +266,7 @@ double parseTypedNumber(const char* text) {
         if (i < s.size() && s[i] == '.') {
             std::string withZero(1, '0');
             withZero.append(s, i, std::string::npos);
-            if (std::from_chars(withZero.data(), withZero.data() + withZero.size(), value).ec !=
-                std::errc())
+            if (std::from_chars(withZero.data(), withZero.data() + withZero.size(), value).ec != std::errc())
                 return 0.0;
         } else {
             return 0.0;
@@ -290,10 +286,7 @@ namespace {
 // Decodes one UTF-16 code point; answers the units used, 0 on an unpaired surrogate.
 std::size_t decodeUtf16(const char16_t* p, std::uint32_t& cp) {
     const std::uint32_t u = p[0];
-    if (u < 0xD800 || u > 0xDFFF) {
-        cp = u;
-        return 1;
-    }
+    if (u < 0xD800 || u > 0xDFFF) { cp = u; return 1; }
     if (u > 0xDBFF) return 0;
     const std::uint32_t low = p[1];
     if (low < 0xDC00 || low > 0xDFFF) return 0;

@@ -1,4 +1,9 @@
+#include "core/Alerts.h"
 #include "core/FileUtils.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "support/TestEnvironment.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -13,11 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Alerts.h"
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
-#include "support/TestEnvironment.h"
-
 namespace {
 
 bool exists(const std::string& p) {
@@ -31,16 +31,14 @@ TEST(ParseTypedNumber, TypedFormsWithAnyLocale) {
         double expected;
     };
     const Case cases[] = {
-        {"1,5", 1.5},   {"2k5", 2500.0},   {"12abc", 12.0},  {"abc", 0.0},
-        {"", 0.0},      {"-3.25", -3.25},  {" 7", 7.0},      {".5", 0.5},
-        {"1k", 1000.0}, {"\xc3\xa9", 0.0}, {"0,25k", 250.0},  // both become points; the number ends
-                                                              // at the second
+        {"1,5", 1.5},   {"2k5", 2500.0}, {"12abc", 12.0}, {"abc", 0.0},   {"", 0.0},
+        {"-3.25", -3.25}, {" 7", 7.0},   {".5", 0.5},     {"1k", 1000.0}, {"\xc3\xa9", 0.0},
+        {"0,25k", 250.0},  // both become points; the number ends at the second
     };
     for (const char* locale : {"C", "de_DE.UTF-8"}) {
         // scripts/deps.sh generates the German locale, whose decimal separator is ",".
         ASSERT_NE(std::setlocale(LC_NUMERIC, locale), nullptr) << locale;
-        for (const Case& c : cases)
-            EXPECT_DOUBLE_EQ(parseTypedNumber(c.text), c.expected) << c.text;
+        for (const Case& c : cases) EXPECT_DOUBLE_EQ(parseTypedNumber(c.text), c.expected) << c.text;
         for (const char* phi : {"PHI", "phi", "Phix"})
             EXPECT_NEAR(parseTypedNumber(phi), 1.6180339887, 1e-9) << phi;
     }
@@ -95,12 +93,10 @@ TEST_F(FileAlertTest, FailedOpensQueueOneAlertNamingPathAndDirection) {
     const auto shown = boxes.shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, "Qorvane : File Access Error");
-    EXPECT_EQ(shown[0].text,
-              "Failed to read from file " + missing +
-                  "\nThis is often due to permissions settings\nYour data has not been loaded");
-    EXPECT_EQ(shown[1].text,
-              "Failed to write to file " + unwritable +
-                  "\nThis is often due to permissions settings\nYour data has not been saved");
+    EXPECT_EQ(shown[0].text, "Failed to read from file " + missing +
+                                 "\nThis is often due to permissions settings\nYour data has not been loaded");
+    EXPECT_EQ(shown[1].text, "Failed to write to file " + unwritable +
+                                 "\nThis is often due to permissions settings\nYour data has not been saved");
 }
 
 TEST_F(FileAlertTest, BackslashPathsOpenTheSameFileAndLongPathsAreRefused) {
