@@ -209,6 +209,9 @@ protected:
     void flushValueCache();
     // The free resize of the grip (kGUIResize).
     void freeResize();
+    // The zoom at most as large as keeps the window (help bar included) within the 16-bit
+    // sizes the host is told.
+    float fitZoom(float zoom) const;
     // The menu choice of the MIDI-learn context menu.
     void midiLearnMenuChosen(float value);
     // A preference tag's setting position, or -1 when the tag is none.
