@@ -245,7 +245,8 @@ protected:
     std::atomic<bool> sizeDirty{false};
     bool helpBarShown = false;
     std::atomic<bool> hideMouse{false};
-    std::int32_t appliedUiMode = 0;
+    // Written by the relayout on the GUI thread; read by writeUiState on the host's thread.
+    std::atomic<std::int32_t> appliedUiMode{0};
     std::atomic<std::int32_t> uiMode{0};
     std::atomic<std::int32_t> zoomState{0};
     std::atomic<std::int32_t> freeWidth{1184};

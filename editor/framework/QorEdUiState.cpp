@@ -91,7 +91,7 @@ void QorEd::writeUiState(cJSON* root) {
     if (!root) return;
     cJSON* settings = cJSON_CreateObject();
     if (!settings) return;
-    cJSON_AddNumberToObject(settings, "uimode", static_cast<double>(appliedUiMode));
+    cJSON_AddNumberToObject(settings, "uimode", appliedUiMode.load());
     cJSON_AddNumberToObject(settings, "zoomState", zoomState.load());
     cJSON_AddNumberToObject(settings, "freeWidth", freeWidth.load());
     cJSON_AddNumberToObject(settings, "freeHeight", freeHeight.load());
