@@ -34,8 +34,8 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture* f = new Fixture;  // kept to the end of the process
-    return *f;
+    static Fixture f;  // its temporary home is removed when the run ends
+    return f;
 }
 
 // Whatever a state held, the window state stays one the editor can lay out.
