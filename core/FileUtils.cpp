@@ -88,7 +88,8 @@ void openOfstreamUtf8(std::ofstream& stream, const char* path) {
     stream.open(native, std::ios::out | std::ios::binary | std::ios::trunc);
 }
 
-WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out) {
+WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out,
+                            std::size_t maxBytes) {
     const std::string native = nativePath(path);
     if (native.empty()) return WholeFileRead::Failed;
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -102,6 +103,11 @@ WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
+        // Checked as it grows, so a file that grows while it is read is refused too.
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
+            ok = false;
+            break;
+        }
         data.insert(data.end(), chunk, chunk + n);
     }
     ::close(fd);

@@ -32,9 +32,11 @@ void openOfstreamUtf8(std::ofstream& stream, const char* path);
 
 // Reads a regular file whole into out (left as it was unless the file was read). Missing: there
 // is no such file; Failed: it exists but cannot be opened or read, or it is not a regular file
-// (a FIFO or device is refused rather than waited on), or the path is refused.
+// (a FIFO or device is refused rather than waited on), or the path is refused, or it holds more
+// than maxBytes bytes.
 enum class WholeFileRead { Read, Missing, Failed };
-WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out);
+WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out,
+                            std::size_t maxBytes = SIZE_MAX);
 
 // Writes the bytes to path through a temporary file in the same folder, flushed to disk and
 // renamed over the target, so a reader finds the old file or the new one, never a part. False

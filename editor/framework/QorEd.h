@@ -66,6 +66,9 @@ enum QorEdTag : std::int32_t {
 constexpr std::int32_t kPreferenceTagBase = 50000;
 // Tags the value cache covers (0 .. kValueCacheSize - 1).
 constexpr std::int32_t kValueCacheSize = 6500;
+// Settings the preference cache covers (positions 0 .. kPreferenceCacheSize - 1); the schemas
+// hold a few dozen.
+constexpr std::int32_t kPreferenceCacheSize = 256;
 
 // What the framework editor needs to know of its product.
 struct QorEdProduct {
@@ -209,6 +212,9 @@ protected:
     void flushValueCache();
     // The free resize of the grip (kGUIResize).
     void freeResize();
+    // The zoom at most as large as keeps the window (help bar included) within the 16-bit
+    // sizes the host is told.
+    float fitZoom(float zoom) const;
     // The menu choice of the MIDI-learn context menu.
     void midiLearnMenuChosen(float value);
     // A preference tag's setting position, or -1 when the tag is none.
@@ -239,7 +245,8 @@ protected:
     std::atomic<bool> sizeDirty{false};
     bool helpBarShown = false;
     std::atomic<bool> hideMouse{false};
-    std::int32_t appliedUiMode = 0;
+    // Written by the relayout on the GUI thread; read by writeUiState on the host's thread.
+    std::atomic<std::int32_t> appliedUiMode{0};
     std::atomic<std::int32_t> uiMode{0};
     std::atomic<std::int32_t> zoomState{0};
     std::atomic<std::int32_t> freeWidth{1184};

@@ -235,6 +235,17 @@ TEST(WholeFiles, ReadTellsAMissingFileFromOneThatCannotBeRead) {
     testsupport::writeFile(dir.file("a.bin"), std::string("x\0y", 3));
     EXPECT_EQ(readWholeFile((dir.path() + "\\a.bin").c_str(), out), WholeFileRead::Read);
     EXPECT_EQ(out, (std::vector<std::uint8_t>{'x', 0, 'y'}));
+
+    // A limit refuses a file larger than it and keeps what out held; a file of exactly the
+    // limit is read.
+    EXPECT_EQ(readWholeFile(dir.file("a.bin").c_str(), out, 3), WholeFileRead::Read);
+    out = {7};
+    EXPECT_EQ(readWholeFile(dir.file("a.bin").c_str(), out, 2), WholeFileRead::Failed);
+    EXPECT_EQ(out, std::vector<std::uint8_t>{7});
+    testsupport::writeFile(dir.file("big.bin"), std::string(40000, 'z'));
+    EXPECT_EQ(readWholeFile(dir.file("big.bin").c_str(), out, 39999), WholeFileRead::Failed);
+    EXPECT_EQ(readWholeFile(dir.file("big.bin").c_str(), out, 40000), WholeFileRead::Read);
+    EXPECT_EQ(out.size(), 40000u);
 }
 
 TEST(WholeFiles, ReplacingWritesAllOrNothing) {
