@@ -1,71 +1,367 @@
 #include "editor/VGEditor.h"
 
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <system_error>
+
 #include "core/ParamNameRegistry.h"
+#include "editor/CGFrame.h"
+#include "editor/EditorCaches.h"
+#include "kit/gui/CFrame.h"
+#include "kit/vst2/AudioEffect.h"
+#include "platform/Clock.h"
+#include "widgets/base/CHighlightControl.h"
+#include "widgets/base/iCGinterface.h"
+#include "widgets/base/iControl.h"
 #include "widgets/base/iControlWrapper.h"
+
+namespace {
+
+// Editors alive in the process; the last one to go empties the shared caches. Editors of two
+// plug-in instances may be made and destroyed on different threads.
+std::atomic<std::int32_t> liveEditors{0};
+
+// The colour of a highlight group: groups start at -1 (black), then red, blue, green, yellow,
+// and round again. Any group maps into the palette, negative ones included.
+CColor groupColour(std::int32_t group) {
+    static constexpr CColor palette[5] = {
+        {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 255, 0, 255}};
+    const std::int64_t index = ((std::int64_t(group) + 1) % 5 + 5) % 5;
+    return palette[index];
+}
+
+// A decimal number at the start of text, read in the C locale whatever the host set: leading
+// white space and one '+' are skipped, the longest number prefix is taken. Text that starts with
+// no number, a number out of the float range, infinities and NaN all read 0.
+float readDecimal(const char* text) {
+    if (!text) return 0.0f;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+    if (*p == '+' && p[1] != '-') ++p;
+    const char* end = p;
+    while (*end) ++end;
+    float value = 0.0f;
+    const auto result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0f;
+    return value;
+}
+
+}  // namespace
 
 VGEditor::VGEditor(AudioEffect* effect, const ParamNameRegistry* names)
     : AEffGUIEditor(effect), tagNames(names ? names : &paramNameRegistry()) {
+    // The plug-in object owns its editor from here on (and marks that it has one).
+    if (effect) effect->setEditor(this);
+    lastTicks = platform::tickCountMs();
     rect = ERect{0, 0, 828, 1184};
     currentRect = rect;
+    liveEditors.fetch_add(1);
 }
 
-VGEditor::~VGEditor() = default;
+VGEditor::~VGEditor() {
+    // Views die with their frame before the caches they draw from are emptied.
+    if (frame) VGEditor::close();
+    if (liveEditors.fetch_sub(1) == 1) {
+        clearBitmapCache();
+        clearFontCache();
+    }
+}
+
+std::int32_t VGEditor::liveEditorCount() {
+    return liveEditors.load();
+}
+
+// ---- The kit editor's operations
+// -----------------------------------------------------------------
 
 bool VGEditor::getRect(ERect** r) {
     if (r) *r = &currentRect;
     return true;
 }
-void VGEditor::close() { AEffGUIEditor::close(); }
-void VGEditor::idle() {}
-bool VGEditor::onKeyDown(VstKeyCode& keyCode) { return AEffGUIEditor::onKeyDown(keyCode); }
-bool VGEditor::onKeyUp(VstKeyCode& keyCode) { return AEffGUIEditor::onKeyUp(keyCode); }
-void VGEditor::setParameter(VstInt32, float) {}
-void VGEditor::valueChanged(CControl*) {}
-std::int32_t VGEditor::controlModifierClicked(CControl*, std::int32_t) { return 0; }
-void VGEditor::findParameter(int, int, int&) {}
-int VGEditor::onFrameEvent(int, int) { return 0; }
-bool VGEditor::openLayout(void*, const char*) { return true; }
+
+void VGEditor::close() {
+    layoutOpen = false;
+    if (CFrame* old = frame) {
+        {
+            // The tree is taken apart under its lock: nothing may draw or deliver an event into it
+            // once the editor has let go. The frame's own lock must be free before it is deleted.
+            std::lock_guard lock(old->getViewLock());
+            old->setFocusView(nullptr);
+            frame = nullptr;
+            resetControlIndex();
+        }
+        delete old;
+    }
+    frame = nullptr;
+    resetControlIndex();
+    currentRect = rect;
+    AEffGUIEditor::close();
+}
+
+void VGEditor::idle() {
+    if (inIdleStuff) return;
+    if (frame) frame->idle();
+}
+
+bool VGEditor::onKeyDown(VstKeyCode& keyCode) {
+    // Tab belongs to the host (it moves the focus between its own windows).
+    if (keyCode.virt == VKEY_TAB) return false;
+    return AEffGUIEditor::onKeyDown(keyCode);
+}
+
+bool VGEditor::onKeyUp(VstKeyCode& keyCode) {
+    if (keyCode.virt == VKEY_TAB) return false;
+    return AEffGUIEditor::onKeyUp(keyCode);
+}
+
+void VGEditor::setParameter(VstInt32 tag, float value) {
+    if (!frame) return;
+    for (std::int32_t i = findNextControlIndex(tag, -1); i >= 0; i = findNextControlIndex(tag, i)) {
+        CControl* control = controls[std::size_t(i)];
+        control->setValue(value);
+        control->setDirty(true);
+    }
+}
+
+// ---- CControlListener
+// ----------------------------------------------------------------------------
+
+void VGEditor::valueChanged(CControl* control) {
+    if (!control || !effect) return;
+    effect->setParameterAutomated(control->getTag(), control->getValue());
+}
+
+std::int32_t VGEditor::controlModifierClicked(CControl*, std::int32_t) {
+    return 0;
+}
+
+// ---- iVSTFrameCallbackInterface
+// ------------------------------------------------------------------
+
+void VGEditor::findParameter(int x, int y, int& tag) {
+    CFrame* f = frame;
+    if (!f) return;
+    std::lock_guard lock(f->getViewLock());
+    CView* view = f->getViewAt(CPoint(float(x), float(y)), true);
+    if (auto* control = dynamic_cast<CControl*>(view)) tag = control->getTag();
+}
+
+int VGEditor::onFrameEvent(int kind, int value) {
+    if (frameCallback) return frameCallback->onFrameEvent(kind, value);
+    if (kind == 1) {
+        if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) {
+            const float zoom = getZoom();
+            fx->sizeWindow(int(zoom * float(rect.right - rect.left)),
+                           int(zoom * float(rect.bottom - rect.top)));
+        }
+    }
+    return 0;
+}
+
+// ---- Opening
+// -------------------------------------------------------------------------------------
+
+bool VGEditor::openLayout(void* parent, const char* resourceName) {
+    // A second open without a close replaces the open frame rather than leaking it.
+    if (frame) close();
+    systemWindow = parent;
+    setKnobMode(kLinearMode);
+    rect = ERect{0, 0, rect.bottom, rect.right};
+    frame = createFrame(CRect(0, 0, rect.right, rect.bottom), parent);
+    if (CFrame* f = frame) {
+        f->setDropActive(false);
+        // The build runs under the tree's lock: the window may already deliver events.
+        std::lock_guard lock(f->getViewLock());
+        loadLayoutResource(resourceName);
+    } else {
+        loadLayoutResource(resourceName);
+    }
+    layoutOpen = true;
+    return true;
+}
+
+CFrame* VGEditor::createFrame(const CRect& r, void* parent) {
+    if (useFrameFactory.load()) {
+        if (FrameFactoryHook hook = frameFactoryHook.load())
+            return hook(this, r, parent, platformFlag);
+    }
+    return new CGFrame(r, parent, this, platformFlag, this);
+}
+
 bool VGEditor::openWithPlatformFlag(void* parent, bool flag) {
     platformFlag = flag;
     return open(parent);
 }
-void VGEditor::setTagHighlight(std::int32_t, bool, std::int32_t) {}
-void VGEditor::setTagStrongHighlight(std::int32_t, bool, std::int32_t) {}
-void VGEditor::setZoom(float) {}
-float VGEditor::getZoom() { return 1.0f; }
-void VGEditor::applyFrameSize() {}
-void VGEditor::reapplyHighlights() {}
-void VGEditor::getParameterDisplayText(std::int32_t, char* text, std::size_t size, std::int32_t,
-                                       std::int32_t) {
-    if (text && size) text[0] = 0;
+
+void VGEditor::openGenericEditor(void*, std::int32_t) {}
+
+// ---- Highlights
+// ----------------------------------------------------------------------------------
+
+void VGEditor::setTagHighlight(std::int32_t tag, bool on, std::int32_t group) {
+    const CColor colour = groupColour(group);
+    if (on)
+        highlightGroups[tag] = group;
+    else
+        highlightGroups.erase(tag);
+    for (std::int32_t i = findNextControlIndex(tag, -1); i >= 0; i = findNextControlIndex(tag, i)) {
+        CControl* control = controls[std::size_t(i)];
+        if (auto* highlight = dynamic_cast<CHighlightControl*>(control)) {
+            highlight->setHighlight(on, colour);
+            control->setDirty(true);
+        }
+    }
 }
+
+void VGEditor::setTagStrongHighlight(std::int32_t tag, bool on, std::int32_t kind) {
+    const CColor colour = (kind & 1) ? CColor{255, 0, 255, 255} : CColor{0, 255, 255, 255};
+    for (std::int32_t i = findNextControlIndex(tag, -1); i >= 0; i = findNextControlIndex(tag, i)) {
+        CControl* control = controls[std::size_t(i)];
+        if (auto* highlight = dynamic_cast<CHighlightControl*>(control)) {
+            highlight->setStrongHighlight(on, colour);
+            control->setDirty(true);
+        }
+    }
+}
+
+void VGEditor::reapplyHighlights() {
+    // A copy: an override of setTagHighlight may change the map while it is walked.
+    const auto groups = highlightGroups;
+    for (const auto& [tag, group] : groups) setTagHighlight(tag, true, group);
+}
+
+// ---- Size
+// ----------------------------------------------------------------------------------------
+
+void VGEditor::setZoom(float) {}
+
+float VGEditor::getZoom() {
+    return 1.0f;
+}
+
+void VGEditor::applyFrameSize() {
+    if (CFrame* f = frame) {
+        f->setSize(float(rect.right - rect.left), float(rect.bottom - rect.top));
+        const CRect& real = f->getViewSize();
+        currentRect.top = 0;
+        currentRect.left = 0;
+        currentRect.right = VstInt16(real.getWidth());
+        currentRect.bottom = VstInt16(real.getHeight());
+    }
+    onFrameEvent(1, 0);
+}
+
+// ---- Parameter queries
+// ---------------------------------------------------------------------------
+
+void VGEditor::getParameterDisplayText(std::int32_t tag, char* text, std::size_t size, std::int32_t,
+                                       std::int32_t) {
+    if (!text || !size) return;
+    text[0] = 0;
+    if (effect) effect->getParameterDisplay(tag, text, size);
+}
+
 void VGEditor::getParameterDisplay(std::int32_t tag, char* text, std::size_t size) {
     getParameterDisplayText(tag, text, size, 0, -1);
 }
-float VGEditor::getParameter(std::int32_t) { return 0.0f; }
-void VGEditor::getParameterName(std::int32_t, char* text, std::size_t size) {
-    if (text && size) text[0] = 0;
+
+float VGEditor::getParameter(std::int32_t tag) {
+    return effect ? effect->getParameter(tag) : 0.0f;
 }
-void VGEditor::setParameterFromText(std::int32_t, const char*) {}
-void VGEditor::getParameterLabel(std::int32_t, char* text, std::size_t size) {
-    if (text && size) text[0] = 0;
+
+void VGEditor::getParameterName(std::int32_t tag, char* text, std::size_t size) {
+    if (!text || !size) return;
+    text[0] = 0;
+    if (effect) effect->getParameterName(tag, text, size);
 }
-void VGEditor::openGenericEditor(void*, std::int32_t) {}
-void VGEditor::finishBuild() {}
-void VGEditor::registerViews(CCView*) {}
-void VGEditor::resetControlIndex() {}
-CControl* VGEditor::getControl(std::int32_t) { return nullptr; }
-std::int32_t VGEditor::getControlTag(std::int32_t) { return -1; }
-std::int32_t VGEditor::findNextControlIndex(std::int32_t, std::int32_t) { return -1; }
-float VGEditor::getTagValue(std::int32_t) { return -1.0f; }
-std::int32_t VGEditor::getControlCount() { return 0; }
-void VGEditor::rebuildTagIndex() {}
-CFrame* VGEditor::createFrame(const CRect&, void*) { return nullptr; }
+
+void VGEditor::setParameterFromText(std::int32_t tag, const char* text) {
+    if (effect) effect->setParameterAutomated(tag, readDecimal(text));
+}
+
+void VGEditor::getParameterLabel(std::int32_t tag, char* text, std::size_t size) {
+    if (!text || !size) return;
+    text[0] = 0;
+    if (effect) effect->getParameterLabel(tag, text, size);
+}
+
+// ---- Tag index
+// -----------------------------------------------------------------------------------
+
+void VGEditor::finishBuild() {
+    resetControlIndex();
+    if (CFrame* f = frame) {
+        auto* walkable = dynamic_cast<iCGinterface*>(f);
+        registerViews(walkable ? walkable->getFirstView() : f->getFirstChild());
+    }
+    reapplyHighlights();
+}
+
+void VGEditor::registerViews(CCView* first) {
+    for (CCView* node = first; node; node = node->pNext) {
+        CView* view = node->pView;
+        if (!view) continue;
+        if (auto* control = dynamic_cast<CControl*>(view)) {
+            controls.push_back(control);
+            controlTags.push_back(control->getTag());
+        }
+        if (auto* tagged = dynamic_cast<iControl*>(view)) {
+            auto wrapper = std::make_unique<iControlWrapper>(tagged);
+            controls.push_back(wrapper.get());
+            controlTags.push_back(tagged->getTag());
+            ownedWrappers.push_back(std::move(wrapper));
+        }
+        if (auto* container = dynamic_cast<iCGinterface*>(view))
+            registerViews(container->getFirstView());
+    }
+}
+
+void VGEditor::resetControlIndex() {
+    controls.clear();
+    controlTags.clear();
+    ownedWrappers.clear();
+}
+
+CControl* VGEditor::getControl(std::int32_t index) {
+    if (!frame || index < 0) return nullptr;
+    if (std::size_t(index) < controls.size()) return controls[std::size_t(index)];
+    return dynamic_cast<CControl*>(frame->getView(index));
+}
+
+std::int32_t VGEditor::getControlTag(std::int32_t index) {
+    if (index < 0 || std::size_t(index) >= controlTags.size()) return -1;
+    return controlTags[std::size_t(index)];
+}
+
+std::int32_t VGEditor::findNextControlIndex(std::int32_t tag, std::int32_t after) {
+    const std::int64_t start = after < -1 ? 0 : std::int64_t(after) + 1;
+    for (std::int64_t i = start; i < std::int64_t(controlTags.size()); ++i)
+        if (controlTags[std::size_t(i)] == tag) return std::int32_t(i);
+    return -1;
+}
+
+float VGEditor::getTagValue(std::int32_t tag) {
+    const std::int32_t i = findNextControlIndex(tag, -1);
+    return i < 0 ? -1.0f : controls[std::size_t(i)]->getValue();
+}
+
+std::int32_t VGEditor::getControlCount() {
+    return std::int32_t(controls.size());
+}
+
+void VGEditor::rebuildTagIndex() {
+    controlTags.resize(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) controlTags[i] = controls[i]->getTag();
+}
+
 CView* VGEditor::createControl(const char*, const CRect&, CControlListener*, std::int32_t, CFrame*,
                                const CPoint&, const CPoint&, char**) {
     return nullptr;
 }
+
 std::int32_t VGEditor::tagForName(const char* name) const {
     return name ? tagNames->idForName(name) : -1;
 }
-std::int32_t VGEditor::liveEditorCount() { return 0; }

@@ -27,9 +27,7 @@ struct CCView;
 struct XmlNode;
 class iControlWrapper;
 
-class VGEditor : public AEffGUIEditor,
-                 public CControlListener,
-                 public iVSTFrameCallbackInterface {
+class VGEditor : public AEffGUIEditor, public CControlListener, public iVSTFrameCallbackInterface {
 public:
     // `names` resolves the layout's symbolic tags; null: the process-wide default registry.
     explicit VGEditor(AudioEffect* effect, const ParamNameRegistry* names = nullptr);
@@ -57,7 +55,8 @@ public:
     // its window to the designed size times getZoom().
     int onFrameEvent(int kind, int value) override;
 
-    // ---- The editor's own operations -------------------------------------------------------------
+    // ---- The editor's own operations
+    // -------------------------------------------------------------
     virtual bool openLayout(void* parent, const char* resourceName);
     bool openWithPlatformFlag(void* parent, bool flag) override;
     virtual void setTagHighlight(std::int32_t tag, bool on, std::int32_t group);
@@ -79,8 +78,9 @@ public:
     // A page of every parameter without a layout (name, dial and value, 12 per row).
     virtual void openGenericEditor(void* parent, std::int32_t fontBitmapId);
 
-    // ---- Layout building (VGEditorBuilder.cpp) ---------------------------------------------------
-    // Builds the layout resource (name, type "xml") of the module; nothing when there is none.
+    // ---- Layout building (VGEditorBuilder.cpp)
+    // --------------------------------------------------- Builds the layout resource (name, type
+    // "xml") of the module; nothing when there is none.
     virtual void loadLayoutResource(const char* name);
     // Parses the text and builds its root's children into the frame, then afterBuild and
     // finishBuild. Nothing for null text or length 0.
@@ -137,7 +137,8 @@ public:
 protected:
     std::uint64_t lastTicks = 0;
     ERect currentRect{};
-    std::map<std::int32_t, std::int16_t> highlightGroups;
+    // Group per highlighted tag, kept whole so a rebuild shows the colour that was asked for.
+    std::map<std::int32_t, std::int32_t> highlightGroups;
     std::vector<CControl*> controls;
     std::vector<std::int32_t> controlTags;
     std::vector<std::unique_ptr<iControlWrapper>> ownedWrappers;

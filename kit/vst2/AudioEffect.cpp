@@ -129,7 +129,8 @@ VstInt32 AudioEffect::setChunk(void*, VstInt32, bool) {
 }
 
 void AudioEffect::setEditor(AEffEditor* newEditor) {
-    editor.reset(newEditor);
+    // An editor registers itself when it is made; handing the same one over again keeps it.
+    if (newEditor != editor.get()) editor.reset(newEditor);
     setFlag(effFlagsHasEditor, newEditor != nullptr);
 }
 
