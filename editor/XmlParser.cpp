@@ -388,6 +388,8 @@ char* XmlReader::startTag(char* lt) {
             }
             span.value = p + 1;
             span.valueEnd = close;
+            // A text with a quoted value of its own (x=a="b") is a name, not x's value.
+            span.unquotedValue = false;
             p = close + 1;
         } else {
             valueFollows = equals && !span.unquotedValue;
