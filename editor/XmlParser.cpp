@@ -168,6 +168,7 @@ private:
         char* nameEnd;
         char* value;  // null when the attribute has no quoted value
         char* valueEnd;
+        bool unquotedValue;  // this entry is the value text of the entry before it (name=value)
     };
 
     struct EntityTable {
@@ -365,13 +366,20 @@ char* XmlReader::startTag(char* lt) {
     char* const nameEnd = p;
 
     spans_.clear();
+    // Set after a name followed by '=' but no quoted value: the next entry is that name's value.
+    bool valueFollows = false;
     for (;;) {
         p = skipSpace(p);
         if (p >= end_ || *p == '/' || *p == '>') break;
-        AttributeSpan span{p, nullptr, nullptr, nullptr};
+        AttributeSpan span{p, nullptr, nullptr, nullptr, valueFollows};
         while (p < end_ && !isXmlSpace(*p) && *p != '=' && *p != '/' && *p != '>') ++p;
         span.nameEnd = p;
-        while (p < end_ && (isXmlSpace(*p) || *p == '=')) ++p;
+        bool equals = false;
+        while (p < end_ && (isXmlSpace(*p) || *p == '=')) {
+            if (*p == '=') equals = true;
+            ++p;
+        }
+        valueFollows = false;
         if (p < end_ && (*p == '"' || *p == '\'')) {
             char* close = findInText(p + 1, *p);
             if (!close) {
@@ -380,7 +388,11 @@ char* XmlReader::startTag(char* lt) {
             }
             span.value = p + 1;
             span.valueEnd = close;
+            // A text with a quoted value of its own (x=a="b") is a name, not x's value.
+            span.unquotedValue = false;
             p = close + 1;
+        } else {
+            valueFollows = equals && !span.unquotedValue;
         }
         spans_.push_back(span);
     }
@@ -420,7 +432,7 @@ char* XmlReader::startTag(char* lt) {
         char* flags = new char[count + 1];
         for (std::size_t i = 0; i < count; ++i) {
             list[2 * i] = spans_[i].name;
-            flags[i] = ' ';
+            flags[i] = spans_[i].unquotedValue ? char(' ' | kXmlAttributeUnquotedValue) : ' ';
             if (!spans_[i].value) {
                 list[2 * i + 1] = kXmlEmptyText;
             } else if (values[i].owned) {
@@ -1127,4 +1139,49 @@ XmlNode* insertXmlNode(XmlNode* node, XmlNode* parent, std::size_t offset) {
 XmlNode* setXmlTextAllocated(XmlNode* node) {
     if (node) node->flags |= kXmlTextAllocated;
     return node;
+}
+
+namespace {
+
+bool sameNameIgnoringCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const auto x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        if (lower(x) != lower(y)) return false;
+        if (!x) return true;
+    }
+}
+
+// The entry at `index` of the list (its name) holds the unquoted value of the entry before it.
+bool isUnquotedValueEntry(char* const* attributes, const char* flags, std::size_t count,
+                          std::size_t index) {
+    if (index >= count) return false;
+    if (flags) return (static_cast<unsigned char>(flags[index]) & kXmlAttributeUnquotedValue) != 0;
+    // A list without flags: an empty value followed by an empty value reads as a pair.
+    return attributes[2 * (index - 1) + 1] && !attributes[2 * (index - 1) + 1][0] &&
+           attributes[2 * index + 1] && !attributes[2 * index + 1][0];
+}
+
+}  // namespace
+
+const char* findXmlAttribute(char* const* attributes, const char* name) {
+    if (!attributes || !name) return nullptr;
+    std::size_t count = 0;
+    while (attributes[2 * count]) ++count;
+    const char* flags = attributes[2 * count + 1];
+    // A flag string that does not cover every entry cannot be trusted for any of them.
+    if (flags && std::strlen(flags) != count) flags = nullptr;
+    for (std::size_t i = 0; i < count;) {
+        const bool paired = isUnquotedValueEntry(attributes, flags, count, i + 1);
+        if (sameNameIgnoringCase(attributes[2 * i], name)) {
+            if (paired) return attributes[2 * (i + 1)];
+            return attributes[2 * i + 1] ? attributes[2 * i + 1] : kXmlEmptyText;
+        }
+        i += paired ? 2 : 1;
+    }
+    return nullptr;
+}
+
+bool hasXmlAttribute(char* const* attributes, const char* name) {
+    return findXmlAttribute(attributes, name) != nullptr;
 }

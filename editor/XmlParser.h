@@ -29,6 +29,9 @@ constexpr unsigned kXmlDocumentRoot = 0x01;  // the node is an XmlDocument
 // point into the buffer).
 constexpr unsigned char kXmlAttributeNameAllocated = 0x80;
 constexpr unsigned char kXmlAttributeValueAllocated = 0x40;
+// The entry is the unquoted value text of the entry before it (name=value), not a name of its
+// own. Lets readers tell `a="" b=5` and `flag x=5` from pairs without guessing from empty values.
+constexpr unsigned char kXmlAttributeUnquotedValue = 0x10;
 
 // Elements nested deeper than this end the parse with an error, so that nothing that walks the
 // tree recursively (the view builder) can be driven into a stack overflow.
@@ -44,7 +47,8 @@ struct XmlNode {
     const char* name = nullptr;  // null only for a document whose root element was never read
     // name0, value0, name1, value1, ..., nullptr, then a flag string with one character per
     // attribute. An attribute written bare or with an unquoted value gets the empty value, and
-    // an unquoted value text becomes an entry of its own: x=0 gives ("x", "") then ("0", "").
+    // an unquoted value text becomes an entry of its own: x=0 gives ("x", "") then ("0", ""),
+    // the second marked kXmlAttributeUnquotedValue.
     char** attributes = kXmlEmptyAttributes;
     const char* text = kXmlEmptyText;  // character content, decoded; all segments joined
     std::size_t textOffset = 0;        // length of the parent's text when this element opened
@@ -115,6 +119,14 @@ XmlNode* insertXmlNode(XmlNode* node, XmlNode* parent, std::size_t offset);
 
 // Marks the node's text as allocated with new[], so that freeXmlTree frees it.
 XmlNode* setXmlTextAllocated(XmlNode* node);
+
+// The value of attribute `name` (ASCII case ignored) in a node's attribute list: the quoted
+// value, the text after '=' of an unquoted pair, or the empty value of a bare name. Null when the
+// list holds no such name. Unquoted value entries are never taken for names. A list without a
+// flag string (made by hand) pairs an empty value with a following empty value instead.
+const char* findXmlAttribute(char* const* attributes, const char* name);
+// Whether the list holds the name, compared and stepped over as findXmlAttribute does.
+bool hasXmlAttribute(char* const* attributes, const char* name);
 
 struct XmlTreeDeleter {
     void operator()(XmlDocument* document) const { freeXmlTree(document); }

@@ -96,6 +96,97 @@ TEST(XmlParser, AttributeFormsTheLayoutReadersDependOn) {
     });
 }
 
+// Which entries the parser marks as the unquoted value of the entry before them, and what the
+// attribute lookup reads from that. Quoted values, bare names and unquoted pairs mix in every
+// order the layouts write them.
+TEST(XmlParser, UnquotedValuesAreMarkedAndLookupPairsByTheMark) {
+    struct Lookup {
+        const char* name;
+        const char* value;  // null: absent
+    };
+    struct Row {
+        const char* what;
+        std::string_view input;
+        const char* marks;  // per entry: 'v' marked as an unquoted value, '.' not
+        std::vector<Lookup> lookups;
+    };
+    const Row rows[] = {
+        {"unquoted, double and single quoted",
+         "<a x=0 y=\"0\" z='0'/>",
+         ".v..",
+         {{"x", "0"}, {"y", "0"}, {"z", "0"}, {"0", nullptr}}},
+        {"names compare without regard to case",
+         "<a WIDTH=7 Height='3'/>",
+         ".v.",
+         {{"width", "7"}, {"height", "3"}, {"WiDtH", "7"}}},
+        {"empty quoted value then an unquoted pair",
+         "<a a=\"\" b=5/>",
+         "..v",
+         {{"a", ""}, {"b", "5"}, {"5", nullptr}}},
+        {"bare flag before pairs",
+         "<a flag x=5 y=6/>",
+         "..v.v",
+         {{"flag", ""}, {"x", "5"}, {"y", "6"}, {"5", nullptr}, {"6", nullptr}}},
+        {"bare flags after pairs",
+         "<a x=5 dualcolour hide/>",
+         ".v..",
+         {{"x", "5"}, {"dualcolour", ""}, {"hide", ""}}},
+        {"blanks around the equals sign",
+         "<a x = 1 y= 2 z =3 w/>",
+         ".v.v.v.",
+         {{"x", "1"}, {"y", "2"}, {"z", "3"}, {"w", ""}}},
+        {"a value that looks like a later name", "<a x=y y=2/>", ".v.v", {{"x", "y"}, {"y", "2"}}},
+        {"an equals sign after a value starts no pair",
+         "<a x=1=2/>",
+         ".v.",
+         {{"x", "1"}, {"2", ""}}},
+        {"a would-be value with a quoted value of its own is a name",
+         "<a x=b=\"c\" d=1/>",
+         "...v",
+         {{"x", ""}, {"b", "c"}, {"d", "1"}}},
+        {"equals sign with nothing after it", "<a x= />", ".", {{"x", ""}}},
+        {"missing name", "<a x=1/>", ".v", {{"y", nullptr}, {"", nullptr}}},
+        {"no attributes", "<a/>", "", {{"x", nullptr}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Parsed p = parse(row.input);
+        ASSERT_STREQ(p.doc->error, "");
+        EXPECT_EQ(xmltest::checkXmlTree(*p.doc), "");
+        char** list = p.doc->attributes;
+        std::size_t count = 0;
+        while (list[2 * count]) ++count;
+        std::string marks;
+        for (std::size_t i = 0; i < count; ++i)
+            marks +=
+                (static_cast<unsigned char>(list[2 * count + 1][i]) & kXmlAttributeUnquotedValue)
+                    ? 'v'
+                    : '.';
+        EXPECT_EQ(marks, row.marks);
+        for (const Lookup& l : row.lookups) {
+            SCOPED_TRACE(l.name);
+            const char* got = findXmlAttribute(list, l.name);
+            EXPECT_EQ(hasXmlAttribute(list, l.name), l.value != nullptr);
+            if (l.value)
+                EXPECT_STREQ(got, l.value);
+            else
+                EXPECT_EQ(got, nullptr);
+        }
+    }
+}
+
+// Lists a caller builds by hand may leave the flag slot null: an empty value followed by another
+// empty value then reads as one unquoted pair.
+TEST(XmlParser, LookupInAListWithoutFlags) {
+    char x[] = "x", five[] = "5", flag[] = "flag", empty[] = "";
+    char* list[] = {x, empty, five, empty, flag, five, nullptr, nullptr};
+    EXPECT_STREQ(findXmlAttribute(list, "X"), "5");
+    EXPECT_STREQ(findXmlAttribute(list, "flag"), "5");
+    EXPECT_EQ(findXmlAttribute(list, "5"), nullptr);
+    EXPECT_EQ(findXmlAttribute(nullptr, "x"), nullptr);
+    EXPECT_EQ(findXmlAttribute(list, nullptr), nullptr);
+}
+
 TEST(XmlParser, TreesTextAndOffsets) {
     expectCases({
         {"smallest document", "<ui/>", "ui", ""},

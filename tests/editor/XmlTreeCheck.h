@@ -37,7 +37,15 @@ inline std::string checkXmlTree(const XmlDocument& doc) {
         if (!flags || std::strlen(flags) != count) return where + "flag string does not match";
         for (std::size_t i = 0; i < count; ++i) {
             const auto f = static_cast<unsigned char>(flags[i]);
-            if ((f & ~0xC0u) != ' ') return where + "bad attribute flag";
+            if ((f & ~0xD0u) != ' ') return where + "bad attribute flag";
+            // An unquoted value follows a name entry that has no value of its own.
+            if (f & kXmlAttributeUnquotedValue) {
+                const auto before = i ? static_cast<unsigned char>(flags[i - 1]) : 0u;
+                if (!i || (before & kXmlAttributeUnquotedValue) ||
+                    node->attributes[2 * i - 1] != kXmlEmptyText ||
+                    node->attributes[2 * i + 1] != kXmlEmptyText)
+                    return where + "unquoted value without its name";
+            }
             if (!placed(node->attributes[2 * i], f & kXmlAttributeNameAllocated))
                 return where + "attribute name misplaced";
             if (!placed(node->attributes[2 * i + 1], f & kXmlAttributeValueAllocated))
