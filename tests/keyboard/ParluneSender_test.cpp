@@ -346,8 +346,13 @@ TEST_F(ParluneSenderTest, TheSenderThreadWaitsForEachReplyAndReportsASilentDevic
         plug->sysexSender().recheckTime();
         clock.advance(1);
         plug->sysexSender().recheckTime();
-        ASSERT_TRUE(waitFor([&] { return !plug->sysexSender().waitingForHandshake(); }));
-        EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{"Parlune", kNoHandshakeText}}));
+        // The wait ends before its alert is raised: look for both.
+        std::vector<Alert> alerts;
+        ASSERT_TRUE(waitFor([&] {
+            for (Alert& alert : takeAlerts()) alerts.push_back(std::move(alert));
+            return !plug->sysexSender().waitingForHandshake() && !alerts.empty();
+        }));
+        EXPECT_EQ(alerts, (std::vector<Alert>{{"Parlune", kNoHandshakeText}}));
         port.take();
     }
     plug->stopSysexSender();
