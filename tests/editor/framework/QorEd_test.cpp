@@ -362,6 +362,25 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{"OnInCapitals", "ON", "1166,858,1184,876", "0,0,1184,876", 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_P(QorEdRefresh, TheFirstIdleCyclesLayTheWindowOutAndSizeIt) {
+    const RefreshCase& c = GetParam();
+    TestProduct product;
+    if (c.mouseoverHelp) product.plug->settings().setString("Mouseover Help", c.mouseoverHelp);
+    CControl* grip = nullptr;
+    ASSERT_TRUE(
+        product.openWith([&](TestEditor& ed, CFrame& f) { grip = addControl(ed, f, kGUIResize); }));
+    product.idleCycle();
+    EXPECT_EQ(rectText(grip->getViewSize()), c.grip);
+    // The refresh of the first cycle asked for the size; the next cycle applies it.
+    product.idleCycle();
+    const std::string height = c.hideTooltips == 0.0f ? "876" : "828";
+    EXPECT_EQ(product.host.trace(audioMasterSizeWindow),
+              (std::vector<std::string>{"sizeWindow 1184 " + height}));
+    ERect* r = nullptr;
+    ASSERT_TRUE(product.editor->getRect(&r));
+    EXPECT_EQ(std::to_string(r->bottom - r->top), height);
+}
+
 TEST_F(QorEdTest, RefreshSendsEveryValueThroughTheCacheAndRereadsTheSettings) {
     TestProduct product;
     product.plug->setParameter(kSemitone, product.plug->plainToNormalized(kSemitone, 7));
