@@ -208,6 +208,30 @@ TEST_F(QorEdTest, ClearingTheCacheDropsValuesNotShownYet) {
     EXPECT_EQ(product.editor->shown(), (Shows{{7, 0.5f}}));
 }
 
+TEST_F(QorEdTest, SettingsValuesWaitForTheFlushAndOnlyTheSchemasSettingsAreKept) {
+    TestProduct product;
+    const std::int32_t settings = product.plug->settings().getNumSettings();  // the rack's 23
+    CControl *first = nullptr, *last = nullptr, *beyond = nullptr;
+    ASSERT_TRUE(product.openWith([&](TestEditor& ed, CFrame& f) {
+        first = addControl(ed, f, kPreferenceTagBase + 2);
+        last = addControl(ed, f, kPreferenceTagBase + settings - 1);
+        beyond = addControl(ed, f, kPreferenceTagBase + settings);
+    }));
+    TestEditor& ed = *product.editor;
+    ed.setPreferenceValue(2, 250.0f);
+    ed.setPreferenceValue(2, 300.0f);
+    ed.setPreferenceValue(settings - 1, 1.0f);
+    ed.setPreferenceValue(settings, 1.0f);
+    ed.setPreferenceValue(kPreferenceCacheSize, 1.0f);
+    ed.setPreferenceValue(-1, 1.0f);
+    EXPECT_EQ(first->getValue(), 0.0f);  // nothing shown before the flush
+    ed.flushValueCache();
+    EXPECT_EQ(first->getValue(), 300.0f);
+    EXPECT_EQ(last->getValue(), 1.0f);
+    EXPECT_EQ(beyond->getValue(), 0.0f);
+    EXPECT_TRUE(ed.shown().empty());  // settings are not parameter values
+}
+
 // ---- Open, close and idle -----------------------------------------------------------------------
 
 TEST_F(QorEdTest, OpenBuildsTheHiddenContextMenuAndRaisesEveryDirtyFlag) {
