@@ -11,6 +11,7 @@
 
 #include "TestProduct.h"
 #include "core/Alerts.h"
+#include "core/PlugInstanceList.h"
 #include "device/MIDIMap.h"
 #include "editor/CGFrame.h"
 #include "editor/EditorGlobals.h"
@@ -18,6 +19,7 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
 
 namespace qoredtest {
 namespace {
@@ -510,6 +512,24 @@ TEST_F(QorEdTest, TheEditorAnswersItsFramesViewLockWhileOpen) {
     EXPECT_EQ(product.editor->viewLock(), &product.editor->getFrame()->getViewLock());
     product.editor->close();
     EXPECT_EQ(product.editor->viewLock(), nullptr);
+}
+
+TEST_F(QorEdTest, TheModelTickOfTheGuiTimerHoldsTheOpenFramesViewLock) {
+    platform::EventLoop loop;
+    setInstanceTimerLoop(&loop, true);
+    TestProduct product;
+    registerInstance(product.plug.get());
+    std::vector<bool> held;
+    product.plug->onTick = [&] {
+        CFrame* frame = product.editor->getFrame();
+        held.push_back(frame && !freeForOtherThreads(frame->getViewLock()));
+    };
+    runInstanceTimerPass(true);  // closed: no frame, no lock
+    ASSERT_TRUE(product.open());
+    runInstanceTimerPass(true);
+    unregisterInstance(product.plug.get());
+    setInstanceTimerLoop(nullptr, false);
+    EXPECT_EQ(held, (std::vector<bool>{false, true}));
 }
 
 TEST_F(QorEdTest, TheRefreshRunsUnderTheViewLock) {
