@@ -181,7 +181,13 @@ void QorEd::getParameterDisplayText(std::int32_t tag, char* text, std::size_t si
                                     std::int32_t context, std::int32_t precision) {
     const std::int32_t n = preferenceIndex(tag);
     if (n < 0) {
-        VGEditor::getParameterDisplayText(tag, text, size, context, precision);
+        // The plug-in object's text, with the caller's context and precision.
+        if (!plug || !text || size == 0) {
+            VGEditor::getParameterDisplayText(tag, text, size, context, precision);
+            return;
+        }
+        text[0] = 0;
+        plug->getParameterDisplayText(tag, text, size, context, precision);
         return;
     }
     const GlobalPreferences* prefs = preferences();
