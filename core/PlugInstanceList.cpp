@@ -86,7 +86,18 @@ void runInstanceTimerPass(bool editorIdle) {
     ++tPassDepth;
     for (PlugBase* plug : snapshot) {
         // Instances registered during the pass wait for the next one; removed ones are skipped.
-        callIfRegistered(l, plug, [](PlugBase* p) { p->onTimerTick(); });
+        // On the GUI thread the tick holds the editor's view lock while a frame is open: the
+        // model may then change what the views show without racing an input or a draw.
+        callIfRegistered(l, plug, [editorIdle](PlugBase* p) {
+            std::unique_lock<std::recursive_mutex> views;
+            if (editorIdle) {
+                if (AEffEditor* editor = p->getEditor()) {
+                    if (std::recursive_mutex* lock = editor->viewLock())
+                        views = std::unique_lock(*lock);
+                }
+            }
+            p->onTimerTick();
+        });
         if (editorIdle) {
             callIfRegistered(l, plug, [](PlugBase* p) {
                 if (AEffEditor* editor = p->getEditor()) editor->idle();

@@ -154,6 +154,11 @@ void MIDIMap::setLearnTarget(std::int32_t id) {
     learnTarget_.store(isValidParam(id) ? id : -1);
 }
 
+bool MIDIMap::cancelLearnTarget(std::int32_t id) {
+    if (id == -1) return false;
+    return learnTarget_.compare_exchange_strong(id, -1);
+}
+
 bool MIDIMap::learn(std::int32_t controller) {
     std::int32_t target = learnTarget_.load();
     if (target == -1) return false;

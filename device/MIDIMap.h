@@ -68,6 +68,9 @@ public:
     std::int32_t learnTarget() const { return learnTarget_.load(); }
     bool isLearnArmed() const { return learnTarget() != -1; }
     void setLearnTarget(std::int32_t id);
+    // Disarms learning only while it is still armed for `id` (one editor cancelling its own
+    // learn leaves a learn another editor armed since). True when it disarmed.
+    bool cancelLearnTarget(std::int32_t id);
     // While learning is armed: the target's other controllers are cleared, controller (taken
     // modulo 128) now drives it, the table is saved and learning is disarmed (unless it was armed
     // for another parameter meanwhile). False when nothing was armed.

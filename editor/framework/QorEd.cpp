@@ -1,53 +1,287 @@
+// The framework editor's construction, open, close and idle, the value cache and the full
+// refresh after a build.
+
 #include "editor/framework/QorEd.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "core/Alerts.h"
+#include "core/GlobalPreferences.h"
 #include "core/PlugBase.h"
 #include "device/MIDIMap.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/COptionMenu.h"
+
+namespace {
+
+// The hooks the OpenGL code installs; null until it is linked in.
+std::atomic<FrameFactoryHook> installedFrameFactory{nullptr};
+std::atomic<BitmapDrawHook> installedBitmapDraw{nullptr};
+
+// The frame's view lock, held from here to the end of the scope; nothing when there is no frame.
+std::unique_lock<std::recursive_mutex> lockViews(CFrame* frame) {
+    if (!frame) return {};
+    return std::unique_lock(frame->getViewLock());
+}
+
+constexpr std::int32_t kWordBits = 32;
+constexpr std::int32_t wordsFor(std::int32_t bits) {
+    return (bits + kWordBits - 1) / kWordBits;
+}
+
+// ERect holds 16-bit edges.
+std::int16_t rectEdge(float value) {
+    return static_cast<std::int16_t>(std::clamp(value, 1.0f, 32767.0f));
+}
+
+}  // namespace
 
 void PrefControlListener::valueChanged(CControl* control) {
     if (editor && control) editor->preferenceControlChanged(control);
 }
 
-void setOpenGLHooks(FrameFactoryHook, BitmapDrawHook) {}
+void setOpenGLHooks(FrameFactoryHook frameFactory, BitmapDrawHook bitmapDraw) {
+    installedFrameFactory.store(frameFactory);
+    installedBitmapDraw.store(bitmapDraw);
+}
 
 QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)
     : VGEditor(plug, product.names), plug(plug), product(product), preferenceListener(this) {
     valueCache = std::make_unique<std::atomic<float>[]>(kValueCacheSize);
-    valueDirty = std::make_unique<std::atomic<std::uint32_t>[]>((kValueCacheSize + 31) / 32);
+    valueDirty = std::make_unique<std::atomic<std::uint32_t>[]>(wordsFor(kValueCacheSize));
+    preferenceCache = std::make_unique<std::atomic<float>[]>(kPreferenceCacheSize);
+    preferenceDirty =
+        std::make_unique<std::atomic<std::uint32_t>[]>(wordsFor(kPreferenceCacheSize));
+    preferenceCount.store(kPreferenceCacheSize);
     guiFrameTag_ = tagForName("kGUIFrame");
+
+    // Values every editor and control of the process draws with.
+    backgroundFillValue.store(0x03030303u);
+    largeTextSize.store(15.0f);
+    standardTextSize.store(14.0f);
+    smallTextSize.store(13.0f);
+
+    // The OpenGL switch: exactly "true" under the key turns the OpenGL frame and its bitmap
+    // drawing off for every frame made from now on; anything else (no value, another text, a
+    // text too long for the buffer) leaves them to whatever the OpenGL code installed.
+    char disabled[32] = {};
+    const bool off = GlobalPreferences::readRegistryStringAt(kOpenGLKey, kOpenGLValue, disabled,
+                                                             sizeof disabled) &&
+                     std::strcmp(disabled, "true") == 0;
+    frameFactoryHook.store(off ? nullptr : installedFrameFactory.load());
+    bitmapDrawHook.store(off ? nullptr : installedBitmapDraw.load());
+    enableFrameFactory();
 }
 
-QorEd::~QorEd() = default;
+QorEd::~QorEd() {
+    close();
+    undoSnapshots.clear();
+    redoSnapshots.clear();
+}
 
 bool QorEd::open(void* parent) {
-    return VGEditor::open(parent);
+    close();
+    openLayout(parent, "ui");
+    auto lock = lockViews(frame);
+    // Only the OpenGL code makes OpenGL frames, and it is not part of this build: every frame
+    // is drawn by the kit here.
+    openGLMode = false;
+    const std::int32_t slot = plug ? plug->getCurrentABSlot() : 0;
+    abSlotMask = 1u << static_cast<std::uint32_t>(((slot % 32) + 32) % 32);
+    applyingState.store(false);
+    layoutDirty.store(true);
+    presetMenuDirty = true;
+    wheelDirty.store(true);
+    hideMouseDirty.store(true);
+    closed.store(false);
+    return true;
 }
+
 void QorEd::close() {
+    {
+        auto lock = lockViews(frame);
+        closed.store(true);
+        presetMenu = nullptr;
+        currentPresetMenu = nullptr;
+        setupPage = nullptr;
+        contextMenu = nullptr;
+        undoButton = nullptr;
+        redoButton = nullptr;
+        mouseoverTooltip = nullptr;
+        tooltipSource = nullptr;
+        toolTipsView = nullptr;
+        sliderTooltip = nullptr;
+        trackedFader = nullptr;
+        learnControls.clear();
+        // The map's learn target is shared by every instance of the product: only a learn this
+        // editor armed is cancelled.
+        const std::int32_t armed = std::exchange(learnArmedTag, -1);
+        if (armed != -1) {
+            if (MIDIMap* map = midiMap()) map->cancelLearnTarget(armed);
+        }
+    }
     VGEditor::close();
 }
-void QorEd::idle() {}
-void QorEd::setParameter(VstInt32, float) {}
-void QorEd::afterBuild() {}
-void QorEd::beginEdit(std::int32_t index) {
-    VGEditor::beginEdit(index);
+
+void QorEd::idle() {
+    if (!frame || !isLayoutOpen() || closed.load()) return;
+    // Boxes are shown before the view lock is taken: a box waits for the user, and nothing
+    // may wait while holding the lock.
+    Alerts::instance().showPending();
+    if (!frame || !isLayoutOpen() || closed.load()) return;
+    auto lock = lockViews(frame);
+    if (sizeDirty.exchange(false)) applyFrameSize();
+    if (!openGLMode) doIdleStuff();
 }
-void QorEd::endEdit(std::int32_t index) {
-    VGEditor::endEdit(index);
+
+void QorEd::afterBuild() {
+    if (!frame) return;
+    auto* menu = new COptionMenu(CRect(0, 0, 0, 0), this, kGUIMIDILearn, nullptr, nullptr, 8);
+    menu->setVisible(false);
+    contextMenu = menu;
+    frame->addView(menu);
 }
-void QorEd::findParameter(int x, int y, int& tag) {
-    VGEditor::findParameter(x, y, tag);
+
+void QorEd::setParameter(VstInt32 tag, float value) {
+    if (tag == UndoEntry::kEditorBankState || tag == UndoEntry::kEditorPresetState) {
+        restoreSnapshot(tag == UndoEntry::kEditorPresetState, value != 0.0f);
+        return;
+    }
+    if (tag < 0 || tag >= kValueCacheSize) return;
+    // The value first, then its bit (release): whoever takes the bit sees this value or a later.
+    valueCache[tag].store(value, std::memory_order_relaxed);
+    valueDirty[tag / kWordBits].fetch_or(1u << (tag % kWordBits), std::memory_order_release);
 }
-void QorEd::refreshAllControls() {}
+
+void QorEd::flushValueCache() {
+    for (std::int32_t w = 0; w < wordsFor(kValueCacheSize); ++w) {
+        std::uint32_t bits = valueDirty[w].exchange(0, std::memory_order_acquire);
+        while (bits) {
+            const std::int32_t tag = w * kWordBits + std::countr_zero(bits);
+            bits &= bits - 1;
+            showParameterValue(tag, valueCache[tag].load(std::memory_order_relaxed));
+        }
+    }
+    const std::int32_t settings = preferenceCount.load();
+    for (std::int32_t w = 0; w < wordsFor(settings); ++w) {
+        std::uint32_t bits = preferenceDirty[w].exchange(0, std::memory_order_acquire);
+        while (bits) {
+            const std::int32_t n = w * kWordBits + std::countr_zero(bits);
+            bits &= bits - 1;
+            VGEditor::setParameter(kPreferenceTagBase + n,
+                                   preferenceCache[n].load(std::memory_order_relaxed));
+        }
+    }
+}
+
+void QorEd::clearValueCache() {
+    for (std::int32_t w = 0; w < wordsFor(kValueCacheSize); ++w)
+        valueDirty[w].store(0, std::memory_order_relaxed);
+    for (std::int32_t i = 0; i < kValueCacheSize; ++i)
+        valueCache[i].store(0.0f, std::memory_order_relaxed);
+}
+
+bool QorEd::isValueDirty(std::int32_t tag) const {
+    if (tag < 0 || tag >= kValueCacheSize) return false;
+    return (valueDirty[tag / kWordBits].load(std::memory_order_acquire) >> (tag % kWordBits)) & 1u;
+}
+
+void QorEd::refreshAllControls() {
+    auto lock = lockViews(frame);
+    if (frame) frame->setBackgroundColor(CColor(3, 3, 3, 255));
+    appliedUiMode = uiMode.load();
+    layoutDirty.store(false);
+
+    const GlobalPreferences* prefs = preferences();
+    helpBarShown = prefs && prefs->isText("Mouseover Help", "On");
+    VGEditor::setParameter(kHideTooltips, helpBarShown ? 0.0f : 1.0f);
+
+    const float width = static_cast<float>(static_cast<std::int32_t>(designWidth));
+    const float height = designHeight + (helpBarShown ? helpBarHeight : 0.0f);
+
+    // The window size the next idle applies.
+    const float zoom = userZoom.load();
+    sizeDirty.store(true);
+    freeWidth.store(static_cast<std::int32_t>(zoom * width));
+    rect.left = 0;
+    rect.top = 0;
+    rect.right = rectEdge(zoom * width);
+    rect.bottom = rectEdge(zoom * height);
+
+    // The page that holds the whole layout, and the resize grip in its bottom right corner.
+    const auto place = [this](std::int32_t tag, const CRect& r) {
+        if (tag < 0) return;
+        const std::int32_t index = findNextControlIndex(tag, -1);
+        if (index < 0) return;
+        if (CControl* control = getControl(index)) {
+            control->setViewSize(r);
+            control->setMouseableArea(r);
+        }
+    };
+    place(guiFrameTag_, CRect(0, 0, width, height));
+    place(kGUIResize, CRect(width - 18, height - 18, width, height));
+
+    // The preset menu comes with the framework's own elements; a layout without one works.
+    presetMenu = nullptr;
+    onPresetChanged();
+
+    if (plug) {
+        for (std::int32_t i = 0; i < getControlCount(); ++i) {
+            if (CControl* control = getControl(i))
+                control->setDefaultValue(plug->getParameterDefault(getControlTag(i)));
+        }
+        // Every device value through the cache: the flush of this cycle shows them.
+        const std::int32_t count = std::min(product.numParams, kValueCacheSize);
+        for (std::int32_t i = 0; i < count; ++i) setParameter(i, plug->getParameter(i));
+    }
+    setParameter(kGUIMode, static_cast<float>(appliedUiMode));
+    setParameter(kGUIABMenu, static_cast<float>(plug ? plug->getCurrentABSlot() : 0));
+    updateUndoButtons();
+    refreshLearnMarks();
+    VGEditor::setParameter(kGUISetup, setupShown ? 1.0f : 0.0f);
+    if (plug) plug->readPreferences();
+}
+
 void QorEd::refreshAndRedraw() {
     refreshAllControls();
+    auto lock = lockViews(frame);
+    if (!openGLMode && frame) frame->invalid();
 }
-void QorEd::setParameterPlain(std::int32_t, float) {}
-void QorEd::setParameterPlainAsUndoGroup(std::int32_t, float) {}
-void QorEd::setParameterWithEdit(std::int32_t, float) {}
-void QorEd::setParameterAsUndoGroup(std::int32_t, float) {}
-void QorEd::clearValueCache() {}
-void QorEd::flushValueCache() {}
-bool QorEd::isValueDirty(std::int32_t) const {
-    return false;
+
+void QorEd::beginEdit(std::int32_t index) {
+    editInProgress.store(true);
+    VGEditor::beginEdit(index);
+}
+
+void QorEd::endEdit(std::int32_t index) {
+    VGEditor::endEdit(index);
+    updateUndoButtons();
+    editInProgress.store(false);
+    tooltipStartTick = 0;
+}
+
+void QorEd::findParameter(int x, int y, int& tag) {
+    tag = -1;
+    if (frame) VGEditor::findParameter(x, y, tag);
+}
+
+void QorEd::setParameterPlain(std::int32_t index, float value) {
+    if (plug) plug->setParameterPlain(index, value, false);
+}
+
+void QorEd::setParameterPlainAsUndoGroup(std::int32_t index, float value) {
+    if (plug) plug->setParameterPlainAsUndoGroup(index, value, false);
+}
+
+void QorEd::setParameterWithEdit(std::int32_t index, float value) {
+    if (plug) plug->setParameterWithEdit(index, value, false);
+}
+
+void QorEd::setParameterAsUndoGroup(std::int32_t index, float value) {
+    if (plug) plug->setParameterAsUndoGroup(index, value, false);
 }
 
 GlobalPreferences* QorEd::preferences() const {

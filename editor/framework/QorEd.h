@@ -66,6 +66,9 @@ enum QorEdTag : std::int32_t {
 constexpr std::int32_t kPreferenceTagBase = 50000;
 // Tags the value cache covers (0 .. kValueCacheSize - 1).
 constexpr std::int32_t kValueCacheSize = 6500;
+// Settings the preference cache covers (positions 0 .. kPreferenceCacheSize - 1); the schemas
+// hold a few dozen.
+constexpr std::int32_t kPreferenceCacheSize = 256;
 
 // What the framework editor needs to know of its product.
 struct QorEdProduct {

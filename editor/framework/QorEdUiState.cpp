@@ -6,14 +6,8 @@
 void QorEd::applyUiPreferences() {}
 void QorEd::writeUiState(cJSON*) {}
 void QorEd::readUiState(const cJSON*) {}
-float QorEd::clampZoom() {
-    return 1.0f;
-}
-CRect QorEd::getMonitorRect(CFrame*) {
-    return CRect();
-}
+float QorEd::clampZoom() { return 1.0f; }
+CRect QorEd::getMonitorRect(CFrame*) { return CRect(); }
 void QorEd::setZoom(float) {}
-float QorEd::getZoom() {
-    return 1.0f;
-}
+float QorEd::getZoom() { return 1.0f; }
 void QorEd::freeResize() {}

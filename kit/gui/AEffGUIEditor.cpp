@@ -19,6 +19,10 @@ bool AEffGUIEditor::open(void* ptr) { return AEffEditor::open(ptr); }
 
 void AEffGUIEditor::close() { AEffEditor::close(); }
 
+std::recursive_mutex* AEffGUIEditor::viewLock() {
+    return frame ? &frame->getViewLock() : nullptr;
+}
+
 void AEffGUIEditor::idle() {
     if (inIdleStuff || !frame) return;
     frame->idle();

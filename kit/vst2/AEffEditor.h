@@ -1,6 +1,8 @@
 #pragma once
 // Base of a plug-in object's editor: the window a host opens inside its own window.
 
+#include <mutex>
+
 #include "kit/vst2/AEffect.h"
 #include "kit/vst2/iVSTFrameCallbackInterface.h"
 
@@ -59,6 +61,10 @@ public:
     // The tag of the control at (x, y) in editor coordinates; -1 when there is none. The base
     // has no controls.
     virtual void findParameter(int /*x*/, int /*y*/, int& tag) { tag = -1; }
+
+    // The lock of the editor's view tree while it has one; null when none. The model tick of
+    // the GUI thread's timer pass holds it, as every input that enters the view tree does.
+    virtual std::recursive_mutex* viewLock() { return nullptr; }
 
     AudioEffect* getEffect() const { return effect; }
 

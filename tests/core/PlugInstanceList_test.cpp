@@ -169,6 +169,41 @@ TEST_F(InstanceTimerTest, AlertsRaisedInsideThePassAreShownAfterEveryInstanceWas
     Alerts::instance().clear();
 }
 
+// An editor with a view tree: its lock is what every input into the tree holds.
+class LockingEditor : public AEffEditor {
+public:
+    std::recursive_mutex views;
+    bool hasViews = true;
+    std::recursive_mutex* viewLock() override { return hasViews ? &views : nullptr; }
+};
+
+// Whether another thread could take the lock right now.
+bool freeForOtherThreads(std::recursive_mutex& lock) {
+    bool free = false;
+    std::thread probe([&] {
+        if (lock.try_lock()) {
+            free = true;
+            lock.unlock();
+        }
+    });
+    probe.join();
+    return free;
+}
+
+TEST_F(InstanceTimerTest, TheModelTickOfTheGuiPassHoldsTheEditorsViewLock) {
+    TestPlug a("A", log, false);
+    auto* editor = new LockingEditor;
+    a.setEditor(editor);
+    std::vector<bool> heldInTick;
+    a.onTick = [&] { heldInTick.push_back(!freeForOtherThreads(editor->views)); };
+    runInstanceTimerPass(true);   // the GUI thread's pass
+    runInstanceTimerPass(false);  // a pass without editor idle takes no view lock
+    editor->hasViews = false;     // no frame open: nothing to take
+    runInstanceTimerPass(true);
+    EXPECT_EQ(heldInTick, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(freeForOtherThreads(editor->views));
+}
+
 TEST(InstanceTimerThread, PrivateTimerThreadRunsTicksOnlyAndUnregisterWaitsForARunningCall) {
     testsupport::FakeHost host;
     Log log;

@@ -13,7 +13,10 @@ void CHighlightControl::setStrongHighlight(bool on, CColor colour) {
 }
 
 void CHighlightControl::drawHighlight(CDrawContext* context, const CRect& r) {
-    if (!context) return;
+    if (!context || (!highlightOn && !strongOn)) return;
+    // The frames are one pixel wide whatever pen the control's own drawing left behind.
+    const float width = context->getLineWidth();
+    context->setLineWidth(1.0f);
     if (highlightOn) {
         context->setFrameColor(highlightColour);
         context->drawRect(CRect(r.left, r.top, r.right - 1, r.bottom - 1));
@@ -23,4 +26,5 @@ void CHighlightControl::drawHighlight(CDrawContext* context, const CRect& r) {
         context->drawRect(CRect(r.left, r.top, r.right - 1, r.bottom - 1));
         context->drawRect(CRect(r.left + 1, r.top + 1, r.right - 2, r.bottom - 2));
     }
+    context->setLineWidth(width);
 }

@@ -114,6 +114,7 @@ bool TestPlug::getProductString(char* text, std::size_t size) {
 
 void TestPlug::readPreferences() {
     ++preferenceReads;
+    if (onReadPreferences) onReadPreferences();
     if (QorEd* ed = qorEd()) ed->applyUiPreferences();
 }
 
@@ -136,10 +137,11 @@ QorEd* TestPlug::qorEd() const {
 // ---- TestProduct
 // ---------------------------------------------------------------------------------
 
-TestProduct::TestProduct() {
+TestProduct::TestProduct(const std::function<void(TestProduct&)>& beforeEditor) {
     platform::setClockForTesting(&clock);
     plug = std::make_unique<TestPlug>(home.dir().file("defaults/QorEdTest.json"));
     host.attach(plug->getAeffect());
+    if (beforeEditor) beforeEditor(*this);
     editor = new TestEditor(plug.get(), testProductDescription());
     // The editor base hands itself to the plug-in object; make sure it did (never twice: the
     // object deletes the editor it replaces).
@@ -149,6 +151,11 @@ TestProduct::TestProduct() {
 TestProduct::~TestProduct() {
     plug.reset();
     platform::setClockForTesting(nullptr);
+}
+
+bool TestProduct::openWith(std::function<void(TestEditor&, CFrame&)> views) {
+    editor->buildViews = std::move(views);
+    return editor->open(nullptr);
 }
 
 void TestProduct::idleCycle() {

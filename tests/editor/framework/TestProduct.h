@@ -132,6 +132,8 @@ public:
     QorEd* qorEd() const;
     QorGlobalPreferences& settings() { return *prefs; }
     std::atomic<int> preferenceReads{0};
+    // Runs at the start of every settings read.
+    std::function<void()> onReadPreferences;
 
     using PlugBaseJSON::allocateABSlots;
 
@@ -142,13 +144,17 @@ private:
 
 class TestProduct {
 public:
-    TestProduct();
+    // `beforeEditor` runs once the home, host and plug-in object exist, before the editor is
+    // made (settings its construction reads).
+    explicit TestProduct(const std::function<void(TestProduct&)>& beforeEditor = {});
     ~TestProduct();
     TestProduct(const TestProduct&) = delete;
     TestProduct& operator=(const TestProduct&) = delete;
 
     // Opens the editor without a parent window (an offscreen frame).
     bool open() { return editor->open(nullptr); }
+    // Opens it with these views standing in for the layout (see TestEditor::buildViews).
+    bool openWith(std::function<void(TestEditor&, CFrame&)> views);
     // One idle cycle a frame period later (34 ms: 30 cycles a second pass the rate limit).
     void idleCycle();
     // Advances the clock by `ms` and runs one idle cycle.
