@@ -11,6 +11,7 @@
 
 #include "TestProduct.h"
 #include "core/Alerts.h"
+#include "core/PlugInstanceList.h"
 #include "device/MIDIMap.h"
 #include "editor/CGFrame.h"
 #include "editor/EditorGlobals.h"
@@ -18,6 +19,7 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
 
 namespace qoredtest {
 namespace {
@@ -206,6 +208,30 @@ TEST_F(QorEdTest, ClearingTheCacheDropsValuesNotShownYet) {
     product.editor->setParameter(7, 0.5f);
     product.editor->flushValueCache();
     EXPECT_EQ(product.editor->shown(), (Shows{{7, 0.5f}}));
+}
+
+TEST_F(QorEdTest, SettingsValuesWaitForTheFlushAndOnlyTheSchemasSettingsAreKept) {
+    TestProduct product;
+    const std::int32_t settings = product.plug->settings().getNumSettings();  // the rack's 23
+    CControl *first = nullptr, *last = nullptr, *beyond = nullptr;
+    ASSERT_TRUE(product.openWith([&](TestEditor& ed, CFrame& f) {
+        first = addControl(ed, f, kPreferenceTagBase + 2);
+        last = addControl(ed, f, kPreferenceTagBase + settings - 1);
+        beyond = addControl(ed, f, kPreferenceTagBase + settings);
+    }));
+    TestEditor& ed = *product.editor;
+    ed.setPreferenceValue(2, 250.0f);
+    ed.setPreferenceValue(2, 300.0f);
+    ed.setPreferenceValue(settings - 1, 1.0f);
+    ed.setPreferenceValue(settings, 1.0f);
+    ed.setPreferenceValue(kPreferenceCacheSize, 1.0f);
+    ed.setPreferenceValue(-1, 1.0f);
+    EXPECT_EQ(first->getValue(), 0.0f);  // nothing shown before the flush
+    ed.flushValueCache();
+    EXPECT_EQ(first->getValue(), 300.0f);
+    EXPECT_EQ(last->getValue(), 1.0f);
+    EXPECT_EQ(beyond->getValue(), 0.0f);
+    EXPECT_TRUE(ed.shown().empty());  // settings are not parameter values
 }
 
 // ---- Open, close and idle -----------------------------------------------------------------------
@@ -486,6 +512,24 @@ TEST_F(QorEdTest, TheEditorAnswersItsFramesViewLockWhileOpen) {
     EXPECT_EQ(product.editor->viewLock(), &product.editor->getFrame()->getViewLock());
     product.editor->close();
     EXPECT_EQ(product.editor->viewLock(), nullptr);
+}
+
+TEST_F(QorEdTest, TheModelTickOfTheGuiTimerHoldsTheOpenFramesViewLock) {
+    platform::EventLoop loop;
+    setInstanceTimerLoop(&loop, true);
+    TestProduct product;
+    registerInstance(product.plug.get());
+    std::vector<bool> held;
+    product.plug->onTick = [&] {
+        CFrame* frame = product.editor->getFrame();
+        held.push_back(frame && !freeForOtherThreads(frame->getViewLock()));
+    };
+    runInstanceTimerPass(true);  // closed: no frame, no lock
+    ASSERT_TRUE(product.open());
+    runInstanceTimerPass(true);
+    unregisterInstance(product.plug.get());
+    setInstanceTimerLoop(nullptr, false);
+    EXPECT_EQ(held, (std::vector<bool>{false, true}));
 }
 
 TEST_F(QorEdTest, TheRefreshRunsUnderTheViewLock) {
