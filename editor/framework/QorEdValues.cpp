@@ -181,7 +181,13 @@ void QorEd::getParameterDisplayText(std::int32_t tag, char* text, std::size_t si
                                     std::int32_t context, std::int32_t precision) {
     const std::int32_t n = preferenceIndex(tag);
     if (n < 0) {
-        VGEditor::getParameterDisplayText(tag, text, size, context, precision);
+        // The plug-in object's text, with the caller's context and precision.
+        if (!plug || !text || size == 0) {
+            VGEditor::getParameterDisplayText(tag, text, size, context, precision);
+            return;
+        }
+        text[0] = 0;
+        plug->getParameterDisplayText(tag, text, size, context, precision);
         return;
     }
     const GlobalPreferences* prefs = preferences();
@@ -301,6 +307,8 @@ void QorEd::setPreferenceValue(std::int32_t n, float value) {
     // The arrays are published before their size (release) and never shrink or move once sized,
     // so an index below the size read here (acquire) is safe to store into from any thread.
     if (n < 0 || n >= preferenceCount.load(std::memory_order_acquire)) return;
+    const GlobalPreferences* prefs = preferences();
+    if (!prefs || n >= prefs->getNumSettings()) return;  // no setting at that position
     preferenceCache[static_cast<std::size_t>(n)].store(value, std::memory_order_relaxed);
     preferenceDirty[static_cast<std::size_t>(n) / 32].fetch_or(
         std::uint32_t(1) << (static_cast<std::uint32_t>(n) % 32), std::memory_order_release);
