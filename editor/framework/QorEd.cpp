@@ -55,7 +55,7 @@ QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)
     preferenceCache = std::make_unique<std::atomic<float>[]>(kPreferenceCacheSize);
     preferenceDirty =
         std::make_unique<std::atomic<std::uint32_t>[]>(wordsFor(kPreferenceCacheSize));
-    preferenceCount.store(kPreferenceCacheSize);
+    countPreferences();
     guiFrameTag_ = tagForName("kGUIFrame");
 
     // Values every editor and control of the process draws with.
@@ -76,6 +76,14 @@ QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)
     enableFrameFactory();
 }
 
+void QorEd::countPreferences() {
+    // The arrays hold kPreferenceCacheSize entries from the start and never move, so the count
+    // may grow once the settings schema is loaded (a product may load it after its editor).
+    const GlobalPreferences* prefs = preferences();
+    const std::int32_t settings = prefs ? prefs->getNumSettings() : 0;
+    preferenceCount.store(std::clamp(settings, 0, kPreferenceCacheSize), std::memory_order_release);
+}
+
 QorEd::~QorEd() {
     close();
     undoSnapshots.clear();
@@ -84,6 +92,7 @@ QorEd::~QorEd() {
 
 bool QorEd::open(void* parent) {
     close();
+    countPreferences();
     openLayout(parent, "ui");
     auto lock = lockViews(frame);
     // Only the OpenGL code makes OpenGL frames, and it is not part of this build: every frame

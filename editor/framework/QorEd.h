@@ -219,6 +219,8 @@ protected:
     void midiLearnMenuChosen(float value);
     // A preference tag's setting position, or -1 when the tag is none.
     std::int32_t preferenceIndex(std::int32_t tag) const;
+    // preferenceCount := the settings of the schema (at most kPreferenceCacheSize).
+    void countPreferences();
 
     PlugBase* plug;
     QorEdProduct product;

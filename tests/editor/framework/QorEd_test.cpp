@@ -11,6 +11,7 @@
 
 #include "TestProduct.h"
 #include "core/Alerts.h"
+#include "core/PlugInstanceList.h"
 #include "device/MIDIMap.h"
 #include "editor/CGFrame.h"
 #include "editor/EditorGlobals.h"
@@ -18,6 +19,7 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
 
 namespace qoredtest {
 namespace {
@@ -208,6 +210,30 @@ TEST_F(QorEdTest, ClearingTheCacheDropsValuesNotShownYet) {
     EXPECT_EQ(product.editor->shown(), (Shows{{7, 0.5f}}));
 }
 
+TEST_F(QorEdTest, SettingsValuesWaitForTheFlushAndOnlyTheSchemasSettingsAreKept) {
+    TestProduct product;
+    const std::int32_t settings = product.plug->settings().getNumSettings();  // the rack's 23
+    CControl *first = nullptr, *last = nullptr, *beyond = nullptr;
+    ASSERT_TRUE(product.openWith([&](TestEditor& ed, CFrame& f) {
+        first = addControl(ed, f, kPreferenceTagBase + 2);
+        last = addControl(ed, f, kPreferenceTagBase + settings - 1);
+        beyond = addControl(ed, f, kPreferenceTagBase + settings);
+    }));
+    TestEditor& ed = *product.editor;
+    ed.setPreferenceValue(2, 250.0f);
+    ed.setPreferenceValue(2, 300.0f);
+    ed.setPreferenceValue(settings - 1, 1.0f);
+    ed.setPreferenceValue(settings, 1.0f);
+    ed.setPreferenceValue(kPreferenceCacheSize, 1.0f);
+    ed.setPreferenceValue(-1, 1.0f);
+    EXPECT_EQ(first->getValue(), 0.0f);  // nothing shown before the flush
+    ed.flushValueCache();
+    EXPECT_EQ(first->getValue(), 300.0f);
+    EXPECT_EQ(last->getValue(), 1.0f);
+    EXPECT_EQ(beyond->getValue(), 0.0f);
+    EXPECT_TRUE(ed.shown().empty());  // settings are not parameter values
+}
+
 // ---- Open, close and idle -----------------------------------------------------------------------
 
 TEST_F(QorEdTest, OpenBuildsTheHiddenContextMenuAndRaisesEveryDirtyFlag) {
@@ -362,6 +388,25 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{"OnInCapitals", "ON", "1166,858,1184,876", "0,0,1184,876", 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_P(QorEdRefresh, TheFirstIdleCyclesLayTheWindowOutAndSizeIt) {
+    const RefreshCase& c = GetParam();
+    TestProduct product;
+    if (c.mouseoverHelp) product.plug->settings().setString("Mouseover Help", c.mouseoverHelp);
+    CControl* grip = nullptr;
+    ASSERT_TRUE(
+        product.openWith([&](TestEditor& ed, CFrame& f) { grip = addControl(ed, f, kGUIResize); }));
+    product.idleCycle();
+    EXPECT_EQ(rectText(grip->getViewSize()), c.grip);
+    // The refresh of the first cycle asked for the size; the next cycle applies it.
+    product.idleCycle();
+    const std::string height = c.hideTooltips == 0.0f ? "876" : "828";
+    EXPECT_EQ(product.host.trace(audioMasterSizeWindow),
+              (std::vector<std::string>{"sizeWindow 1184 " + height}));
+    ERect* r = nullptr;
+    ASSERT_TRUE(product.editor->getRect(&r));
+    EXPECT_EQ(std::to_string(r->bottom - r->top), height);
+}
+
 TEST_F(QorEdTest, RefreshSendsEveryValueThroughTheCacheAndRereadsTheSettings) {
     TestProduct product;
     product.plug->setParameter(kSemitone, product.plug->plainToNormalized(kSemitone, 7));
@@ -467,6 +512,24 @@ TEST_F(QorEdTest, TheEditorAnswersItsFramesViewLockWhileOpen) {
     EXPECT_EQ(product.editor->viewLock(), &product.editor->getFrame()->getViewLock());
     product.editor->close();
     EXPECT_EQ(product.editor->viewLock(), nullptr);
+}
+
+TEST_F(QorEdTest, TheModelTickOfTheGuiTimerHoldsTheOpenFramesViewLock) {
+    platform::EventLoop loop;
+    setInstanceTimerLoop(&loop, true);
+    TestProduct product;
+    registerInstance(product.plug.get());
+    std::vector<bool> held;
+    product.plug->onTick = [&] {
+        CFrame* frame = product.editor->getFrame();
+        held.push_back(frame && !freeForOtherThreads(frame->getViewLock()));
+    };
+    runInstanceTimerPass(true);  // closed: no frame, no lock
+    ASSERT_TRUE(product.open());
+    runInstanceTimerPass(true);
+    unregisterInstance(product.plug.get());
+    setInstanceTimerLoop(nullptr, false);
+    EXPECT_EQ(held, (std::vector<bool>{false, true}));
 }
 
 TEST_F(QorEdTest, TheRefreshRunsUnderTheViewLock) {

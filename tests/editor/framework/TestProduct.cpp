@@ -118,6 +118,11 @@ void TestPlug::readPreferences() {
     if (QorEd* ed = qorEd()) ed->applyUiPreferences();
 }
 
+void TestPlug::onTimerTick() {
+    PlugBaseJSON::onTimerTick();
+    if (onTick) onTick();
+}
+
 JsonPtr TestPlug::makeStateJson(bool isPreset) {
     JsonPtr root = PlugBaseJSON::makeStateJson(isPreset);
     if (QorEd* ed = qorEd(); ed && root) ed->writeUiState(root.get());

@@ -134,6 +134,9 @@ public:
     std::atomic<int> preferenceReads{0};
     // Runs at the start of every settings read.
     std::function<void()> onReadPreferences;
+    // Runs in every model tick.
+    void onTimerTick() override;
+    std::function<void()> onTick;
 
     using PlugBaseJSON::allocateABSlots;
 
