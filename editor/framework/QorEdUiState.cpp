@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,10 +15,6 @@
 #include "kit/gui/GuiTypes.h"
 
 namespace {
-
-// The preference arrays are made once per editor and never replaced; this only keeps two
-// threads applying settings at the same moment from both making them.
-std::mutex preferenceArraysMutex;
 
 // Window sizes go to the host in ERect's 16-bit fields.
 constexpr float kMaxWindowPixels = 32767.0f;
@@ -57,18 +52,10 @@ std::optional<std::int32_t> intMember(const cJSON* object, const char* name, dou
 void QorEd::applyUiPreferences() {
     GlobalPreferences* prefs = preferences();
 
-    // One cache entry and one dirty bit per setting of the schema. The count is published after
-    // both arrays exist (readers load it first), and they are never made again.
-    if (prefs && preferenceCount.load(std::memory_order_acquire) == 0) {
-        const std::int32_t n = prefs->getNumSettings();
-        std::lock_guard guard(preferenceArraysMutex);
-        if (n > 0 && preferenceCount.load(std::memory_order_relaxed) == 0) {
-            preferenceCache = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(n));
-            preferenceDirty = std::make_unique<std::atomic<std::uint32_t>[]>(
-                static_cast<std::size_t>(n + 31) / 32);
-            preferenceCount.store(n, std::memory_order_release);
-        }
-    }
+    // One preference value and one dirty bit per setting of the schema: the arrays exist from
+    // the construction on and never move; the count follows the schema, which a product may load
+    // after making its editor.
+    countPreferences();
 
     // Pro Tools users expect Alt to reset and Control to drag finely.
     const bool proTools = isText(prefs, "ProTools Opt/Shift", "On");

@@ -64,10 +64,15 @@ void removeMembers(cJSON* object, const char* name) {
 JsonPtr readDefaultState(PlugBaseJSON& plug) {
     const char* path = plug.getDefaultStatePath();
     if (!path) return nullptr;
-    if (!plug.defaultStateFileExists()) plug.writeDefaultStateFileIfMissing();
     std::vector<std::uint8_t> bytes;
-    if (readWholeFile(path, bytes, PlugBaseJSON::kMaxStateBytes) != WholeFileRead::Read)
-        return nullptr;
+    WholeFileRead read = readWholeFile(path, bytes, PlugBaseJSON::kMaxStateBytes);
+    // Only a file that is not there is made from the current state: one that exists but cannot
+    // be read (or is no regular file, a FIFO say, which is never waited on) is left alone.
+    if (read == WholeFileRead::Missing) {
+        plug.writeDefaultStateFileIfMissing();
+        read = readWholeFile(path, bytes, PlugBaseJSON::kMaxStateBytes);
+    }
+    if (read != WholeFileRead::Read) return nullptr;
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::optional<std::vector<char>> inflated;
     if (ZipEnvelope::hasMagic(bytes.data(), bytes.size())) {

@@ -18,7 +18,7 @@
 class PlugBaseJSON;
 
 // The state document of the default-state file: the file is created from the current state
-// first when it cannot be opened; then it is read (at most PlugBaseJSON::kMaxStateBytes, also
+// first when there is none; then it is read (at most PlugBaseJSON::kMaxStateBytes, also
 // after unwrapping) and parsed. Null when there is no path, the file cannot be read, is too
 // large, is a broken envelope, or does not hold a JSON object.
 JsonPtr readDefaultState(PlugBaseJSON& plug);

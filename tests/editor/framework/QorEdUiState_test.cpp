@@ -170,18 +170,35 @@ TEST(QorEdUiPreferences, MissingSettingsGiveTheDefaults) {
     EXPECT_FALSE(editor->sliderTooltipsOn.load());
 }
 
-TEST(QorEdUiPreferences, EverySettingHasAPreferenceValueThatStaysInPlace) {
-    UiProduct p;
-    p.editor->applyUiPreferences();
-    const std::int32_t settings = p.plug->settings().getNumSettings();
-    ASSERT_GT(settings, 0);
-    EXPECT_GE(p.editor->preferenceCount.load(), settings);
-    const auto* cache = p.editor->preferenceCache.get();
+// A plug-in object whose settings store comes after its editor was made.
+class LateSettingsPlug : public TestPlug {
+public:
+    using TestPlug::TestPlug;
+    GlobalPreferences* getGlobalPreferences() override {
+        return ready ? TestPlug::getGlobalPreferences() : nullptr;
+    }
+    bool ready = false;
+};
+
+TEST(QorEdUiPreferences, EverySettingGetsAPreferenceValueThatStaysInPlace) {
+    UiProduct p;  // the temporary home and clock
+    LateSettingsPlug plug(p.home.dir().file("other.json"));
+    auto* editor = new UiEditor(&plug, testProductDescription());
+    if (plug.getEditor() != editor) plug.setEditor(editor);
+    EXPECT_EQ(editor->preferenceCount.load(), 0);
+    const auto* cache = editor->preferenceCache.get();
     ASSERT_NE(cache, nullptr);
-    // Other threads may hold on to the values: applying the settings again never replaces them.
-    p.editor->applyUiPreferences();
-    EXPECT_EQ(p.editor->preferenceCache.get(), cache);
-    EXPECT_GE(p.editor->preferenceCount.load(), settings);
+
+    plug.ready = true;
+    editor->applyUiPreferences();
+    const std::int32_t settings = plug.settings().getNumSettings();
+    ASSERT_GT(settings, 0);
+    EXPECT_EQ(editor->preferenceCount.load(), settings);
+    // Other threads may hold on to the values: the settings never replace them.
+    EXPECT_EQ(editor->preferenceCache.get(), cache);
+    editor->applyUiPreferences();
+    EXPECT_EQ(editor->preferenceCache.get(), cache);
+    EXPECT_EQ(editor->preferenceCount.load(), settings);
 }
 
 // ---- Window state in the state document --------------------------------------------------------

@@ -281,14 +281,33 @@ TEST_F(UiPrefsFileTest, ABrokenOrOversizedFileReadsAsNothingAndIsNotOverwritten)
     EXPECT_EQ(treeValue("Sizes", "text"), 40);
 }
 
-TEST_F(UiPrefsFileTest, AFolderInPlaceOfTheFileIsRefused) {
+TEST_F(UiPrefsFileTest, AFolderOrPipeInPlaceOfTheFileIsLeftAlone) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+        bool (*is)(mode_t mode);
+    };
+    const Case cases[] = {
+        {"folder", [](const char* p) { return ::mkdir(p, 0700); },
+         [](mode_t m) { return S_ISDIR(m); }},
+        // Opening a pipe would wait for a writer for ever.
+        {"pipe", [](const char* p) { return ::mkfifo(p, 0600); },
+         [](mode_t m) { return S_ISFIFO(m); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.make(path().c_str()), 0) << c.what;
+        EXPECT_FALSE(readDefaultState(*product.plug)) << c.what;
+        store.loadAllUiPrefs();
+        store.saveAllUiPrefs();
+        struct stat st {};
+        ASSERT_EQ(::stat(path().c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(c.is(st.st_mode)) << c.what;
+        EXPECT_EQ(changes, 0);
+        ::remove(path().c_str());
+    }
+    // Nothing can be renamed over a folder.
     ASSERT_EQ(::mkdir(path().c_str(), 0700), 0);
-    EXPECT_FALSE(readDefaultState(*product.plug));
-    store.saveAllUiPrefs();
     EXPECT_FALSE(writeDefaultState(*product.plug, tree.get()));
-    struct stat st {};
-    ASSERT_EQ(::stat(path().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 }  // namespace
