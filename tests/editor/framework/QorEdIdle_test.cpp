@@ -219,7 +219,8 @@ TEST(QorEdIdleWheel, WheelSettingIsHandedToTheControlsOnlyAfterItChanged) {
     CHorizontalSlider* slider = nullptr;
     COnOffButton* button = nullptr;
     TestEditor& ed = *product.editor;
-    QorEdPeer::wheel(ed) = 1.0f;  // "Med"
+    // The first refresh reads the settings: "Med".
+    product.plug->settings().setString("MouseWheel Sensitivity", "Med");
     openWith(product, [&](TestEditor& e, CFrame& frame) {
         slider = new CHorizontalSlider(CRect(0, 0, 100, 10), &e, kLevel, 0, 90, nullptr, nullptr);
         button = new COnOffButton(CRect(0, 20, 10, 30), &e, kSwitch, nullptr);
