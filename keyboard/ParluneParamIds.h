@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "core/FrameworkTags.h"
+
 namespace parlune {
 
 enum ParluneParamId : std::int32_t {
@@ -274,32 +276,7 @@ enum ParluneParamId : std::int32_t {
     kKeyboardChan = 2307,
     kNumParams = 2308,
 
-    // Editor control tags
-    kGUISetup = 3500,
-    kGUIMode = 3501,
-    kGUIAbout = 3502,
-    kGUISetupPage = 3503,
-    kGUIPrefsChange = 3504,
-    kGUIUIPrefsChange = 3505,
-    kGUIResize = 3506,
-    kGUIResizeY = 3507,
-    kGUIUndo = 3508,
-    kGUIRedo = 3509,
-    kGUIMIDILearn = 3510,
-    kGUIPresetPage = 3511,
-    kGUIABMenu = 3512,
-    kGUIABMenuAlt = 3513,
-    kGUICopyTo = 3514,
-    kGUIPresetMenu = 3515,
-    kDefaultPresetFolderMenu = 3516,
-    kGUIPresetPrev = 3517,
-    kGUIPresetNext = 3518,
-    kGUIPresetName = 3519,
-    kGUISave = 3520,
-    kGUILoad = 3521,
-    kGUIDisableTooltips = 3522,
-    kGUITooltips = 3523,
-    kHideTooltips = 3524,
+    // The product's own editor control tags (the framework's are in core/FrameworkTags.h)
     kGUIDrumKit = 3525,
     kGUISound = 3526,
     kGUISystem = 3527,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameworkTags.h"
 #include "core/JsonText.h"
 #include "editor/VGEditor.h"
 
@@ -32,35 +33,6 @@ class SliderTooltip;
 class nCanMouseoverTooltip;
 class LineFader;
 class QorEd;
-
-// Framework control tags (the same numbers in both products).
-enum QorEdTag : std::int32_t {
-    kGUISetup = 3500,
-    kGUIMode = 3501,
-    kGUIAbout = 3502,
-    kGUISetupPage = 3503,
-    kGUIPrefsChange = 3504,
-    kGUIUIPrefsChange = 3505,
-    kGUIResize = 3506,
-    kGUIResizeY = 3507,
-    kGUIUndo = 3508,
-    kGUIRedo = 3509,
-    kGUIMIDILearn = 3510,
-    kGUIPresetPage = 3511,
-    kGUIABMenu = 3512,
-    kGUIABMenuAlt = 3513,
-    kGUICopyTo = 3514,
-    kGUIPresetMenu = 3515,
-    kDefaultPresetFolderMenu = 3516,
-    kGUIPresetPrev = 3517,
-    kGUIPresetNext = 3518,
-    kGUIPresetName = 3519,
-    kGUISave = 3520,
-    kGUILoad = 3521,
-    kGUIDisableTooltips = 3522,
-    kGUITooltips = 3523,
-    kHideTooltips = 3524,
-};
 
 // Preference tags: kPreferenceTagBase + n for the setting at position n of the settings schema.
 constexpr std::int32_t kPreferenceTagBase = 50000;
@@ -123,7 +95,8 @@ public:
     QorEd(PlugBase* plug, const QorEdProduct& product);
     ~QorEd() override;
 
-    // ---- Editor base overrides -------------------------------------------------------------------
+    // ---- Editor base overrides
+    // -------------------------------------------------------------------
     bool open(void* parent) override;
     void close() override;
     void idle() override;
@@ -189,9 +162,10 @@ public:
     virtual void buildMidiLearnMenu(COptionMenu* menu, CControl* control, std::int32_t tag);
     virtual std::int32_t popupMidiLearnMenu(COptionMenu* menu);
 
-    // ---- Seams -----------------------------------------------------------------------------------
-    // The size (0, 0, W, H) of the monitor under the frame's window (its centre), else of the
-    // whole screen; (0, 0, 0, 0) without a frame or window.
+    // ---- Seams
+    // ----------------------------------------------------------------------------------- The size
+    // (0, 0, W, H) of the monitor under the frame's window (its centre), else of the whole screen;
+    // (0, 0, 0, 0) without a frame or window.
     virtual CRect getMonitorRect(CFrame* frame);
     // The settings store and MIDI map of the plug-in object (null when it has none).
     GlobalPreferences* preferences() const;
