@@ -1,12 +1,4 @@
-#include "core/Alerts.h"
-#include "core/PlugBase.h"
 #include "core/PlugInstanceList.h"
-
-#include "kit/vst2/AEffEditor.h"
-#include "platform/Clock.h"
-#include "platform/MessageBox.h"
-#include "platform/RunLoop.h"
-#include "support/FakeHost.h"
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -21,6 +13,15 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/Alerts.h"
+#include "core/PlugBase.h"
+#include "kit/vst2/AEffEditor.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
+#include "support/FakeHost.h"
+#include "support/LockProbe.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ private:
 class TestPlug : public PlugBase {
 public:
     TestPlug(std::string name, Log& log, bool withEditor, std::function<void()> tick = nullptr)
-        : PlugBase(testsupport::FakeHost::callback, 1, 1, fourCharCode('T', 'e', 'S', 't'), gTable, 1), name_(std::move(name)), log_(log) {
+        : PlugBase(testsupport::FakeHost::callback, 1, 1, fourCharCode('T', 'e', 'S', 't'), gTable,
+                   1),
+          name_(std::move(name)),
+          log_(log) {
         onTick = std::move(tick);
         if (withEditor) setEditor(new LoggingEditor(name_, log));
         registerInstance(this);
@@ -163,8 +167,8 @@ TEST_F(InstanceTimerTest, AlertsRaisedInsideThePassAreShownAfterEveryInstanceWas
         runInstanceTimerPass(true);  // a timer firing while the box is up
     };
     tick();
-    EXPECT_EQ(log.take(),
-              (Events{"A.tick", "A.idle", "B.tick", "B.idle", "box", "A.tick", "A.idle", "B.tick", "B.idle"}));
+    EXPECT_EQ(log.take(), (Events{"A.tick", "A.idle", "B.tick", "B.idle", "box", "A.tick", "A.idle",
+                                  "B.tick", "B.idle"}));
     platform::setMessageBoxHost(nullptr);
     Alerts::instance().clear();
 }
@@ -177,18 +181,7 @@ public:
     std::recursive_mutex* viewLock() override { return hasViews ? &views : nullptr; }
 };
 
-// Whether another thread could take the lock right now.
-bool freeForOtherThreads(std::recursive_mutex& lock) {
-    bool free = false;
-    std::thread probe([&] {
-        if (lock.try_lock()) {
-            free = true;
-            lock.unlock();
-        }
-    });
-    probe.join();
-    return free;
-}
+using testsupport::freeForOtherThreads;
 
 TEST_F(InstanceTimerTest, TheModelTickOfTheGuiPassHoldsTheEditorsViewLock) {
     TestPlug a("A", log, false);
@@ -230,7 +223,9 @@ TEST(InstanceTimerThread, PrivateTimerThreadRunsTicksOnlyAndUnregisterWaitsForAR
 
 // The calling thread's kernel id, and whether a thread of that id still lives in this process.
 // (Counting the process's threads would also count those a sanitizer's runtime starts lazily.)
-long currentThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
+long currentThreadId() {
+    return static_cast<long>(::syscall(SYS_gettid));
+}
 bool threadAlive(long tid) {
     return tid > 0 && std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
 }

@@ -18,16 +18,6 @@
 namespace qoredtest {
 namespace {
 
-using Build = std::function<void(TestEditor&, CFrame&)>;
-
-template <class Product>
-void openWith(Product& product, Build build) {
-    product.editor->buildViews = std::move(build);
-    ASSERT_TRUE(product.editor->open(nullptr));
-    product.idleCycle();
-    product.editor->clearShown();
-}
-
 std::size_t showsOf(const TestEditor& editor, std::int32_t tag) {
     const auto shown = editor.shown();
     return std::size_t(

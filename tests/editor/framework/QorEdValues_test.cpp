@@ -20,17 +20,6 @@
 namespace qoredtest {
 namespace {
 
-using Build = std::function<void(TestEditor&, CFrame&)>;
-
-// Opens the editor with the views `build` adds and runs the first cycle (the full refresh).
-template <class Product>
-void openWith(Product& product, Build build) {
-    product.editor->buildViews = std::move(build);
-    ASSERT_TRUE(product.editor->open(nullptr));
-    product.idleCycle();
-    product.editor->clearShown();
-}
-
 CControl* addControl(CFrame& frame, CControlListener* listener, std::int32_t tag) {
     auto* control = new CControl(CRect(0, 0, 10, 10), listener, tag);
     frame.addView(control);

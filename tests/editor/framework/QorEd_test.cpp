@@ -20,24 +20,14 @@
 #include "kit/gui/COptionMenu.h"
 #include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
+#include "support/LockProbe.h"
 
 namespace qoredtest {
 namespace {
 
 using Shows = std::vector<std::pair<std::int32_t, float>>;
 
-// Whether another thread could take the lock right now.
-bool freeForOtherThreads(std::recursive_mutex& lock) {
-    bool free = false;
-    std::thread probe([&] {
-        if (lock.try_lock()) {
-            free = true;
-            lock.unlock();
-        }
-    });
-    probe.join();
-    return free;
-}
+using testsupport::freeForOtherThreads;
 
 // A plain control of a tag at a rectangle, for layouts built by hand.
 CControl* addControl(TestEditor& editor, CFrame& frame, std::int32_t tag,

@@ -2,8 +2,11 @@
 // Views and a member peer for the tests of the framework editor's value handling, idle cycle and
 // MIDI learn.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +22,18 @@
 #include "widgets/base/nCanMIDILearn.h"
 
 namespace qoredtest {
+
+using Build = std::function<void(TestEditor&, CFrame&)>;
+
+// Opens the editor with the views `build` adds, runs the first cycle (the full refresh) and
+// forgets what it showed.
+template <class Product>
+void openWith(Product& product, Build build) {
+    product.editor->buildViews = std::move(build);
+    ASSERT_TRUE(product.editor->open(nullptr));
+    product.idleCycle();
+    product.editor->clearShown();
+}
 
 // A button of a device parameter that shows the learn highlight.
 class LearnButton : public COnOffButton, public nCanMIDILearn {
