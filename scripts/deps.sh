@@ -10,6 +10,9 @@ packages=(
   clang libclang-rt-14-dev
   jackd2 xvfb locales
   libx11-dev libxrandr-dev xdotool
+  # The editor's fonts (the icon merge runs Debian's python3 with fontTools) and its OpenGL path.
+  fonts-open-sans fonts-font-awesome python3-fonttools
+  libgl-dev libgl1-mesa-dri
   # The checks in real hosts: JUCE's modules for the test host (and what its GUI modules compile
   # against: FreeType, a font), and Ardour.
   juce-modules-source-data libfreetype-dev libjpeg-dev fonts-dejavu-core
