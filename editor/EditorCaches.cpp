@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "editor/CDIB.h"
+#include "editor/TrueTypeFont.h"
 
 namespace {
 
-// Editors of two plug-in instances may build their layouts at the same time.
 struct BitmapCache {
-    std::mutex lock;
     std::vector<std::int32_t> ids;
     std::vector<CDIB*> bitmaps;  // parallel to ids; each holds one reference for the cache
     // Released at process exit like every other cached bitmap.
@@ -44,10 +43,15 @@ CDIB* loadBitmap(std::int32_t id) {
 
 }  // namespace
 
+std::mutex& editorCachesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 CDIB* getCachedBitmap(std::int32_t id) {
     if (id == 0) return nullptr;
     BitmapCache& cache = bitmapCache();
-    std::lock_guard guard(cache.lock);
+    std::lock_guard guard(editorCachesLock());
     for (std::size_t i = 0; i < cache.ids.size(); ++i)
         if (cache.ids[i] == id && cache.bitmaps[i]) return cache.bitmaps[i];
     CDIB* dib = loadBitmap(id);
@@ -59,7 +63,7 @@ CDIB* getCachedBitmap(std::int32_t id) {
 
 void clearBitmapCache() {
     BitmapCache& cache = bitmapCache();
-    std::lock_guard guard(cache.lock);
+    std::lock_guard guard(editorCachesLock());
     // Whatever the count: no view outlives the last editor, so nobody still holds one.
     for (CDIB* dib : cache.bitmaps) delete dib;
     cache.bitmaps.clear();
@@ -71,5 +75,6 @@ void setFontCacheClearer(FontCacheClearer clearer) {
 }
 
 void clearFontCache() {
+    clearTrueTypeFontCache();
     if (FontCacheClearer clearer = fontCacheClearer.load()) clearer();
 }

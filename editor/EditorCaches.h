@@ -1,8 +1,9 @@
 #pragma once
-// The process-wide bitmap cache the editors' layouts share: bitmaps by resource identifier,
-// built on first use, emptied when the last editor goes.
+// The process-wide caches the editors share: bitmaps by resource identifier and TrueType fonts
+// by name (editor/TrueTypeFont.h), built on first use, emptied when the last editor goes.
 
 #include <cstdint>
+#include <mutex>
 
 class CDIB;
 
@@ -15,8 +16,12 @@ CDIB* getCachedBitmap(std::int32_t id);
 // Deletes every cached bitmap, whatever its reference count, and empties the cache.
 void clearBitmapCache();
 
-// Empties the font cache; installed by the font code when it first caches a font (the editor
-// layer itself keeps no fonts).
+// The one lock of both caches: the GUI thread and a render thread fill them, and editors of two
+// plug-in instances may build their layouts at the same time. Held only while a cache is
+// searched, filled or emptied, never while calling out of the cache code.
+std::mutex& editorCachesLock();
+
+// Frees every cached font, then calls the observer, if one is installed (a test seam).
 using FontCacheClearer = void (*)();
 void setFontCacheClearer(FontCacheClearer clearer);
 void clearFontCache();

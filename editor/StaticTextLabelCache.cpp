@@ -1,0 +1,36 @@
+#include "editor/StaticTextLabelCache.h"
+
+#include <algorithm>
+
+#include "editor/CDIB.h"
+
+StaticTextLabelCache& StaticTextLabelCache::instance() {
+    // Never destroyed: controls of editors torn down at process exit may still release into it.
+    static auto* cache = new StaticTextLabelCache;
+    return *cache;
+}
+
+void StaticTextLabelCache::release(CDIB* bitmap) {
+    if (!bitmap) return;
+    bool deleted = false;
+    for (std::size_t i = 0; i < entries_.size();) {
+        Entry& entry = entries_[i];
+        if (entry.bitmap != bitmap) {
+            ++i;
+            continue;
+        }
+        if (entry.refCount <= 1) {
+            if (!deleted) delete bitmap;
+            deleted = true;
+            entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+        } else {
+            --entry.refCount;
+            ++i;
+        }
+    }
+    // Two entries should never share a bitmap; if they did, none may keep it once it is gone.
+    if (deleted)
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                      [bitmap](const Entry& e) { return e.bitmap == bitmap; }),
+                       entries_.end());
+}
