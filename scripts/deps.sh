@@ -5,8 +5,6 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
   zlib1g-dev libcjson-dev librtmidi-dev libconcurrentqueue-dev libstb-dev libpng-dev
-  # The font the text tests embed.
-  fonts-open-sans
   libasound2-dev libjack-jackd2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
