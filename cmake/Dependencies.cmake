@@ -7,6 +7,9 @@ find_package(X11 REQUIRED)
 if(NOT X11_Xrandr_FOUND)
   message(FATAL_ERROR "libxrandr-dev is missing")
 endif()
+# Fixed-function OpenGL and GLX through the vendor-neutral libraries (libgl-dev, libglx-dev).
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 
 pkg_check_modules(QV_CJSON REQUIRED IMPORTED_TARGET libcjson)
 pkg_check_modules(QV_RTMIDI REQUIRED IMPORTED_TARGET rtmidi)

@@ -43,7 +43,8 @@ public:
     // The window's id (the X window id), or 0.
     unsigned long getSystemWindow() const;
     VSTGUIEditorInterface* getEditor() const { return editor_; }
-    float getFrameScale() const { return 1.0f; }
+    // Layout units per window pixel of the frame's drawing (1 for the kit's own frame).
+    virtual float getFrameScale() const { return 1.0f; }
     std::recursive_mutex& getViewLock() { return viewLock_; }
     // The loop of the GUI thread: the one given at open, or set by the caller.
     platform::RunLoop* getRunLoop() const { return runLoop_; }
@@ -74,7 +75,7 @@ public:
     // rect in frame coordinates.
     void invalidRect(const CRect& rect) override;
     // Invalidates every dirty view.
-    void invalidateDirtyViews();
+    virtual void invalidateDirtyViews();
     void drawRect(CDrawContext* context, const CRect& update) override;
     // Redraws the dirty views and the invalid area into the back buffer and shows the changed
     // rectangles in the window.
@@ -85,10 +86,10 @@ public:
     CBitmap* getBackBuffer() const { return backBuffer_.get(); }
 
     // -- window --------------------------------------------------------------------------------
-    bool setSize(float width, float height);
-    bool setPosition(float x, float y);
+    virtual bool setSize(float width, float height);
+    virtual bool setPosition(float x, float y);
     // Frame coordinates of the pointer, and its buttons and modifiers, as last seen.
-    void getCurrentMouseLocation(CPoint& where) const;
+    virtual void getCurrentMouseLocation(CPoint& where) const;
     std::int32_t getCurrentMouseButtons() const;
     void setCursor(CCursorType type);
     // Counts like the system's cursor display count: show adds 1, hide subtracts 1; the pointer

@@ -1,0 +1,115 @@
+#pragma once
+// The kit's drawing context over OpenGL: what the views draw into on the OpenGL frame's render
+// thread. Coordinates handed in are layout units; the context adds its offset, clips where said
+// and multiplies by drawScale to reach device pixels (the render thread's projection). Every
+// colour that reaches the screen is premultiplied: the frame sets blending to GL_ONE /
+// GL_ONE_MINUS_SRC_ALPHA, 2-D texturing on, texture environment GL_MODULATE, at each frame start.
+//
+// Bitmaps become textures uploaded once per context and again after a drawing into them (their
+// dirty flag); ASCII text is drawn from baked glyph atlases, other text from a text bitmap made
+// for the occasion. The context owns its textures and fonts and frees them with the GL context
+// current (its destructor runs inside the view's releaseGL).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "kit/gui/CDrawContext.h"
+
+class CFrame;
+class BakedFont;
+class BakedPixelFont;
+struct TrueTypeFont;
+
+class CGLContext : public CDrawContext {
+public:
+    // Over the frame (may be null; then the clip starts as (0, 0, 1000, 1000)), with the font the
+    // kit's text operations use.
+    CGLContext(CFrame* frame, const TrueTypeFont* defaultFont);
+    ~CGLContext() override;
+
+    CFrame* getFrame() const { return frame_; }
+
+    // -- the kit's operations -------------------------------------------------------------------
+    void moveTo(const CPoint& point) override;
+    // Cohen-Sutherland clipped; the pen moves to point whether or not anything was drawn.
+    void lineTo(const CPoint& point) override;
+    // Unclipped, no offset: count segments points[2i] -> points[2i + 1].
+    void drawLines(const CPoint* points, int count) override;
+    // Nothing at all when any corner lies outside the clip.
+    void drawPolygon(const CPoint* points, int count, CDrawStyle style = kDrawStroked) override;
+    // Clipped; fill and frame colours premultiplied.
+    void drawRect(const CRect& rect, CDrawStyle style = kDrawFilled) override;
+    // clip := rect + offset (not limited to any target; no GL scissoring).
+    void setClipRect(const CRect& rect) override;
+    float getStringWidth(const char* utf8) override;
+    void drawString(const char* utf8, const CPoint& point) override;
+    // Through drawBitmapTexture at scale 1 and alpha 255.
+    void drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& source = CPoint()) override;
+
+    // -- text -------------------------------------------------------------------------------------
+    // point: the top-left of the text line (layout units). colour 0xAARRGGBB; shadow radius in
+    // pixels (text bitmaps only).
+    void drawFontString(const char* utf8, const CPoint& point, const TrueTypeFont* font,
+                        std::uint32_t colour, float size, int shadow);
+    // The pixel font (built from bitmap 101 at first use); colour red in the lowest byte.
+    void drawPixelString(const char* text, float x, float y, std::uint32_t colour);
+
+    // -- bitmaps -----------------------------------------------------------------------------------
+    // The bitmap's pixels from offset into dest, through the texture cache. alpha 0-255 is the
+    // opacity; scale the source texels per destination unit; vScale an extra vertical source scale.
+    void drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPoint& offset, float scale,
+                           int alpha, float vScale);
+    // Forgets the bitmap's texture (an owner deleting a bitmap it may have drawn calls this).
+    void releaseTexture(CBitmap* bitmap);
+    void releaseTextures();
+    void releaseFonts();
+
+    // -- scales --------------------------------------------------------------------------------
+    // A changed value discards the baked fonts (they are baked for it); the same value does
+    // nothing. setBaseScale only stores.
+    void setDrawScale(float value);
+    void setPixelScale(float value);
+    void setContentScale(float value);
+    void setBaseScale(float value) { baseScale_ = value; }
+    float getDrawScale() const { return drawScale_; }
+    float getPixelScale() const { return pixelScale_; }
+    float getContentScale() const { return contentScale_; }
+    float getBaseScale() const { return baseScale_; }
+    const TrueTypeFont* getDefaultFont() const { return defaultFont_; }
+
+    // -- for tests -----------------------------------------------------------------------------
+    std::size_t cachedTextureCount() const { return textureCache_.size(); }
+    unsigned int cachedTexture(CBitmap* bitmap) const;
+    std::size_t bakedFontCount() const { return bakedFonts_.size(); }
+    // Texture uploads since the context was made (bitmap textures and text bitmaps).
+    std::uint64_t uploadCount() const { return uploads_; }
+    // Baked fonts made since the context was made.
+    std::uint64_t bakeCount() const { return bakes_; }
+
+private:
+    CFrame* frame_;
+    const TrueTypeFont* defaultFont_;
+    float drawScale_ = 1.0f;
+    float pixelScale_ = 1.0f;
+    float contentScale_ = 1.0f;
+    float baseScale_ = 1.0f;
+    std::map<CBitmap*, unsigned int> textureCache_;
+    std::vector<BakedFont*> bakedFonts_;
+    BakedPixelFont* pixelFont_ = nullptr;
+    std::uint64_t uploads_ = 0;
+    std::uint64_t bakes_ = 0;
+};
+
+// Fills rect with the context's fill colour, its alpha included: on a CGLContext its filled
+// drawRect; on any other context through a temporary premultiplied bitmap.
+void fillRectBlended(CDrawContext* context, const CRect& rect);
+// A rect in device units / drawScale, no offset and no clipping: style 1 filled with fill, 0 a
+// frame of line width pixelScale in frame; both premultiplied. Nothing for a null or non-GL
+// context or an empty rect.
+void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CColor& fill,
+                 const CColor& frame);
+// A line in (red, green, blue) at alpha x opacity (all 0-1), premultiplied; no offset, no clip.
+void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, float red,
+                 float green, float blue, float alpha, float opacity);
