@@ -10,7 +10,9 @@
 #include "core/ParamNameRegistry.h"
 #include "editor/CGFrame.h"
 #include "editor/EditorCaches.h"
+#include "editor/TrueTypeTextRenderer.h"
 #include "kit/gui/CFrame.h"
+#include "kit/gui/TextRenderer.h"
 #include "kit/vst2/AudioEffect.h"
 #include "platform/Clock.h"
 #include "widgets/base/CHighlightControl.h"
@@ -31,6 +33,19 @@ CColor groupColour(std::int32_t group) {
         {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 255, 0, 255}};
     const std::int64_t index = ((std::int64_t(group) + 1) % 5 + 5) % 5;
     return palette[index];
+}
+
+// Installs the kit's text renderer over the editor's fonts, once for the process (the first
+// editor does it; whoever installs another renderer later keeps it). Never destroyed: it stays
+// installed after the last editor has gone (its fonts then come back into the cache on demand),
+// and text drawn during static destruction still finds it.
+void installTextRenderer() {
+    static TrueTypeTextRenderer* const renderer = [] {
+        auto* made = new TrueTypeTextRenderer;
+        setTextRenderer(made);
+        return made;
+    }();
+    (void)renderer;
 }
 
 // A decimal number at the start of text, read in the C locale whatever the host set: leading
@@ -59,6 +74,8 @@ VGEditor::VGEditor(AudioEffect* effect, const ParamNameRegistry* names)
     rect = ERect{0, 0, 828, 1184};
     currentRect = rect;
     liveEditors.fetch_add(1);
+    // The kit's texts are drawn in the editor's fonts from the first editor on.
+    installTextRenderer();
 }
 
 VGEditor::~VGEditor() {
