@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "editor/TrueTypeFont.h"
@@ -47,12 +48,14 @@ float TrueTypeTextRenderer::stringWidth(std::string_view utf8, std::string_view 
     const float measured = std::min(size, kLargestSize);
     float width = 0.0f;
     measureText(font, measured, text.c_str(), &width, nullptr);
-    return measured == size ? width : float(double(width) * (double(size) / double(measured)));
+    if (measured == size) return width;
+    const double scaled = double(width) * (double(size) / double(measured));
+    return float(std::min(scaled, double(std::numeric_limits<float>::max())));
 }
 
-void TrueTypeTextRenderer::drawString(CBitmap& target, const TextClip& clip, float x,
-                                      float centreY, std::string_view utf8,
-                                      std::string_view fontName, float size, CColor colour) {
+void TrueTypeTextRenderer::drawString(CBitmap& target, const TextClip& clip, float x, float centreY,
+                                      std::string_view utf8, std::string_view fontName, float size,
+                                      CColor colour) {
     if (!target.hasPixels() || utf8.empty() || !usableSize(size) || !std::isfinite(x) ||
         !std::isfinite(centreY))
         return;
@@ -81,9 +84,8 @@ void TrueTypeTextRenderer::drawString(CBitmap& target, const TextClip& clip, flo
 
     const std::string text(utf8);
     int width = 0, height = 0;
-    unsigned char* coverage = renderTextBitmap(font, size, text.c_str(),
-                                               float(double(x) - leftEdge), 0.0f, &width, &height,
-                                               0.0f);
+    unsigned char* coverage = renderTextBitmap(
+        font, size, text.c_str(), float(double(x) - leftEdge), 0.0f, &width, &height, 0.0f);
     if (!coverage) return;
     const int rowFrom = std::max(top, clipTop);
     const int rowTo = std::min(top + height, clipBottom);
@@ -94,8 +96,8 @@ void TrueTypeTextRenderer::drawString(CBitmap& target, const TextClip& clip, flo
         std::uint8_t* pixels = target.getPixels();
         const std::size_t stride = std::size_t(target.getWidth()) * 4;
         for (int y = rowFrom; y < rowTo; ++y) {
-            const unsigned char* cover =
-                coverage + std::size_t(y - top) * std::size_t(width) + std::size_t(columnFrom - left);
+            const unsigned char* cover = coverage + std::size_t(y - top) * std::size_t(width) +
+                                         std::size_t(columnFrom - left);
             std::uint8_t* p = pixels + std::size_t(y) * stride + std::size_t(columnFrom) * 4;
             for (int c = columnFrom; c < columnTo; ++c, ++cover, p += 4) {
                 const unsigned k = *cover;

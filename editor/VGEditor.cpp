@@ -35,17 +35,12 @@ CColor groupColour(std::int32_t group) {
     return palette[index];
 }
 
-// Installs the kit's text renderer over the editor's fonts, once for the process (the first
-// editor does it; whoever installs another renderer later keeps it). Never destroyed: it stays
-// installed after the last editor has gone (its fonts then come back into the cache on demand),
-// and text drawn during static destruction still finds it.
-void installTextRenderer() {
-    static TrueTypeTextRenderer* const renderer = [] {
-        auto* made = new TrueTypeTextRenderer;
-        setTextRenderer(made);
-        return made;
-    }();
-    (void)renderer;
+// The kit's text renderer over the editor's fonts, one for the process. Never destroyed: it
+// stays installed after the last editor has gone (its fonts then come back into the cache on
+// demand), and text drawn during static destruction still finds it.
+TrueTypeTextRenderer& trueTypeTextRenderer() {
+    static TrueTypeTextRenderer* const renderer = new TrueTypeTextRenderer;
+    return *renderer;
 }
 
 // A decimal number at the start of text, read in the C locale whatever the host set: leading
@@ -74,8 +69,8 @@ VGEditor::VGEditor(AudioEffect* effect, const ParamNameRegistry* names)
     rect = ERect{0, 0, 828, 1184};
     currentRect = rect;
     liveEditors.fetch_add(1);
-    // The kit's texts are drawn in the editor's fonts from the first editor on.
-    installTextRenderer();
+    // The kit's texts are drawn in the editor's fonts while an editor is alive and after.
+    setTextRenderer(&trueTypeTextRenderer());
 }
 
 VGEditor::~VGEditor() {
