@@ -26,6 +26,10 @@
 #include "editor/TrueTypeFont.h"
 #include "editor/VGEditor.h"
 #include "kit/gui/CBitmap.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/COptionMenu.h"
+#include "kit/gui/CTextEdit.h"
+#include "kit/gui/CTextLabel.h"
 #include "kit/gui/PixelBlend.h"
 #include "kit/gui/TextRenderer.h"
 #include "kit/vst2/AudioEffect.h"
@@ -360,6 +364,92 @@ TEST_F(TextRendering, AnEditorInstallsItAndItStaysAfterTheLastEditorWent) {
     setTextRenderer(nullptr);
 }
 
+std::string logFolder() {
+    const char* configured = std::getenv("QV_LOG_DIR");
+    std::string folder = configured && *configured ? configured : ::testing::TempDir();
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The kit's text controls drawn with the renderer installed: every text inside its box and
+// centred in it, written as a picture for a person to look at.
+TEST_F(TextRendering, KitControlsShowTheirTextWholeAndCentredInTheirBoxes) {
+    setTextRenderer(&renderer);
+    struct Row {
+        float height;
+        float fontSize;
+    };
+    const Row rows[] = {{16, 10}, {18, 12}, {20, 12}, {22, 14}, {26, 16}, {30, 20}};
+    constexpr int kLabel = 0, kEdit = 1, kCount = 3;
+    constexpr float kColumn = 170, kTop = 10;
+    CFrame frame(CRect(0, 0, 4 + kCount * kColumn, 0), nullptr, nullptr);
+    struct Placed {
+        CParamDisplay* view;
+        CRect rect;
+        float fontSize;
+    };
+    std::vector<Placed> placed;
+    float y = kTop;
+    for (const Row& row : rows) {
+        for (int kind = 0; kind < kCount; ++kind) {
+            const CRect rect(4 + kind * kColumn, y, (kind + 1) * kColumn - 6, y + row.height);
+            CParamDisplay* view = nullptr;
+            if (kind == kLabel) {
+                view = new CTextLabel(rect, "PART MIXER", nullptr, kNoFrame);
+            } else if (kind == kEdit) {
+                view = new CTextEdit(rect, nullptr, 1, "INIT SOUND", nullptr, kNoFrame);
+            } else {
+                auto* menu = new COptionMenu(rect, nullptr, 2, nullptr, nullptr, kNoFrame);
+                menu->addEntry("SAW WAVE");
+                menu->setCurrent(0);
+                view = menu;
+            }
+            view->setFontSize(row.fontSize);
+            view->setBackColor(CColor(30, 34, 40, 255));
+            view->setFontColor(CColor(255, 255, 255, 255));
+            frame.addView(view);
+            placed.push_back({view, rect, row.fontSize});
+        }
+        y += row.height + 10;
+    }
+    frame.setSize(frame.getViewSize().getWidth(), y);
+    CDIB picture(int(frame.getViewSize().getWidth()), int(y), false);
+    {
+        COffscreenContext context(&picture);
+        frame.drawInto(&context);
+    }
+    setTextRenderer(nullptr);
+    const std::string path = logFolder() + "/kit_text_controls.png";
+    EXPECT_TRUE(writePng(picture, path)) << path;
+    std::printf("kit text controls: %s\n", path.c_str());
+
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(std::string(p.view->getText()) + " at " + std::to_string(p.rect.top) +
+                     ", size " + std::to_string(p.fontSize));
+        InkBox ink;
+        for (int py = int(p.rect.top); py < int(p.rect.bottom); ++py)
+            for (int px = int(p.rect.left); px < int(p.rect.right); ++px) {
+                const int red = int(picture.getPixel(px, py) >> 16 & 0xFF) - 30;
+                if (red <= 0) continue;
+                ink.left = std::min(ink.left, px);
+                ink.right = std::max(ink.right, px);
+                ink.top = std::min(ink.top, py);
+                ink.bottom = std::max(ink.bottom, py);
+                ink.alphaSum += red;
+                ink.rowMoment += double(red) * py;
+            }
+        ASSERT_FALSE(ink.empty());
+        // Whole: a free row above and below the capitals, none cut by the box.
+        EXPECT_GT(ink.top, int(p.rect.top));
+        EXPECT_LT(ink.bottom, int(p.rect.bottom) - 1);
+        // Capitals of Open Sans centre 0.023 size below the line box's centre; the whole-pixel
+        // ascent and the rounded baseline move them up to a pixel higher.
+        const double centre = (p.rect.top + p.rect.bottom) / 2.0 + 0.023 * p.fontSize;
+        EXPECT_NEAR((ink.top + ink.bottom + 1) / 2.0, centre, 1.5);
+        EXPECT_NEAR(ink.centreRow(), centre, 1.5);
+    }
+}
+
 // The icons the widgets draw from the merged Montserrat Bold, each with its caption, written as
 // one PNG into the log folder so that a person can look at them.
 struct Icon {
@@ -386,13 +476,6 @@ std::string utf8Of(std::uint32_t cp) {
     }
     s += char(0x80 | (cp & 0x3F));
     return s;
-}
-
-std::string logFolder() {
-    const char* configured = std::getenv("QV_LOG_DIR");
-    std::string folder = configured && *configured ? configured : ::testing::TempDir();
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 TEST_F(TextRendering, TheMergedIconsAllHaveInkAndAreWrittenAsOnePicture) {
