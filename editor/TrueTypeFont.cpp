@@ -68,8 +68,11 @@ bool tableDirectoryFits(const unsigned char* data, std::size_t size) {
     return true;
 }
 
+// Sizes above 2^24 pixels are refused like NaN: their pixel metrics would not fit an int.
+constexpr float kLargestSize = float(1 << 24);
+
 bool usableSize(float size) {
-    return std::isfinite(size) && size > 0.0f;
+    return std::isfinite(size) && size > 0.0f && size <= kLargestSize;
 }
 
 // The glyph indices of the text; empty for no text.
@@ -163,6 +166,7 @@ float fontScale(const TrueTypeFont& font, float size) {
 }
 
 int fontAscentPx(const TrueTypeFont& font, float size) {
+    if (!usableSize(size)) return 0;
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &lineGap);
     return int(float(ascent) * fontScale(font, size));

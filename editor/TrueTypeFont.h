@@ -8,7 +8,8 @@
 // continuation byte (0x80-0xBF) or a byte 0xF8-0xFF is skipped with no glyph.
 //
 // Metrics for a font and a pixel size s, in font units ascent, descent from the horizontal
-// header: scale(s) = s / (ascent - descent); ascentPx(s) = trunc(ascent x scale(s)).
+// header: scale(s) = s / (ascent - descent); ascentPx(s) = trunc(ascent x scale(s)). A usable
+// size is a finite number above 0 and at most 2^24 pixels; ascentPx of any other is 0.
 
 #include <stb_truetype.h>
 
@@ -39,7 +40,7 @@ int fontAscentPx(const TrueTypeFont& font, float size);
 
 // Width (sum of advances and kerning, pixels) and height (deepest descent below the baseline +
 // ascentPx + 1) of the text's line. Either output may be null. No text, no font or a size that
-// is not a positive finite number gives 0 and 0.
+// is not usable gives 0 and 0.
 void measureText(const TrueTypeFont* font, float size, const char* text, float* width,
                  float* height);
 

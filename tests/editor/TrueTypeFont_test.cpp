@@ -133,6 +133,7 @@ TEST_F(TextFonts, MeasuringEdgeCases) {
         {"-", 0.0f, true, 0},
         {"-", -4.0f, true, 0},
         {"-", std::numeric_limits<float>::quiet_NaN(), true, 0},
+        {"g", 1e30f, true, 0},  // pixel metrics beyond int
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
@@ -259,6 +260,7 @@ TEST_F(TextFonts, RenderingRefusesWhatItCannotDraw) {
         {"pen ends left of the start", f, 15.0f, "AB", -100.0f, false},
         {"far too large", f, 200000.0f, "A", 0.0f, true},
         {"too many pixels", f, 3000.0f, "WWWWWW", 0.0f, true},
+        {"size beyond int pixel metrics", f, 1e30f, "g", 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
