@@ -130,6 +130,21 @@ TEST(X11OpenGLView, TheRenderThreadDrawsFramesIntoItsWindow) {
     }
 }
 
+// The frame's window goes first when a frame is destroyed with the view in it (and the GL
+// window with it, on the server): the teardown that follows must neither hang nor end the
+// process.
+TEST(X11OpenGLView, AFrameDestroyedWithTheViewInItTearsDownAfterItsWindow) {
+    if (const std::string why = whyNoGlx(); !why.empty()) GTEST_SKIP() << why;
+    auto window = std::make_unique<WindowFrame>();
+    ASSERT_TRUE(window->frame->isOpen());
+    auto* view = new CountingGlView(CRect(0, 0, 100, 80));
+    window->frame->addView(view);
+    ASSERT_TRUE(view->contextReady);
+    ASSERT_TRUE(eventually([&] { return view->renders.load() >= 2; }));
+    window.reset();
+    SUCCEED();
+}
+
 // Runs alone in a child process whose Mesa answers OpenGL 1.5 (the variable must be set before
 // the driver loads): see the next test.
 TEST(X11OpenGLViewChild, DISABLED_AnOpenGlOneContextIsRefused) {
