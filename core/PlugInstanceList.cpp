@@ -89,10 +89,10 @@ void runInstanceTimerPass(bool editorIdle) {
         // On the GUI thread the tick holds the editor's view lock while a frame is open: the
         // model may then change what the views show without racing an input or a draw.
         callIfRegistered(l, plug, [editorIdle](PlugBase* p) {
-            std::unique_lock<std::recursive_mutex> views;
+            std::unique_lock<std::recursive_timed_mutex> views;
             if (editorIdle) {
                 if (AEffEditor* editor = p->getEditor()) {
-                    if (std::recursive_mutex* lock = editor->viewLock())
+                    if (std::recursive_timed_mutex* lock = editor->viewLock())
                         views = std::unique_lock(*lock);
                 }
             }

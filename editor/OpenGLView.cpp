@@ -68,7 +68,7 @@ void OpenGLView::stopThread() {
     if (renderThread_.joinable()) renderThread_.join();
 }
 
-std::recursive_mutex& OpenGLView::lock() {
+std::recursive_timed_mutex& OpenGLView::lock() {
     CFrame* frame = getFrame();
     (void)frame;
     return ownLock_;

@@ -58,7 +58,7 @@ public:
     // The first step of stopRendering: stopRequested, and the thread joined.
     void stopThread();
 
-    std::recursive_mutex& lock();
+    std::recursive_timed_mutex& lock();
     bool hasRenderThread() const { return renderThread_.joinable(); }
 
     // Called in swapBuffers with the context current, before the swap (tests read the back
@@ -81,5 +81,5 @@ public:
 
 protected:
     std::thread renderThread_;
-    std::recursive_mutex ownLock_;  // while the view belongs to no frame
+    std::recursive_timed_mutex ownLock_;  // while the view belongs to no frame
 };

@@ -23,7 +23,7 @@ std::atomic<FrameFactoryHook> installedFrameFactory{&createOglFrame};
 std::atomic<BitmapDrawHook> installedBitmapDraw{&drawBitmapWithGL};
 
 // The frame's view lock, held from here to the end of the scope; nothing when there is no frame.
-std::unique_lock<std::recursive_mutex> lockViews(CFrame* frame) {
+std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame) {
     if (!frame) return {};
     return std::unique_lock(frame->getViewLock());
 }

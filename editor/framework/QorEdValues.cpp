@@ -24,9 +24,9 @@ namespace {
 
 // The frame's view lock while there is a frame; the cycle and input-driven edits touch the view
 // tree only under it. The lock is recursive, so callers that hold it already (idle, events) pass.
-std::unique_lock<std::recursive_mutex> lockViews(CFrame* frame) {
-    return frame ? std::unique_lock<std::recursive_mutex>(frame->getViewLock())
-                 : std::unique_lock<std::recursive_mutex>();
+std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame) {
+    return frame ? std::unique_lock<std::recursive_timed_mutex>(frame->getViewLock())
+                 : std::unique_lock<std::recursive_timed_mutex>();
 }
 
 // The undo and redo buttons show whether there is a step to take. The kit's buttons have no

@@ -19,7 +19,7 @@ bool AEffGUIEditor::open(void* ptr) { return AEffEditor::open(ptr); }
 
 void AEffGUIEditor::close() { AEffEditor::close(); }
 
-std::recursive_mutex* AEffGUIEditor::viewLock() {
+std::recursive_timed_mutex* AEffGUIEditor::viewLock() {
     return frame ? &frame->getViewLock() : nullptr;
 }
 

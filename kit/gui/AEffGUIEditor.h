@@ -17,7 +17,7 @@ public:
     void close() override;
     bool isOpen() const override { return AEffEditor::isOpen(); }
     // The open frame's view lock; null while no frame exists.
-    std::recursive_mutex* viewLock() override;
+    std::recursive_timed_mutex* viewLock() override;
     // Redraws what changed; skipped while doIdleStuff runs.
     void idle() override;
 

@@ -21,7 +21,7 @@ std::uint64_t gestureLastStepMs = 0;  // guarded by gestureLock
 // Ends the gesture of c if it is still the open one.
 void endGestureOf(CControl* c) {
     CFrame* frame = c->getFrame();
-    std::unique_lock<std::recursive_mutex> viewLock;
+    std::unique_lock<std::recursive_timed_mutex> viewLock;
     if (frame) viewLock = std::unique_lock(frame->getViewLock());
     {
         std::lock_guard guard(gestureLock);

@@ -100,7 +100,7 @@ std::int32_t CFileSelector::run(VstFileSelect* record) {
     CFrame* frame = frame_ && frame_->isOpen() ? frame_ : nullptr;
     // The dialog is modal for the frame: its lock is held throughout, and its windows (and every
     // other frame's) only repaint until the dialog is closed.
-    std::unique_lock<std::recursive_mutex> lock;
+    std::unique_lock<std::recursive_timed_mutex> lock;
     if (frame) lock = std::unique_lock(frame->getViewLock());
     const platform::FileChooserRequest request =
         requestFor(*record, frame ? frame->getSystemWindow() : 0);

@@ -45,7 +45,7 @@ public:
     VSTGUIEditorInterface* getEditor() const { return editor_; }
     // Layout units per window pixel of the frame's drawing (1 for the kit's own frame).
     virtual float getFrameScale() const { return 1.0f; }
-    std::recursive_mutex& getViewLock() { return viewLock_; }
+    std::recursive_timed_mutex& getViewLock() { return viewLock_; }
     // The loop of the GUI thread: the one given at open, or set by the caller.
     platform::RunLoop* getRunLoop() const { return runLoop_; }
     void setRunLoop(platform::RunLoop* loop);
@@ -176,7 +176,7 @@ protected:
     void updateMouseOver(const CPoint& where, std::int32_t buttons);
 
     VSTGUIEditorInterface* editor_;
-    std::recursive_mutex viewLock_;
+    std::recursive_timed_mutex viewLock_;
     platform::RunLoop* runLoop_ = nullptr;
     std::uint64_t wheelTimer_ = 0;
     int watchedFd_ = -1;  // the connection's descriptor the run loop watches

@@ -45,7 +45,7 @@ std::atomic<bool> dragRunning{false};
 // on a thread that holds a target's lock.
 constexpr auto kLockPatience = std::chrono::milliseconds(100);
 
-using FrameLock = std::unique_lock<std::recursive_mutex>;
+using FrameLock = std::unique_lock<std::recursive_timed_mutex>;
 
 FrameLock lockFrame(CFrame* frame) {
     FrameLock lock(frame->getViewLock(), std::try_to_lock);

@@ -64,7 +64,7 @@ private:
     void redraw();
 
     CFrame* frame_ = nullptr;  // null when the window has a connection of its own
-    std::unique_lock<std::recursive_mutex> frameLock_;
+    std::unique_lock<std::recursive_timed_mutex> frameLock_;
     std::unique_ptr<platform::WindowConnection> ownConnection_;
     platform::WindowConnection* connection_ = nullptr;
     std::unique_ptr<platform::Window> window_;

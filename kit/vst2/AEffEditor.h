@@ -64,7 +64,7 @@ public:
 
     // The lock of the editor's view tree while it has one; null when none. The model tick of
     // the GUI thread's timer pass holds it, as every input that enters the view tree does.
-    virtual std::recursive_mutex* viewLock() { return nullptr; }
+    virtual std::recursive_timed_mutex* viewLock() { return nullptr; }
 
     AudioEffect* getEffect() const { return effect; }
 

@@ -176,9 +176,9 @@ TEST_F(InstanceTimerTest, AlertsRaisedInsideThePassAreShownAfterEveryInstanceWas
 // An editor with a view tree: its lock is what every input into the tree holds.
 class LockingEditor : public AEffEditor {
 public:
-    std::recursive_mutex views;
+    std::recursive_timed_mutex views;
     bool hasViews = true;
-    std::recursive_mutex* viewLock() override { return hasViews ? &views : nullptr; }
+    std::recursive_timed_mutex* viewLock() override { return hasViews ? &views : nullptr; }
 };
 
 using testsupport::freeForOtherThreads;

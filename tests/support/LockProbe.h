@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-inline bool freeForOtherThreads(std::recursive_mutex& lock) {
+inline bool freeForOtherThreads(std::recursive_timed_mutex& lock) {
     bool free = false;
     std::thread probe([&] {
         if (lock.try_lock()) {
