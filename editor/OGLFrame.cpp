@@ -101,6 +101,9 @@ OGLFrame::OGLFrame(const CRect& size, void* parent, VSTGUIEditorInterface* edito
         ++liveFrames;
     }
     textFont_ = getTrueTypeFont("OpenSans-Regular");
+    // The GL window lives inside the frame's window: a frame without one (offscreen) draws
+    // nothing through GL.
+    if (!isOpen()) return;
     std::lock_guard guard(getViewLock());
     auto* view =
         new OGLRender(CRect(0, 0, size.width(), size.height()), this, textFont_, sampleCount);
@@ -383,12 +386,9 @@ bool OGLFrame::isTypeOf(const char* name) const {
 
 CFrame* createOglFrame(VGEditor* editor, const CRect& rect, void* parent, bool platformFlag) {
     setPopupPositionHook(&scaleFramePointToWindow);
-    // A frame without a window (offscreen) has nothing a GL window could live in.
-    if (parent) {
-        auto* frame = new OGLFrame(rect, parent, editor, platformFlag, editor, 0);
-        if (frame->getRenderView()) return frame;
-        delete frame;
-    }
+    auto* frame = new OGLFrame(rect, parent, editor, platformFlag, editor, 0);
+    if (frame->getRenderView()) return frame;
+    delete frame;
     return new CGFrame(rect, parent, editor, platformFlag, editor);
 }
 

@@ -56,7 +56,8 @@ private:
 class OGLFrame : public CGFrame {
 public:
     // The frame over size; a render view over the whole frame with sampleCount samples. When its
-    // GL context cannot be made the view is dropped again (getRenderView() is null).
+    // GL context cannot be made, or the frame has no window, there is no render view
+    // (getRenderView() is null).
     OGLFrame(const CRect& size, void* parent, VSTGUIEditorInterface* editor, bool platformFlag,
              iVSTFrameCallbackInterface* frameEventOwner, std::int32_t sampleCount);
     // Stops the render thread before any view goes.
