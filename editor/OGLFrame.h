@@ -86,6 +86,7 @@ public:
 
     // A window pixel position as a layout position.
     void windowToLayout(CPoint& where) const;
+    void windowPointToFrame(CPoint& where) const override { windowToLayout(where); }
 
     // -- the kit's operations ------------------------------------------------------------------
     // Nothing: the render thread redraws everything anyway.

@@ -17,7 +17,9 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CDropSource.h"
 #include "kit/gui/COptionMenu.h"
+#include "kit/gui/CTextEdit.h"
 #include "kit/gui/PopupMenu.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -133,6 +135,30 @@ TEST(OGLFrameInput, TheModalViewTakesTheWheelInItsOwnCoordinates) {
     EXPECT_TRUE(f.frame.onWheel(CPoint(40, 40), 1.0f, 0));
     EXPECT_EQ(modal->log, (std::vector<std::string>{"wheelY 20,20"}));
     EXPECT_TRUE(other->log.empty());
+}
+
+TEST(OGLFrameInput, AWindowPressInsideAScaledEntryFieldStaysWithTheField) {
+    // The field covers layout (100, 100)-(200, 130): window pixels (150, 150)-(300, 195) at 1.5.
+    struct Case {
+        int x, y;
+        bool staysOpen;
+    };
+    for (const Case& c : {Case{225, 172, true}, Case{120, 120, false}}) {
+        ScaledFrame f(1.5f, 1.0f);
+        auto* edit = new CTextEdit(CRect(100, 100, 200, 130), nullptr, 1, "text");
+        f.frame.addView(edit);
+        f.frame.setFocusView(edit);
+        ASSERT_TRUE(edit->isEntryFieldOpen());
+        platform::WindowEvent press;
+        press.type = platform::WindowEventType::ButtonDown;
+        press.x = c.x;
+        press.y = c.y;
+        press.buttons = kLButton;
+        f.frame.handleWindowEvent(press);
+        press.type = platform::WindowEventType::ButtonUp;
+        f.frame.handleWindowEvent(press);
+        EXPECT_EQ(edit->isEntryFieldOpen(), c.staysOpen) << c.x << "," << c.y;
+    }
 }
 
 TEST(OGLFrameScales, ZeroOrNonFiniteScalesKeepTheLastUsableInverse) {
