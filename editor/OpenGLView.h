@@ -11,6 +11,7 @@
 // attempts and checks stopRequested between them.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,10 +20,27 @@
 
 #include "kit/gui/CControl.h"
 
+namespace platform {
+class GlSurface;
+}
+
+// The render thread's clock and sleeps (the steady clock and std::this_thread here; tests
+// script them).
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    virtual ~FramePacer() = default;
+    virtual Clock::time_point now();
+    virtual void sleepFor(Clock::duration duration);
+    virtual void sleepUntil(Clock::time_point when);
+};
+
 class OpenGLView : public CControl {
 public:
     OpenGLView(const CRect& size, std::int32_t sampleCount);
-    // Stops rendering (the thread is joined, the context and window go).
+    // Stops rendering (the thread is joined, the context and window go). A subclass that draws
+    // calls stopRendering in its own destructor: by the time this one runs, render() and
+    // releaseGL() are this class's again.
     ~OpenGLView() override;
 
     void draw(CDrawContext*) override {}
@@ -58,8 +76,21 @@ public:
     // The first step of stopRendering: stopRequested, and the thread joined.
     void stopThread();
 
+    // The frame's view lock while the view belongs to a frame, else the view's own.
     std::recursive_timed_mutex& lock();
     bool hasRenderThread() const { return renderThread_.joinable(); }
+    // Whether a GL window and context exist (from createContext until stopRendering).
+    bool hasSurface() const { return surface_ != nullptr; }
+
+    // The pacing of the render thread: set before the thread starts; null restores the steady
+    // clock.
+    void setPacer(std::shared_ptr<FramePacer> pacer);
+    // Frame pacing: at most one frame per kFramePeriod; a frame that took that long or longer
+    // is followed by kShortSleep only.
+    static constexpr std::chrono::milliseconds kFramePeriod{16};
+    static constexpr std::chrono::milliseconds kShortSleep{1};
+    // How long one attempt of the render thread to take the lock waits.
+    static constexpr std::chrono::milliseconds kLockAttempt{5};
 
     // Called in swapBuffers with the context current, before the swap (tests read the back
     // buffer here). Process-wide; an empty function removes it.
@@ -80,6 +111,16 @@ public:
     float verticalOffset = 0.0f;
 
 protected:
+    void renderLoop();
+    // Takes lock() in short timed attempts; false (not taken) once stopRequested is set.
+    bool lockUnlessStopping();
+
     std::thread renderThread_;
     std::recursive_timed_mutex ownLock_;  // while the view belongs to no frame
+    std::unique_ptr<platform::GlSurface> surface_;
+    std::shared_ptr<FramePacer> pacer_;
+    // What the render thread uses, fixed when it starts: the lock() and frame of that moment (a
+    // container leaving the frame clears its children's frame without telling them).
+    std::recursive_timed_mutex* renderLock_ = nullptr;
+    CFrame* renderFrame_ = nullptr;
 };

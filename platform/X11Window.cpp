@@ -2,6 +2,7 @@
 
 #include "kit/vst2/AEffect.h"
 #include "platform/Clock.h"
+#include "platform/X11Errors.h"
 
 // Xlib defines FocusIn, FocusOut and Expose as macros: name our events before it does.
 namespace {
@@ -30,105 +31,6 @@ constexpr auto kExposeEvent = platform::WindowEventType::Expose;
 namespace platform {
 
 namespace {
-
-// ---- Protocol errors ------------------------------------------------------------------------
-// Xlib's default handler ends the process. Ours prints errors on our displays and carries on;
-// while a display has a trap set, its errors are only counted (a request that may fail by
-// nature, such as focusing a window that just went away).
-
-struct ErrorState {
-    int trapped = 0;  // nesting depth of ErrorTrap
-    int errors = 0;   // errors seen while trapped
-};
-
-std::mutex gErrorLock;
-std::map<Display*, ErrorState> gDisplays;
-XErrorHandler gPreviousHandler = nullptr;
-
-int onXError(Display* display, XErrorEvent* error) {
-    XErrorHandler previous = nullptr;
-    {
-        std::lock_guard guard(gErrorLock);
-        auto it = gDisplays.find(display);
-        if (it == gDisplays.end()) {
-            previous = gPreviousHandler;
-        } else if (it->second.trapped > 0) {
-            ++it->second.errors;
-            return 0;
-        } else {
-            char text[160];
-            XGetErrorText(display, error->error_code, text, sizeof text);
-            std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text,
-                         error->request_code, error->minor_code, error->resourceid);
-            return 0;
-        }
-    }
-    // Another display's error goes to whoever handled errors before us (unlocked: that
-    // handler may do anything).
-    return previous ? previous(display, error) : 0;
-}
-
-// A lost connection: Xlib's default handler prints and ends the process. For our displays the
-// connection's own exit handler (X11Connection::onServerGone) takes over after this returns.
-XIOErrorHandler gPreviousIoHandler = nullptr;
-
-int onXIoError(Display* display) {
-    XIOErrorHandler previous = nullptr;
-    {
-        std::lock_guard guard(gErrorLock);
-        if (gDisplays.count(display)) return 0;
-        previous = gPreviousIoHandler;
-    }
-    return previous ? previous(display) : 0;
-}
-
-void registerDisplay(Display* display) {
-    std::lock_guard guard(gErrorLock);
-    if (gDisplays.empty()) {
-        gPreviousHandler = XSetErrorHandler(onXError);
-        gPreviousIoHandler = XSetIOErrorHandler(onXIoError);
-    }
-    gDisplays[display];
-}
-
-void unregisterDisplay(Display* display) {
-    std::lock_guard guard(gErrorLock);
-    gDisplays.erase(display);
-    if (!gDisplays.empty()) return;
-    // Put the old handlers back unless someone installed others after ours.
-    XErrorHandler current = XSetErrorHandler(gPreviousHandler);
-    if (current != onXError) XSetErrorHandler(current);
-    XIOErrorHandler currentIo = XSetIOErrorHandler(gPreviousIoHandler);
-    if (currentIo != onXIoError) XSetIOErrorHandler(currentIo);
-    gPreviousHandler = nullptr;
-    gPreviousIoHandler = nullptr;
-}
-
-// Requests inside an ErrorTrap that fail are not reported; failed() says whether any did
-// (it waits for the server's answers).
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display_(display) {
-        std::lock_guard guard(gErrorLock);
-        ErrorState& state = gDisplays[display_];
-        ++state.trapped;
-        errorsBefore_ = state.errors;
-    }
-    ~ErrorTrap() {
-        XSync(display_, False);
-        std::lock_guard guard(gErrorLock);
-        --gDisplays[display_].trapped;
-    }
-    bool failed() {
-        XSync(display_, False);
-        std::lock_guard guard(gErrorLock);
-        return gDisplays[display_].errors != errorsBefore_;
-    }
-
-private:
-    Display* display_;
-    int errorsBefore_ = 0;
-};
 
 // ---- Translation ---------------------------------------------------------------------------
 
