@@ -3,6 +3,7 @@
 
 #include "GlFixture.h"
 #include "editor/BakedFont.h"
+#include "kit/gui/CFrame.h"
 
 namespace {
 
@@ -24,6 +25,15 @@ TEST_F(GlContext, FramelessContextClipsToItsDefaultArea) {
     const CRect wide = context_->getClipRect();
     EXPECT_EQ(wide.left, -20.0f);
     EXPECT_EQ(wide.bottom, 1500.5f);
+
+    // Over a frame: the frame's area, also after a reset.
+    CFrame frame(CRect(0.0f, 0.0f, 300.0f, 200.0f), nullptr, nullptr);
+    CGLContext framed(&frame, font_);
+    framed.setClipRect(CRect(5.0f, 5.0f, 10.0f, 10.0f));
+    framed.resetClipRect();
+    const CRect whole = framed.getClipRect();
+    EXPECT_EQ(whole.right, 300.0f);
+    EXPECT_EQ(whole.bottom, 200.0f);
 }
 
 TEST_F(GlContext, HalfClippedRectFillsOnlyTheInside) {
@@ -245,6 +255,24 @@ TEST_F(GlContext, ScaleSettersRebakeOnlyOnChange) {
     context_->setPixelScale(2.0f);
     context_->setContentScale(1.5f);
     EXPECT_EQ(context_->bakedFontCount(), 0u);
+}
+
+TEST_F(GlContext, TextBitmapAtDrawScaleTwoIsDrawnTexelForPixel) {
+    context_->setDrawScale(2.0f);
+    const char* text = "Gr\xC3\xBCn";
+    context_->drawFontString(text, CPoint(10.0f, 10.0f), font_, 0xFFFFFFFFu, 12.0f, 0);
+    // Rendered at the device size (12 x 2) and placed at the device point (20, 20).
+    std::unique_ptr<CDIB> expected(
+        createTextBitmap(font_, text, 24.0f, 0xFFFFFFFFu, 0, 0.0f, 0.0f));
+    ASSERT_NE(expected, nullptr);
+    const CDIB& p = picture();
+    int differing = 0;
+    for (int y = 0; y < expected->getHeight(); ++y)
+        for (int x = 0; x < expected->getWidth(); ++x)
+            differing += (p.getPixel(20 + x, 20 + y) & 0xFF) != (expected->getPixel(x, y) & 0xFF);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(inkIn(p, 0, 0, kWidth, kHeight),
+              inkIn(p, 20, 20, 20 + expected->getWidth(), 20 + expected->getHeight()));
 }
 
 TEST_F(GlContext, KitTextOperationsUseTheDefaultFont) {
