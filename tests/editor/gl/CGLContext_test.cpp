@@ -1,4 +1,5 @@
 // The OpenGL drawing context on a real GL: clipping, the texture cache, text paths and scales.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "GlFixture.h"
@@ -157,6 +158,14 @@ TEST_F(GlContext, BitmapWithoutPixelsDrawsNothing) {
     context_->drawBitmap(empty, CRect(10.0f, 10.0f, 40.0f, 40.0f));
     context_->drawBitmapTexture(&empty, CRect(10.0f, 10.0f, 40.0f, 40.0f), CPoint(), 2.0f, 255,
                                 1.0f);
+    // Wider than GL takes a texture: also nothing (not a white box).
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (maxSide > 0 && maxSide < CBitmap::kMaxSide) {
+        CDIB wide(int(maxSide) + 1, 1, false);
+        wide.fill(0xFFFFFFFFu);
+        context_->drawBitmap(wide, CRect(10.0f, 50.0f, 100.0f, 51.0f));
+    }
     EXPECT_EQ(inkIn(picture(), 0, 0, kWidth, kHeight), 0);
     EXPECT_EQ(context_->cachedTextureCount(), 0u);
 }
