@@ -306,7 +306,9 @@ void CGLContext::drawFontString(const char* utf8, const CPoint& point, const Tru
         bakedFonts_.push_back(baked);
         ++bakes_;
     }
-    glColor4ub(GLubyte(colour >> 16), GLubyte(colour >> 8), GLubyte(colour), GLubyte(colour >> 24));
+    // The atlas is premultiplied white: the colour is premultiplied too.
+    setPremultipliedColour(CColor(std::uint8_t(colour >> 16), std::uint8_t(colour >> 8),
+                                  std::uint8_t(colour), std::uint8_t(colour >> 24)));
     const CRect clip(clip_.left * drawScale_, clip_.top * drawScale_, clip_.right * drawScale_,
                      clip_.bottom * drawScale_);
     baked->drawString((point.x + offset_.x) * drawScale_, (point.y + offset_.y) * drawScale_, utf8,

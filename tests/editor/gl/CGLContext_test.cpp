@@ -63,6 +63,16 @@ TEST_F(GlContext, TranslucentFillsArePremultiplied) {
         EXPECT_NEAR(int((c >> 8) & 0xFF), 127, 1) << x;
         EXPECT_EQ(int(c & 0xFF), 255) << x;
     }
+
+    // Baked text in a half-transparent white over black: at most half bright.
+    gl_->beginFrame(0xFF000000u);
+    context_->drawFontString("MW", CPoint(10.0f, 10.0f), font_, 0x80FFFFFFu, 30.0f, 0);
+    const CDIB& text = picture();
+    int brightest = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            brightest = std::max(brightest, int(text.getPixel(x, y) & 0xFF));
+    EXPECT_NEAR(brightest, 128, 1);
 }
 
 TEST_F(GlContext, PolygonWithACornerOutsideTheClipDrawsNothing) {
