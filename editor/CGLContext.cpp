@@ -273,18 +273,18 @@ void CGLContext::drawFontString(const char* utf8, const CPoint& point, const Tru
         const float bw = std::trunc(float(bitmap->getWidth()) / pixelScale_);
         const float bh = std::trunc(float(bitmap->getHeight()) / pixelScale_);
         if (!(bw > 0.0f) || !(bh > 0.0f)) return;
-        const float x = point.x + offset_.x;
-        const float y = point.y + offset_.y;
-        // bw, bh are device pixels; the picture covers bw / drawScale layout units.
-        const float left = std::max(clip_.left, x);
-        const float top = std::max(clip_.top, y);
-        const float right = std::max(left, std::min(clip_.right, x + bw / drawScale_));
-        const float bottom = std::max(top, std::min(clip_.bottom, y + bh / drawScale_));
+        // Placed and clipped in device pixels, where the bitmap's texels are pixels.
+        const float x = (point.x + offset_.x) * drawScale_;
+        const float y = (point.y + offset_.y) * drawScale_;
+        const float left = std::max(clip_.left * drawScale_, x);
+        const float top = std::max(clip_.top * drawScale_, y);
+        const float right = std::max(left, std::min(clip_.right * drawScale_, x + bw));
+        const float bottom = std::max(top, std::min(clip_.bottom * drawScale_, y + bh));
         if (!(right > left) || !(bottom > top)) return;
-        const float s0 = std::trunc(left - x) / bw * drawScale_;
-        const float s1 = std::trunc(right - left + std::trunc(left - x)) / bw * drawScale_;
-        const float t0 = std::trunc(top - y) / bh * drawScale_;
-        const float t1 = std::trunc(bottom - top + std::trunc(top - y)) / bh * drawScale_;
+        const float s0 = std::trunc(left - x) / bw;
+        const float s1 = std::trunc(right - left + std::trunc(left - x)) / bw;
+        const float t0 = std::trunc(top - y) / bh;
+        const float t1 = std::trunc(bottom - top + std::trunc(top - y)) / bh;
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
@@ -292,8 +292,7 @@ void CGLContext::drawFontString(const char* utf8, const CPoint& point, const Tru
         uploadPixels(*bitmap, GL_RGBA8);
         ++uploads_;
         glColor4ub(255, 255, 255, 255);
-        drawTexturedQuad(left * drawScale_, top * drawScale_, right * drawScale_,
-                         bottom * drawScale_, s0, t0, s1, t1);
+        drawTexturedQuad(left, top, right, bottom, s0, t0, s1, t1);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDeleteTextures(1, &name);
         return;
@@ -307,7 +306,9 @@ void CGLContext::drawFontString(const char* utf8, const CPoint& point, const Tru
         bakedFonts_.push_back(baked);
         ++bakes_;
     }
-    glColor4ub(GLubyte(colour >> 16), GLubyte(colour >> 8), GLubyte(colour), GLubyte(colour >> 24));
+    // The atlas is premultiplied white: the colour is premultiplied too.
+    setPremultipliedColour(CColor(std::uint8_t(colour >> 16), std::uint8_t(colour >> 8),
+                                  std::uint8_t(colour), std::uint8_t(colour >> 24)));
     const CRect clip(clip_.left * drawScale_, clip_.top * drawScale_, clip_.right * drawScale_,
                      clip_.bottom * drawScale_);
     baked->drawString((point.x + offset_.x) * drawScale_, (point.y + offset_.y) * drawScale_, utf8,

@@ -54,8 +54,9 @@ public:
     void drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& source = CPoint()) override;
 
     // -- text -------------------------------------------------------------------------------------
-    // point: the top-left of the text line (layout units). colour 0xAARRGGBB; shadow radius in
-    // pixels (text bitmaps only).
+    // point: the top-left of the text line (layout units). colour 0xAARRGGBB (its alpha is the
+    // opacity of ASCII text; text with other characters goes through an opaque text bitmap);
+    // shadow radius in pixels (text bitmaps only).
     void drawFontString(const char* utf8, const CPoint& point, const TrueTypeFont* font,
                         std::uint32_t colour, float size, int shadow);
     // The pixel font (built from bitmap 101 at first use); colour red in the lowest byte.

@@ -31,6 +31,11 @@ void BM_GlFrame(benchmark::State& state) {
     platform::setModuleResources(&tobraceResources());
     const TrueTypeFont* label = getTrueTypeFont("Montserrat-Bold");
     const TrueTypeFont* entry = getTrueTypeFont("OpenSans-Regular");
+    if (!label || !entry) {
+        state.SkipWithError("the product's fonts are missing");
+        platform::setModuleResources(nullptr);
+        return;
+    }
     {
         CGLContext context(nullptr, entry);
         context.setClipRect(CRect(0.0f, 0.0f, float(kWidth), float(kHeight)));

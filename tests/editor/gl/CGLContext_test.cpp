@@ -1,8 +1,10 @@
 // The OpenGL drawing context on a real GL: clipping, the texture cache, text paths and scales.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "GlFixture.h"
 #include "editor/BakedFont.h"
+#include "kit/gui/CFrame.h"
 
 namespace {
 
@@ -24,6 +26,15 @@ TEST_F(GlContext, FramelessContextClipsToItsDefaultArea) {
     const CRect wide = context_->getClipRect();
     EXPECT_EQ(wide.left, -20.0f);
     EXPECT_EQ(wide.bottom, 1500.5f);
+
+    // Over a frame: the frame's area, also after a reset.
+    CFrame frame(CRect(0.0f, 0.0f, 300.0f, 200.0f), nullptr, nullptr);
+    CGLContext framed(&frame, font_);
+    framed.setClipRect(CRect(5.0f, 5.0f, 10.0f, 10.0f));
+    framed.resetClipRect();
+    const CRect whole = framed.getClipRect();
+    EXPECT_EQ(whole.right, 300.0f);
+    EXPECT_EQ(whole.bottom, 200.0f);
 }
 
 TEST_F(GlContext, HalfClippedRectFillsOnlyTheInside) {
@@ -52,6 +63,16 @@ TEST_F(GlContext, TranslucentFillsArePremultiplied) {
         EXPECT_NEAR(int((c >> 8) & 0xFF), 127, 1) << x;
         EXPECT_EQ(int(c & 0xFF), 255) << x;
     }
+
+    // Baked text in a half-transparent white over black: at most half bright.
+    gl_->beginFrame(0xFF000000u);
+    context_->drawFontString("MW", CPoint(10.0f, 10.0f), font_, 0x80FFFFFFu, 30.0f, 0);
+    const CDIB& text = picture();
+    int brightest = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            brightest = std::max(brightest, int(text.getPixel(x, y) & 0xFF));
+    EXPECT_NEAR(brightest, 128, 1);
 }
 
 TEST_F(GlContext, PolygonWithACornerOutsideTheClipDrawsNothing) {
@@ -147,6 +168,14 @@ TEST_F(GlContext, BitmapWithoutPixelsDrawsNothing) {
     context_->drawBitmap(empty, CRect(10.0f, 10.0f, 40.0f, 40.0f));
     context_->drawBitmapTexture(&empty, CRect(10.0f, 10.0f, 40.0f, 40.0f), CPoint(), 2.0f, 255,
                                 1.0f);
+    // Wider than GL takes a texture: also nothing (not a white box).
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (maxSide > 0 && maxSide < CBitmap::kMaxSide) {
+        CDIB wide(int(maxSide) + 1, 1, false);
+        wide.fill(0xFFFFFFFFu);
+        context_->drawBitmap(wide, CRect(10.0f, 50.0f, 100.0f, 51.0f));
+    }
     EXPECT_EQ(inkIn(picture(), 0, 0, kWidth, kHeight), 0);
     EXPECT_EQ(context_->cachedTextureCount(), 0u);
 }
@@ -245,6 +274,24 @@ TEST_F(GlContext, ScaleSettersRebakeOnlyOnChange) {
     context_->setPixelScale(2.0f);
     context_->setContentScale(1.5f);
     EXPECT_EQ(context_->bakedFontCount(), 0u);
+}
+
+TEST_F(GlContext, TextBitmapAtDrawScaleTwoIsDrawnTexelForPixel) {
+    context_->setDrawScale(2.0f);
+    const char* text = "Gr\xC3\xBCn";
+    context_->drawFontString(text, CPoint(10.0f, 10.0f), font_, 0xFFFFFFFFu, 12.0f, 0);
+    // Rendered at the device size (12 x 2) and placed at the device point (20, 20).
+    std::unique_ptr<CDIB> expected(
+        createTextBitmap(font_, text, 24.0f, 0xFFFFFFFFu, 0, 0.0f, 0.0f));
+    ASSERT_NE(expected, nullptr);
+    const CDIB& p = picture();
+    int differing = 0;
+    for (int y = 0; y < expected->getHeight(); ++y)
+        for (int x = 0; x < expected->getWidth(); ++x)
+            differing += (p.getPixel(20 + x, 20 + y) & 0xFF) != (expected->getPixel(x, y) & 0xFF);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(inkIn(p, 0, 0, kWidth, kHeight),
+              inkIn(p, 20, 20, 20 + expected->getWidth(), 20 + expected->getHeight()));
 }
 
 TEST_F(GlContext, KitTextOperationsUseTheDefaultFont) {
