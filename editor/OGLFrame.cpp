@@ -267,9 +267,10 @@ void OGLFrame::drawTextEntryOverlay(CDrawContext* context) {
         gl->moveTo(CPoint(x0 + p, y0));
         gl->lineTo(CPoint(x0 + p, y0 + kOverlayTextSize));
     }
-    // White with alpha 0: under the premultiplied blend the glyphs' coverage adds to the box.
+    // White glyph coverage over the black box (and the grey selection). The context takes text
+    // colours with their alpha as opacity (premultiplied there): opaque white.
     if (!text.empty())
-        gl->drawFontString(text.c_str(), CPoint(x0, y0), textFont_, 0x00FFFFFFu, kOverlayTextSize,
+        gl->drawFontString(text.c_str(), CPoint(x0, y0), textFont_, 0xFFFFFFFFu, kOverlayTextSize,
                            0);
 }
 

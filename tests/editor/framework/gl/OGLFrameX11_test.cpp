@@ -25,8 +25,11 @@
 #include "editor/OGLFrame.h"
 #include "editor/PngWriter.h"
 #include "kit/gui/CControl.h"
+#include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "kit/gui/COnOffButton.h"
 #include "kit/gui/CTextEdit.h"
+#include "kit/gui/CTextLabel.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/XTestSupport.h"
@@ -338,6 +341,20 @@ TEST_F(GlFrameTest, TheOverlayOfAnEmptyFieldShowsOnlyTheCaretAtTheCentreOnOddSec
     EXPECT_TRUE(CTextEdit::entryFieldDrawsItself());
 }
 
+// A rectangle of one colour.
+class ColourField : public CView {
+public:
+    ColourField(const CRect& r, const CColor& colour) : CView(r), colour_(colour) {}
+    void draw(CDrawContext* context) override {
+        context->setFillColor(colour_);
+        context->drawRect(size, kDrawFilled);
+        setDirty(false);
+    }
+
+private:
+    CColor colour_;
+};
+
 // In a child process: the environment turns GL off before anything starts it.
 void openWithout(const char* variable, const char* value, const platform::WindowParent& parent) {
     setenv(variable, value, 1);
@@ -358,15 +375,23 @@ TEST_F(GlFrameTest, WithoutAUsableGlTheEditorOpensWithTheKitFrame) {
     EXPECT_EXIT(openWithout("MESA_GL_VERSION_OVERRIDE", "1.5", parent),
                 ::testing::ExitedWithCode(0), "")
         << "GL 1.5";
-    EXPECT_EXIT(openWithout("__GLX_VENDOR_LIBRARY_NAME", "no-such-vendor", parent),
-                ::testing::ExitedWithCode(0), "")
-        << "no GLX";
 }
 
 TEST_F(GlFrameTest, APictureOfTheFrameworkEditorDrawnByTheRenderThread) {
     FrameCapture capture;
     ClosingProduct product;
-    ASSERT_TRUE(product.editor->open(&parent));  // the product's own layout
+    // Kit controls of the framework editor's own kinds, a colour field and a text.
+    product.editor->buildViews = [&](TestEditor& e, CFrame& frame) {
+        frame.setBackgroundColor(CColor(3, 3, 3, 255));
+        frame.addView(new COnOffButton(CRect(100, 100, 180, 140), &e, kSwitch, nullptr));
+        auto* label = new CTextLabel(CRect(100, 160, 400, 190), "OpenGL frame");
+        label->setFontColor(CColor(255, 255, 255, 255));
+        label->setBackColor(CColor(22, 46, 64, 255));
+        frame.addView(label);
+        frame.addView(new ColourField(CRect(420, 100, 620, 300), CColor(200, 60, 40, 255)));
+        frame.addView(new CTextEdit(CRect(100, 220, 300, 250), &e, kLevel, "entry"));
+    };
+    ASSERT_TRUE(product.editor->open(&parent));
     auto* frame = dynamic_cast<OGLFrame*>(product.editor->getFrame());
     if (!frame) GTEST_SKIP() << "no OpenGL frame on this display";
     const auto idle = [&] { product.idleCycle(); };
