@@ -223,15 +223,15 @@ TEST_F(GlFrameTest, TheRenderThreadRunsTheValueCycleWithoutTheGuiIdle) {
         GTEST_SKIP() << "no OpenGL frame on this display";
     // Only the clock moves on this thread (the cycle runs once per millisecond tick).
     const auto tick = [&] { product.clock.advance(1); };
-    ASSERT_TRUE(pumpUntil([&] { return !product.editor->layoutDirty.load(); }, tick));
+    const auto wasShown = [&](float value) {
+        const auto shown = product.editor->shown();
+        return std::find(shown.begin(), shown.end(),
+                         std::make_pair(std::int32_t(kSwitch), value)) != shown.end();
+    };
+    // The first layout puts every device value through the cache; the flush shows them.
+    ASSERT_TRUE(pumpUntil([&] { return wasShown(0.0f); }, tick));
     product.editor->setParameter(kSwitch, 1.0f);
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            const auto shown = product.editor->shown();
-            return std::find(shown.begin(), shown.end(),
-                             std::make_pair(std::int32_t(kSwitch), 1.0f)) != shown.end();
-        },
-        tick));
+    EXPECT_TRUE(pumpUntil([&] { return wasShown(1.0f); }, tick));
 }
 
 // A view that notes, when it leaves the tree and when it goes, whether the render thread still
