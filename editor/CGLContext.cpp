@@ -1,67 +1,529 @@
 #include "editor/CGLContext.h"
 
-#include "editor/BakedFont.h"
+#include <GL/gl.h>
 
-// Filled in with the OpenGL drawing context.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "editor/BakedFont.h"
+#include "editor/CDIB.h"
+#include "editor/EditorCaches.h"
+#include "editor/TrueTypeFont.h"
+#include "kit/gui/CFrame.h"
+
+namespace {
+
+// The pixel-font strip's bitmap resource.
+constexpr std::int32_t kPixelFontStrip = 101;
+
+// Colour bytes for the premultiplied blending the frame sets: each channel x alpha / 255,
+// truncated; alpha kept.
+void setPremultipliedColour(const CColor& c) {
+    glColor4ub(GLubyte(unsigned(c.red) * c.alpha / 255), GLubyte(unsigned(c.green) * c.alpha / 255),
+               GLubyte(unsigned(c.blue) * c.alpha / 255), c.alpha);
+}
+
+bool finite(float a, float b) {
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+// Draws count two-component vertices (already in device pixels) as mode, untextured.
+void drawVertices(GLenum mode, const float* xy, int count) {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, xy);
+    glDrawArrays(mode, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// A textured quad: corners (left, top) clockwise, texture coordinates likewise.
+void drawTexturedQuad(float left, float top, float right, float bottom, float s0, float t0,
+                      float s1, float t1) {
+    const float xy[8] = {left, top, right, top, right, bottom, left, bottom};
+    const float st[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, xy);
+    glTexCoordPointer(2, GL_FLOAT, 0, st);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void setTextureParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void uploadPixels(const CBitmap& bitmap, GLint internalFormat) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, bitmap.getWidth(), bitmap.getHeight(), 0,
+                 GL_BGRA, GL_UNSIGNED_BYTE, bitmap.getPixels());
+}
+
+// Cohen-Sutherland outcodes: 1 left of, 2 right of, 4 above, 8 below the clip.
+int outcode(float x, float y, const CRect& clip) {
+    int code = 0;
+    if (x < clip.left)
+        code |= 1;
+    else if (x > clip.right)
+        code |= 2;
+    if (y < clip.top)
+        code |= 4;
+    else if (y > clip.bottom)
+        code |= 8;
+    return code;
+}
+
+// Clips the segment to the clip rectangle; false when nothing of it remains.
+bool clipSegment(float& x0, float& y0, float& x1, float& y1, const CRect& clip) {
+    int c0 = outcode(x0, y0, clip);
+    int c1 = outcode(x1, y1, clip);
+    // Each pass moves one end onto an edge and clears at least one bit for good, so four passes
+    // per end suffice.
+    for (int pass = 0; pass < 8; ++pass) {
+        if (!(c0 | c1)) return true;
+        if (c0 & c1) return false;
+        const int out = c0 ? c0 : c1;
+        float x = 0.0f, y = 0.0f;
+        if (out & 4) {
+            x = x0 + (x1 - x0) * (clip.top - y0) / (y1 - y0);
+            y = clip.top;
+        } else if (out & 8) {
+            x = x0 + (x1 - x0) * (clip.bottom - y0) / (y1 - y0);
+            y = clip.bottom;
+        } else if (out & 1) {
+            y = y0 + (y1 - y0) * (clip.left - x0) / (x1 - x0);
+            x = clip.left;
+        } else {
+            y = y0 + (y1 - y0) * (clip.right - x0) / (x1 - x0);
+            x = clip.right;
+        }
+        if (out == c0) {
+            x0 = x;
+            y0 = y;
+            c0 = outcode(x0, y0, clip);
+        } else {
+            x1 = x;
+            y1 = y;
+            c1 = outcode(x1, y1, clip);
+        }
+    }
+    return !(c0 | c1);
+}
+
+bool isAscii(const char* text) {
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (*p >= 128) return false;
+    return true;
+}
+
+}  // namespace
 
 CGLContext::CGLContext(CFrame* frame, const TrueTypeFont* defaultFont)
-    : CDrawContext(nullptr), frame_(frame), defaultFont_(defaultFont) {}
+    : CDrawContext(nullptr), frame_(frame), defaultFont_(defaultFont) {
+    CGLContext::resetClipRect();
+}
 
 CGLContext::~CGLContext() {
     releaseTextures();
     releaseFonts();
 }
 
-void CGLContext::moveTo(const CPoint& point) {
-    CDrawContext::moveTo(point);
+void CGLContext::resetClipRect() {
+    if (frame_) {
+        const CRect& size = frame_->getViewSize();
+        clip_ = CRect(0.0f, 0.0f, size.getWidth(), size.getHeight());
+    } else {
+        clip_ = CRect(0.0f, 0.0f, 1000.0f, 1000.0f);
+    }
 }
-void CGLContext::lineTo(const CPoint&) {}
-void CGLContext::drawLines(const CPoint*, int) {}
-void CGLContext::drawPolygon(const CPoint*, int, CDrawStyle) {}
-void CGLContext::drawRect(const CRect&, CDrawStyle) {}
+
 void CGLContext::setClipRect(const CRect& rect) {
-    CDrawContext::setClipRect(rect);
+    CRect r = rect;
+    r.normalize();
+    clip_ = r.offset(offset_);
 }
-float CGLContext::getStringWidth(const char*) {
-    return 0.0f;
+
+void CGLContext::moveTo(const CPoint& point) {
+    pen_ = point + offset_;
 }
-void CGLContext::drawString(const char*, const CPoint&) {}
+
+void CGLContext::lineTo(const CPoint& point) {
+    const CPoint target = point + offset_;
+    float x0 = pen_.x, y0 = pen_.y, x1 = target.x, y1 = target.y;
+    pen_ = target;
+    if (!finite(x0, y0) || !finite(x1, y1)) return;
+    if (!clipSegment(x0, y0, x1, y1, clip_)) return;
+    glLineWidth(pixelScale_ * lineWidth_);
+    setPremultipliedColour(frameColour_);
+    const float xy[4] = {x0 * drawScale_, y0 * drawScale_, x1 * drawScale_, y1 * drawScale_};
+    drawVertices(GL_LINES, xy, 2);
+}
+
+void CGLContext::drawLines(const CPoint* points, int count) {
+    if (!points || count <= 0) return;
+    std::vector<float> xy(std::size_t(count) * 4);
+    for (std::size_t i = 0; i < std::size_t(count) * 2; ++i) {
+        xy[i * 2] = points[i].x * drawScale_;
+        xy[i * 2 + 1] = points[i].y * drawScale_;
+    }
+    glLineWidth(pixelScale_);
+    setPremultipliedColour(frameColour_);
+    drawVertices(GL_LINES, xy.data(), count * 2);
+}
+
+void CGLContext::drawPolygon(const CPoint* points, int count, CDrawStyle style) {
+    if (!points || count <= 0) return;
+    // Visible only as a whole: one corner outside the clip and nothing is drawn.
+    const CRect inside = CRect(clip_).offset(-offset_.x, -offset_.y);
+    for (int i = 0; i < count; ++i) {
+        const CPoint& p = points[i];
+        if (!(p.x >= inside.left && p.x <= inside.right && p.y >= inside.top &&
+              p.y <= inside.bottom))
+            return;
+    }
+    std::vector<float> xy(std::size_t(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        xy[std::size_t(i) * 2] = (points[i].x + offset_.x) * drawScale_;
+        xy[std::size_t(i) * 2 + 1] = (points[i].y + offset_.y) * drawScale_;
+    }
+    if (style == kDrawFilled || style == kDrawFilledAndStroked) {
+        setPremultipliedColour(fillColour_);
+        drawVertices(count == 4 && style == kDrawFilled ? GL_QUADS : GL_POLYGON, xy.data(), count);
+    }
+    if (style == kDrawStroked || style == kDrawFilledAndStroked) {
+        glLineWidth(pixelScale_);
+        setPremultipliedColour(frameColour_);
+        drawVertices(GL_LINE_LOOP, xy.data(), count);
+    }
+}
+
+void CGLContext::drawRect(const CRect& rect, CDrawStyle style) {
+    CRect r = rect;
+    r.normalize();
+    r.offset(offset_);
+    const float left = std::max(r.left, clip_.left);
+    const float top = std::max(r.top, clip_.top);
+    const float right = std::max(left, std::min(r.right, clip_.right));
+    const float bottom = std::max(top, std::min(r.bottom, clip_.bottom));
+    if (!(right > left) || !(bottom > top)) return;
+    const float xy[8] = {left * drawScale_, top * drawScale_,   right * drawScale_,
+                         top * drawScale_,  right * drawScale_, bottom * drawScale_,
+                         left * drawScale_, bottom * drawScale_};
+    if (style == kDrawFilled || style == kDrawFilledAndStroked) {
+        setPremultipliedColour(fillColour_);
+        drawVertices(GL_QUADS, xy, 4);
+    }
+    if (style == kDrawStroked || style == kDrawFilledAndStroked) {
+        glLineWidth(pixelScale_);
+        setPremultipliedColour(frameColour_);
+        drawVertices(GL_LINE_LOOP, xy, 4);
+    }
+}
+
+float CGLContext::getStringWidth(const char* utf8) {
+    float width = 0.0f;
+    measureText(defaultFont_, std::trunc(fontSize_), utf8, &width, nullptr);
+    return width;
+}
+
+void CGLContext::drawString(const char* utf8, const CPoint& point) {
+    if (!utf8) return;
+    const float size = std::trunc(fontSize_);
+    const std::uint32_t colour = 0xFF000000u | std::uint32_t(fontColour_.red) << 16 |
+                                 std::uint32_t(fontColour_.green) << 8 | fontColour_.blue;
+    drawFontString(utf8, CPoint(point.x, point.y + 3.0f - size), defaultFont_, colour, size, 0);
+}
+
+void CGLContext::drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align) {
+    if (!utf8) return;
+    CRect r = rect;
+    r.normalize();
+    float x = r.left;
+    if (align != kLeftText) {
+        const float free = r.width() - getStringWidth(utf8);
+        x += align == kRightText ? free : free / 2.0f;
+    }
+    // Narrowed to rect for this one call, then restored as it was.
+    const CRect saved = clip_;
+    clip_.bound(CRect(r).offset(offset_));
+    drawString(utf8, CPoint(x, (r.top + r.bottom) / 2.0f + fontSize_ / 2.0f));
+    clip_ = saved;
+}
+
 void CGLContext::drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& source) {
     drawBitmapTexture(&bitmap, dest, source, 1.0f, 255, 1.0f);
 }
-void CGLContext::drawFontString(const char*, const CPoint&, const TrueTypeFont*, std::uint32_t,
-                                float, int) {}
-void CGLContext::drawPixelString(const char*, float, float, std::uint32_t) {}
-void CGLContext::drawBitmapTexture(CBitmap*, const CRect&, const CPoint&, float, int, float) {}
-void CGLContext::releaseTexture(CBitmap* bitmap) {
-    textureCache_.erase(bitmap);
+
+void CGLContext::drawFontString(const char* utf8, const CPoint& point, const TrueTypeFont* font,
+                                std::uint32_t colour, float size, int shadow) {
+    if (!utf8 || !*utf8 || !font) return;
+    if (!isAscii(utf8)) {
+        // Rasterised for the occasion at device resolution into a temporary texture.
+        std::unique_ptr<CDIB> bitmap(createTextBitmap(font, utf8, size * drawScale_ * pixelScale_,
+                                                      colour, shadow, 0.0f, 0.0f));
+        if (!bitmap || !bitmap->hasPixels() || bitmap->getWidth() > maxTextureSize() ||
+            bitmap->getHeight() > maxTextureSize())
+            return;
+        const float bw = std::trunc(float(bitmap->getWidth()) / pixelScale_);
+        const float bh = std::trunc(float(bitmap->getHeight()) / pixelScale_);
+        if (!(bw > 0.0f) || !(bh > 0.0f)) return;
+        // Placed and clipped in device pixels, where the bitmap's texels are pixels.
+        const float x = (point.x + offset_.x) * drawScale_;
+        const float y = (point.y + offset_.y) * drawScale_;
+        const float left = std::max(clip_.left * drawScale_, x);
+        const float top = std::max(clip_.top * drawScale_, y);
+        const float right = std::max(left, std::min(clip_.right * drawScale_, x + bw));
+        const float bottom = std::max(top, std::min(clip_.bottom * drawScale_, y + bh));
+        if (!(right > left) || !(bottom > top)) return;
+        const float s0 = std::trunc(left - x) / bw;
+        const float s1 = std::trunc(right - left + std::trunc(left - x)) / bw;
+        const float t0 = std::trunc(top - y) / bh;
+        const float t1 = std::trunc(bottom - top + std::trunc(top - y)) / bh;
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        setTextureParameters();
+        uploadPixels(*bitmap, GL_RGBA8);
+        ++uploads_;
+        glColor4ub(255, 255, 255, 255);
+        drawTexturedQuad(left, top, right, bottom, s0, t0, s1, t1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &name);
+        return;
+    }
+    const float pixelSize = size * drawScale_;
+    BakedFont* baked = nullptr;
+    for (BakedFont* candidate : bakedFonts_)
+        if (candidate->font == font && candidate->pixelSize == pixelSize) baked = candidate;
+    if (!baked) {
+        baked = new BakedFont(font, pixelSize, pixelScale_);
+        bakedFonts_.push_back(baked);
+        ++bakes_;
+    }
+    // The atlas is premultiplied white: the colour is premultiplied too.
+    setPremultipliedColour(CColor(std::uint8_t(colour >> 16), std::uint8_t(colour >> 8),
+                                  std::uint8_t(colour), std::uint8_t(colour >> 24)));
+    const CRect clip(clip_.left * drawScale_, clip_.top * drawScale_, clip_.right * drawScale_,
+                     clip_.bottom * drawScale_);
+    baked->drawString((point.x + offset_.x) * drawScale_, (point.y + offset_.y) * drawScale_, utf8,
+                      clip, false, 0.0f, 1.0f, 1.0f, 0.0f);
 }
+
+void CGLContext::drawPixelString(const char* text, float x, float y, std::uint32_t colour) {
+    if (!text || !*text) return;
+    if (!pixelFont_) pixelFont_ = new BakedPixelFont(getCachedBitmap(kPixelFontStrip), pixelScale_);
+    glColor4ub(GLubyte(colour), GLubyte(colour >> 8), GLubyte(colour >> 16), 255);
+    pixelFont_->drawString((x + offset_.x) * drawScale_, (y + offset_.y) * drawScale_, text,
+                           CRect(), true, 0.0f, drawScale_, drawScale_, 0.0f);
+}
+
+int CGLContext::maxTextureSize() {
+    if (maxTextureSize_ <= 0) {
+        GLint size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        // GL guarantees 64; a context that answers nothing gets that.
+        maxTextureSize_ = std::max<GLint>(size, 64);
+    }
+    return maxTextureSize_;
+}
+
+bool CGLContext::bindBitmapTexture(CBitmap* bitmap) {
+    // A bitmap without pixels would leave the texture incomplete, and GL then draws the quad
+    // untextured (a white box): it draws nothing instead.
+    if (!bitmap->hasPixels() || bitmap->getWidth() > maxTextureSize() ||
+        bitmap->getHeight() > maxTextureSize())
+        return false;
+    unsigned int& name = textureCache_[bitmap];
+    if (name == 0) {
+        GLuint created = 0;
+        glGenTextures(1, &created);
+        name = created;
+        glBindTexture(GL_TEXTURE_2D, name);
+        setTextureParameters();
+        bitmap->setDirty(true);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+    if (bitmap->isDirty()) {
+        bitmap->setDirty(false);
+        uploadPixels(*bitmap, bitmap->getNoAlpha() ? GL_RGB8 : GL_RGBA8);
+        ++uploads_;
+    }
+    return true;
+}
+
+void CGLContext::drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPoint& offset,
+                                   float scale, int alpha, float vScale) {
+    if (!bitmap) return;
+    const auto* dib = dynamic_cast<const CDIB*>(bitmap);
+    if (scale == 1.0f && vScale == 1.0f && dib && dib->getScale() != 1.0f) scale = dib->getScale();
+    if (!(scale > 0.0f) || !std::isfinite(scale) || !std::isfinite(vScale)) return;
+
+    // The destination clipped, in the current space.
+    const float left = std::max(dest.left, clip_.left - offset_.x);
+    const float right = std::max(left, std::min(dest.right, clip_.right - offset_.x));
+    const float top = std::max(dest.top, clip_.top - offset_.y);
+    const float bottom = std::max(top, std::min(dest.bottom, clip_.bottom - offset_.y));
+    if (!(right > left) || !(bottom > top)) return;
+
+    if (!bindBitmapTexture(bitmap)) return;
+    const float width = float(bitmap->getWidth());
+    const float height = float(bitmap->getHeight());
+
+    float sx0 = left + offset.x - dest.left;
+    float sy0 = top + offset.y - dest.top;
+    float sx1 = sx0 + (right - left);
+    float sy1 = sy0 + (bottom - top);
+    if (scale != 1.0f) {
+        sx0 *= scale;
+        sy0 *= scale;
+        sx1 *= scale;
+        sy1 *= scale;
+    }
+    float dl = left + offset_.x, dt = top + offset_.y, dr = right + offset_.x,
+          db = bottom + offset_.y;
+    if (drawScale_ != 1.0f) {
+        dl *= drawScale_;
+        dt *= drawScale_;
+        dr *= drawScale_;
+        db *= drawScale_;
+    }
+    if (dib && dib->getSnapToPixels()) {
+        if (dib->getSnapOutward()) {
+            dl = std::floor(dl);
+            dt = std::floor(dt);
+            dr = std::ceil(dr);
+            db = std::ceil(db);
+        }
+        // Texels per device pixel: scale / drawScale.
+        const float texelsPerPixel = scale / drawScale_;
+        sx0 = std::floor(sx0);
+        sy0 = std::floor(sy0);
+        sx1 = sx0 + std::ceil((dr - dl) * texelsPerPixel);
+        sy1 = sy0 + std::ceil((db - dt) * texelsPerPixel);
+        if (vScale != 1.0f) {
+            sy0 *= vScale;
+            sy1 *= vScale;
+        }
+        if (sx1 > width) {
+            dr -= (sx1 - width) / texelsPerPixel;
+            sx1 = width;
+        }
+        if (sy1 > height) {
+            db -= (sy1 - height) / texelsPerPixel;
+            sy1 = height;
+        }
+    } else if (vScale != 1.0f) {
+        sy0 *= vScale;
+        sy1 *= vScale;
+    }
+    const auto a = GLubyte(std::clamp(alpha, 0, 255));
+    glColor4ub(a, a, a, a);
+    drawTexturedQuad(dl, dt, dr, db, sx0 / width, sy0 / height, sx1 / width, sy1 / height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void CGLContext::releaseTexture(CBitmap* bitmap) {
+    auto it = textureCache_.find(bitmap);
+    if (it == textureCache_.end()) return;
+    if (it->second != 0) {
+        GLuint name = it->second;
+        glDeleteTextures(1, &name);
+    }
+    textureCache_.erase(it);
+}
+
 void CGLContext::releaseTextures() {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (const auto& [bitmap, name] : textureCache_) {
+        if (name == 0) continue;
+        GLuint n = name;
+        glDeleteTextures(1, &n);
+    }
     textureCache_.clear();
 }
+
 void CGLContext::releaseFonts() {
     for (BakedFont* font : bakedFonts_) delete font;
     bakedFonts_.clear();
     delete pixelFont_;
     pixelFont_ = nullptr;
 }
+
 void CGLContext::setDrawScale(float value) {
     if (value != drawScale_) releaseFonts();
     drawScale_ = value;
 }
+
 void CGLContext::setPixelScale(float value) {
     if (value != pixelScale_) releaseFonts();
     pixelScale_ = value;
 }
+
 void CGLContext::setContentScale(float value) {
     if (value != contentScale_) releaseFonts();
     contentScale_ = value;
 }
+
 unsigned int CGLContext::cachedTexture(CBitmap* bitmap) const {
     auto it = textureCache_.find(bitmap);
     return it == textureCache_.end() ? 0u : it->second;
 }
 
-void fillRectBlended(CDrawContext*, const CRect&) {}
-void oglDrawRect(CDrawContext*, const CRect&, int, const CColor&, const CColor&) {}
-void oglDrawLine(CDrawContext*, float, float, float, float, float, float, float, float, float) {}
+void fillRectBlended(CDrawContext* context, const CRect& rect) {
+    if (!context) return;
+    if (auto* gl = dynamic_cast<CGLContext*>(context)) {
+        gl->drawRect(rect, kDrawFilled);
+        return;
+    }
+    const int width = int(rect.getWidth());
+    const int height = int(rect.getHeight());
+    if (width <= 0 || height <= 0) return;
+    CDIB patch(width, height, true);
+    if (!patch.hasPixels()) return;
+    const CColor& c = context->getFillColor();
+    const std::uint32_t pixel =
+        std::uint32_t(c.alpha) << 24 | std::uint32_t(unsigned(c.red) * c.alpha / 255) << 16 |
+        std::uint32_t(unsigned(c.green) * c.alpha / 255) << 8 | unsigned(c.blue) * c.alpha / 255;
+    patch.fill(pixel);
+    context->drawBitmap(patch, rect);
+}
+
+void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CColor& fill,
+                 const CColor& frame) {
+    auto* gl = dynamic_cast<CGLContext*>(context);
+    if (!gl || rect.getWidth() == 0.0f || rect.getHeight() == 0.0f) return;
+    const float s = gl->getDrawScale();
+    const float xy[8] = {rect.left * s,  rect.top * s,    rect.right * s, rect.top * s,
+                         rect.right * s, rect.bottom * s, rect.left * s,  rect.bottom * s};
+    if (style == kDrawFilled) {
+        setPremultipliedColour(fill);
+        drawVertices(GL_QUADS, xy, 4);
+    } else if (style == kDrawStroked) {
+        glLineWidth(gl->getPixelScale());
+        setPremultipliedColour(frame);
+        drawVertices(GL_LINE_LOOP, xy, 4);
+    }
+}
+
+void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, float red,
+                 float green, float blue, float alpha, float opacity) {
+    auto* gl = dynamic_cast<CGLContext*>(context);
+    if (!gl) return;
+    const float product = opacity * alpha;
+    const float m = product > 0.0f ? std::min(product, 1.0f) : 0.0f;  // NaN gives 0
+    const auto byte = [m](float v) {
+        const float level = v * m;
+        return level > 0.0f ? GLubyte(std::min(level, 1.0f) * 255.0f) : GLubyte(0);
+    };
+    glColor4ub(byte(red), byte(green), byte(blue), byte(1.0f));
+    const float s = gl->getDrawScale();
+    const float xy[4] = {x0 * s, y0 * s, x1 * s, y1 * s};
+    drawVertices(GL_LINES, xy, 2);
+}

@@ -43,22 +43,29 @@ public:
     void drawRect(const CRect& rect, CDrawStyle style = kDrawFilled) override;
     // clip := rect + offset (not limited to any target; no GL scissoring).
     void setClipRect(const CRect& rect) override;
+    // The frame's area, or (0, 0, 1000, 1000) without a frame.
+    void resetClipRect() override;
     float getStringWidth(const char* utf8) override;
     void drawString(const char* utf8, const CPoint& point) override;
+    // The text aligned in rect, vertically centred, clipped to rect as well (as the kit's).
+    void drawString(const char* utf8, const CRect& rect,
+                    CHoriTxtAlign align = kCenterText) override;
     // Through drawBitmapTexture at scale 1 and alpha 255.
     void drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& source = CPoint()) override;
 
     // -- text -------------------------------------------------------------------------------------
-    // point: the top-left of the text line (layout units). colour 0xAARRGGBB; shadow radius in
-    // pixels (text bitmaps only).
+    // point: the top-left of the text line (layout units). colour 0xAARRGGBB (its alpha is the
+    // opacity of ASCII text; text with other characters goes through an opaque text bitmap);
+    // shadow radius in pixels (text bitmaps only).
     void drawFontString(const char* utf8, const CPoint& point, const TrueTypeFont* font,
                         std::uint32_t colour, float size, int shadow);
     // The pixel font (built from bitmap 101 at first use); colour red in the lowest byte.
     void drawPixelString(const char* text, float x, float y, std::uint32_t colour);
 
-    // -- bitmaps -----------------------------------------------------------------------------------
-    // The bitmap's pixels from offset into dest, through the texture cache. alpha 0-255 is the
-    // opacity; scale the source texels per destination unit; vScale an extra vertical source scale.
+    // -- bitmaps
+    // ----------------------------------------------------------------------------------- The
+    // bitmap's pixels from offset into dest, through the texture cache. alpha 0-255 is the opacity;
+    // scale the source texels per destination unit; vScale an extra vertical source scale.
     void drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPoint& offset, float scale,
                            int alpha, float vScale);
     // Forgets the bitmap's texture (an owner deleting a bitmap it may have drawn calls this).
@@ -89,6 +96,11 @@ public:
     std::uint64_t bakeCount() const { return bakes_; }
 
 private:
+    // Binds a new or cached texture for the bitmap and uploads its pixels when dirty; false when
+    // the bitmap cannot be a texture (no pixels, or larger than the GL allows).
+    bool bindBitmapTexture(CBitmap* bitmap);
+    int maxTextureSize();
+
     CFrame* frame_;
     const TrueTypeFont* defaultFont_;
     float drawScale_ = 1.0f;
@@ -100,6 +112,7 @@ private:
     BakedPixelFont* pixelFont_ = nullptr;
     std::uint64_t uploads_ = 0;
     std::uint64_t bakes_ = 0;
+    int maxTextureSize_ = 0;  // queried at the first upload
 };
 
 // Fills rect with the context's fill colour, its alpha included: on a CGLContext its filled

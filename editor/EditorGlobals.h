@@ -38,7 +38,8 @@ extern std::atomic<bool> useFrameFactory;
 extern std::atomic<FrameFactoryHook> frameFactoryHook;
 void enableFrameFactory();
 
-// Who draws bitmaps when the frame is drawn by another back end; null: the kit draws them.
-using BitmapDrawHook = void (*)(CBitmap* bitmap, CDrawContext* context, const CRect& rect,
+// Who draws bitmaps when the frame is drawn by another back end. The hook answers true when it
+// drew the bitmap; null, or a false answer (a context it does not draw on): the kit draws it.
+using BitmapDrawHook = bool (*)(CBitmap* bitmap, CDrawContext* context, const CRect& rect,
                                 const CPoint& offset);
 extern std::atomic<BitmapDrawHook> bitmapDrawHook;

@@ -12,14 +12,15 @@
 #include "core/GlobalPreferences.h"
 #include "core/PlugBase.h"
 #include "device/MIDIMap.h"
+#include "editor/OGLFrame.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 
 namespace {
 
-// The hooks the OpenGL code installs; null until it is linked in.
-std::atomic<FrameFactoryHook> installedFrameFactory{nullptr};
-std::atomic<BitmapDrawHook> installedBitmapDraw{nullptr};
+// The hooks a construction installs unless OpenGL is switched off.
+std::atomic<FrameFactoryHook> installedFrameFactory{&createOglFrame};
+std::atomic<BitmapDrawHook> installedBitmapDraw{&drawBitmapWithGL};
 
 // The frame's view lock, held from here to the end of the scope; nothing when there is no frame.
 std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame) {
@@ -44,8 +45,8 @@ void PrefControlListener::valueChanged(CControl* control) {
 }
 
 void setOpenGLHooks(FrameFactoryHook frameFactory, BitmapDrawHook bitmapDraw) {
-    installedFrameFactory.store(frameFactory);
-    installedBitmapDraw.store(bitmapDraw);
+    installedFrameFactory.store(frameFactory ? frameFactory : &createOglFrame);
+    installedBitmapDraw.store(bitmapDraw ? bitmapDraw : &drawBitmapWithGL);
 }
 
 QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)
@@ -66,7 +67,7 @@ QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)
 
     // The OpenGL switch: exactly "true" under the key turns the OpenGL frame and its bitmap
     // drawing off for every frame made from now on; anything else (no value, another text, a
-    // text too long for the buffer) leaves them to whatever the OpenGL code installed.
+    // text too long for the buffer) installs them.
     char disabled[32] = {};
     const bool off = GlobalPreferences::readRegistryStringAt(kOpenGLKey, kOpenGLValue, disabled,
                                                              sizeof disabled) &&
@@ -95,9 +96,8 @@ bool QorEd::open(void* parent) {
     countPreferences();
     openLayout(parent, "ui");
     auto lock = lockViews(frame);
-    // Only the OpenGL code makes OpenGL frames, and it is not part of this build: every frame
-    // is drawn by the kit here.
-    openGLMode = false;
+    // The frame factory falls back to a kit-drawn frame when OpenGL cannot start.
+    openGLMode = dynamic_cast<OGLFrame*>(frame) != nullptr;
     const std::int32_t slot = plug ? plug->getCurrentABSlot() : 0;
     abSlotMask = 1u << static_cast<std::uint32_t>(((slot % 32) + 32) % 32);
     applyingState.store(false);
@@ -210,6 +210,12 @@ void QorEd::refreshAllControls() {
 
     const float width = static_cast<float>(static_cast<std::int32_t>(designWidth));
     const float height = designHeight + (helpBarShown ? helpBarHeight : 0.0f);
+
+    // The OpenGL frame draws at the user's zoom, kept within the monitor.
+    if (auto* gl = dynamic_cast<OGLFrame*>(frame)) {
+        const float clamped = clampZoom();
+        gl->setZoom(clamped / gl->getContentScale());
+    }
 
     // The window size the next idle applies.
     const float zoom = userZoom.load();

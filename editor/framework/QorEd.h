@@ -85,9 +85,9 @@ public:
     virtual void provideDropData() {}
 };
 
-// The OpenGL frame factory and bitmap drawer, installed by the OpenGL code when it is linked.
-// A framework editor's construction sets the process-wide hooks to these unless OpenGL is
-// disabled in the settings store.
+// The frame factory and bitmap drawer a framework editor's construction installs as the
+// process-wide hooks unless OpenGL is disabled in the settings store: createOglFrame and
+// drawBitmapWithGL, or these (tests); null restores the OpenGL ones.
 void setOpenGLHooks(FrameFactoryHook frameFactory, BitmapDrawHook bitmapDraw);
 
 class QorEd : public VGEditor, public OGLFullScreenHandler, public DropDataSource {

@@ -8,10 +8,18 @@ CView* QorEd::createControl(const char*, const CRect&, CControlListener*, std::i
     return nullptr;
 }
 void QorEd::buildSetupPage() {}
-float QorEd::getSetupPageHeight(nPage*) { return 0.0f; }
-const char* QorEd::getPresetBrowseFolder() { return ""; }
-const char* QorEd::getPresetExtension() { return ""; }
-const char* QorEd::getPresetTypeName() { return ""; }
+float QorEd::getSetupPageHeight(nPage*) {
+    return 0.0f;
+}
+const char* QorEd::getPresetBrowseFolder() {
+    return "";
+}
+const char* QorEd::getPresetExtension() {
+    return "";
+}
+const char* QorEd::getPresetTypeName() {
+    return "";
+}
 void QorEd::fillPresetMenu(COptionMenu*, std::int32_t, const char*, const char*) {}
 void QorEd::buildPresetMenu(COptionMenu*) {}
 void QorEd::loadPresetFromMenu() {}

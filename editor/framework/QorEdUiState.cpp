@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/GlobalPreferences.h"
+#include "editor/OGLFrame.h"
 #include "editor/framework/QorEd.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/GuiTypes.h"
@@ -131,10 +132,22 @@ CRect QorEd::getMonitorRect(CFrame* frame) {
 }
 
 // The GDI frame has no scale of its own: the host's content scale changes nothing, and the
-// window is sized at scale 1. Only the OpenGL frame takes either.
-void QorEd::setZoom(float) {}
+// window is sized at scale 1. Only the OpenGL frame takes either: the content scale (the
+// render view's base scale included) becomes the scale the frame draws and reads input with,
+// and the next idle resizes frame and host window by it.
+void QorEd::setZoom(float factor) {
+    auto* gl = dynamic_cast<OGLFrame*>(frame);
+    if (!gl || !(factor > 0.0f) || !std::isfinite(factor)) return;
+    const float scale = factor * gl->getContentScale();
+    if (OGLRender* view = gl->getRenderView()) view->contentScale.store(scale);
+    gl->setFrameContentScale(scale);
+    sizeDirty.store(true);
+}
+
 float QorEd::getZoom() {
-    return 1.0f;
+    const auto* gl = dynamic_cast<const OGLFrame*>(frame);
+    if (!gl) return 1.0f;
+    return gl->getFrameContentScale() / gl->getContentScale();
 }
 
 void QorEd::freeResize() {
@@ -142,6 +155,14 @@ void QorEd::freeResize() {
     // The grip's own value means nothing: the window's new width is where the pointer is.
     CPoint where;
     frame->getCurrentMouseLocation(where);
+    // The OpenGL frame reports layout units of its zoomed drawing: back to the zoomed size.
+    auto* gl = dynamic_cast<OGLFrame*>(frame);
+    if (gl) {
+        const float base = gl->getContentScale();
+        const float scale = gl->getFrameScale() * base * base;
+        where.x *= scale;
+        where.y *= scale;
+    }
     const float x = std::clamp(where.x, -kMaxWindowPixels, kMaxWindowPixels);
     freeWidth.store(static_cast<std::int32_t>(x));
     userZoom.store(fitZoom(static_cast<float>(freeWidth.load()) / designWidth));
@@ -149,6 +170,7 @@ void QorEd::freeResize() {
     // smaller than the layout.
     const float zoom = clampZoom();
     userZoom.store(zoom);
+    if (gl) gl->setZoom(zoom / gl->getContentScale());
 
     const int width = static_cast<int>(designWidth);
     const int height = static_cast<int>(designHeight + (helpBarShown ? helpBarHeight : 0.0f));

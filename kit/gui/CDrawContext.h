@@ -55,7 +55,8 @@ public:
     // In the current space (the offset applied), limited to the target.
     virtual void setClipRect(const CRect& clip);
     CRect getClipRect() const;  // in the current space
-    void resetClipRect();
+    // The whole drawing area.
+    virtual void resetClipRect();
 
     void setFrameColor(const CColor& colour) { frameColour_ = colour; }
     const CColor& getFrameColor() const { return frameColour_; }
@@ -86,7 +87,7 @@ public:
     // The text from point.x, its vertical centre half a font size above point.y.
     virtual void drawString(const char* utf8, const CPoint& point);
     // The text aligned in rect, vertically centred, clipped to rect as well.
-    void drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align = kCenterText);
+    virtual void drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align = kCenterText);
 
     // The bitmap's pixels from source into dest (clipped): blended, or copied for noAlpha.
     virtual void drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& source = CPoint());

@@ -578,6 +578,9 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
         return;
     }
     CPoint where(float(event.x), float(event.y));
+    // What goes past the event operations (which convert for themselves) in tree positions.
+    CPoint treeWhere = where;
+    windowPointToFrame(treeWhere);
     const bool pointerEvent = event.type == T::ButtonDown || event.type == T::ButtonUp ||
                               event.type == T::Motion || event.type == T::Enter ||
                               event.type == T::Wheel;
@@ -591,9 +594,10 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
     switch (event.type) {
         case T::ButtonDown:
             // The entry field takes presses inside it as its own (caret and selection).
-            if (!pressPending_ && entryField_ && entryField_->onMouseDown(where, event.buttons)) {
+            if (!pressPending_ && entryField_ &&
+                entryField_->onMouseDown(treeWhere, event.buttons)) {
                 entryFieldPress_ = true;
-                lastWhere_ = where;
+                lastWhere_ = treeWhere;
                 break;
             }
             onMouseDown(where, event.buttons);
@@ -601,22 +605,22 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
         case T::ButtonUp:
             if (entryFieldPress_) {
                 entryFieldPress_ = false;
-                lastWhere_ = where;
+                lastWhere_ = treeWhere;
                 break;
             }
             onMouseUp(where, event.buttons);
             break;
         case T::Motion:
             if (entryFieldPress_) {
-                lastWhere_ = where;
-                if (entryField_) entryField_->onMouseMoved(where);
+                lastWhere_ = treeWhere;
+                if (entryField_) entryField_->onMouseMoved(treeWhere);
                 break;
             }
             onMouseMoved(where, event.buttons);
             break;
         case T::Enter:
-            lastWhere_ = where;
-            if (!pressPending_) updateMouseOver(where, event.buttons);
+            lastWhere_ = treeWhere;
+            if (!pressPending_) updateMouseOver(treeWhere, event.buttons);
             break;
         case T::Leave: onMouseLeftWindow(); break;
         case T::Wheel: {

@@ -140,6 +140,11 @@ public:
     void releasePendingPress();
     // Translates one window event into the calls above.
     void handleWindowEvent(const platform::WindowEvent& event);
+    // A window pixel position as a position of the tree: the same for the kit's frame; a frame
+    // that draws its tree scaled converts. The event operations above convert for themselves;
+    // handleWindowEvent uses this for what it routes past them (the entry field, the pointer's
+    // entry).
+    virtual void windowPointToFrame(CPoint&) const {}
 
     // -- the open entry field of a text edit (set by the field itself) ------------------------
     // While a field is open it gets every key press before the views, the window's presses

@@ -62,7 +62,9 @@ CFrame* fakeFrameFactory(VGEditor* editor, const CRect& r, void* parent, bool fl
     ++fakeFramesMade;
     return new CGFrame(r, parent, editor, flag, editor);
 }
-void fakeBitmapDraw(CBitmap*, CDrawContext*, const CRect&, const CPoint&) {}
+bool fakeBitmapDraw(CBitmap*, CDrawContext*, const CRect&, const CPoint&) {
+    return true;
+}
 
 struct SwitchCase {
     const char* name;
