@@ -30,9 +30,13 @@
 #include "kit/gui/COnOffButton.h"
 #include "kit/gui/CTextEdit.h"
 #include "kit/gui/CTextLabel.h"
+#include "platform/Resources.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/XTestSupport.h"
+
+// Open Sans, embedded for these tests: the frame draws its texts and entry overlay with it.
+const platform::ResourceTable& fontTestResources();
 
 namespace qoredtest {
 namespace {
@@ -106,6 +110,7 @@ class GlFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+        platform::setModuleResources(&::fontTestResources());
         platform::setConnectionFactory(nullptr);
         host = platform::openX11Connection();
         ASSERT_NE(host, nullptr);
@@ -120,7 +125,10 @@ protected:
         parent.loop = &loop;
         picture.watch(hostWindow->id());
     }
-    void TearDown() override { picture.writeIfFailed(); }
+    void TearDown() override {
+        picture.writeIfFailed();
+        platform::setModuleResources(nullptr);
+    }
 
     // One round of the GUI thread: the frame's and the host's events, the editor's GUI idle.
     void pump(const std::function<void()>& idle = {}) {
@@ -412,6 +420,14 @@ TEST_F(GlFrameTest, APictureOfTheFrameworkEditorDrawnByTheRenderThread) {
             if (p[0] > 40 || p[1] > 40 || p[2] > 40) ++other;
         }
     EXPECT_GT(other, 100) << path;
+    // The label's white text on its dark blue ground.
+    int ink = 0;
+    for (int y = 160; y < 190; ++y)
+        for (int x = 100; x < 400; ++x) {
+            const std::uint8_t* p = pixelAt(*shot, x, y);
+            if (p[0] > 150 && p[1] > 150 && p[2] > 150) ++ink;
+        }
+    EXPECT_GT(ink, 40) << path;
 }
 
 }  // namespace
