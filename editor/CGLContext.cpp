@@ -244,11 +244,7 @@ void CGLContext::drawString(const char* utf8, const CRect& rect, CHoriTxtAlign a
     if (!utf8) return;
     CRect r = rect;
     r.normalize();
-    float x = r.left;
-    if (align != kLeftText) {
-        const float free = r.width() - getStringWidth(utf8);
-        x += align == kRightText ? free : free / 2.0f;
-    }
+    const float x = alignedTextLeft(utf8, r, align);
     // Narrowed to rect for this one call, then restored as it was.
     const CRect saved = clip_;
     clip_.bound(CRect(r).offset(offset_));

@@ -282,15 +282,17 @@ void CDrawContext::drawString(const char* utf8, const CPoint& point) {
     target_->setDirty(true);
 }
 
+float CDrawContext::alignedTextLeft(const char* utf8, const CRect& rect, CHoriTxtAlign align) {
+    if (align == kLeftText) return rect.left;
+    const float free = rect.width() - getStringWidth(utf8);
+    return rect.left + (align == kRightText ? free : free / 2.0f);
+}
+
 void CDrawContext::drawString(const char* utf8, const CRect& rect, CHoriTxtAlign align) {
     if (!utf8 || !target_ || !target_->hasPixels()) return;
     CRect r = rect;
     r.normalize();
-    float x = r.left;
-    if (align != kLeftText) {
-        const float free = r.width() - getStringWidth(utf8);
-        x += align == kRightText ? free : free / 2.0f;
-    }
+    const float x = alignedTextLeft(utf8, r, align);
     // The text stays inside rect: the clip is narrowed for this one call and then restored as
     // it was (in device pixels, so no rounding creeps in).
     const CRect saved = clip_;

@@ -93,6 +93,9 @@ public:
     virtual void drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& source = CPoint());
 
 protected:
+    // Where text aligned in rect (normalised) starts: its left edge, or the free width moved right
+    // by all (right) or half (centre) of it.
+    float alignedTextLeft(const char* utf8, const CRect& rect, CHoriTxtAlign align);
     // Device pixel helpers for the software implementation.
     void blendPixel(int x, int y, const CColor& colour);
     void fillDeviceRect(int left, int top, int right, int bottom, const CColor& colour);

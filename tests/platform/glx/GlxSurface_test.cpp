@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/GlSurface.h"
+#include "support/XftDpi.h"
 
 // clang-format off
 #include <X11/Xlib.h>
@@ -225,37 +226,14 @@ TEST_F(X11GlxSurface, AMultisampledConfigurationIsOnlyWhatExists) {
 
 // The display's Xft.dpi, read when the surface opens.
 TEST_F(X11GlxSurface, WindowScaleComesFromTheDisplaysResources) {
-    const ::Window root = DefaultRootWindow(display_);
-    // The root window's resource string is the display's; it is put back afterwards.
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* old = nullptr;
-    XGetWindowProperty(display_, root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type,
-                       &format, &count, &after, &old);
-    const std::string previous = old ? std::string(reinterpret_cast<char*>(old), count) : "";
-    const bool hadOne = type == XA_STRING;
-    if (old) XFree(old);
-
-    const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t144\n";
-    XChangeProperty(display_, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()),
-                    int(resources.size()));
-    XSync(display_, False);
-    auto scaled = platform::createGlxSurface();
-    const bool opened = scaled->open();
-    const double scale = scaled->windowScale();
-    scaled.reset();
-
-    if (hadOne) {
-        XChangeProperty(display_, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(previous.data()),
-                        int(previous.size()));
-    } else {
-        XDeleteProperty(display_, root, XA_RESOURCE_MANAGER);
+    bool opened = false;
+    double scale = 0.0;
+    {
+        const xtest::XftDpi dpi(144);
+        auto scaled = platform::createGlxSurface();
+        opened = scaled->open();
+        scale = scaled->windowScale();
     }
-    XSync(display_, False);
     ASSERT_TRUE(opened);
     EXPECT_DOUBLE_EQ(scale, 1.5);
 }

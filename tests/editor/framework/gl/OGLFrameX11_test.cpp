@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "TestProduct.h"
-#include "XftDpi.h"
 #include "editor/CDIB.h"
 #include "editor/CGFrame.h"
 #include "editor/OGLFrame.h"
@@ -34,6 +33,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/XTestSupport.h"
+#include "support/XftDpi.h"
 
 // Open Sans, embedded for these tests: the frame draws its texts and entry overlay with it.
 const platform::ResourceTable& fontTestResources();
@@ -176,7 +176,7 @@ private:
 };
 
 TEST_F(GlFrameTest, At144DpiTheWindowIsOneAndAHalfTimesLargerAndAClickLandsInLayoutUnits) {
-    glframetest::XftDpi dpi(144);
+    xtest::XftDpi dpi(144);
     ClosingProduct product;
     PressProbe* probe = nullptr;
     product.editor->buildViews = [&](TestEditor&, CFrame& frame) {
@@ -303,7 +303,7 @@ std::int64_t readTestSeconds() {
 }
 
 TEST_F(GlFrameTest, TheOverlayOfAnEmptyFieldShowsOnlyTheCaretAtTheCentreOnOddSeconds) {
-    glframetest::XftDpi dpi(std::nullopt);  // one pixel a layout unit
+    xtest::XftDpi dpi(std::nullopt);  // one pixel a layout unit
     FrameCapture capture;
     OGLFrame::setSecondsClockForTesting(&readTestSeconds);
     struct ClockReset {

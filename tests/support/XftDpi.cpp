@@ -1,9 +1,9 @@
-#include "XftDpi.h"
+#include "support/XftDpi.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace glframetest {
+namespace xtest {
 
 XftDpi::XftDpi(std::optional<int> dpi) : display_(XOpenDisplay(nullptr)) {
     auto* display = static_cast<Display*>(display_);
@@ -44,4 +44,4 @@ void XftDpi::set(const std::string& text) {
     XSync(display, False);
 }
 
-}  // namespace glframetest
+}  // namespace xtest

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace glframetest {
+namespace xtest {
 
 class XftDpi {
 public:
@@ -21,4 +21,4 @@ private:
     std::optional<std::string> old_;
 };
 
-}  // namespace glframetest
+}  // namespace xtest
