@@ -8,7 +8,9 @@ void nControlMouse::setHideMouse(bool hide) {
 }
 
 void nControlMouse::setMouseVisible(bool visible, bool keepPosition) {
-    if (!hideMouse) return;
+    // With hideMouse off nothing hides; but a pointer hidden before the setting was switched
+    // off mid-drag still comes back when the drag ends, or it would stay hidden for good.
+    if (!hideMouse && !(visible && cursorHidden)) return;
     // The cursor's state changes only when visible == cursorHidden (showing a hidden one, or
     // hiding a shown one); the position is saved before hiding and restored before showing.
     if (visible != cursorHidden) return;

@@ -14,7 +14,8 @@ public:
     virtual void setHideMouse(bool hide);
     // visible false hides the pointer (saving its position first when keepPosition), true shows
     // it (moving it back to the saved position first when keepPosition). Calls that would not
-    // change the state do nothing; so does everything while hideMouse is off.
+    // change the state do nothing; so does everything while hideMouse is off, except showing a
+    // pointer that was hidden while it was on.
     virtual void setMouseVisible(bool visible, bool keepPosition);
     // The pointer's screen position into savedPosition (unchanged when it cannot be read).
     virtual void saveMousePosition();

@@ -102,6 +102,18 @@ TEST_F(PointerTest, HidingGoesBelowZeroWhateverTheCountWasAndOffsetMovesTheSaved
     EXPECT_NE(window().pointerShape, platform::PointerShape::Hidden);
 }
 
+TEST_F(PointerTest, SwitchingHideMouseOffMidDragStillBringsThePointerBack) {
+    control->setHideMouse(true);
+    connection->setPointer(30, 40, 0);
+    control->setMouseVisible(false, true);
+    control->setHideMouse(false);  // the editor's idle applies the setting during the drag
+    control->setMouseVisible(true, true);
+    EXPECT_FALSE(control->isCursorHidden());
+    EXPECT_EQ(window().pointerShape, platform::PointerShape::Default);
+    EXPECT_EQ(window().warps.back(), std::make_pair(30, 40));
+    EXPECT_EQ(frame->showCursor(false), -1);  // the count is back at 0
+}
+
 TEST(PointerWithoutFrame, KeepsItsFlagsAndTouchesNoPointer) {
     MouseControl control(CRect(0, 0, 10, 10));
     control.setHideMouse(true);
