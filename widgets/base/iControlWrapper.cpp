@@ -25,9 +25,13 @@ void iControlWrapper::setValue(float value) {
     if (wrapped) wrapped->setValue(value);
 }
 
-float iControlWrapper::getValue() const { return wrapped ? wrapped->getValue() : 0.0f; }
+float iControlWrapper::getValue() const {
+    return wrapped ? wrapped->getValue() : 0.0f;
+}
 
-std::int32_t iControlWrapper::getTag() const { return wrapped ? wrapped->getTag() : -1; }
+std::int32_t iControlWrapper::getTag() const {
+    return wrapped ? wrapped->getTag() : -1;
+}
 
 void iControlWrapper::draw(CDrawContext* /*context*/) {}
 
@@ -35,4 +39,6 @@ bool iControlWrapper::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "iControlWrapper") == 0) || CControl::isTypeOf(name);
 }
 
-CView* iControlWrapper::newCopy() const { return new iControlWrapper(wrapped); }
+CView* iControlWrapper::newCopy() const {
+    return new iControlWrapper(wrapped);
+}

@@ -1,24 +1,32 @@
 // The wheel-edit gesture: one beginEdit at the first step, one endEdit 250 ms after the last,
 // one open gesture in the whole process, ended on the GUI thread's loop.
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "kit/gui/CControl.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/VSTGUIEditorInterface.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 namespace {
 
 struct Recorder : CControlListener, VSTGUIEditorInterface {
     std::vector<std::string> log;
-    void valueChanged(CControl* c) override { log.push_back("value" + std::to_string(c->getTag())); }
+    void valueChanged(CControl* c) override {
+        log.push_back("value" + std::to_string(c->getTag()));
+    }
     void beginEdit(std::int32_t tag) override { log.push_back("begin" + std::to_string(tag)); }
-    void endEdit(std::int32_t tag) override { log.push_back("end" + std::to_string(tag)); }
+    void endEdit(std::int32_t tag) override {
+        log.push_back("end" + std::to_string(tag));
+        if (onEnd) onEnd(tag);
+    }
+    std::function<void(std::int32_t)> onEnd;
 };
 
 // Steps its value by the wheel as the kit's controls do.
@@ -91,8 +99,7 @@ TEST_F(WheelGesture, AStepOnAnotherControlEndsTheOpenGestureFirst) {
     pass(50);
     step(frame, 60);
     pass(300);
-    const std::vector<std::string> expected{"begin1", "value1", "end1",
-                                            "begin2", "value2", "end2"};
+    const std::vector<std::string> expected{"begin1", "value1", "end1", "begin2", "value2", "end2"};
     EXPECT_EQ(rec.log, expected);
 }
 
@@ -103,12 +110,26 @@ TEST_F(WheelGesture, GestureOnAnotherFrameIsEndedUnderThatFramesLock) {
     second.setRunLoop(&loop);
     first.addView(new WheelControl(CRect(0, 0, 50, 20), &rec, 1));
     second.addView(new WheelControl(CRect(0, 0, 50, 20), &rec, 2));
+    // Whether another thread could take the first frame's lock while each gesture ended.
+    std::vector<bool> firstLockFree;
+    rec.onEnd = [&](std::int32_t) {
+        bool free = false;
+        std::thread probe([&] {
+            if (first.getViewLock().try_lock()) {
+                free = true;
+                first.getViewLock().unlock();
+            }
+        });
+        probe.join();
+        firstLockFree.push_back(free);
+    };
     step(first, 10);
-    step(second, 10);
+    step(second, 10);  // ends the first frame's gesture, from the second frame's event
     pass(300);
-    const std::vector<std::string> expected{"begin1", "value1", "end1",
-                                            "begin2", "value2", "end2"};
+    const std::vector<std::string> expected{"begin1", "value1", "end1", "begin2", "value2", "end2"};
     EXPECT_EQ(rec.log, expected);
+    // The first end ran holding the first frame's lock; the second holds only its own frame's.
+    EXPECT_EQ(firstLockFree, (std::vector<bool>{false, true}));
 }
 
 TEST_F(WheelGesture, DestroyingTheControlMidGestureEndsItOnce) {
