@@ -149,8 +149,8 @@ float drawText(CDrawContext* context, const CRect& rect, const TrueTypeFont* fon
     // The drawing hints are set once, before the bitmap is shared: other threads may be drawing
     // it from then on.
     auto make = [&] {
-        CDIB* made = createTextBitmap(font, text, deviceSize, colour, deviceShadow, extra,
-                                      spacing * z);
+        CDIB* made =
+            createTextBitmap(font, text, deviceSize, colour, deviceShadow, extra, spacing * z);
         if (made) {
             made->setSnapToPixels(1);
             made->setSnapOutward(1);
