@@ -43,3 +43,11 @@ void enableFrameFactory();
 using BitmapDrawHook = bool (*)(CBitmap* bitmap, CDrawContext* context, const CRect& rect,
                                 const CPoint& offset);
 extern std::atomic<BitmapDrawHook> bitmapDrawHook;
+
+// The OpenGL path's two hooks, in one place: on installs the frame factory and the bitmap drawer
+// of the OpenGL frame (createOglFrame and drawBitmapWithGL unless replaced below), off clears
+// both, so frames are plain kit frames and bitmaps are drawn by the kit. A framework editor's
+// construction calls it with its OpenGL setting.
+void setOpenGLHooks(bool on);
+// Replaces what setOpenGLHooks(true) installs from now on (tests); null restores the OpenGL one.
+void setOpenGLHooks(FrameFactoryHook frameFactory, BitmapDrawHook bitmapDraw);

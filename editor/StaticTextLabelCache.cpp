@@ -34,3 +34,25 @@ void StaticTextLabelCache::release(CDIB* bitmap) {
                                       [bitmap](const Entry& e) { return e.bitmap == bitmap; }),
                        entries_.end());
 }
+
+void StaticTextLabelCache::releaseLocked(CDIB* bitmap) {
+    std::lock_guard guard(mutex_);
+    release(bitmap);
+}
+
+bool StaticTextLabelCache::Entry::matches(const Entry& a, const Entry& b) {
+    return a.fontName == b.fontName && a.text == b.text && a.size == b.size &&
+           a.colour == b.colour && a.shadow == b.shadow;
+}
+
+StaticTextLabelCache::Entry* StaticTextLabelCache::holderOf(CDIB* bitmap) {
+    for (Entry& e : entries_)
+        if (e.bitmap == bitmap) return &e;
+    return nullptr;
+}
+
+StaticTextLabelCache::Entry* StaticTextLabelCache::find(const Entry& key) {
+    for (Entry& e : entries_)
+        if (Entry::matches(e, key)) return &e;
+    return nullptr;
+}

@@ -147,6 +147,7 @@ TrueTypeFont* getTrueTypeFont(const char* name) {
     std::memcpy(font->data.get(), resource.data, resource.size);
     font->data[resource.size] = 0;
     font->size = resource.size;
+    font->name = name;
     // A resource that does not parse as a font is refused and not cached.
     if (!stbtt_InitFont(&font->info, font->data.get(), 0)) return nullptr;
     cache.names.emplace_back(name);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CDIB;
 
@@ -24,6 +25,9 @@ struct TrueTypeFont {
     // The private copy of the font file the info points into, with one extra 0 byte at the end.
     std::unique_ptr<unsigned char[]> data;
     std::size_t size = 0;
+    // The name it was asked for: the label cache keys its bitmaps by it, since a record's address
+    // can come back for another font once the cache has been emptied.
+    std::string name;
 };
 
 // The font of that name: the cached record when the name was asked before (compared byte for

@@ -18,10 +18,6 @@
 
 namespace {
 
-// The hooks a construction installs unless OpenGL is switched off.
-std::atomic<FrameFactoryHook> installedFrameFactory{&createOglFrame};
-std::atomic<BitmapDrawHook> installedBitmapDraw{&drawBitmapWithGL};
-
 // The frame's view lock, held from here to the end of the scope; nothing when there is no frame.
 std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame) {
     if (!frame) return {};
@@ -42,11 +38,6 @@ std::int16_t rectEdge(float value) {
 
 void PrefControlListener::valueChanged(CControl* control) {
     if (editor && control) editor->preferenceControlChanged(control);
-}
-
-void setOpenGLHooks(FrameFactoryHook frameFactory, BitmapDrawHook bitmapDraw) {
-    installedFrameFactory.store(frameFactory ? frameFactory : &createOglFrame);
-    installedBitmapDraw.store(bitmapDraw ? bitmapDraw : &drawBitmapWithGL);
 }
 
 QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)
@@ -72,8 +63,7 @@ QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)
     const bool off = GlobalPreferences::readRegistryStringAt(kOpenGLKey, kOpenGLValue, disabled,
                                                              sizeof disabled) &&
                      std::strcmp(disabled, "true") == 0;
-    frameFactoryHook.store(off ? nullptr : installedFrameFactory.load());
-    bitmapDrawHook.store(off ? nullptr : installedBitmapDraw.load());
+    setOpenGLHooks(!off);
     enableFrameFactory();
 }
 

@@ -85,10 +85,8 @@ public:
     virtual void provideDropData() {}
 };
 
-// The frame factory and bitmap drawer a framework editor's construction installs as the
-// process-wide hooks unless OpenGL is disabled in the settings store: createOglFrame and
-// drawBitmapWithGL, or these (tests); null restores the OpenGL ones.
-void setOpenGLHooks(FrameFactoryHook frameFactory, BitmapDrawHook bitmapDraw);
+// A framework editor's construction installs the OpenGL hooks (setOpenGLHooks, EditorGlobals.h)
+// unless OpenGL is disabled in the settings store.
 
 class QorEd : public VGEditor, public OGLFullScreenHandler, public DropDataSource {
 public:
