@@ -1,7 +1,15 @@
 #include "widgets/base/nControlMouse.h"
 
+#include <algorithm>
+
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CView.h"
+
+nControlMouse::~nControlMouse() {
+    if (!cursorHidden || !hiddenOn) return;
+    const auto open = CFrame::openFrames();
+    if (std::find(open.begin(), open.end(), hiddenOn) != open.end()) hiddenOn->showCursor(true);
+}
 
 void nControlMouse::setHideMouse(bool hide) {
     hideMouse = hide;
@@ -44,8 +52,10 @@ void nControlMouse::showCursor(bool show) {
     if (!frame) return;
     if (show) {
         frame->showCursor(true);
+        hiddenOn = nullptr;
         return;
     }
+    hiddenOn = frame;
     // The count may stand above 0 when something else showed the pointer more often than it
     // hid it; hiding means going below 0 whatever it was.
     while (frame->showCursor(false) >= 0) {

@@ -9,7 +9,9 @@ class CFrame;
 
 class nControlMouse {
 public:
-    virtual ~nControlMouse() = default;
+    // A control destroyed while it hides the pointer shows it again on the frame it hid it on,
+    // when that frame is still open, so the pointer never stays hidden for good.
+    virtual ~nControlMouse();
     // Whether the pointer hides during drags at all (the editor sets it from a user setting).
     virtual void setHideMouse(bool hide);
     // visible false hides the pointer (saving its position first when keepPosition), true shows
@@ -41,4 +43,7 @@ protected:
     bool hideMouse = false;
     bool cursorHidden = false;
     ScreenPoint savedPosition;
+
+private:
+    CFrame* hiddenOn = nullptr;  // the frame whose pointer this hid, while hidden
 };

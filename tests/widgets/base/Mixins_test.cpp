@@ -114,6 +114,25 @@ TEST_F(PointerTest, SwitchingHideMouseOffMidDragStillBringsThePointerBack) {
     EXPECT_EQ(frame->showCursor(false), -1);  // the count is back at 0
 }
 
+TEST_F(PointerTest, AControlDestroyedWhileItHidThePointerShowsItAgain) {
+    control->setHideMouse(true);
+    control->setMouseVisible(false, true);
+    ASSERT_EQ(window().pointerShape, platform::PointerShape::Hidden);
+    frame->removeView(control);  // removed and forgotten mid-drag
+    control = nullptr;
+    EXPECT_NE(window().pointerShape, platform::PointerShape::Hidden);
+    EXPECT_EQ(frame->showCursor(false), -1);  // the count is back at 0
+}
+
+TEST_F(PointerTest, AControlThatShowedThePointerAgainLeavesTheCountAlone) {
+    control->setHideMouse(true);
+    control->setMouseVisible(false, true);
+    control->setMouseVisible(true, true);
+    frame->removeView(control);
+    control = nullptr;
+    EXPECT_EQ(frame->showCursor(false), -1);
+}
+
 TEST(PointerWithoutFrame, KeepsItsFlagsAndTouchesNoPointer) {
     MouseControl control(CRect(0, 0, 10, 10));
     control.setHideMouse(true);
