@@ -463,7 +463,8 @@ const Icon kIcons[] = {
     {0x0145, "listen off"},   {0x0146, "listen low"},   {0x0147, "listen high"},
     {0xF0C7, "save bank"},    {0xF0CA, "section menu"}, {0xF0CB, "request bank"},
     {0xF0CC, "send bank"},    {0xF0CD, "check mark"},   {0xF114, "load bank"},
-    {0xF129, "info"},
+    {0xF129, "info"},         {0x0189, "logo left"},    {0x018A, "logo right"},
+    {0x2026, "ellipsis"},     {0x2192, "listen arrow"},
 };
 
 std::string utf8Of(std::uint32_t cp) {
