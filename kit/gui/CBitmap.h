@@ -51,8 +51,9 @@ public:
     bool getNoAlpha() const { return noAlpha_; }
     void setNoAlpha(bool noAlpha) { noAlpha_ = noAlpha; }
     // Set by every drawing into the bitmap; whoever caches it (a texture) clears it on upload.
-    bool isDirty() const { return dirty_; }
-    void setDirty(bool dirty) { dirty_ = dirty; }
+    // Atomic: a label bitmap the editors share is uploaded by each editor's render thread.
+    bool isDirty() const { return dirty_.load(std::memory_order_acquire); }
+    void setDirty(bool dirty) { dirty_.store(dirty, std::memory_order_release); }
 
     // Draws the bitmap into rect of the context, taking pixels from offset inside the bitmap:
     // blended, or copied when noAlpha.
@@ -73,6 +74,6 @@ private:
     std::unique_ptr<std::uint8_t[]> pixels_;
     int resourceId_ = 0;
     bool noAlpha_ = false;
-    bool dirty_ = true;
+    std::atomic<bool> dirty_{true};
     std::atomic<int> refCount_{1};
 };
