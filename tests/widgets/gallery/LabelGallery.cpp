@@ -2,6 +2,7 @@
 
 #include "Gallery.h"
 #include "editor/TrueTypeFont.h"
+#include "widgets/CBigLabel.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/nDarken.h"
 #include "widgets/nResizeBox.h"
@@ -94,6 +95,26 @@ const bool overlays = gallery::addSection(
         frame.addView(active);
         frame.addView(new nSectionLabel(CRect(l + 540, t + 80, l + 740, t + 104), nullptr, 5, 2,
                                         "OTHER SECTION", f, 0x202830));
+    });
+
+const bool big = gallery::addSection(
+    "Big label", 44, [](qoredtest::TestEditor&, CFrame& frame, const CRect& band) {
+        auto* f = getTrueTypeFont("Montserrat-Bold");
+        const float l = band.left, t = band.top;
+        auto* fits = new CBigLabel(CRect(l, t, l + 300, t + 40), nullptr, 0, nullptr, f);
+        fits->setText("PATCH NAME");  // at 30
+        frame.addView(fits);
+        auto* smaller = new CBigLabel(CRect(l + 310, t, l + 510, t + 40), nullptr, 0, nullptr, f);
+        smaller->setText("LONGER PATCH NAME");  // below 30
+        frame.addView(smaller);
+        auto* cut = new CBigLabel(CRect(l + 520, t, l + 720, t + 40), nullptr, 0, nullptr, f);
+        cut->setText("A NAME FAR TOO LONG TO FIT AT ANY SIZE");  // at 20 with the ellipsis
+        frame.addView(cut);
+        auto* alt = new CBigLabel(CRect(l + 730, t, l + 1000, t + 40), nullptr, 0, nullptr, f);
+        alt->setText("MAIN TEXT");
+        alt->setAlternativeText("ALTERNATIVE");
+        alt->setValue(1);
+        frame.addView(alt);
     });
 
 }  // namespace
