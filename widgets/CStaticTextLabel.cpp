@@ -235,6 +235,11 @@ void nTextDisplay::setText(const char* value) {
     setDirty(true);
 }
 
+void nTextDisplay::setFont(const TrueTypeFont* value) {
+    font = value;
+    setDirty(true);
+}
+
 void nTextDisplay::setFontSize(float value) {
     fontSize = value;
     setDirty(true);

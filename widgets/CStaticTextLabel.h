@@ -133,6 +133,7 @@ public:
     const std::string& getText() const { return text; }
     void setText(const char* value);
     const TrueTypeFont* getFont() const { return font; }
+    void setFont(const TrueTypeFont* value);
     float getFontSize() const { return fontSize; }
     void setFontSize(float value);
     bool getCentred() const { return centred; }

@@ -247,4 +247,19 @@ TEST_F(TextDisplayTest, TheAboutTextIsProductVersionThenTheTextOnTheNextLine) {
     EXPECT_GT(inkIn(*p, 0, 25, kWidth, 50), 20);
 }
 
+// The about panel builds its lines bare and then sets what they show.
+TEST_F(TextDisplayTest, ADisplayBuiltBareShowsWhatItsSettersGiveIt) {
+    nTextDisplay line(CRect(0, 0, 300, 22), -1, "", nullptr, 12.0f, 0, 0, 0u);
+    EXPECT_EQ(inkIn(*drawn(line), 0, 0, kWidth, kHeight), 0);
+    line.setFont(font_);
+    line.setFontSize(14.0f);
+    line.setColour(0xFF808080u);
+    line.setText("\"The Name\"");
+    EXPECT_TRUE(line.isDirty());
+    const auto p = drawn(line);
+    EXPECT_GT(inkIn(*p, 0, 0, kWidth, 22), 20);
+    EXPECT_EQ(labeltest::rgb(*p, 0, 0) >> 16, 0u);
+    EXPECT_EQ(inkIn(*p, 0, 25, kWidth, kHeight), 0);
+}
+
 }  // namespace
