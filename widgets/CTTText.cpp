@@ -101,11 +101,13 @@ CTTText::TextParts CTTText::splitText(const char* source) const {
         std::size_t n = 0;
         while (n < whole.size() && isNumericChar(whole[n])) ++n;
         parts.number = whole.substr(0, n);
-        if (!hideUnit) parts.unit = whole.substr(n);
+        parts.unit = whole.substr(n);
     } else {
         parts.number = whole;
     }
+    // A text without a numeric prefix ("Off") is all number, so hiding the unit keeps it.
     if (parts.number.empty()) std::swap(parts.number, parts.unit);
+    if (hideUnit) parts.unit.clear();
     return parts;
 }
 
