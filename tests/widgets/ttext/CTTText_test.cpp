@@ -13,6 +13,7 @@
 
 #include "WidgetRig.h"
 #include "editor/EditorGlobals.h"
+#include "editor/StaticTextLabelCache.h"
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/CFrame.h"
 #include "platform/ScriptedWindow.h"
@@ -138,11 +139,11 @@ TEST(CTTTextDraw, PartsPlacedByAlignmentInTheirColours) {
     ASSERT_TRUE(rig.open([&](qoredtest::TestEditor&, CFrame& frame) {
         TrueTypeFont* font = getTrueTypeFont("Montserrat-Bold");
         ASSERT_NE(font, nullptr);
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const float top = 5.0f + 35.0f * float(i);
             const int align = i < 3 ? i : 1;
             auto* t = new CTTText(CRect(10, top, 210, top + 30), nullptr, 0, nullptr, font, align,
-                                  20, 0xFFFF0000u, false, 1.0, 0.1, 0xFF00FF00u, 0.0f, 0, true);
+                                  20, 0xFFFF0000u, false, 1.0, 0.1, 0xFF00FF00u, 0.0f, 0, i != 7);
             t->setText("88 dB");
             texts.push_back(t);
             frame.addView(t);
@@ -189,6 +190,37 @@ TEST(CTTTextDraw, PartsPlacedByAlignmentInTheirColours) {
     const Ink learn = inkOf(*picture, kLearnGreen, band(6));
     EXPECT_TRUE(learn.any());
     EXPECT_GT(learn.maxX - learn.minX, 40) << "both parts";
+    // One part: the whole text in the number colour, as wide as both parts together.
+    const Ink whole = inkOf(*picture, kRed, band(7));
+    EXPECT_FALSE(inkOf(*picture, kGreen, band(7)).any());
+    const Ink centredNumber = inkOf(*picture, kRed, band(1));
+    const Ink centredUnit = inkOf(*picture, kGreen, band(1));
+    EXPECT_NEAR(whole.maxX - whole.minX, centredUnit.maxX - centredNumber.minX, 3);
+}
+
+TEST(CTTTextDraw, CachedPartsAreGivenBackWhenTheControlGoes) {
+    WidgetRig rig;
+    CTTText* text = nullptr;
+    ASSERT_TRUE(rig.open([&](qoredtest::TestEditor&, CFrame& frame) {
+        text = new CTTText(CRect(10, 10, 210, 40), nullptr, 0, nullptr,
+                           getTrueTypeFont("Montserrat-Bold"), 1, 20, 0xFFFF0000u, false, 1.0, 0.1,
+                           0xFF00FF00u, 0.0f, 0, true);
+        text->setText("4321 Qz");
+        frame.addView(text);
+    }));
+    auto held = [] {
+        StaticTextLabelCache& cache = StaticTextLabelCache::instance();
+        std::lock_guard guard(cache);
+        int n = 0;
+        for (const auto& e : cache.entries()) n += (e.text == "4321" || e.text == " Qz") ? 1 : 0;
+        return n;
+    };
+    rig.picture();
+    EXPECT_EQ(held(), 2);
+    rig.picture();
+    EXPECT_EQ(held(), 2) << "an unchanged text keeps its bitmaps";
+    rig.frame().removeView(text, true);
+    EXPECT_EQ(held(), 0);
 }
 
 // ---- drag ---------------------------------------------------------------------------------------
