@@ -1,6 +1,7 @@
 #include "widgets/CNameTTText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "editor/EditorGlobals.h"
@@ -150,4 +151,12 @@ CMouseEventResult CMultiLineNameTTText::onMouseDown(CPoint& where, const std::in
 void CMultiLineNameTTText::setValue(float newValue) {
     CTTText::setValue(newValue);
     refreshRequest.testAndSet();
+}
+
+bool CNameTTText::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "CNameTTText") == 0) || CControl::isTypeOf(name);
+}
+
+bool CMultiLineNameTTText::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "CMultiLineNameTTText") == 0) || CControl::isTypeOf(name);
 }

@@ -36,6 +36,8 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     void looseFocus() override;
     void setValue(float value) override;
+    // Its own class name, "CControl" and "CView".
+    bool isTypeOf(const char* name) const override;
 
     // Offered while the last fit had to cut the name.
     bool hasMouseoverTooltip() override { return shortened; }
@@ -69,6 +71,8 @@ public:
     // press is not handled (2): the name does not drag.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     void setValue(float value) override;
+    // Its own class name, "CControl" and "CView".
+    bool isTypeOf(const char* name) const override;
 
     bool hasMouseoverTooltip() override { return shortened; }
     std::int32_t getTooltipTag() override { return getTag(); }

@@ -1,5 +1,6 @@
 #include "widgets/DynamicMenu.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "editor/EditorGlobals.h"
@@ -96,4 +97,8 @@ DynamicMenu* makeDynamicHeaderMenuElement(const CRect& size, CControlListener* l
                                           std::int32_t align, bool showTriangle) {
     return makeMenu(size, listener, tag, menuTag, editor, align, largeTextSize.load(), 0xFFBE8F57u,
                     showTriangle, 0xFF8BAFC6u);
+}
+
+bool DynamicMenu::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "DynamicMenu") == 0) || CControl::isTypeOf(name);
 }

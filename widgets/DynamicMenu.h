@@ -32,6 +32,8 @@ public:
     using CNameTTText::onWheel;
     // Off: false. On: a non-zero step tells the listener; true.
     bool onWheel(const CPoint& where, const float& distance, const std::int32_t& buttons) override;
+    // Its own class name, "CControl" and "CView".
+    bool isTypeOf(const char* name) const override;
 
     void setShowTriangle(bool on);
     bool getShowTriangle() const { return showTriangle; }

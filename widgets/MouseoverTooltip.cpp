@@ -1,5 +1,7 @@
 #include "widgets/MouseoverTooltip.h"
 
+#include <cstring>
+
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "editor/TrueTypeFont.h"
@@ -62,4 +64,8 @@ void MouseoverTooltip::draw(CDrawContext* context) {
         drawLine(context, i, band, alignment, numberColour);
     }
     setDirty(false);
+}
+
+bool MouseoverTooltip::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "MouseoverTooltip") == 0) || CControl::isTypeOf(name);
 }

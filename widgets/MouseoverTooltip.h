@@ -26,6 +26,8 @@ public:
 
     void draw(CDrawContext* context) override;
     std::int32_t getTag() const override { return -1; }
+    // Its own class name, "CControl" and "CView".
+    bool isTypeOf(const char* name) const override;
     // The tag whose text it shows (the one the idle set).
     std::int32_t getShownTag() const { return tag; }
 

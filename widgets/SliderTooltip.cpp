@@ -1,5 +1,7 @@
 #include "widgets/SliderTooltip.h"
 
+#include <cstring>
+
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "widgets/DrawingServices.h"
@@ -46,4 +48,8 @@ void SliderTooltip::draw(CDrawContext* context) {
     const CRect band(size.left + margin, size.top, size.right, size.top + margin + fontSize);
     ::drawText(context, band, font, text, fontSize, kTextCentre, true, numberColour, &numberSlot);
     setDirty(false);
+}
+
+bool SliderTooltip::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "SliderTooltip") == 0) || CControl::isTypeOf(name);
 }

@@ -26,6 +26,8 @@ public:
     bool checkUpdate(const CRect& update) const override;
     // Keeps the rectangle until the next draw.
     void setViewSize(const CRect& rect, bool invalidate = true) override;
+    // Its own class name, "CControl" and "CView".
+    bool isTypeOf(const char* name) const override;
     // The rectangle last given (the size the box will have from its next draw).
     const CRect& getViewSize() const { return pendingRect; }
     CRect& getViewSize(CRect& rect) const { return rect = pendingRect; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "editor/EditorGlobals.h"
 #include "widgets/DrawingServices.h"
@@ -111,4 +112,8 @@ bool nSnappedTTText::onWheel(const CPoint& where, const float& distance,
         endWheelEdit();
     }
     return true;
+}
+
+bool nSnappedTTText::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "nSnappedTTText") == 0) || CControl::isTypeOf(name);
 }

@@ -22,6 +22,8 @@ public:
     bool onWheel(const CPoint& where, const float& distance, const std::int32_t& buttons) override;
     // The parameter text's; the first value also becomes the free value.
     void setValue(float value) override;
+    // Its own class name, "CControl" and "CView".
+    bool isTypeOf(const char* name) const override;
 
     // The free value := the value.
     virtual void syncFreeValue() { freeValue = value; }

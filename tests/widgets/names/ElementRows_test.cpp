@@ -32,6 +32,7 @@ struct Expected {
     bool disabled;
     bool visible;
     std::int32_t tag;
+    const char* className;
 };
 
 TEST(NameElements, ConstructorsGiveTheRowDefaults) {
@@ -51,31 +52,37 @@ TEST(NameElements, ConstructorsGiveTheRowDefaults) {
     } rows[] = {
         {"TextParam align 2",
          [&] { return makeTextParamElement(r, nullptr, 4, ed, 2); },
-         {"Montserrat-Bold", 2, 14, kValueColour, 0x2E6288u, true, false, false, true, 4}},
+         {"Montserrat-Bold", 2, 14, kValueColour, 0x2E6288u, true, false, false, true, 4,
+          "CNameTTText"}},
         {"DynamicMenu",
          [&] { return makeDynamicMenuElement(r, nullptr, 4, 77, ed, 1, false); },
-         {"Montserrat-Bold", 1, 14, kValueColour, 0x2E6288u, true, false, false, true, 4}},
+         {"Montserrat-Bold", 1, 14, kValueColour, 0x2E6288u, true, false, false, true, 4,
+          "DynamicMenu"}},
         {"DynamicHeaderMenu",
          [&] { return makeDynamicHeaderMenuElement(r, nullptr, 4, 77, ed, 0, true); },
-         {"Montserrat-Bold", 0, 15, kGold, 0x2E6288u, true, false, false, true, 4}},
+         {"Montserrat-Bold", 0, 15, kGold, 0x2E6288u, true, false, false, true, 4, "DynamicMenu"}},
         {"MouseoverTooltip",
          [&] { return new MouseoverTooltip(r, nullptr, ed, getTrueTypeFont("OpenSans-Regular")); },
-         {"OpenSans-Regular", 0, 14, 0xFFFFFFFFu, 0x2E6288u, true, false, true, false, -1}},
+         {"OpenSans-Regular", 0, 14, 0xFFFFFFFFu, 0x2E6288u, true, false, true, false, -1,
+          "MouseoverTooltip"}},
         {"SliderTooltip",
          [&] { return new SliderTooltip(r, nullptr, ed, getTrueTypeFont("OpenSans-Regular")); },
-         {"OpenSans-Regular", 1, 14, 0xFFFFFFFFu, 0x2E6288u, true, false, true, false, -1}},
+         {"OpenSans-Regular", 1, 14, 0xFFFFFFFFu, 0x2E6288u, true, false, true, false, -1,
+          "SliderTooltip"}},
         {"multi-line name (compound)",
          [&] {
              return new CMultiLineNameTTText(r, nullptr, 4, ed, getTrueTypeFont("Montserrat-Bold"),
                                              nullptr, standard, 3);
          },
-         {"Montserrat-Bold", 0, 14, kValueColour, 0x2E6288u, true, false, false, true, 4}},
+         {"Montserrat-Bold", 0, 14, kValueColour, 0x2E6288u, true, false, false, true, 4,
+          "CMultiLineNameTTText"}},
         {"snapped text (dual compound)",
          [&] {
              return new nSnappedTTText(r, nullptr, 4, 9, ed, getTrueTypeFont("Montserrat-Bold"),
                                        true, 0.25f, 4);
          },
-         {"Montserrat-Bold", 1, 14, kValueColour, 0xFF4CA0DFu, false, true, false, true, 4}},
+         {"Montserrat-Bold", 1, 14, kValueColour, 0xFF4CA0DFu, false, true, false, true, 4,
+          "nSnappedTTText"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.row);
@@ -95,6 +102,10 @@ TEST(NameElements, ConstructorsGiveTheRowDefaults) {
         EXPECT_EQ(control->getTag(), e.tag);
         EXPECT_DOUBLE_EQ(control->getCoarseScale(), 1.0);
         EXPECT_DOUBLE_EQ(control->getFineScale(), 0.1);
+        EXPECT_TRUE(control->isTypeOf(e.className));
+        EXPECT_TRUE(control->isTypeOf("CControl"));
+        EXPECT_TRUE(control->isTypeOf("CView"));
+        EXPECT_FALSE(control->isTypeOf("CTagUpdate"));
     }
 
     // What only some rows set.
