@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "WidgetRig.h"
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
+#include "editor/StaticTextLabelCache.h"
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "widgets/CNameTTText.h"
+#include "widgets/DynamicMenu.h"
 
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
@@ -255,6 +258,46 @@ TEST(NameTextPress, MultiLineNameTakesClicksButNoDrag) {
         EXPECT_FLOAT_EQ(n->getValue(), c.value);
         EXPECT_FALSE(n->isCursorHidden());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Holders of the cache's bitmap for this text (0 when it has none).
+int cacheHolders(const std::string& text) {
+    StaticTextLabelCache& cache = StaticTextLabelCache::instance();
+    std::lock_guard guard(cache);
+    int holders = 0;
+    for (const auto& e : cache.entries())
+        if (e.text == text) holders += e.refCount;
+    return holders;
+}
+
+// Every line's label and the menu glyph's go back to the shared cache with their control.
+TEST_F(NameTextTest, LabelsOfLinesAndGlyphAreGivenBackOnDestruction) {
+    const float w = widthOf(font, "Quokka Wombat");
+    auto lines = std::make_unique<CMultiLineNameTTText>(CRect(0, 0, w, 40), nullptr, 4, nullptr,
+                                                        font, nullptr, kSize, 2);
+    lines->setText("Quokka Wombat Numbat");
+    lines->setValue(0.0f);
+    auto menu = std::make_unique<DynamicMenu>(CRect(0, 0, 150, 20), nullptr, 5, 6, nullptr, font, 0,
+                                              kSize, 0xFF8BAFC6u);
+    menu->setShowTriangle(true);
+    menu->setText("Bilby");
+    menu->setValue(0.0f);
+    drawAlone(*lines, int(w) + 1, 40);
+    drawAlone(*menu, 150, 20);
+    EXPECT_EQ(cacheHolders("Quokka Wombat"), 1);
+    EXPECT_EQ(cacheHolders("Numbat"), 1);
+    EXPECT_EQ(cacheHolders("Bilby"), 1);
+    EXPECT_EQ(cacheHolders(DynamicMenu::kGlyph), 1);
+    lines.reset();
+    menu.reset();
+    EXPECT_EQ(cacheHolders("Quokka Wombat"), 0);
+    EXPECT_EQ(cacheHolders("Numbat"), 0);
+    EXPECT_EQ(cacheHolders("Bilby"), 0);
+    EXPECT_EQ(cacheHolders(DynamicMenu::kGlyph), 0);
 }
 
 }  // namespace
