@@ -22,9 +22,16 @@ SliderTooltip::~SliderTooltip() {
     delete backgroundImage;
 }
 
-void SliderTooltip::setViewSize(const CRect& rect, bool /*invalidate*/) {
+void SliderTooltip::setViewSize(const CRect& rect, bool invalidate) {
     pendingRect = rect;
     resizePending = true;
+    // The frame redraws only what is invalid: the old place and the new one must be, or a box
+    // that starts empty would never get the draw that applies its rectangle.
+    if (invalidate) {
+        invalid();
+        invalidRect(rect);
+    }
+    setDirty();
 }
 
 bool SliderTooltip::checkUpdate(const CRect& update) const {

@@ -24,7 +24,7 @@ public:
     void draw(CDrawContext* context) override;
     // True while a rectangle waits, else whether the view meets the update rectangle.
     bool checkUpdate(const CRect& update) const override;
-    // Keeps the rectangle until the next draw.
+    // Keeps the rectangle until the next draw (and marks both places for redrawing).
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     // Its own class name, "CControl" and "CView".
     bool isTypeOf(const char* name) const override;

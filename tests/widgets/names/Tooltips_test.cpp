@@ -203,4 +203,45 @@ TEST_F(TooltipTest, SliderBoxTakesItsRectangleAtTheNextDraw) {
     EXPECT_EQ(picture->getPixel(250, 84), kGrey);
 }
 
+// On the kit's own redraw (only what is invalid is drawn), a box given a rectangle appears in
+// the frame's picture within a few redraws, and leaves its old place when moved.
+TEST_F(TooltipTest, SliderBoxAppearsAndMovesThroughTheFramesRedraw) {
+    auto* tip = new SliderTooltip(CRect(0, 0, 0, 0), nullptr, nullptr, font);
+    frame->addView(tip);
+    frame->idle();
+    const CBitmap* buffer = frame->getBackBuffer();
+    ASSERT_NE(buffer, nullptr);
+    auto white = [&](int x, int y) {
+        const std::uint8_t* p = buffer->getPixels() + std::size_t(y) * buffer->getStride() + x * 4;
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    };
+    // What the editor's idle does for a dragged fader, then the frame's redraws.
+    auto showAt = [&](const CRect& box) {
+        tip->setViewSize(box);
+        tip->setText("0.50");
+        tip->setVisible(true);
+        for (int i = 0; i < 3; ++i) frame->idle();
+    };
+    showAt(CRect(100, 73, 300, 95));
+    EXPECT_TRUE(white(100, 84));
+    EXPECT_TRUE(white(299, 84));
+    showAt(CRect(400, 173, 600, 195));
+    EXPECT_TRUE(white(400, 184));
+    EXPECT_FALSE(white(100, 84));
+}
+
+TEST_F(TooltipTest, MouseoverBoxAppearsThroughTheFramesRedraw) {
+    auto* tip = new MouseoverTooltip(CRect(0, 0, 0, 0), nullptr, nullptr, font);
+    frame->addView(tip);
+    frame->idle();
+    mouseAt(200, 150);
+    showAt(*tip, "Oscillator Wave", 150);
+    for (int i = 0; i < 3; ++i) frame->idle();
+    const CBitmap* buffer = frame->getBackBuffer();
+    ASSERT_NE(buffer, nullptr);
+    const std::uint8_t* p = buffer->getPixels() + std::size_t(140) * buffer->getStride() + 200 * 4;
+    EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255);  // the box's left outline
+    EXPECT_NEAR(tip->getViewSize().left, 200.0f, 0.01);
+}
+
 }  // namespace
