@@ -19,9 +19,6 @@ bool insideInclusive(const CRect& r, const CPoint& p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
-// The text size the layout's large control texts use.
-constexpr std::int32_t kLargeControlFontSize = 15;
-
 }  // namespace
 
 CTTText::CTTText(const CRect& size, CControlListener* listener, std::int32_t tag, VGEditor* editor,
@@ -479,8 +476,8 @@ CTTText* makeTTTextElement(const CRect& size, CControlListener* listener, std::i
                            float stepSize, std::int32_t stepCount) {
     const bool stepped = stepCount != 0;
     return new CTTText(size, listener, tag, editor, getTrueTypeFont("Montserrat-Bold"),
-                       aligntype + 1, kLargeControlFontSize, 0xFF8BAFC6u, false, 1.0, 0.1,
-                       isText != 0 ? 0xFF8BAFC6u : 0xFF4CA0DFu, stepped ? stepSize : 0.0f,
+                       aligntype + 1, std::int32_t(largeTextSize.load()), 0xFF8BAFC6u, false, 1.0,
+                       0.1, isText != 0 ? 0xFF8BAFC6u : 0xFF4CA0DFu, stepped ? stepSize : 0.0f,
                        stepped ? stepCount : 0, true);
 }
 
