@@ -135,10 +135,13 @@ bool nOptionMenu::onWheel(const CPoint&, const float& distance, const std::int32
     const std::int32_t count = getNbEntries();
     if (count == 0) return true;
     const std::int32_t step = distance > 0.0f ? 1 : -1;
+    const std::int32_t current = getCurrentIndex();
     std::int32_t index = static_cast<std::int32_t>(getValue()) + step;
     while (index >= 0 && index <= count - 1 && getEntry(index)->isSeparator()) index += step;
-    if (index < 0) index = 0;
-    if (index > count - 1) index = count - 1;
+    if (index < 0 || index > count - 1) {
+        // Only separators lie that way: stay on the chosen entry rather than land on one.
+        index = current >= 0 ? current : (index < 0 ? 0 : count - 1);
+    }
     setValue(float(index));
     setDirty();
     if (listener) {
