@@ -9,6 +9,7 @@
 #include "editor/FileSelectors.h"
 #include "editor/TrueTypeFont.h"
 #include "platform/MidiPorts.h"
+#include "widgets/CPresetMenu.h"
 #include "widgets/MidiPortSelectControl.h"
 #include "widgets/MidiPortSelectMenu.h"
 #include "widgets/nOptionMenu.h"
@@ -108,6 +109,23 @@ const bool portRows = gallery::addSection(
             menu->setDisabled(i == 1);
             frame.addView(row);
             left += width + 20;
+        }
+    });
+
+const bool presetMenus = gallery::addSection(
+    "CTTPresetMenu", 24, [](qoredtest::TestEditor&, CFrame& frame, const CRect& band) {
+        // Plain, highlighted, strongly highlighted.
+        float left = band.left;
+        for (int state = 0; state < 3; ++state) {
+            auto* menu = new CTTPresetMenu(CRect(left, band.top, left + 140, band.top + 20),
+                                           nullptr, 4, 0, getTrueTypeFont("Montserrat-Bold"));
+            addEntriesFromText(menu, "Init\\nWarm Pad");
+            menu->setValue(1);
+            menu->setText(state == 0 ? "Warm Pad" : "Init");
+            menu->setHighlight(state >= 1, CColor(0x57, 0x85, 0xA6, 255));
+            menu->setStrongHighlight(state == 2, CColor(0xBE, 0x8F, 0x57, 255));
+            frame.addView(menu);
+            left += 160;
         }
     });
 
