@@ -10,12 +10,17 @@
 
 #include "WidgetRig.h"
 #include "core/JsonText.h"
+#include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "editor/FileSelectors.h"
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/PopupMenu.h"
+#include "widgets/CEQText.h"
 #include "widgets/CJSONMenu.h"
+#include "widgets/CPresetMenu.h"
 #include "widgets/CPresetSubMenu.h"
+#include "widgets/CStaticTextLabel.h"
+#include "widgets/CTTText.h"
 #include "widgets/DrawingServices.h"
 #include "widgets/MidiPortSelectControl.h"
 #include "widgets/nOptionMenu.h"
@@ -422,6 +427,38 @@ TEST(MenuElementRows, ConstructorsGiveTheElementDefaults) {
         EXPECT_TRUE(m.isTypeOf("CPresetSubMenu"));
     }
     {
+        SCOPED_TRACE("CPresetMenu");
+        CDIB strip(96 * 6, 8, true);
+        CPresetMenu m(CRect(0, 0, 100, 14), nullptr, 30, &strip, 0, nullptr);
+        EXPECT_EQ(m.getStyle(), 1024);
+        EXPECT_FALSE(m.isHighlightOn());
+        EXPECT_FALSE(m.isStrongOn());
+        const CEQText& name = *m.getNameText();
+        EXPECT_EQ(name.getColour(), 0xC0C0C0u);
+        EXPECT_FALSE(name.getNumberSplit());
+        EXPECT_TRUE(name.getStripNumberOnEntry());
+        EXPECT_TRUE(name.getShortenToFit());
+        EXPECT_TRUE(name.getNotifyAfterEntry());
+        EXPECT_EQ(name.getViewSize(), CRect(0, 0, 100, 14));
+    }
+    {
+        SCOPED_TRACE("CTTPresetMenu");
+        CTTPresetMenu m(CRect(0, 0, 100, 14), nullptr, 31, 0, getTrueTypeFont("Montserrat-Bold"));
+        EXPECT_EQ(m.getStyle(), 1024);
+        const CTTText& text = *m.getNameText();
+        EXPECT_EQ(text.getTag(), 3519);
+        EXPECT_EQ(text.getEditor(), nullptr);
+        EXPECT_EQ(text.getAlignment(), 1);
+        EXPECT_EQ(text.getTextSize(), 9);
+        EXPECT_EQ(text.getNumberColour(), 0x87A7BFu);
+        EXPECT_EQ(text.getUnitColour(), 0x2E6288u);
+        EXPECT_FALSE(text.getToggleWithLast());
+        EXPECT_EQ(text.getCoarseScale(), 1.0);
+        EXPECT_EQ(text.getFineScale(), 0.1);
+        EXPECT_EQ(text.getStepCount(), 0);
+        EXPECT_FALSE(text.getNumberSplit());
+    }
+    {
         SCOPED_TRACE("MidiPortSelect");
         MidiPortSelectControl row(CRect(0, 0, 300, 20), nullptr, 4, nullptr, &rig.editor(),
                                   montserrat(), "Sysex In", 120, nullptr);
@@ -430,6 +467,9 @@ TEST(MenuElementRows, ConstructorsGiveTheElementDefaults) {
         EXPECT_EQ(row.getValue(), 0.0f);
         EXPECT_EQ(row.getNbViews(), 1);
         EXPECT_EQ(row.getColonX(), 120.0f);
+        EXPECT_EQ(row.getCaption()->getText(), "Sysex In  :");
+        EXPECT_EQ(row.getCaption()->getViewSize(), CRect(0, 0, 120, 20));
+        EXPECT_EQ(row.getCaption()->getFontSize(), 14);
     }
 }
 

@@ -1,6 +1,6 @@
 // The preset menus with a name text: which press opens the name entry and which the pop-up, the
 // "no preset" value, dropping a command entry before the pop-up, the name text leaving the frame
-// with the menu, and the constructor defaults.
+// with the menu.
 
 #include <gtest/gtest.h>
 
@@ -130,37 +130,6 @@ TEST_F(PresetMenuRig, SetTextReachesTheNameAndTheNameLeavesTheFrameWithTheMenu) 
     tt = nullptr;
     EXPECT_EQ(rig.frame().getFocusView(), nullptr);
     rig.picture();
-}
-
-TEST(PresetMenuElementRows, ConstructorsGiveTheElementDefaults) {
-    WidgetRig rig;
-    ASSERT_TRUE(rig.open([](qoredtest::TestEditor&, CFrame&) {}));
-    CPresetMenu eq(CRect(0, 0, 100, 14), nullptr, 30, &stripBitmap(), 0, nullptr);
-    EXPECT_EQ(eq.getStyle(), 1024);
-    EXPECT_FALSE(eq.isHighlightOn());
-    EXPECT_FALSE(eq.isStrongOn());
-    const CEQText& name = *eq.getNameText();
-    EXPECT_EQ(name.getColour(), 0xC0C0C0u);
-    EXPECT_FALSE(name.getNumberSplit());
-    EXPECT_TRUE(name.getStripNumberOnEntry());
-    EXPECT_TRUE(name.getShortenToFit());
-    EXPECT_TRUE(name.getNotifyAfterEntry());
-    EXPECT_EQ(name.getViewSize(), CRect(0, 0, 100, 14));
-
-    CTTPresetMenu tt(CRect(0, 0, 100, 14), nullptr, 31, 0, getTrueTypeFont("Montserrat-Bold"));
-    EXPECT_EQ(tt.getStyle(), 1024);
-    const CTTText& text = *tt.getNameText();
-    EXPECT_EQ(text.getTag(), 3519);
-    EXPECT_EQ(text.getEditor(), nullptr);
-    EXPECT_EQ(text.getAlignment(), 1);
-    EXPECT_EQ(text.getTextSize(), 9);
-    EXPECT_EQ(text.getNumberColour(), 0x87A7BFu);
-    EXPECT_EQ(text.getUnitColour(), 0x2E6288u);
-    EXPECT_FALSE(text.getToggleWithLast());
-    EXPECT_EQ(text.getCoarseScale(), 1.0);
-    EXPECT_EQ(text.getFineScale(), 0.1);
-    EXPECT_EQ(text.getStepCount(), 0);
-    EXPECT_FALSE(text.getNumberSplit());
 }
 
 }  // namespace
