@@ -35,6 +35,7 @@ public:
     MidiPortSelectMenu* getMenu() const { return menu; }
     CStaticTextLabel* getCaption() const { return caption; }
     float getColonX() const { return colonX; }
+    CControlListener* getListener() const { return listener; }
     // Where the menu goes, in the row's coordinates.
     CRect menuRect() const;
 

@@ -80,7 +80,8 @@ bool MidiPortSelectMenu::selectPort(const std::string& name) {
 
 void MidiPortSelectMenu::takeFocus() {
     assertGuiThread();
-    rebuildPortList();
+    // Asked from inside a rebuild the list is half made: no pop-up over it.
+    if (!rebuildPortList()) return;
     nOptionMenu::takeFocus();
 }
 

@@ -39,7 +39,7 @@ public:
     ~MidiPortSelectMenu() override;
 
     void draw(CDrawContext* context) override;
-    // Lists the ports as they are now, then opens the pop-up.
+    // Lists the ports as they are now, then opens the pop-up (none when asked during a rebuild).
     void takeFocus() override;
     // The kit's, then the shown text follows the chosen entry.
     void setValue(float value) override;
@@ -58,7 +58,8 @@ public:
     platform::MidiPort* getPortSource() const { return portSource; }
     // The text the last draw showed (empty before the first draw).
     std::string getShownText() const { return portDisplayText ? portDisplayText.get() : ""; }
-    // The text waiting for the next draw (empty when none waits).
+    // The text waiting for the next draw (empty when none waits). GUI thread, while nothing
+    // draws (tests).
     std::string getPendingText() const;
     bool isShortened() const { return shortened != 0; }
 

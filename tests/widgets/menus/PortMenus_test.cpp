@@ -189,38 +189,42 @@ TEST(PortMenuText, TheTitleIsUpperCasedAndShortenedToTheWidth) {
 }
 
 TEST_F(PortMenuFixture, SelectPortFromInsideARebuildAnswersFalseAndChangesNothing) {
+    ScriptedPopupMenu popups;
+    setPopupMenuHost(&popups);
     system.setSources({"Desk", "Other"});
-    inUse = "Desk";
-    auto menu = make(in.get());
-    listener.changes.clear();
+    CFrame frame(CRect(0, 0, 400, 100), nullptr, nullptr);
     std::vector<bool> innerAnswers;
     std::vector<std::string> listedDuringInner;
-    MidiPortSelectMenu* target = menu.get();
-    // The port in use is read during the rebuild; the reader asks for another port.
-    auto reentrant = std::make_unique<MidiPortSelectMenu>(
+    MidiPortSelectMenu* target = nullptr;
+    // The port in use is read during the rebuild; the reader asks for another port and for
+    // the pop-up.
+    auto* menu = new MidiPortSelectMenu(
         CRect(0, 0, 300, 20), &listener, 12, montserrat(), in.get(),
         [&]() -> std::string {
             if (target) {
                 innerAnswers.push_back(target->selectPort("Other"));
+                target->takeFocus();
                 listedDuringInner = listing(*target);
             }
             return "Desk";
         },
         "HOST");
-    innerAnswers.clear();
+    frame.addView(menu);
     listener.changes.clear();
-    target = reentrant.get();
-    EXPECT_TRUE(reentrant->selectPort("Desk"));
+    target = menu;
+    EXPECT_TRUE(menu->selectPort("Desk"));
     EXPECT_EQ(innerAnswers, std::vector<bool>{false});
-    EXPECT_TRUE(listedDuringInner.empty()) << "the inner call left the emptied list alone";
-    EXPECT_EQ(listing(*reentrant), (std::vector<std::string>{"HOST", "-", "Desk*", "Other"}));
-    EXPECT_EQ(reentrant->getValue(), 2.0f);
+    EXPECT_TRUE(popups.shown().empty()) << "no pop-up over a half-built list";
+    EXPECT_TRUE(listedDuringInner.empty()) << "the inner calls left the emptied list alone";
+    EXPECT_EQ(listing(*menu), (std::vector<std::string>{"HOST", "-", "Desk*", "Other"}));
+    EXPECT_EQ(menu->getValue(), 2.0f);
     ASSERT_EQ(listener.changes.size(), 1u) << "only the outer choice was reported";
     EXPECT_EQ(listener.changes[0].value, 2.0f);
     // Once the rebuild is over the menu answers again.
     target = nullptr;
-    EXPECT_TRUE(reentrant->selectPort("Other"));
-    EXPECT_EQ(reentrant->getValue(), 3.0f);
+    EXPECT_TRUE(menu->selectPort("Other"));
+    EXPECT_EQ(menu->getValue(), 3.0f);
+    setPopupMenuHost(nullptr);
 }
 
 TEST_F(PortMenuFixture, OpeningThePopupListsThePortsAsTheyAreNow) {
