@@ -1,0 +1,131 @@
+#include "widgets/MidiPortSelectMenu.h"
+
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+#include "editor/EditorGlobals.h"
+#include "platform/MidiPorts.h"
+#include "widgets/DrawingServices.h"
+
+MidiPortSelectMenu::MidiPortSelectMenu(const CRect& size, CControlListener* listener,
+                                       std::int32_t tag, const TrueTypeFont* font,
+                                       platform::MidiPort* ports, CurrentPort currentPort,
+                                       const std::string& firstEntryTitle)
+    : nOptionMenu(size, listener, tag, font, kTextLeft, kColour, standardTextSize.load(), kStyle,
+                  nullptr, 0x8B3A0F, 0x5785A6, false),
+      firstEntryTitle(firstEntryTitle),
+      portSource(ports),
+      currentPort(std::move(currentPort)),
+      guiThread(std::this_thread::get_id()) {
+    rebuildPortList();
+    setValue(0.0f);  // also raises the refresh request and updates the shown text
+}
+
+MidiPortSelectMenu::~MidiPortSelectMenu() {
+    delete[] pendingText.exchange(nullptr);
+}
+
+void MidiPortSelectMenu::assertGuiThread() const {
+    assert(std::this_thread::get_id() == guiThread && "port menus belong to the GUI thread");
+}
+
+bool MidiPortSelectMenu::rebuildPortList() {
+    assertGuiThread();
+    if (rebuilding.exchange(1) != 0) return false;
+    looseFocus();
+    removeAllEntry();
+    const std::string inUse = currentPort ? currentPort() : std::string();
+    addEntry(new CMenuItem(firstEntryTitle));
+    bool ticked = false;
+    if (inUse == firstEntryTitle) {
+        checkEntry(0, true);
+        ticked = true;
+    }
+    if (portSource) {
+        const unsigned count = portSource->getPortCount();
+        if (count > 0) addEntry(new CMenuItem("-"));
+        for (unsigned i = 0; i < count; ++i) {
+            // The port layer answers an empty name (and reports an error) when it cannot read
+            // one, for example when the port left the list since it was counted.
+            std::string name = portSource->getPortName(i);
+            if (name.empty()) name = kUnknownPortName;
+            CMenuItem* item = addEntry(new CMenuItem(name));
+            // A port may be called "-": it is still a port, not a separator.
+            item->setIsSeparator(false);
+            if (!ticked && name == inUse) {
+                item->setChecked(true);
+                ticked = true;
+            }
+        }
+    }
+    rebuilding.store(0);
+    return true;
+}
+
+bool MidiPortSelectMenu::selectPort(const std::string& name) {
+    assertGuiThread();
+    if (!rebuildPortList()) return false;
+    std::int32_t index = 0;
+    for (std::int32_t i = 2; i < getNbEntries(); ++i) {
+        if (getEntry(i)->getTitle() == name) {
+            index = i;
+            break;
+        }
+    }
+    setValue(float(index));
+    if (listener) listener->valueChanged(this);
+    return true;
+}
+
+void MidiPortSelectMenu::takeFocus() {
+    assertGuiThread();
+    // Asked from inside a rebuild the list is half made: no pop-up over it.
+    if (!rebuildPortList()) return;
+    nOptionMenu::takeFocus();
+}
+
+void MidiPortSelectMenu::setValue(float v) {
+    nOptionMenu::setValue(v);
+    updateDisplayText();
+}
+
+void MidiPortSelectMenu::updateDisplayText() {
+    std::string title = currentTitle();
+    if (title.size() > kDisplayTextBytes - 1) {
+        std::size_t bytes = kDisplayTextBytes - 1;
+        while (bytes > 0 && (static_cast<unsigned char>(title[bytes]) & 0xC0u) == 0x80u) --bytes;
+        title.resize(bytes);
+    }
+    for (char& c : title)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    bool cut = false;
+    const std::string shown =
+        fitTextToWidth(font, standardTextSize.load(), title.c_str(), size.getWidth(), cut);
+    shortened = cut ? 1 : 0;
+    auto* buffer = new char[kDisplayTextBytes];
+    std::snprintf(buffer, kDisplayTextBytes, "%s", shown.c_str());
+    delete[] pendingText.exchange(buffer);
+    setDirty();
+}
+
+std::string MidiPortSelectMenu::getPendingText() const {
+    const char* pending = pendingText.load();
+    return pending ? pending : "";
+}
+
+void MidiPortSelectMenu::draw(CDrawContext* context) {
+    if (char* pending = pendingText.exchange(nullptr)) portDisplayText.reset(pending);
+    if (portDisplayText) {
+        std::uint32_t c = colour;
+        if (disabled)
+            c = kDisabledTextColour;
+        else if (midiLearn)
+            c = kMIDILearnColour;
+        else if (linked)
+            c = kLinkedColour;
+        ::drawText(context, size, font, portDisplayText.get(), float(fontSize), alignment, true, c,
+                   &textSlot);
+    }
+    setDirty(false);
+}
