@@ -19,4 +19,10 @@ using SectionBuilder =
 // Call from a namespace-scope initialiser: `const bool registered = gallery::addSection(...)`.
 bool addSection(const char* title, int height, SectionBuilder build);
 
+// The gallery's size: every section one under the other.
+constexpr int kWidth = 1200;
+int height();
+// Sizes the frame and adds every section's views, each under its title.
+void build(qoredtest::TestEditor& editor, CFrame& frame);
+
 }  // namespace gallery

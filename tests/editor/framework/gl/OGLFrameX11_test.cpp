@@ -32,6 +32,7 @@
 #include "platform/Resources.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "support/GlFrameCapture.h"
 #include "support/XTestSupport.h"
 #include "support/XftDpi.h"
 
@@ -43,57 +44,6 @@ namespace {
 
 constexpr int kHostX = 30;
 constexpr int kHostY = 30;
-
-// The last frame's pixels, read before the swap (BGRA, top row first), and a count of frames.
-class FrameCapture {
-public:
-    FrameCapture() {
-        OpenGLView::setBeforeSwapHook([this](OpenGLView& view) {
-            std::lock_guard guard(lock_);
-            ++frames_;
-            if (!wanted_) return;
-            const CRect r = view.getViewSize();
-            width_ = int(r.width());
-            height_ = int(r.height());
-            std::vector<std::uint8_t> rows(std::size_t(width_) * height_ * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-            pixels_.assign(rows.size(), 0);
-            const std::size_t stride = std::size_t(width_) * 4;
-            for (int y = 0; y < height_; ++y)
-                std::copy_n(rows.data() + std::size_t(height_ - 1 - y) * stride, stride,
-                            pixels_.data() + std::size_t(y) * stride);
-        });
-    }
-    ~FrameCapture() { OpenGLView::setBeforeSwapHook({}); }
-
-    std::uint64_t frames() {
-        std::lock_guard guard(lock_);
-        return frames_;
-    }
-    void want(bool value) {
-        std::lock_guard guard(lock_);
-        wanted_ = value;
-    }
-    // The last captured picture as a CDIB (null before the first).
-    std::unique_ptr<CDIB> picture() {
-        std::lock_guard guard(lock_);
-        if (pixels_.empty()) return nullptr;
-        auto dib = std::make_unique<CDIB>(width_, height_, false);
-        std::copy(pixels_.begin(), pixels_.end(), dib->getPixels());
-        dib->setNoAlpha(true);
-        return dib;
-    }
-
-private:
-    std::mutex lock_;
-    std::uint64_t frames_ = 0;
-    bool wanted_ = false;
-    std::vector<std::uint8_t> pixels_;
-    int width_ = 0;
-    int height_ = 0;
-};
 
 // The pixel's bytes (blue, green, red, alpha).
 const std::uint8_t* pixelAt(CDIB& image, int x, int y) {
@@ -304,7 +254,7 @@ std::int64_t readTestSeconds() {
 
 TEST_F(GlFrameTest, TheOverlayOfAnEmptyFieldShowsOnlyTheCaretAtTheCentreOnOddSeconds) {
     xtest::XftDpi dpi(std::nullopt);  // one pixel a layout unit
-    FrameCapture capture;
+    testsupport::GlFrameCapture capture;
     OGLFrame::setSecondsClockForTesting(&readTestSeconds);
     struct ClockReset {
         ~ClockReset() { OGLFrame::setSecondsClockForTesting(nullptr); }
@@ -386,7 +336,7 @@ TEST_F(GlFrameTest, WithoutAUsableGlTheEditorOpensWithTheKitFrame) {
 }
 
 TEST_F(GlFrameTest, APictureOfTheFrameworkEditorDrawnByTheRenderThread) {
-    FrameCapture capture;
+    testsupport::GlFrameCapture capture;
     ClosingProduct product;
     // Kit controls of the framework editor's own kinds, a colour field and a text.
     product.editor->buildViews = [&](TestEditor& e, CFrame& frame) {

@@ -1,0 +1,69 @@
+#pragma once
+// Pictures of what an OpenGL frame's render thread drew: the back buffer read before each swap
+// while wanted. One capture at a time (it installs the views' process-wide before-swap hook).
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "editor/CDIB.h"
+#include "editor/OpenGLView.h"
+
+namespace testsupport {
+
+// The last frame's pixels, read before the swap (BGRA, top row first), and a count of frames.
+class GlFrameCapture {
+public:
+    GlFrameCapture() {
+        OpenGLView::setBeforeSwapHook([this](OpenGLView& view) {
+            std::lock_guard guard(lock_);
+            ++frames_;
+            if (!wanted_) return;
+            const CRect r = view.getViewSize();
+            width_ = int(r.width());
+            height_ = int(r.height());
+            std::vector<std::uint8_t> rows(std::size_t(width_) * height_ * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+            pixels_.assign(rows.size(), 0);
+            const std::size_t stride = std::size_t(width_) * 4;
+            for (int y = 0; y < height_; ++y)
+                std::copy_n(rows.data() + std::size_t(height_ - 1 - y) * stride, stride,
+                            pixels_.data() + std::size_t(y) * stride);
+        });
+    }
+    ~GlFrameCapture() { OpenGLView::setBeforeSwapHook({}); }
+
+    std::uint64_t frames() {
+        std::lock_guard guard(lock_);
+        return frames_;
+    }
+    void want(bool value) {
+        std::lock_guard guard(lock_);
+        wanted_ = value;
+    }
+    // The last captured picture as a CDIB (null before the first).
+    std::unique_ptr<CDIB> picture() {
+        std::lock_guard guard(lock_);
+        if (pixels_.empty()) return nullptr;
+        auto dib = std::make_unique<CDIB>(width_, height_, false);
+        std::copy(pixels_.begin(), pixels_.end(), dib->getPixels());
+        dib->setNoAlpha(true);
+        return dib;
+    }
+
+private:
+    std::mutex lock_;
+    std::uint64_t frames_ = 0;
+    bool wanted_ = false;
+    std::vector<std::uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace testsupport
