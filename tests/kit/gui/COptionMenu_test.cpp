@@ -1,13 +1,7 @@
 // Option menus without a display: entries, ticks and the current entry; choices answered by the
 // scripted pop-up; and the kit's own pop-up windows driven through a scripted window connection.
 
-#include "kit/gui/CBitmap.h"
-#include "kit/gui/CDrawContext.h"
-#include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "kit/gui/PopupMenu.h"
-#include "platform/Clock.h"
-#include "platform/ScriptedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +10,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "kit/gui/CBitmap.h"
+#include "kit/gui/CDrawContext.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/PopupMenu.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedWindow.h"
+#include "support/ScriptedFrame.h"
 
 namespace {
 
@@ -476,13 +478,7 @@ platform::WindowEvent pointerEvent(platform::WindowEventType type, int x, int y,
 class WindowPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setConnectionFactory([this] {
-            auto c = std::make_unique<platform::ScriptedConnection>();
-            connection = c.get();
-            return std::unique_ptr<platform::WindowConnection>(std::move(c));
-        });
-        platform::WindowParent parent;
-        frame = std::make_unique<CFrame>(CRect(0, 0, 300, 200), &parent, nullptr);
+        frame = testsupport::openScriptedFrame(CRect(0, 0, 300, 200), connection);
         ASSERT_TRUE(frame->isOpen());
         frame->setPosition(100, 50);
         menu = new COptionMenu(CRect(10, 20, 110, 40), &rootListener, 100);
@@ -783,8 +779,8 @@ TEST_F(WindowPopupTest, EntryKeysOfAMnemonicMenuChooseTheirEntries) {
     keyed->addEntry("E&xit");
     keyed->addEntry("&&Plain");
     keyed->addEntry("Dis&abled", -1, CMenuItem::kDisabled);
-    auto* keyedSub = new COptionMenu(CRect(), &subListener, 201, nullptr, nullptr,
-                                     COptionMenu::kMnemonicStyle);
+    auto* keyedSub =
+        new COptionMenu(CRect(), &subListener, 201, nullptr, nullptr, COptionMenu::kMnemonicStyle);
     keyedSub->addEntry("S&0");
     keyedSub->addEntry("S&1");
     keyed->addEntry(keyedSub, "&Sub");
@@ -821,9 +817,7 @@ TEST_F(WindowPopupTest, EntryKeysOfAMnemonicMenuChooseTheirEntries) {
         rootListener.reports.clear();
         subListener.reports.clear();
         for (std::uint32_t k : c.keys)
-            script.push_back([this, k, character] {
-                connection->post(root()->id, character(k));
-            });
+            script.push_back([this, k, character] { connection->post(root()->id, character(k)); });
         keyed->popup();
         script.clear();
         expectAllClosed();

@@ -11,19 +11,14 @@
 #include "kit/gui/CFrame.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
+#include "support/ScriptedFrame.h"
 
 namespace {
 
 class FramePointerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setConnectionFactory([this] {
-            auto c = std::make_unique<platform::ScriptedConnection>();
-            connection = c.get();
-            return std::unique_ptr<platform::WindowConnection>(std::move(c));
-        });
-        platform::WindowParent parent;
-        frame = std::make_unique<CFrame>(CRect(0, 0, 200, 100), &parent, nullptr);
+        frame = testsupport::openScriptedFrame(CRect(0, 0, 200, 100), connection);
         ASSERT_TRUE(frame->isOpen());
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "kit/gui/CFrame.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
+#include "support/ScriptedFrame.h"
 #include "widgets/base/CTagUpdate.h"
 #include "widgets/base/nControlMouse.h"
 
@@ -23,13 +24,7 @@ public:
 class PointerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setConnectionFactory([this] {
-            auto c = std::make_unique<platform::ScriptedConnection>();
-            connection = c.get();
-            return std::unique_ptr<platform::WindowConnection>(std::move(c));
-        });
-        platform::WindowParent parent;
-        frame = std::make_unique<CFrame>(CRect(0, 0, 200, 100), &parent, nullptr);
+        frame = testsupport::openScriptedFrame(CRect(0, 0, 200, 100), connection);
         ASSERT_TRUE(frame->isOpen());
         control = new MouseControl(CRect(10, 10, 60, 30));
         frame->addView(control);

@@ -13,6 +13,7 @@
 #include "kit/gui/CFrame.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
+#include "support/ScriptedFrame.h"
 #include "widgets/MouseoverTooltip.h"
 #include "widgets/SliderTooltip.h"
 
@@ -27,13 +28,7 @@ constexpr std::uint32_t kGrey = 0xFF404040u;
 class TooltipTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setConnectionFactory([this] {
-            auto c = std::make_unique<platform::ScriptedConnection>();
-            connection = c.get();
-            return std::unique_ptr<platform::WindowConnection>(std::move(c));
-        });
-        platform::WindowParent parent;
-        frame = std::make_unique<CFrame>(CRect(0, 0, kFrameWidth, kFrameHeight), &parent, nullptr);
+        frame = testsupport::openScriptedFrame(CRect(0, 0, kFrameWidth, kFrameHeight), connection);
         ASSERT_TRUE(frame->isOpen());
         font = getTrueTypeFont("OpenSans-Regular");
         ASSERT_NE(font, nullptr);

@@ -18,6 +18,7 @@
 #include "kit/gui/CFrame.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
+#include "support/ScriptedFrame.h"
 
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
@@ -662,13 +663,7 @@ TEST_F(CTTTextEntry, KeysReachingTheControl) {
 class CTTTextPointer : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setConnectionFactory([this] {
-            auto c = std::make_unique<platform::ScriptedConnection>();
-            connection = c.get();
-            return std::unique_ptr<platform::WindowConnection>(std::move(c));
-        });
-        platform::WindowParent parent;
-        frame = std::make_unique<CFrame>(CRect(0, 0, 200, 100), &parent, nullptr);
+        frame = testsupport::openScriptedFrame(CRect(0, 0, 200, 100), connection);
         ASSERT_TRUE(frame->isOpen());
         text = new CTTText(CRect(10, 10, 70, 30), &listener, 4, nullptr, nullptr, 1, 15,
                            0xFF8BAFC6u, false, 1.0, 0.1, 0xFF4CA0DFu, 0.0f, 0, true);

@@ -1,0 +1,27 @@
+#pragma once
+// A frame in a window of the scripted window system, which records the pointer's reads, warps
+// and shapes and lets the test set where the pointer is.
+
+#include <memory>
+
+#include "kit/gui/CFrame.h"
+#include "platform/ScriptedWindow.h"
+#include "platform/Window.h"
+
+namespace testsupport {
+
+// Makes the scripted window system the process's (connection: the connection it opens, set when
+// the frame opens it) and opens a frame of `size` in one of its windows. The caller deletes the
+// frame, then calls platform::setConnectionFactory(nullptr).
+inline std::unique_ptr<CFrame> openScriptedFrame(const CRect& size,
+                                                 platform::ScriptedConnection*& connection) {
+    platform::setConnectionFactory([&connection] {
+        auto c = std::make_unique<platform::ScriptedConnection>();
+        connection = c.get();
+        return std::unique_ptr<platform::WindowConnection>(std::move(c));
+    });
+    platform::WindowParent parent;
+    return std::make_unique<CFrame>(size, &parent, nullptr);
+}
+
+}  // namespace testsupport
