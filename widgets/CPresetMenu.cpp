@@ -31,29 +31,32 @@ void detachName(CView* name, CView* parent) {
 
 }  // namespace
 
-// ---- CPresetMenu
-// ---------------------------------------------------------------------------------
+// ---- both menus
+// ------------------------------------------------------------------------------------
 
-CPresetMenu::CPresetMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
-                         const CDIB* fontBitmap, std::int32_t, CBitmap* background)
-    : CPresetSubMenu(size, listener, tag, background, kMenuStyle),
-      nameText(std::make_unique<CEQText>(size, listener, fontBitmap, 0, 0, 0.0f)) {
-    nameText->setPresetNameStyle();
-}
+template <class NameText>
+PresetMenuWithName<NameText>::PresetMenuWithName(const CRect& size, CControlListener* listener,
+                                                 std::int32_t tag, CBitmap* background,
+                                                 std::unique_ptr<NameText> name)
+    : CPresetSubMenu(size, listener, tag, background, kMenuStyle), nameText(std::move(name)) {}
 
-CPresetMenu::~CPresetMenu() {
+template <class NameText>
+PresetMenuWithName<NameText>::~PresetMenuWithName() {
     detachName(nameText.get(), nameText ? nameText->getParentView() : nullptr);
     nameText.reset();
 }
 
-void CPresetMenu::draw(CDrawContext* context) {
+template <class NameText>
+void PresetMenuWithName<NameText>::draw(CDrawContext* context) {
     if (background) background->draw(context, size);
     nameText->draw(context);
     drawHighlight(context, size);
     setDirty(false);
 }
 
-CMouseEventResult CPresetMenu::onMouseDown(CPoint& where, const std::int32_t& buttons) {
+template <class NameText>
+CMouseEventResult PresetMenuWithName<NameText>::onMouseDown(CPoint& where,
+                                                            const std::int32_t& buttons) {
     if (opensNameEntry(buttons)) {
         const std::int32_t doubleClick = kDoubleClick;
         return nameText->onMouseDown(where, doubleClick);
@@ -61,17 +64,20 @@ CMouseEventResult CPresetMenu::onMouseDown(CPoint& where, const std::int32_t& bu
     return CPresetSubMenu::onMouseDown(where, buttons);
 }
 
-bool CPresetMenu::attached(CView* parent) {
+template <class NameText>
+bool PresetMenuWithName<NameText>::attached(CView* parent) {
     attachWithName(nameText.get(), parent, parentView, parentFrame);
     return true;
 }
 
-bool CPresetMenu::removed(CView* parent) {
+template <class NameText>
+bool PresetMenuWithName<NameText>::removed(CView* parent) {
     detachName(nameText.get(), parent);
     return CPresetSubMenu::removed(parent);
 }
 
-void CPresetMenu::setValue(float v) {
+template <class NameText>
+void PresetMenuWithName<NameText>::setValue(float v) {
     if (v == -1.0f) {
         currentIndex_ = -1;
         value = -1.0f;
@@ -81,9 +87,23 @@ void CPresetMenu::setValue(float v) {
     CPresetSubMenu::setValue(v);
 }
 
-void CPresetMenu::setText(const char* text) {
+template <class NameText>
+void PresetMenuWithName<NameText>::setText(const char* text) {
     nameText->setText(text);
     setDirty();
+}
+
+template class PresetMenuWithName<CEQText>;
+template class PresetMenuWithName<CTTText>;
+
+// ---- CPresetMenu
+// ---------------------------------------------------------------------------------
+
+CPresetMenu::CPresetMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
+                         const CDIB* fontBitmap, std::int32_t, CBitmap* background)
+    : PresetMenuWithName(size, listener, tag, background,
+                         std::make_unique<CEQText>(size, listener, fontBitmap, 0, 0, 0.0f)) {
+    nameText->setPresetNameStyle();
 }
 
 bool CPresetMenu::isTypeOf(const char* name) const {
@@ -95,60 +115,16 @@ bool CPresetMenu::isTypeOf(const char* name) const {
 
 CTTPresetMenu::CTTPresetMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
                              std::int32_t, TrueTypeFont* font)
-    : CPresetSubMenu(size, listener, tag, nullptr, kMenuStyle),
-      nameText(std::make_unique<CTTText>(size, listener, kGUIPresetName, nullptr, font, 1, 9,
-                                         0x87A7BF, false, 1.0, 0.1, 0x2E6288, 0.0f, 0, true)) {
+    : PresetMenuWithName(
+          size, listener, tag, nullptr,
+          std::make_unique<CTTText>(size, listener, kGUIPresetName, nullptr, font, 1, 9, 0x87A7BF,
+                                    false, 1.0, 0.1, 0x2E6288, 0.0f, 0, true)) {
     nameText->setNumberSplit(false);
-}
-
-CTTPresetMenu::~CTTPresetMenu() {
-    detachName(nameText.get(), nameText ? nameText->getParentView() : nullptr);
-    nameText.reset();
-}
-
-void CTTPresetMenu::draw(CDrawContext* context) {
-    if (background) background->draw(context, size);
-    nameText->draw(context);
-    drawHighlight(context, size);
-    setDirty(false);
-}
-
-CMouseEventResult CTTPresetMenu::onMouseDown(CPoint& where, const std::int32_t& buttons) {
-    if (opensNameEntry(buttons)) {
-        const std::int32_t doubleClick = kDoubleClick;
-        return nameText->onMouseDown(where, doubleClick);
-    }
-    return CPresetSubMenu::onMouseDown(where, buttons);
 }
 
 void CTTPresetMenu::takeFocus() {
     if (getValue() >= float(getNbEntries() - 4)) setValue(-1.0f);
     CPresetSubMenu::takeFocus();
-}
-
-bool CTTPresetMenu::attached(CView* parent) {
-    attachWithName(nameText.get(), parent, parentView, parentFrame);
-    return true;
-}
-
-bool CTTPresetMenu::removed(CView* parent) {
-    detachName(nameText.get(), parent);
-    return CPresetSubMenu::removed(parent);
-}
-
-void CTTPresetMenu::setValue(float v) {
-    if (v == -1.0f) {
-        currentIndex_ = -1;
-        value = -1.0f;
-        setDirty();
-        return;
-    }
-    CPresetSubMenu::setValue(v);
-}
-
-void CTTPresetMenu::setText(const char* text) {
-    nameText->setText(text);
-    setDirty();
 }
 
 bool CTTPresetMenu::isTypeOf(const char* name) const {

@@ -16,15 +16,15 @@ class CEQText;
 class CTTText;
 struct TrueTypeFont;
 
-class CPresetMenu : public CPresetSubMenu {
+// What both preset menus do with their name text; NameText is CEQText or CTTText.
+template <class NameText>
+class PresetMenuWithName : public CPresetSubMenu {
 public:
-    // fontBitmap: the strip of the name's glyphs (outlives the menu); background may be null.
-    CPresetMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
-                const CDIB* fontBitmap, std::int32_t ignored, CBitmap* background);
     // The child text goes first.
-    ~CPresetMenu() override;
+    ~PresetMenuWithName() override;
 
     void draw(CDrawContext* context) override;
+    // A right-click (or Apple-click) opens the name entry; any other press the pop-up.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     bool attached(CView* parent) override;
     // The child text leaves the frame with the menu (an open entry field closes).
@@ -32,36 +32,35 @@ public:
     // -1: no preset chosen.
     void setValue(float value) override;
     void setText(const char* text) override;
-    bool isTypeOf(const char* name) const override;
 
-    CEQText* getNameText() const { return nameText.get(); }
+    NameText* getNameText() const { return nameText.get(); }
 
-private:
-    std::unique_ptr<CEQText> nameText;
+protected:
+    PresetMenuWithName(const CRect& size, CControlListener* listener, std::int32_t tag,
+                       CBitmap* background, std::unique_ptr<NameText> name);
+
+    std::unique_ptr<NameText> nameText;
 };
 
-class CTTPresetMenu : public CPresetSubMenu {
+class CPresetMenu : public PresetMenuWithName<CEQText> {
+public:
+    // fontBitmap: the strip of the name's glyphs (outlives the menu); background may be null.
+    CPresetMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
+                const CDIB* fontBitmap, std::int32_t ignored, CBitmap* background);
+
+    bool isTypeOf(const char* name) const override;
+};
+
+class CTTPresetMenu : public PresetMenuWithName<CTTText> {
 public:
     // The tag the name text reports its typed names under.
     static constexpr std::int32_t kGUIPresetName = 3519;
 
     CTTPresetMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
                   std::int32_t ignored, TrueTypeFont* font);
-    ~CTTPresetMenu() override;
 
-    void draw(CDrawContext* context) override;
-    CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     // The last four entries are commands, never the current preset: choosing one of them again
     // must report, so the current index is dropped first.
     void takeFocus() override;
-    bool attached(CView* parent) override;
-    bool removed(CView* parent) override;
-    void setValue(float value) override;
-    void setText(const char* text) override;
     bool isTypeOf(const char* name) const override;
-
-    CTTText* getNameText() const { return nameText.get(); }
-
-private:
-    std::unique_ptr<CTTText> nameText;
 };
