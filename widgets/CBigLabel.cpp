@@ -6,33 +6,10 @@
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/CFrame.h"
 #include "widgets/DrawingServices.h"
+#include "widgets/TextFit.h"
 #include "widgets/base/CTagUpdate.h"
 
-namespace {
-
-// At most limit bytes of text, cut before a character that would not fit whole.
-std::string cutOnCharacter(const char* text, std::size_t limit) {
-    std::string s = text ? std::string(text) : std::string();
-    if (s.size() <= limit) return s;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    s.resize(end);
-    return s;
-}
-
-int characterCount(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-float widthOf(const TrueTypeFont* font, float size, const std::string& text) {
-    float w = 0.0f;
-    measureText(font, size, text.c_str(), &w, nullptr);
-    return w;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CBigLabel::CBigLabel(const CRect& size, CControlListener* listener, std::int32_t tag,
                      VGEditor* editor, TrueTypeFont* font, bool editable, std::int32_t clickTag)
@@ -57,7 +34,7 @@ void CBigLabel::setText(const char* value) {
     std::int32_t fitted = kSmallestSize;
     bool fits = false;
     for (std::int32_t s = kLargestSize; s >= kSmallestSize; --s) {
-        if (widthOf(labelFont, float(s), bigText) <= width) {
+        if (textWidth(labelFont, float(s), bigText) <= width) {
             fitted = s;
             fits = true;
             break;
@@ -66,13 +43,8 @@ void CBigLabel::setText(const char* value) {
     textSize = fitted;
     shortenedText.clear();
     if (!fits) {
-        // Keep n - 2, n - 3, ... characters and the ellipsis until it fits; at worst the
-        // ellipsis alone.
-        const int n = characterCount(bigText);
-        for (int count = n - 1; count >= 1; --count) {
-            shortenedText = copyTextWithEllipsis(bigText.c_str(), count);
-            if (widthOf(labelFont, float(fitted), shortenedText) <= width) break;
-        }
+        // n - 2, n - 3, ... characters and the ellipsis until it fits; at worst the ellipsis.
+        shortenedText = fitTextWithEllipsis(labelFont, float(fitted), bigText, width, nullptr);
     }
     setDirty(true);
 }

@@ -26,12 +26,6 @@ std::vector<std::size_t> characterEnds(const std::string& text) {
     return ends;
 }
 
-float widthOf(const TrueTypeFont* font, float size, const std::string& text) {
-    float width = 0.0f;
-    measureText(font, size, text.c_str(), &width, nullptr);
-    return width;
-}
-
 bool isWhite(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -48,12 +42,28 @@ std::string shortenFrom(const TrueTypeFont* font, float size, const std::string&
     std::string candidate;
     for (int count = std::min(firstCount, 253); count >= 1; --count) {
         candidate = copyTextWithEllipsis(text.c_str(), count);
-        if (widthOf(font, size, candidate) <= width) return candidate;
+        if (textWidth(font, size, candidate) <= width) return candidate;
     }
     return candidate.empty() ? copyTextWithEllipsis("", 1) : candidate;
 }
 
 }  // namespace
+
+float textWidth(const TrueTypeFont* font, float size, const std::string& text) {
+    float width = 0.0f;
+    measureText(font, size, text.c_str(), &width, nullptr);
+    return width;
+}
+
+std::string cutOnCharacter(const char* text, std::size_t limit) {
+    std::string s = text ? std::string(text) : std::string();
+    if (s.size() <= limit) return s;
+    std::size_t end = limit;
+    // Back over continuation bytes to the lead byte of the character that would be cut.
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    s.resize(end);
+    return s;
+}
 
 int utf8CharacterCount(const std::string& text) {
     return static_cast<int>(characterEnds(text).size());
@@ -61,7 +71,7 @@ int utf8CharacterCount(const std::string& text) {
 
 std::string fitTextWithEllipsis(const TrueTypeFont* font, float size, const std::string& text,
                                 float width, bool* shortened) {
-    const bool cut = widthOf(font, size, text) > width;
+    const bool cut = textWidth(font, size, text) > width;
     if (shortened) *shortened = cut;
     if (!cut) return text;
     return shortenFrom(font, size, text, width, utf8CharacterCount(text) - 1);
@@ -73,7 +83,7 @@ std::vector<std::string> wrapTextLines(const TrueTypeFont* font, float size,
     bool cut = false;
     std::vector<std::string> lines;
     const std::size_t maxLines = static_cast<std::size_t>(std::max(1, lineCount));
-    auto tooWide = [&](const std::string& line) { return widthOf(font, size, line) > width; };
+    auto tooWide = [&](const std::string& line) { return textWidth(font, size, line) > width; };
 
     std::vector<std::string> words;
     for (std::size_t at = 0; at < text.size();) {

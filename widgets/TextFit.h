@@ -3,6 +3,7 @@
 // white space. Widths are measured with measureText in the given font and pixel size; texts are
 // UTF-8 and are cut only between whole characters.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,10 @@ std::vector<std::string> wrapTextLines(const TrueTypeFont* font, float size,
 
 // The number of characters of a UTF-8 text, counted the way copyTextWithEllipsis counts them.
 int utf8CharacterCount(const std::string& text);
+
+// The text's width in pixels at the font and size (0 without a font).
+float textWidth(const TrueTypeFont* font, float size, const std::string& text);
+
+// The longest prefix of text (null: empty) of at most limit bytes that ends on a character
+// boundary: a character that would be cut is dropped whole.
+std::string cutOnCharacter(const char* text, std::size_t limit);

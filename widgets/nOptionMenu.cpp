@@ -7,17 +7,12 @@
 #include "editor/TrueTypeFont.h"
 #include "editor/VGEditor.h"
 #include "widgets/DrawingServices.h"
+#include "widgets/TextFit.h"
 
 namespace {
 
 // The menu glyph drawn after the text: U+010A of the widget font.
 constexpr const char* kMenuGlyph = "\xC4\x8A";
-
-float textWidth(const TrueTypeFont* font, float size, const char* text) {
-    float width = 0.0f;
-    measureText(font, size, text, &width, nullptr);
-    return width;
-}
 
 void releaseSlot(CDIB*& slot) {
     if (!slot) return;
@@ -27,25 +22,12 @@ void releaseSlot(CDIB*& slot) {
 
 }  // namespace
 
-int utf8CharacterCount(const char* text) {
-    int count = 0;
-    for (const char* p = text; p && *p; ++p)
-        if ((static_cast<unsigned char>(*p) & 0xC0u) != 0x80u) ++count;
-    return count;
-}
-
 std::string fitTextToWidth(const TrueTypeFont* font, float size, const char* text, float width,
                            bool& shortened) {
     shortened = false;
     if (!text) return {};
-    if (width <= 0.0f || textWidth(font, size, text) <= width) return text;
-    shortened = true;
-    std::string tried;
-    for (int count = utf8CharacterCount(text) - 1; count >= 1; --count) {
-        tried = copyTextWithEllipsis(text, count);
-        if (textWidth(font, size, tried.c_str()) <= width) break;
-    }
-    return tried.empty() ? copyTextWithEllipsis(text, 1) : tried;
+    if (width <= 0.0f) return text;  // no width to fit: the whole text
+    return fitTextWithEllipsis(font, size, text, width, &shortened);
 }
 
 nOptionMenu::nOptionMenu(const CRect& size, CControlListener* listener, std::int32_t tag,

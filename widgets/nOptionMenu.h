@@ -24,9 +24,6 @@ class CDIB;
 class VGEditor;
 struct TrueTypeFont;
 
-// The number of whole UTF-8 characters of the text.
-int utf8CharacterCount(const char* text);
-
 // The text as it fits in width pixels at the font and size: the text itself when it fits (or
 // width is not positive), else the longest shortening copyTextWithEllipsis gives for the counts
 // n - 1, n - 2, ... (n characters) that fits, down to the bare ellipsis. shortened tells which.

@@ -7,23 +7,12 @@
 #include "editor/StaticTextLabelCache.h"
 #include "kit/gui/CDrawContext.h"
 #include "widgets/DrawingServices.h"
+#include "widgets/TextFit.h"
 
 namespace {
 
 // The help icon's glyph (U+F129) in the icon font.
 constexpr const char* kInfoGlyph = "\xEF\x84\xA9";
-
-// The longest prefix of text of at most limit bytes that ends on a character boundary.
-std::string cutOnCharacter(const char* text, std::size_t limit) {
-    std::string s = text ? std::string(text) : std::string();
-    if (s.size() <= limit) return s;
-    std::size_t end = limit;
-    // Step back over continuation bytes to the lead byte of the character that would be cut,
-    // and drop that character.
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-    s.resize(end);
-    return s;
-}
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "widgets/CTTText.h"
 #include "widgets/DrawingServices.h"
 #include "widgets/MidiPortSelectControl.h"
+#include "widgets/TextFit.h"
 #include "widgets/nOptionMenu.h"
 
 using widgettest::RecordingListener;
