@@ -6,8 +6,8 @@
 #include "core/FrameworkTags.h"
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
-#include "editor/OGLFrame.h"
 #include "kit/gui/CFrame.h"
+#include "widgets/FrameBounds.h"
 
 namespace {
 
@@ -178,21 +178,7 @@ CMouseEventResult CEQText::onMouseDown(CPoint& where, const std::int32_t& button
 }
 
 bool CEQText::keepCursorInFrame(CPoint& where) {
-    CFrame* frame = getFrame();
-    if (!hideMouse || !frame) return false;
-    CPoint inFrame = where;
-    localToFrame(inFrame);
-    CRect bounds = frame->getViewSize();
-    if (const auto* gl = dynamic_cast<const OGLFrame*>(frame)) {
-        const float zoom = gl->getZoom();
-        if (zoom > 0.0f) {
-            bounds.left /= zoom;
-            bounds.top /= zoom;
-            bounds.right /= zoom;
-            bounds.bottom /= zoom;
-        }
-    }
-    if (insideInclusive(bounds, inFrame)) return false;
+    if (!hideMouse || !isOutsideFrame(*this, where)) return false;
     restoreMousePosition();
     lastY = dragStartPoint.y;
     return true;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "editor/EditorGlobals.h"
-#include "editor/OGLFrame.h"
 #include "editor/StaticTextLabelCache.h"
 #include "editor/TrueTypeFont.h"
 #include "editor/VGEditor.h"
 #include "kit/gui/CFrame.h"
 #include "widgets/DrawingServices.h"
+#include "widgets/FrameBounds.h"
 
 namespace {
 
@@ -288,21 +288,7 @@ float CTTText::steppedValue(float from, std::int32_t t) const {
 }
 
 bool CTTText::keepCursorInFrame(CPoint& where, std::int32_t /*buttons*/) {
-    CFrame* frame = getFrame();
-    if (!hideMouse || !frame) return false;
-    CPoint inFrame = where;
-    localToFrame(inFrame);
-    CRect bounds = frame->getViewSize();
-    if (const auto* gl = dynamic_cast<const OGLFrame*>(frame)) {
-        const float zoom = gl->getZoom();
-        if (zoom > 0.0f) {
-            bounds.left /= zoom;
-            bounds.top /= zoom;
-            bounds.right /= zoom;
-            bounds.bottom /= zoom;
-        }
-    }
-    if (insideInclusive(bounds, inFrame)) return false;
+    if (!hideMouse || !isOutsideFrame(*this, where)) return false;
     restoreMousePosition();
     lastY = dragStartPoint.y;
     return true;
