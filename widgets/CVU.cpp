@@ -6,9 +6,14 @@
 #include <cstring>
 
 #include "editor/CDIB.h"
+#include "editor/CGLContext.h"
 #include "editor/EditorGlobals.h"
+#include "editor/StaticTextLabelCache.h"
 #include "editor/StripFont.h"
+#include "editor/TrueTypeFont.h"
+#include "kit/gui/CDrawContext.h"
 #include "platform/Clock.h"
+#include "widgets/DrawingServices.h"
 #include "widgets/MeterCurve.h"
 
 namespace {
@@ -212,15 +217,13 @@ void CVU::drawReadouts(int y, const float values[2], double offsetDb, std::uint3
              kCaptionRgb);
 }
 
-void CVU::draw(CDrawContext* context) {
+bool CVU::prepareDraw() {
     if (sizeChanged) {
         sizeChanged = false;
         applySize(pendingSize, true);
     }
-    const int w = width;
-    const int s = scaleHeight;
     // Views under 39 rows have no scale to draw on.
-    if (w <= 0 || s <= 0 || !outputImage->hasPixels()) return;
+    if (width <= 0 || scaleHeight <= 0 || !outputImage->hasPixels()) return false;
 
     renderScale();
 
@@ -236,6 +239,13 @@ void CVU::draw(CDrawContext* context) {
         gainReduction[1] = gainReduction[0];
         gainReductionHold[1] = gainReductionHold[0];
     }
+    return true;
+}
+
+void CVU::draw(CDrawContext* context) {
+    if (!prepareDraw()) return;
+    const int w = width;
+    const int s = scaleHeight;
 
     // Unlit above each level, lit from the level down; the left half shows channel 1.
     const int h = outputImage->getHeight();
@@ -310,6 +320,12 @@ bool CVU::isTypeOf(const char* name) const {
 
 CView* CVU::newCopy() const {
     auto* copy = new CVU(size, listener, tag, fontStrip, zoomTag, gainReductionMode);
+    copyStateTo(*copy);
+    return copy;
+}
+
+void CVU::copyStateTo(CVU& target) const {
+    CVU* copy = &target;
     copy->setValue(getValue());
     copy->setMin(getMin());
     copy->setMax(getMax());
@@ -338,5 +354,135 @@ CView* CVU::newCopy() const {
     copy->holdHighlight = holdHighlight;
     copy->sizeChanged = sizeChanged;
     copy->pendingSize = pendingSize;
+}
+
+CVUScaled::CVUScaled(const CRect& size, CControlListener* listener, std::int32_t tag,
+                     CDIB* fontStrip, std::int32_t zoomTag, bool gainReductionMode)
+    : CVU(size, listener, tag, fontStrip, zoomTag, gainReductionMode),
+      textFont(getTrueTypeFont("Montserrat-Bold")) {}
+
+CVUScaled::~CVUScaled() {
+    for (CDIB*& slot : labelSlots) StaticTextLabelCache::instance().releaseLocked(slot);
+}
+
+std::string CVUScaled::scaledReadoutText(double gain, double offsetDb) {
+    if (!(gain > 0.0)) return "-inf";
+    const double db = 20.0 * std::log10(gain) + offsetDb;
+    return format(db <= -100.0 ? "%.0f" : "%.1f", db);
+}
+
+void CVUScaled::makeStrips(int w, int h, float scale) {
+    if (litStrip && unlitStrip && litStrip->getWidth() == w && litStrip->getHeight() == h &&
+        unlitStrip->getWidth() == w && unlitStrip->getHeight() == h)
+        return;
+    litStrip = std::make_unique<CDIB>(w, h, true);
+    unlitStrip = std::make_unique<CDIB>(w, h, true);
+    // One segment is one device pixel at unit scale: a segment every two, the first centred
+    // half a segment below the top.
+    const float segment = std::max(1.0f, scale);
+    for (CDIB* strip : {litStrip.get(), unlitStrip.get()}) {
+        strip->setScale(scale);
+        strip->setSnapToPixels(1);
+        strip->setSnapOutward(1);
+    }
+    for (float y = segment / 2; y < float(h); y += 2 * segment) {
+        drawThickLine(litStrip.get(), 0.0f, y, float(w), y, segment, 87, 133, 166, 1.0f);
+        drawThickLine(unlitStrip.get(), 0.0f, y, float(w), y, segment, 58, 58, 58, 1.0f);
+    }
+}
+
+void CVUScaled::draw(CDrawContext* context) {
+    if (!prepareDraw() || !context) return;
+    const int s = scaleHeight;
+    const double levelPositions[2] = {std::max(0.0, double(int(gainToPosition(level[0])))),
+                                      std::max(0.0, double(int(gainToPosition(level[1]))))};
+    unlitImage->draw(context, size);
+
+    // Strips in device pixels; the pixel scale of an OpenGL context, 1 elsewhere.
+    auto* gl = dynamic_cast<CGLContext*>(context);
+    const float scale = gl ? gl->getPixelScale() : 1.0f;
+    const int stripWidth = std::max(1, int(std::lround(barWidth * scale)));
+    const int stripHeight = std::max(1, int(std::lround(s * scale)));
+    makeStrips(stripWidth, stripHeight, scale);
+
+    const float left = size.left;
+    const float right = size.right;
+    const float scaleTop = size.top + topMargin;
+    const float barLeft[2] = {left, right - rightMargin - barWidth};
+    for (int c = 0; c < 2; ++c) {
+        const float y = float(levelPositions[c]);
+        const float x = barLeft[c];
+        if (y > 0) unlitStrip->draw(context, CRect(x, scaleTop, x + barWidth, scaleTop + y));
+        if (y < s)
+            litStrip->draw(context, CRect(x, scaleTop + y, x + barWidth, scaleTop + s),
+                           CPoint(0, y));
+    }
+
+    const CColor reduction(139, 58, 15);
+    const CColor hold = holdHighlight ? CColor(255, 255, 0) : reduction;
+    const float reductionLeft[2] = {left + barWidth + tickGap, right - 40};
+    if (gainReductionMode) {
+        context->setFillColor(reduction);
+        const float unity = scaleTop + float(gainToPosition(1.0));
+        for (int c = 0; c < 2; ++c) {
+            const float y = scaleTop + float(onScale(gainToPosition(gainReduction[c]), s));
+            context->fillRect(CRect(reductionLeft[c], std::min(unity, y), reductionLeft[c] + 8,
+                                    std::max(unity, y)));
+        }
+    }
+    if (holdMode != 2) {
+        context->setFillColor(hold);
+        for (int c = 0; c < 2; ++c) {
+            const float y = scaleTop + float(onScale(gainToPosition(peakHold[c]), s));
+            context->fillRect(CRect(barLeft[c], y, barLeft[c] + barWidth + 1, y + 1));
+            if (gainReductionMode) {
+                const float g = scaleTop + float(onScale(gainToPosition(gainReductionHold[c]), s));
+                context->fillRect(CRect(reductionLeft[c], g, reductionLeft[c] + 8, g + 1));
+            }
+        }
+    }
+
+    const bool zoomedTable = zoomed && (scaleType & 3) == 0;
+    const double* values = zoomedTable ? kZoomedLabels : kLabels[scaleType & 3];
+    for (int i = 0; i <= kLabelCount; ++i) {
+        std::string text = "-inf";
+        double gain = 0.0;
+        if (i < kLabelCount) {
+            text = format("%.0f", values[i]);
+            gain = std::pow(10.0, (values[i] - displayOffsetDb) * 0.05);
+        }
+        const double t = gainToPosition(gain);
+        if (zoomed && t > s) continue;
+        const float row = scaleTop + float(t);
+        ::drawText(context, CRect(left, row - 4, right - rightMargin, row + 10), textFont,
+                   text.c_str(), 10.0f, kTextCentre, false, kLabelRgb, &labelSlots[i]);
+    }
+
+    const float readoutTop = size.top + s + 26;
+    const float readoutHeight = size.bottom - readoutTop;
+    auto readouts = [&](float top, const float gains[2], double offsetDb, std::uint32_t rgb,
+                        const char* caption, int firstSlot) {
+        const CRect columns[2] = {CRect(left, top, left + 25, top + readoutHeight),
+                                  CRect(right - 35, top, right - rightMargin, top + readoutHeight)};
+        for (int c = 0; c < 2; ++c) {
+            const std::string text = scaledReadoutText(gains[c], offsetDb);
+            ::drawText(context, columns[c], textFont, text.c_str(), 10.0f, kTextCentre, false, rgb,
+                       &labelSlots[firstSlot + c]);
+        }
+        ::drawText(context, CRect(left, top, right - rightMargin, top + readoutHeight), textFont,
+                   caption, 10.0f, kTextCentre, false, kCaptionRgb, &labelSlots[firstSlot + 2]);
+    };
+    readouts(readoutTop, peakHold, displayOffsetDb, kLabelRgb, "dB", 14);
+    if (gainReductionMode) readouts(size.top + 1, gainReductionHold, 0.0, kReductionRgb, "GR", 17);
+    setDirty(false);
+}
+
+bool CVUScaled::isTypeOf(const char* name) const {
+    return (name && std::strcmp(name, "CVUScaled") == 0) || CControl::isTypeOf(name);
+}
+
+CView* CVUScaled::newCopy() const {
+    auto* copy = new CVUScaled(size, listener, tag, fontStrip, zoomTag, gainReductionMode);
+    copyStateTo(*copy);
     return copy;
 }

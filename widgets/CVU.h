@@ -100,6 +100,11 @@ public:
     const StripFont* getFont() const { return font.get(); }
 
 protected:
+    // What every draw does first: applies a pending size, renders the scale, expires the holds
+    // and copies channel 1 into channel 2 of a mono meter. False when there is nothing to draw.
+    bool prepareDraw();
+    // Copies the control's value range and every meter member (not the images) into target.
+    void copyStateTo(CVU& target) const;
     // Deletes and makes the four images at the view's size; the background cleared.
     void makeImages();
     // Draws text with the pixel font (nothing without one); colour 0xRRGGBB.
@@ -115,4 +120,38 @@ protected:
     std::unique_ptr<CDIB> unlitImage;
     std::unique_ptr<CDIB> outputImage;
     std::unique_ptr<StripFont> font;
+};
+
+struct TrueTypeFont;
+
+// The same meter drawn straight into a scaled drawing context: the rendered scale as its
+// background, the bars from two segment strips made in device pixels, the gain-reduction bars and
+// holds as rectangles, and the labels and readouts in TrueType text.
+class CVUScaled : public CVU {
+public:
+    CVUScaled(const CRect& size, CControlListener* listener, std::int32_t tag, CDIB* fontStrip,
+              std::int32_t zoomTag, bool gainReductionMode);
+    ~CVUScaled() override;
+
+    void draw(CDrawContext* context) override;
+    bool isTypeOf(const char* name) const override;
+    CView* newCopy() const override;
+
+    // The readout text: "%.1f", "%.0f" from -100 dB down, "-inf" for silence.
+    static std::string scaledReadoutText(double gain, double offsetDb);
+
+    CDIB* getLitStrip() const { return litStrip.get(); }
+    CDIB* getUnlitStrip() const { return unlitStrip.get(); }
+
+protected:
+    // Makes the strips again when missing or not w x h device pixels.
+    void makeStrips(int w, int h, float scale);
+
+    const TrueTypeFont* textFont = nullptr;
+    // Label cache slots: 14 scale labels, then the two peak readouts, "dB", the two
+    // gain-reduction readouts and "GR".
+    static constexpr int kSlotCount = 20;
+    CDIB* labelSlots[kSlotCount] = {};
+    std::unique_ptr<CDIB> litStrip;
+    std::unique_ptr<CDIB> unlitStrip;
 };

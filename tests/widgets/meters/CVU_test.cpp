@@ -337,3 +337,68 @@ TEST(MeterInFrame, AMonoMeterInTheEditorsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScaledMeter, ReadoutTexts) {
+    struct Case {
+        double gain;
+        double offset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, 0, "-inf"},  {1.0, 6, "6.0"},   {0.5, 0, "-6.0"},
+        {1e-5, 0, "-100"}, {1e-6, 0, "-120"}, {-1.0, 0, "-inf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CVUScaled::scaledReadoutText(c.gain, c.offset), c.text) << c.gain;
+}
+
+TEST(ScaledMeter, DrawsBarsFromStripsAndTextInTheFrame) {
+    widgettest::WidgetRig rig;
+    CVUScaled* vu = nullptr;
+    ASSERT_TRUE(rig.open([&](qoredtest::TestEditor&, CFrame& frame) {
+        vu = new CVUScaled(CRect(40, 30, 120, 230), nullptr, 1, nullptr, 0, true);
+        vu->channelCount = 1;
+        vu->holdMode = 1;
+        vu->level[0] = 1.0f;
+        vu->peakHold[0] = 2.0f;
+        vu->gainReduction[0] = 0.25f;
+        frame.addView(vu);
+    }));
+    auto p = rig.picture();
+    auto at = [&](int x, int y) { return p->getPixel(x, y) & 0xFFFFFFu; };
+    const int top = 30 + 18;
+    const int lit = top + int(meterGainToPosition(1.0, 162, 5.6, false));
+    ASSERT_EQ((lit - top) % 2, 0);
+    EXPECT_EQ(at(45, lit), kLit);
+    EXPECT_EQ(at(45, lit - 2), kUnlit);
+    EXPECT_EQ(at(40 + 80 - 25, lit), kLit) << "mono: the right bar shows channel 1";
+    ASSERT_NE(vu->getLitStrip(), nullptr);
+    EXPECT_EQ(vu->getLitStrip()->getWidth(), 19);
+    EXPECT_EQ(vu->getLitStrip()->getHeight(), 162);
+    // Gain reduction from 0 dB down to 0.25, 8 columns from x 23.
+    const int reductionRow = top + int(meterGainToPosition(0.25, 162, 5.6, false)) - 1;
+    EXPECT_EQ(at(40 + 23, reductionRow), kReduction);
+    EXPECT_EQ(at(40 + 30, reductionRow), kReduction);
+    EXPECT_NE(at(40 + 31, reductionRow), kReduction);
+    // The hold line of the peak at 2.0.
+    EXPECT_EQ(at(45, top + int(meterGainToPosition(2.0, 162, 5.6, false))), kReduction);
+    // Readouts and labels in TrueType text: grey ink in the readout rows and beside the 0 dB
+    // label's row, where the meter without a strip font has no text of its own.
+    auto inkIn = [&](int l, int t, int r, int b) {
+        int n = 0;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) {
+                const std::uint32_t c = at(x, y);
+                const int red = int(c >> 16), green = int((c >> 8) & 0xFF), blue = int(c & 0xFF);
+                n += red > 40 && std::abs(red - green) < 12 && std::abs(green - blue) < 12;
+            }
+        return n;
+    };
+    EXPECT_GT(inkIn(40, 30 + 162 + 26, 40 + 25, 230), 0);
+    const int zeroDb = top + int(meterGainToPosition(1.0, 162, 5.6, false));
+    EXPECT_GT(inkIn(40 + 30, zeroDb - 4, 40 + 45, zeroDb + 10), 0);
+}
+
+}  // namespace
