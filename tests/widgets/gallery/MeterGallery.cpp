@@ -1,5 +1,6 @@
 // The level meters: stereo with holds, mono, highlighted holds, the zoomed scale, the
-// gain-reduction meter with its readouts. No font strip ships: the text is in block glyphs.
+// gain-reduction meter with its readouts, and the scaled meter. No font strip ships: the text is in
+// block glyphs.
 
 #include <memory>
 
@@ -57,6 +58,16 @@ const bool registered =
             frame.addView(vu);
             left += 100;
         }
+        // The scaled meter: TrueType labels and readouts over the same scale.
+        auto* scaled = new CVUScaled(CRect(left, band.top, left + 90, band.top + 220), nullptr, 0,
+                                     nullptr, 0, true);
+        scaled->holdMode = 1;
+        scaled->level[0] = 1.0f;
+        scaled->level[1] = 0.4f;
+        scaled->peakHold[0] = 1.4f;
+        scaled->peakHold[1] = 0.6f;
+        scaled->gainReduction[0] = scaled->gainReductionHold[0] = 0.6f;
+        frame.addView(scaled);
     });
 
 }  // namespace
