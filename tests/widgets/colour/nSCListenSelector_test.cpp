@@ -12,6 +12,7 @@
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "widgets/nColourPicker.h"
 
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
@@ -174,6 +175,56 @@ TEST(SelectorTab, OnAndOffFaces) {
     EXPECT_EQ(p->getPixel(50, top[0] + 19), 0xFF1F1F1Fu);
     // On: the top edge is painted over in the fill colour.
     EXPECT_EQ(p->getPixel(50, top[2]), 0xFF0D0D0Du);
+}
+
+}  // namespace
+
+namespace {
+
+// What each constructor call gives, the listen selector's as its layout element makes it (the
+// element's size, listener and tag, and the bold font); the copies keep what the views hold.
+TEST(ColourAndTabRows, ConstructorsGiveTheirDefaults) {
+    WidgetRig rig;  // the rack's fonts
+    ASSERT_TRUE(rig.open([](qoredtest::TestEditor&, CFrame&) {}));
+    RecordingListener listener;
+    TrueTypeFont* bold = getTrueTypeFont("Montserrat-Bold");
+    ASSERT_NE(bold, nullptr);
+
+    nSCListenSelector listen(CRect(1, 2, 21, 22), &listener, 31, bold);
+    nColourPicker picker(CRect(0, 0, 200, 150), &listener, 32, 0x123456);
+    char caption[] = "Caption";
+    selectorTab tab(CRect(0, 0, 80, 20), &listener, 33, caption, bold, 1);
+    caption[0] = 'X';  // the tab keeps its own copy
+
+    struct Row {
+        const char* element;
+        CControl* view;
+        std::int32_t tag;
+    } rows[] = {{"nSCListenSelector", &listen, 31},
+                {"nColourPicker", &picker, 32},
+                {"selectorTab", &tab, 33}};
+    for (const Row& r : rows) {
+        EXPECT_TRUE(r.view->isTypeOf(r.element)) << r.element;
+        EXPECT_EQ(r.view->getTag(), r.tag) << r.element;
+        EXPECT_EQ(r.view->getListener(), &listener) << r.element;
+        EXPECT_EQ(r.view->getBackground(), nullptr) << r.element;
+        EXPECT_EQ(r.view->getValue(), 0.0f) << r.element;
+        std::unique_ptr<CView> copy(r.view->newCopy());
+        EXPECT_TRUE(copy->isTypeOf(r.element)) << r.element;
+        EXPECT_EQ(copy->getViewSize(), r.view->getViewSize()) << r.element;
+    }
+    EXPECT_EQ(picker.getPickedColour(), 0x123456);
+    EXPECT_EQ(picker.getDrawnColour(), -1);
+    EXPECT_EQ(picker.getPicture(), nullptr);
+    EXPECT_EQ(tab.getCaption(), "Caption");
+    EXPECT_EQ(tab.getSide(), 1);
+    EXPECT_EQ(tab.getOnImage(), nullptr);
+    EXPECT_EQ(tab.getOffImage(), nullptr);
+    std::unique_ptr<CView> tabCopy(tab.newCopy());
+    EXPECT_EQ(static_cast<selectorTab*>(tabCopy.get())->getCaption(), "Caption");
+    EXPECT_EQ(static_cast<selectorTab*>(tabCopy.get())->getSide(), 1);
+    std::unique_ptr<CView> pickerCopy(picker.newCopy());
+    EXPECT_EQ(static_cast<nColourPicker*>(pickerCopy.get())->getPickedColour(), 0x123456);
 }
 
 }  // namespace
