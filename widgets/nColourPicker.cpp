@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/CDIB.h"
+#include "editor/CGLContext.h"
 #include "editor/EditorGlobals.h"
 #include "kit/gui/CDrawContext.h"
 
@@ -161,7 +162,12 @@ void nColourPicker::render() {
 void nColourPicker::draw(CDrawContext* context) {
     const int w = pixelWidth();
     const int h = pixelHeight();
-    if (picture && (picture->getWidth() != w || picture->getHeight() != h)) picture.reset();
+    if (picture && (picture->getWidth() != w || picture->getHeight() != h)) {
+        // An OpenGL context keeps a texture per bitmap address: forget it before the address
+        // can be reused.
+        if (auto* gl = dynamic_cast<CGLContext*>(context)) gl->releaseTexture(picture.get());
+        picture.reset();
+    }
     if (!picture) {
         if (w <= 0 || h <= 0) {
             setDirty(false);
@@ -170,8 +176,10 @@ void nColourPicker::draw(CDrawContext* context) {
         picture = std::make_unique<CDIB>(w, h, false);
         drawnColour = -1;
     }
-    if (drawnColour != pickedColour || drawnColour == -1) render();
-    picture->setDirty(true);
+    if (drawnColour != pickedColour || drawnColour == -1) {
+        render();
+        picture->setDirty(true);  // new pixels for whoever caches the picture
+    }
     const BitmapDrawHook hook = bitmapDrawHook.load();
     if (!hook || !hook(picture.get(), context, size, CPoint(0, 0)))
         picture->draw(context, size, CPoint(0, 0));

@@ -115,7 +115,6 @@ void selectorTab::draw(CDrawContext* context) {
     }
     const bool on = isOn();
     if (CDIB* image = on ? onImage.get() : offImage.get()) {
-        image->setDirty(true);
         image->draw(context, size, CPoint(0, 0));
     }
     const CRect captionRect(size.left + 14.0f, size.top + 2.0f, size.right + 14.0f,
