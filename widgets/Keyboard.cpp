@@ -108,10 +108,10 @@ void Key::setBackground(CBitmap* background) {
 // ---- Keyboard ------------------------------------------------------------------------------
 
 Keyboard::Keyboard(const CRect& size, CFrame* frame, std::int32_t tag, CControlListener* listener,
-                   const char* font, PlugBase* plug, std::int32_t firstKeyTag)
+                   const TrueTypeFont* font, PlugBase* plug, std::int32_t firstKeyTag)
     : nPage(size, frame, tag, 0, nullptr, 0),
       listener(listener),
-      fontName(font ? font : ""),
+      font(font),
       plug(plug),
       firstKeyTag(firstKeyTag) {
     setBackgroundColor(kKeyBackground);

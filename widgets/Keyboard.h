@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -20,6 +19,7 @@
 
 class CDIB;
 class PlugBase;
+struct TrueTypeFont;
 class Keyboard;
 
 // The key parameter of note n has the tag kFirstKeyTag + n (n = 0 ... 127) in the rack product.
@@ -73,7 +73,8 @@ public:
     // The font and the plug-in object are kept for whoever made the keyboard; nothing here uses
     // them. firstKeyTag: the key parameter tag of note 0 in the product.
     Keyboard(const CRect& size, CFrame* frame, std::int32_t tag, CControlListener* listener,
-             const char* font, PlugBase* plug, std::int32_t firstKeyTag = kKeyboardFirstKeyTag);
+             const TrueTypeFont* font, PlugBase* plug,
+             std::int32_t firstKeyTag = kKeyboardFirstKeyTag);
     // Releases the note still held.
     ~Keyboard() override;
 
@@ -100,7 +101,7 @@ public:
     void requestFaces() { facesRequested.testAndSet(); }
     void requestLayout() { layoutRequested.testAndSet(); }
     PlugBase* getPlug() const { return plug; }
-    const std::string& getFontName() const { return fontName; }
+    const TrueTypeFont* getFont() const { return font; }
 
 protected:
     void computeGeometry();
@@ -123,7 +124,7 @@ protected:
     std::unique_ptr<CDIB> whiteFace, blackFace, whiteLitFace, blackLitFace, blackShadowFace;
     std::vector<Key*> litKeys;
     CControlListener* listener;
-    std::string fontName;
+    const TrueTypeFont* font;
     PlugBase* plug;
     std::int32_t firstKeyTag;
     std::vector<Key*> keys;  // by note - kLowestNote

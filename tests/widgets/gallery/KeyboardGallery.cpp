@@ -12,7 +12,7 @@ const bool keyboardRegistered = gallery::addSection(
     "Keyboard", 96, [](qoredtest::TestEditor& editor, CFrame& frame, const CRect& band) {
         const float width = std::min(950.0f, band.getWidth());
         auto* keyboard = new Keyboard(CRect(band.left, band.top, band.left + width, band.top + 96),
-                                      &frame, 3805, &editor, "Montserrat-Bold", nullptr);
+                                      &frame, 3805, &editor, nullptr, nullptr);
         frame.addView(keyboard);
         for (int note : {36, 40, 49}) keyboard->keyForNote(note)->setLit(true);
     });

@@ -32,8 +32,7 @@ public:
 struct KeyboardFixture {
     KeyboardFixture() : frame(std::make_unique<CFrame>(CRect(0, 0, 960, 100), nullptr, nullptr)) {
         frame->setBackgroundColor(CColor(0, 0, 0, 255));
-        keyboard =
-            new Keyboard(CRect(0, 0, 950, 96), frame.get(), 3805, &log, "Montserrat-Bold", nullptr);
+        keyboard = new Keyboard(CRect(0, 0, 950, 96), frame.get(), 3805, &log, nullptr, nullptr);
         frame->addView(keyboard);
     }
     std::unique_ptr<CDIB> picture() {
@@ -181,7 +180,7 @@ TEST(Keyboard, ANoteStillHeldIsReleasedWhenTheKeyboardGoes) {
     NoteLog log;
     {
         auto frame = std::make_unique<CFrame>(CRect(0, 0, 960, 100), nullptr, nullptr);
-        auto* keyboard = new Keyboard(CRect(0, 0, 950, 96), frame.get(), 1, &log, "", nullptr);
+        auto* keyboard = new Keyboard(CRect(0, 0, 950, 96), frame.get(), 1, &log, nullptr, nullptr);
         frame->addView(keyboard);
         CPoint where(45, 80);
         const std::int32_t left = kLButton;
@@ -192,7 +191,7 @@ TEST(Keyboard, ANoteStillHeldIsReleasedWhenTheKeyboardGoes) {
 
 TEST(Keyboard, WithoutAListenerTheHeldNoteIsStillTracked) {
     auto frame = std::make_unique<CFrame>(CRect(0, 0, 960, 100), nullptr, nullptr);
-    auto* keyboard = new Keyboard(CRect(0, 0, 950, 96), frame.get(), 1, nullptr, "", nullptr);
+    auto* keyboard = new Keyboard(CRect(0, 0, 950, 96), frame.get(), 1, nullptr, nullptr, nullptr);
     frame->addView(keyboard);
     CPoint where(45, 80);
     const std::int32_t left = kLButton;
