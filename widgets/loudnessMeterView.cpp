@@ -64,9 +64,10 @@ void loudnessMeterView::draw(CDrawContext* context) {
     fontSize = loudness || unit.empty() ? 16 : 12;
     if (unit.empty() && hasPlaceholderText && value == 0.0f) number = placeholderText;
 
-    const float labelSize = float(fontSize);
-    const float wn = widthOf(font, labelSize, number);
-    const float wu = unit.empty() ? 0.0f : widthOf(font, labelSize, unit);
+    // Widths are measured at the size drawn, so a scaled number never runs into its unit.
+    const float drawnSize = float(fontSize) * sizeScale;
+    const float wn = widthOf(font, drawnSize, number);
+    const float wu = unit.empty() ? 0.0f : widthOf(font, drawnSize, unit);
     CRect rect = size;
     if (rightAligned) rect.left = rect.right - (wn + wu + kUnitGap);
 
@@ -75,7 +76,6 @@ void loudnessMeterView::draw(CDrawContext* context) {
         numberColour = loudnessColour(std::atof(number.c_str()));
     else if (!unit.empty())
         numberColour = kOtherUnitNumber;
-    const float drawnSize = labelSize * sizeScale;
     drawText(context, rect, font, number.c_str(), drawnSize, kTextLeft, true, numberColour,
              &cacheSlot);
     if (!unit.empty()) {

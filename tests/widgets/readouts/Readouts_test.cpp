@@ -334,6 +334,30 @@ TEST_F(Readouts, ARightAlignedLoudnessLabelEndsFourPixelsPastItsTextsAtTheRightE
     EXPECT_GT(inkIn(*p, left, 20, left + 12, 60), 0);
 }
 
+TEST_F(Readouts, AScaledLoudnessLabelPlacesItsUnitAfterTheScaledNumber) {
+    // Size 16 x 1.5 = 24: the unit starts 4 pixels after the number's width at 24, and the
+    // right-aligned block ends at the right edge.
+    const CRect box(10, 20, 230, 70);
+    loudnessMeterView view(box, nullptr, 1, "-23.0 LUFS", font_, true, nullptr, 1.5f);
+    const auto p = drawn(view);
+    float wn = 0, wu = 0;
+    measureText(font_, 24.0f, "-23.0", &wn, nullptr);
+    measureText(font_, 24.0f, "LUFS", &wu, nullptr);
+    auto expected = std::make_unique<CDIB>(kWidth, kHeight, false);
+    expected->fill(0xFF000000u);
+    {
+        COffscreenContext context(expected.get());
+        CRect rect = box;
+        rect.left = rect.right - (wn + wu + 4.0f);
+        drawText(&context, rect, font_, "-23.0", 24.0f, kTextLeft, true,
+                 loudnessMeterView::loudnessColour(-23.0), nullptr);
+        rect.left += wn + 4.0f;
+        drawText(&context, rect, font_, "LUFS", 24.0f, kTextLeft, true, 0x848484, nullptr);
+    }
+    EXPECT_GT(inkIn(*p, 0, 0, kWidth, kHeight), 100);
+    EXPECT_EQ(differing(*p, *expected, 0, 0, kWidth, kHeight), 0);
+}
+
 TEST_F(Readouts, TheLoudnessLabelReportsAnyPressAndRedrawsOnlyOnAChange) {
     widgettest::RecordingListener listener;
     loudnessMeterView view(CRect(0, 0, 100, 20), &listener, 9, "-23.0 LUFS", font_);
