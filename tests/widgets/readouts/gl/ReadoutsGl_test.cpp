@@ -10,6 +10,7 @@
 #include "editor/StripFont.h"
 #include "editor/gl/GlFixture.h"
 #include "widgets/CMeterText.h"
+#include "widgets/GainReductionMeter.h"
 
 namespace {
 
@@ -61,6 +62,25 @@ TEST_F(ReadoutsGl, AnEmptyTextDrawsNothing) {
     CMeterText empty(CRect(20, 20, 120, 40), 1, getCachedBitmap(101));
     empty.draw(context_.get());
     EXPECT_EQ(inkIn(picture(), 0, 0, kWidth, kHeight), 0);
+}
+
+// The strip draws in its own coordinates through the context's offset, which it gives back.
+TEST_F(ReadoutsGl, TheGainReductionStripDrawsItsBarsAtItsPlace) {
+    GainReductionStrip strip(CRect(20, 30, 166, 50), nullptr, 1, font_);
+    strip.setGain(0.5f);
+    strip.setGain(0.75f);
+    context_->setOffset(CPoint(4, 6));
+    strip.draw(context_.get());
+    EXPECT_EQ(context_->getOffset().x, 4.0f);
+    EXPECT_EQ(context_->getOffset().y, 6.0f);
+    const CDIB& p = picture();
+    // int((1 - 0.5625) x 100) = 43 columns from x 24, rows 43..46; the hold line at x 24 + 75.
+    EXPECT_EQ(rgb(p.getPixel(24, 43)), 0x8B3A0Fu);
+    EXPECT_EQ(rgb(p.getPixel(66, 46)), 0x8B3A0Fu);
+    EXPECT_EQ(inkIn(p, 24, 43, 67, 47), 43 * 4);
+    EXPECT_EQ(inkIn(p, 67, 36, 99, 56), 0);
+    EXPECT_EQ(inkIn(p, 99, 43, 100, 47), 4);
+    EXPECT_EQ(inkIn(p, 0, 0, 24, kHeight), 0);
 }
 
 }  // namespace
