@@ -1,6 +1,7 @@
 #include "widgets/AccidentalSelector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "editor/EditorGlobals.h"
@@ -12,6 +13,12 @@ constexpr int kCells = 5;
 constexpr std::uint32_t kTextColour = 0xFF8BAFC6u;
 constexpr const char* kSharpNames[kCells] = {"C#", "D#", "F#", "G#", "A#"};
 constexpr const char* kFlatNames[kCells] = {"Db", "Eb", "Gb", "Ab", "Bb"};
+
+// The value as a five-bit mask: a value outside 0 .. 31 counts as the nearer end, one that is
+// not a number as 0.
+int maskOf(float value) {
+    return std::isnan(value) ? 0 : int(std::clamp(value, 0.0f, 31.0f));
+}
 }  // namespace
 
 AccidentalSelector::AccidentalSelector(const CRect& size, CControlListener* listener,
@@ -30,7 +37,7 @@ const char* AccidentalSelector::cellName(int cell, int mask) {
 void AccidentalSelector::draw(CDrawContext* context) {
     if (context) {
         const float w = size.width() * 0.2f;
-        const int mask = int(value);
+        const int mask = maskOf(value);
         for (int i = 0; i < kCells; ++i) {
             const CRect cell(size.left + float(i) * w, size.top, size.left + float(i + 1) * w,
                              size.bottom);
@@ -46,7 +53,7 @@ CMouseEventResult AccidentalSelector::onMouseDown(CPoint& where, const std::int3
     const float width = size.width();
     if (width <= 0.0f) return kMouseEventNotHandled;
     const int k = std::clamp(int((where.x - size.left) * float(kCells) / width), 0, kCells - 1);
-    value = float(int(value) ^ (1 << k));
+    value = float(maskOf(value) ^ (1 << k));
     if (listener) listener->valueChanged(this);
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }

@@ -38,6 +38,7 @@ public:
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     // The size given last, applied or not.
     const CRect& getViewSize() const { return pendingSize; }
+    CRect& getViewSize(CRect& rect) const { return rect = pendingSize; }
     bool isTypeOf(const char* name) const override;
     CView* newCopy() const override;
 

@@ -1,5 +1,7 @@
 #include "widgets/nSelector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "editor/EditorGlobals.h"
@@ -44,7 +46,9 @@ void nSelector::draw(CDrawContext* context) {
 CMouseEventResult nSelector::onMouseDown(CPoint& /*where*/, const std::int32_t& buttons) {
     if (disabled) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (!(buttons & (kLButton | kRButton | kApple))) return kMouseEventHandled;
-    std::int32_t n = std::int32_t(value) + ((buttons & kLButton) ? 1 : -1);
+    // A value outside 0 .. count - 1 (or not a number) steps from the nearer end.
+    const float current = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, float(count - 1));
+    std::int32_t n = std::int32_t(current) + ((buttons & kLButton) ? 1 : -1);
     // Both ends wrap: past the last value to 0, below 0 to the last.
     if (n >= count) n = 0;
     if (n < 0) n = count - 1;

@@ -425,6 +425,10 @@ TEST(AccidentalSelector, APressWithAnyButtonFlipsTheBitOfItsFifth) {
     AccidentalSelector alone(CRect(0, 0, 100, 30), nullptr, 1, montserrat());
     EXPECT_EQ(alone.onMouseDown(at, kLButton), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
     EXPECT_EQ(alone.getValue(), 1.0f);
+    // A value beyond five bits reads as all five set.
+    alone.setValue(40);
+    EXPECT_EQ(alone.onMouseDown(at, kLButton), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    EXPECT_EQ(alone.getValue(), 30.0f);
 }
 
 TEST(AccidentalSelector, DrawsEachNameInItsFifth) {
@@ -487,6 +491,21 @@ TEST(nSelectorSteps, LeftStepsUpRightStepsDownBothEndsWrapInsideAGesture) {
         EXPECT_EQ(listener.changes.back().value, s.value);
         EXPECT_EQ(atChange, std::vector<std::string>{"beginEdit 3"});
         EXPECT_EQ(rig.gestures(), (std::vector<std::string>{"beginEdit 3", "endEdit 3"}));
+    }
+    listener.onChange = nullptr;
+    // A value out of range steps from the nearer end and lands in range.
+    struct OutOfRange {
+        float from;
+        std::int32_t buttons;
+        float value;
+    };
+    for (const OutOfRange o : {OutOfRange{7, kLButton, 0}, OutOfRange{7, kRButton, 0},
+                               OutOfRange{-3, kRButton, 1}, OutOfRange{-3, kLButton, 1}}) {
+        SCOPED_TRACE(o.from);
+        sel->setValue(o.from);
+        CPoint where(20, 20);
+        sel->onMouseDown(where, o.buttons);
+        EXPECT_EQ(sel->getValue(), o.value);
     }
     // Only the middle button: not handled, no change.
     const std::size_t changes = listener.changes.size();
