@@ -3,6 +3,8 @@
 
 #include "Gallery.h"
 #include "editor/CDIB.h"
+#include "editor/TrueTypeFont.h"
+#include "widgets/CaliperSlider.h"
 #include "widgets/LineFader.h"
 #include "widgets/nFader.h"
 
@@ -58,6 +60,25 @@ const bool registered = gallery::addSection(
         frame.addView(nh);
         handle->forget();  // the faders keep them
         handleH->forget();
+
+        // Caliper faders: plain (with its value text), mirrored and linked, and a tinted one.
+        auto* font = const_cast<TrueTypeFont*>(getTrueTypeFont("Montserrat-Bold"));
+        auto caliper = [&](CaliperSlider* c, float value) {
+            c->setValue(value);
+            frame.addView(c);
+            return c;
+        };
+        caliper(new CaliperSlider(CRect(x + 740, y - 10, x + 830, y + 100), &editor,
+                                  qoredtest::kLevel, &editor, font, -60, 6, false, "Gain", 0),
+                0.8f);
+        caliper(new CaliperSlider(CRect(x + 820, y - 10, x + 910, y + 100), &editor, tag++, &editor,
+                                  font, -60, 6, true, "Mix", 0),
+                0.4f)
+            ->setLinked(true);
+        auto* tinted = new TintableCaliperSlider(CRect(x + 920, y - 10, x + 1010, y + 100), &editor,
+                                                 tag++, &editor, font, -60, 6, false, "Send", 0);
+        tinted->setTinted(true);
+        caliper(tinted, 0.6f);
     });
 
 }  // namespace
