@@ -213,14 +213,16 @@ void SLineFader::setMarkers(const char* text) {
     setDirty(true);
 }
 
-void SLineFader::buildFaces(int width, int height, float pixelScale, std::uint32_t colour) {
+void SLineFader::buildFaces(int width, int height, float pixelScale, float texelsPerPoint,
+                            std::uint32_t colour) {
     bipolarDrawn = bipolar;
     faceKey = std::uint32_t(blue(colour)) << 16 | std::uint32_t(green(colour)) << 8 |
               std::uint32_t(red(colour));
     trackFace = std::make_unique<CDIB>(width, height, true);
     valueFace = std::make_unique<CDIB>(width, height, true);
     for (CDIB* face : {trackFace.get(), valueFace.get()}) {
-        face->setScale(pixelScale);
+        // Texels per point, so whoever paints the face maps it one texel to one device pixel.
+        face->setScale(texelsPerPoint);
         face->setSnapToPixels(1);
         face->setSnapOutward(1);
     }
@@ -276,7 +278,7 @@ void SLineFader::draw(CDrawContext* context) {
     if (!trackFace || !valueFace || trackFace->getWidth() != W || trackFace->getHeight() != H ||
         valueFace->getWidth() != W || valueFace->getHeight() != H || key != faceKey ||
         bipolar != bipolarDrawn)
-        buildFaces(W, H, p, colour);
+        buildFaces(W, H, p, z * p, colour);
 
     paint(trackFace.get(), context, size, CPoint(0, 0));
 

@@ -92,7 +92,8 @@ public:
     std::uint32_t getBackColour() const { return backColour; }
 
 private:
-    void buildFaces(int width, int height, float pixelScale, std::uint32_t colour);
+    void buildFaces(int width, int height, float pixelScale, float texelsPerPoint,
+                    std::uint32_t colour);
 
     std::uint32_t faceKey = 0;
     std::uint32_t backColour;
