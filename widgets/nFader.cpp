@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "editor/EditorGlobals.h"
+#include "editor/OGLFrame.h"
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CFrame.h"
 
@@ -165,8 +166,16 @@ bool nFader::keepCursorInFrame(const CPoint& where) {
     if (!hideMouse || !frame) return false;
     CPoint p = where;
     localToFrame(p);
-    const CRect& f = frame->getViewSize();
-    if (p.x >= 0 && p.y >= 0 && p.x <= f.getWidth() && p.y <= f.getHeight()) return false;
+    // The OpenGL frame's size is in device units; its zoom turns them back into points.
+    float width = frame->getViewSize().getWidth(), height = frame->getViewSize().getHeight();
+    if (const auto* gl = dynamic_cast<const OGLFrame*>(frame)) {
+        const float zoom = gl->getZoom();
+        if (zoom > 0.0f && std::isfinite(zoom)) {
+            width /= zoom;
+            height /= zoom;
+        }
+    }
+    if (p.x >= 0 && p.y >= 0 && p.x <= width && p.y <= height) return false;
     restoreMousePosition();
     fineAnchor = value;
     anchorY = lastWhere.y;

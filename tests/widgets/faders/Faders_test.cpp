@@ -236,6 +236,19 @@ TEST(Faders, ADragMovesOneRangePerRangePixelsAndTheFineModifierATenthWithoutJump
     fader->onMouseMoved(more, kLButton);
     EXPECT_NEAR(fader->getValue(), beforeRelease + 0.1f, 1e-6);
 
+    // Outside the frame the pointer goes back to where it was hidden and the drag re-anchors
+    // there: the value stays, and the next move inside counts from the press point.
+    const float held = fader->getValue();
+    const std::size_t heardBefore = fx.listener.changes.size();
+    CPoint outside(28, -50);
+    EXPECT_EQ(fader->onMouseMoved(outside, kLButton), kMouseEventHandled);
+    EXPECT_FLOAT_EQ(fader->getValue(), held);
+    EXPECT_EQ(fx.listener.changes.size(), heardBefore);
+    CPoint back(28, 52);  // 8 px above the press point (60); the anchor keeps whole pixels
+    fader->onMouseMoved(back, kLButton);
+    EXPECT_NEAR(fader->getValue(), (float(int(held * 80)) + 8) / 80, 1e-6);
+    more = back;
+
     // A move without the button stops the drag but not the edit; the release ends it.
     fader->onMouseMoved(more, 0);
     EXPECT_FALSE(fader->isDragging());
