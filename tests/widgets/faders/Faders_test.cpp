@@ -179,21 +179,19 @@ TEST(Faders, TheDefaultClickFollowsTheModifierSetting) {
     ModifierGuard guard;
     struct Case {
         const char* setting;
-        std::int32_t def, fine, link;
         std::int32_t click;
+        std::int32_t notDefault;  // the other modifier: a plain drag press
     };
-    const Case cases[] = {{"Off", kControl, kShift, kAlt, kControl},
-                          {"On", kAlt, kControl, kShift, kAlt}};
+    const Case cases[] = {{"Off", kControl, kAlt}, {"On", kAlt, kControl}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        defaultValueModifier.store(c.def);
-        fineModifier.store(c.fine);
-        linkModifier.store(c.link);
         Fixture fx;
         nFader* fader = fx.add([&] {
             return new nFader(CRect(20, 20, 36, 100), &fx.listener, kTag, nullptr, nullptr, 66,
                               false);
         });
+        fx.rig.product.plug->settings().setString("ProTools Opt/Shift", c.setting);
+        fx.rig.editor().applyUiPreferences();
         fader->setDefaultValue(0.5f);
         fader->setValue(0.9f);
         fx.rig.clearHost();
@@ -204,6 +202,13 @@ TEST(Faders, TheDefaultClickFollowsTheModifierSetting) {
         ASSERT_EQ(fx.listener.changes.size(), 1u);
         EXPECT_EQ(fx.rig.gestures(), (Gestures{"beginEdit 4", "endEdit 4"}));
         EXPECT_FALSE(fader->isDragging());
+
+        // The other modifier starts a drag and leaves the value where it is.
+        fader->setValue(0.9f);
+        EXPECT_EQ(fader->onMouseDown(where, kLButton | c.notDefault), kMouseEventHandled);
+        EXPECT_TRUE(fader->isDragging());
+        EXPECT_NEAR(fader->getValue(), 0.9f, 1e-6);
+        fader->onMouseUp(where, 0);
     }
 }
 
