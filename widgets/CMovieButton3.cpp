@@ -1,7 +1,5 @@
 #include "widgets/CMovieButton3.h"
 
-#include <cstring>
-
 CMovieButton3::CMovieButton3(const CRect& size, CControlListener* listener, std::int32_t tag,
                              CBitmap* background)
     : CMovieButton(size, listener, tag, size.height(), background, CPoint()) {}
@@ -14,8 +12,4 @@ CMouseEventResult CMovieButton3::onMouseDown(CPoint& where, const std::int32_t& 
     if (buttons & kApple) return kMouseEventNotImplemented;
     altAtPress = (buttons & kAlt) != 0;
     return CMovieButton::onMouseDown(where, buttons);
-}
-
-bool CMovieButton3::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "CMovieButton3") == 0) || CMovieButton::isTypeOf(name);
 }

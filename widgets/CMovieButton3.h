@@ -14,7 +14,6 @@ public:
                   CBitmap* background);
 
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
-    bool isTypeOf(const char* name) const override;
 
     virtual bool wasAltPressed() const { return altAtPress; }
 

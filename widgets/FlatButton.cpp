@@ -1,7 +1,5 @@
 #include "widgets/FlatButton.h"
 
-#include <cstring>
-
 #include "editor/CDIB.h"
 #include "editor/StaticTextLabelCache.h"
 #include "widgets/DrawingServices.h"
@@ -77,8 +75,4 @@ void FlatButton::setMIDILearn(bool on) {
 void FlatButton::setLinked(bool on) {
     nCanLink::setLinked(on);
     setDirty(true);
-}
-
-bool FlatButton::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "FlatButton") == 0) || CMovieButton::isTypeOf(name);
 }

@@ -30,7 +30,6 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     // Stores the size; the faces follow at the next draw.
     void setViewSize(const CRect& rect, bool invalidate = true) override;
-    bool isTypeOf(const char* name) const override;
 
     void setDisabled(bool on) override;
     void setMIDILearn(bool on) override;

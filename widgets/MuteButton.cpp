@@ -1,7 +1,5 @@
 #include "widgets/MuteButton.h"
 
-#include <cstring>
-
 #include "widgets/DrawingServices.h"
 
 MuteButton::MuteButton(const CRect& size, CControlListener* listener, std::int32_t tag,
@@ -38,8 +36,4 @@ CMouseEventResult MuteButton::onMouseExited(CPoint&, const std::int32_t&) {
     hover = false;
     setDirty(true);
     return kMouseEventHandled;
-}
-
-bool MuteButton::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "MuteButton") == 0) || CStaticTextLabel::isTypeOf(name);
 }

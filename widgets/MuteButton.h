@@ -18,7 +18,6 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     CMouseEventResult onMouseEntered(CPoint& where, const std::int32_t& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const std::int32_t& buttons) override;
-    bool isTypeOf(const char* name) const override;
 
     bool isHovered() const { return hover; }
 

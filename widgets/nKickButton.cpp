@@ -1,7 +1,5 @@
 #include "widgets/nKickButton.h"
 
-#include <cstring>
-
 #include "editor/StaticTextLabelCache.h"
 #include "kit/gui/CBitmap.h"
 #include "widgets/DrawingServices.h"
@@ -30,10 +28,6 @@ void nKickButton::setActive(bool on) {
     setDirty(true);
 }
 
-bool nKickButton::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "nKickButton") == 0) || CKickButton::isTypeOf(name);
-}
-
 nTTKickButton::nTTKickButton(const CRect& size, CControlListener* listener, std::int32_t tag,
                              const TrueTypeFont* font, const char* text, float fontSize,
                              std::uint32_t colour, std::uint32_t offColour, std::int32_t alignment)
@@ -57,10 +51,6 @@ void nTTKickButton::draw(CDrawContext* context) {
                  active ? colour : offColour, &labelBitmap);
     }
     setDirty(false);
-}
-
-bool nTTKickButton::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "nTTKickButton") == 0) || nKickButton::isTypeOf(name);
 }
 
 nTTLabelledKickButton::nTTLabelledKickButton(const CRect& size, CControlListener* listener,
@@ -93,9 +83,4 @@ void nTTLabelledKickButton::draw(CDrawContext* context) {
 CMouseEventResult nTTLabelledKickButton::onMouseDown(CPoint& where, const std::int32_t& buttons) {
     if (!active) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     return nTTKickButton::onMouseDown(where, buttons);
-}
-
-bool nTTLabelledKickButton::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "nTTLabelledKickButton") == 0) ||
-           nTTKickButton::isTypeOf(name);
 }

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "kit/gui/CKickButton.h"
+#include "widgets/base/nCanMIDILearn.h"
 
 class CDIB;
 struct TrueTypeFont;
 
-class nKickButton : public CKickButton {
+// Every kick button carries the MIDI-learn flag; the stroked one shows it.
+class nKickButton : public CKickButton, public nCanMIDILearn {
 public:
     // The strip holds three frames of heightOfOneImage pixels: released, pressed, inactive.
     nKickButton(const CRect& size, CControlListener* listener, std::int32_t tag,
@@ -20,7 +22,6 @@ public:
     // Nothing without a background; the frame is cut where it would reach past the strip's
     // right or bottom edge.
     void draw(CDrawContext* context) override;
-    bool isTypeOf(const char* name) const override;
 
     // An inactive button still takes presses (unless a subclass says otherwise).
     virtual void setActive(bool on);
@@ -45,7 +46,6 @@ public:
     // The text in its colour, one pixel lower while pressed; in the off colour, unmoved, while
     // inactive.
     void draw(CDrawContext* context) override;
-    bool isTypeOf(const char* name) const override;
 
     virtual void setColour(std::uint32_t value) { colour = value; }
     virtual void setOffColour(std::uint32_t value) { offColour = value; }
@@ -81,7 +81,6 @@ public:
     void draw(CDrawContext* context) override;
     // An inactive button ignores presses (3).
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
-    bool isTypeOf(const char* name) const override;
 
     const std::string& getLabel() const { return label; }
     float getLabelFontSize() const { return labelFontSize; }

@@ -1,7 +1,5 @@
 #include "widgets/nStrokedTTKickButton.h"
 
-#include <cstring>
-
 #include "editor/CDIB.h"
 #include "widgets/DrawingServices.h"
 
@@ -95,9 +93,4 @@ CMouseEventResult nStrokedTTKickButton::onMouseUp(CPoint&, const std::int32_t&) 
 void nStrokedTTKickButton::setViewSize(const CRect& rect, bool /*invalidate*/) {
     pendingRect = rect;
     sizePending = true;
-}
-
-bool nStrokedTTKickButton::isTypeOf(const char* name) const {
-    return (name && std::strcmp(name, "nStrokedTTKickButton") == 0) ||
-           nTTKickButton::isTypeOf(name);
 }

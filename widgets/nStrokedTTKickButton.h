@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "widgets/base/nCanMIDILearn.h"
 #include "widgets/nKickButton.h"
 
-class nStrokedTTKickButton : public nTTKickButton, public nCanMIDILearn {
+class nStrokedTTKickButton : public nTTKickButton {
 public:
     // textColour 0xAARRGGBB (alpha 0 is opaque); strokeColour and fillColour kit colour words
     // 0xAABBGGRR (opaque); textOffset is added to the text rectangle's bottom; rightClickTag -1
@@ -34,7 +33,6 @@ public:
     // The pending size (the view's size once drawn).
     const CRect& getViewSize() const { return pendingRect; }
     CRect& getViewSize(CRect& rect) const { return rect = pendingRect; }
-    bool isTypeOf(const char* name) const override;
 
     std::uint32_t getStrokeColour() const { return strokeColour; }
     std::uint32_t getFillColour() const { return fillColour; }

@@ -117,8 +117,10 @@ TEST(ButtonRows, EachElementsConstructorCallGivesItsStatedDefaults) {
         EXPECT_EQ(b.getAlignment(), row.alignment);
         EXPECT_EQ(b.getBackground(), nullptr);
         EXPECT_EQ(b.getHeightOfOneImage(), 0.0f);
-        EXPECT_TRUE(b.isTypeOf("nTTKickButton") && b.isTypeOf("nKickButton") &&
-                    b.isTypeOf("CKickButton"));
+        // They answer as the kit's kick button.
+        EXPECT_TRUE(b.isTypeOf("CKickButton") && b.isTypeOf("CControl"));
+        EXPECT_FALSE(b.isTypeOf("nTTKickButton") || b.isTypeOf("nKickButton"));
+        EXPECT_FALSE(b.getMIDILearn());
     }
     const auto& stroked = static_cast<const nStrokedTTKickButton&>(*rows[1].button);
     EXPECT_EQ(stroked.getCornerFlags(), 3);
@@ -148,6 +150,7 @@ TEST(ButtonRows, EachElementsConstructorCallGivesItsStatedDefaults) {
     EXPECT_EQ(movie.getHeightOfOneImage(), 12.0f);
     EXPECT_FALSE(movie.wasAltPressed());
     EXPECT_TRUE(movie.isTypeOf("CMovieButton"));
+    EXPECT_FALSE(movie.isTypeOf("CMovieButton3"));
 
     MuteButton mute(r, nullptr, 9, "SOLO", montserrat());
     EXPECT_EQ(mute.getTag(), 9);
