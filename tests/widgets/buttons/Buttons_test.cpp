@@ -336,6 +336,24 @@ TEST(StrokedKickButton, RightClickActsUnderTheSecondTagAndTheNextLeftClickUnderI
     EXPECT_EQ(plain.b->getValue(), 0.0f);
 }
 
+TEST(StrokedKickButton, ARightDragThroughTheFrameFollowsThePointerLikeALeftOne) {
+    StrokedFixture fx;
+    ASSERT_TRUE(fx.open(qoredtest::kLevel, false));
+    CFrame& frame = fx.rig.frame();
+    fx.rig.clearHost();
+    CPoint in = inside(fx.b), out(in.x + 300, in.y);
+    EXPECT_EQ(frame.onMouseDown(in, kRButton), kMouseEventHandled);
+    EXPECT_EQ(fx.b->getValue(), 1.0f);
+    frame.onMouseMoved(out, kRButton);
+    EXPECT_EQ(fx.b->getValue(), 0.0f);
+    frame.onMouseMoved(in, kRButton);
+    EXPECT_EQ(fx.b->getValue(), 1.0f);
+    frame.onMouseUp(in, kRButton);
+    EXPECT_EQ(changesOf(fx.listener), (Changes{{4, 1.0f}, {4, 0.0f}}));
+    EXPECT_EQ(fx.rig.gestures(), (std::vector<std::string>{"beginEdit 4", "endEdit 4"}));
+    EXPECT_EQ(fx.b->getTag(), qoredtest::kSwitch);
+}
+
 TEST(StrokedKickButton, TextColourFollowsPressActiveAndLearnStates) {
     StrokedFixture fx;
     const CRect r(10, 10, 90, 34);
