@@ -901,9 +901,9 @@ void X11Window::warpPointer(int x, int y) {
 }
 
 bool X11Window::grabPointer() {
-    const unsigned events =
+    constexpr unsigned events =
         ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-    return takeGrab(&X11Connection::pointerGrab_, [this, events](Display* d) {
+    return takeGrab(&X11Connection::pointerGrab_, [this](Display* d) {
         return XGrabPointer(d, id_, False, events, GrabModeAsync, GrabModeAsync, None, None,
                             CurrentTime);
     });

@@ -51,7 +51,7 @@ public:
     void setDoubleClickMs(int ms) override { doubleClick_.setIntervalMs(ms); }
 
     // The server went away; nothing more is dispatched.
-    bool broken() const { return broken_; }
+    bool broken() const override { return broken_; }
 
 private:
     friend class X11Window;

@@ -65,10 +65,6 @@ bool AccidentalSelector::isTypeOf(const char* name) const {
 CView* AccidentalSelector::newCopy() const {
     // The copy makes its own label bitmaps.
     auto* copy = new AccidentalSelector(size, listener, tag, font);
-    copy->setValue(getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setOldValue(getOldValue());
+    copyControlStateTo(*copy);
     return copy;
 }

@@ -47,15 +47,7 @@ bool CMeterText::isTypeOf(const char* name) const {
 CView* CMeterText::newCopy() const {
     auto* copy = new CMeterText(size, tag, strip);
     copy->setListener(listener);
-    copy->value = value;
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setOldValue(getOldValue());
-    copy->setWheelInc(getWheelInc());
-    copy->setMouseableArea(getMouseableArea());
-    copy->setMouseEnabled(getMouseEnabled());
-    copy->setTransparency(getTransparency());
+    copyControlStateTo(*copy);
     copy->text = text;
     return copy;
 }

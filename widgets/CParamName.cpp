@@ -46,12 +46,7 @@ bool CParamName::isTypeOf(const char* type) const {
 CView* CParamName::newCopy() const {
     auto* copy = new CParamName(pixelRect, listener, tag, strip, 0, nullptr);
     copy->name = name;
-    copy->setValue(getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setOldValue(getOldValue());
-    copy->setWheelInc(getWheelInc());
+    copyControlStateTo(*copy);
     copy->setHighlight(highlightOn, highlightColour);
     copy->setStrongHighlight(strongOn, strongColour);
     const std::size_t bytes = std::size_t(stride) * std::size_t(pixelHeight);

@@ -326,11 +326,7 @@ CView* CVU::newCopy() const {
 
 void CVU::copyStateTo(CVU& target) const {
     CVU* copy = &target;
-    copy->setValue(getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setWheelInc(getWheelInc());
+    copyControlStateTo(*copy);
     copy->channelCount = channelCount;
     for (int c = 0; c < 2; ++c) {
         copy->level[c] = level[c];

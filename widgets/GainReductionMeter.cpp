@@ -82,15 +82,7 @@ void GainReductionDisplay::releaseExpiredHold() {
 }
 
 void GainReductionDisplay::copyDisplayInto(GainReductionDisplay& copy) const {
-    copy.setValue(getValue());
-    copy.setMin(getMin());
-    copy.setMax(getMax());
-    copy.setDefaultValue(getDefaultValue());
-    copy.setOldValue(getOldValue());
-    copy.setWheelInc(getWheelInc());
-    copy.setMouseableArea(getMouseableArea());
-    copy.setMouseEnabled(getMouseEnabled());
-    copy.setTransparency(getTransparency());
+    copyControlStateTo(copy);
     copy.gain = gain;
     copy.heldGain = heldGain;
     copy.holdUntilMs = holdUntilMs;

@@ -134,10 +134,6 @@ CView* QorSelectorButtonStrip::newCopy() const {
     copy->labels = labels;
     copy->pendingSize = pendingSize;
     copy->sizePending = sizePending;
-    copy->setValue(getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setOldValue(getOldValue());
+    copyControlStateTo(*copy);
     return copy;
 }

@@ -34,14 +34,6 @@ bool ReleaseLED::isTypeOf(const char* name) const {
 
 CView* ReleaseLED::newCopy() const {
     auto* copy = new ReleaseLED(size, listener, tag, font);
-    copy->setValue(getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setOldValue(getOldValue());
-    copy->setWheelInc(getWheelInc());
-    copy->setMouseableArea(getMouseableArea());
-    copy->setMouseEnabled(getMouseEnabled());
-    copy->setTransparency(getTransparency());
+    copyControlStateTo(*copy);
     return copy;
 }

@@ -48,11 +48,7 @@ void nControl::draw(CDrawContext* context) {
 
 CView* nControl::newCopy() const {
     auto* copy = new nControl(pixelRect, listener, tag);
-    copy->setValue(getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setWheelInc(getWheelInc());
+    copyControlStateTo(*copy);
     const std::size_t bytes =
         std::size_t(stride) * std::size_t(std::max(0, backgroundImage->getHeight()));
     if (bytes && copy->backgroundImage->hasPixels() && copy->canvas->hasPixels()) {

@@ -39,13 +39,7 @@ bool nPageSelect::isTypeOf(const char* name) const {
 }
 
 void nPageSelect::copyInto(nPageSelect& copy) const {
-    copy.setValue(getValue());
-    copy.setMin(getMin());
-    copy.setMax(getMax());
-    copy.setDefaultValue(getDefaultValue());
-    copy.setOldValue(getOldValue());
-    copy.setWheelInc(getWheelInc());
-    copy.setMouseableArea(getMouseableArea());
+    copyControlStateTo(copy);
     copy.valueBeforePress = valueBeforePress;
 }
 

@@ -69,10 +69,6 @@ CView* nSelector::newCopy() const {
     std::memcpy(copy->text, text, sizeof text);
     copy->fontSize = fontSize;
     copy->disabled = disabled;
-    copy->CControl::setValue(getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setOldValue(getOldValue());
+    copyControlStateTo(*copy);
     return copy;
 }

@@ -1,12 +1,12 @@
 #include "kit/gui/CControl.h"
 
-#include "kit/gui/CFrame.h"
-#include "kit/gui/VSTGUIEditorInterface.h"
-#include "platform/Clock.h"
-
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "kit/gui/CFrame.h"
+#include "kit/gui/VSTGUIEditorInterface.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 // control, or by the control's destruction. Its endEdit runs under the control's frame's lock.
 constexpr std::uint64_t kWheelGestureQuietMs = 250;
 std::mutex gestureLock;
-CControl* gestureControl = nullptr;  // guarded by gestureLock
+CControl* gestureControl = nullptr;   // guarded by gestureLock
 std::uint64_t gestureLastStepMs = 0;  // guarded by gestureLock
 
 // Ends the gesture of c if it is still the open one.
@@ -40,6 +40,18 @@ CControl::CControl(const CRect& size, CControlListener* listener, std::int32_t t
     if (background) setBackground(background);
 }
 
+void CControl::copyControlStateTo(CControl& copy) const {
+    copy.value = value;
+    copy.vmin = vmin;
+    copy.vmax = vmax;
+    copy.defaultValue = defaultValue;
+    copy.oldValue = oldValue;
+    copy.wheelInc = wheelInc;
+    copy.mouseableArea = mouseableArea;
+    copy.mouseEnabled = mouseEnabled;
+    copy.transparent = transparent;
+}
+
 CControl::~CControl() {
     bool open = false;
     {
@@ -53,7 +65,9 @@ CControl::~CControl() {
     inUseWord.store(1);
 }
 
-bool CControl::isDirty() const { return oldValue != value || CView::isDirty(); }
+bool CControl::isDirty() const {
+    return oldValue != value || CView::isDirty();
+}
 
 void CControl::setDirty(bool val) {
     CView::setDirty(val);

@@ -1,10 +1,10 @@
 #pragma once
 // A view with a value: tag, listener, value range, default and the value last drawn.
 
-#include "kit/gui/CView.h"
-
 #include <atomic>
 #include <cstdint>
+
+#include "kit/gui/CView.h"
 
 class CControl;
 
@@ -79,6 +79,11 @@ public:
     static void endWheelGestureOf(const CView* view);
 
 protected:
+    // For newCopy: gives copy this control's value, range, default, last value, wheel step and
+    // mouse state (area, enabled, transparency), the state a constructor does not pass on.
+    // Plain field copies: no setter with side effects runs on the copy.
+    void copyControlStateTo(CControl& copy) const;
+
     CControlListener* listener;
     std::int32_t tag;
     float value = 0.0f;

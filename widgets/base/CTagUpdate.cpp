@@ -14,10 +14,6 @@ bool CTagUpdate::isTypeOf(const char* name) const {
 
 CView* CTagUpdate::newCopy() const {
     auto* copy = new CTagUpdate(getTag(), getValue());
-    copy->setMin(getMin());
-    copy->setMax(getMax());
-    copy->setDefaultValue(getDefaultValue());
-    copy->setOldValue(getOldValue());
-    copy->setWheelInc(getWheelInc());
+    copyControlStateTo(*copy);
     return copy;
 }

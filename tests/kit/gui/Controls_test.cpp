@@ -513,6 +513,50 @@ TEST(ControlValue, BounceValueKeepsTheValueInsideTheRange) {
     }
 }
 
+// A control whose copy passes its state on the way the widgets' copies do, and which counts the
+// value setter so the copy can be seen to bypass it.
+class CopiedControl : public CControl {
+public:
+    using CControl::CControl;
+    void setValue(float v) override {
+        ++setterCalls;
+        CControl::setValue(v);
+    }
+    CView* newCopy() const override {
+        auto* copy = new CopiedControl(size, listener, tag);
+        copyControlStateTo(*copy);
+        return copy;
+    }
+    int setterCalls = 0;
+};
+
+TEST(ControlValue, ACopyTakesTheValueRangeDefaultWheelStepAndMouseState) {
+    CopiedControl original(CRect(0, 0, 40, 20), nullptr, kTag);
+    original.setMin(-1.0f);
+    original.setMax(4.0f);
+    original.setValue(2.5f);
+    original.setDefaultValue(1.25f);
+    original.setOldValue(0.75f);
+    original.setWheelInc(0.02f);
+    original.setMouseableArea(CRect(5, 5, 30, 15));
+    original.setMouseEnabled(false);
+    original.setTransparency(true);
+
+    std::unique_ptr<CView> view(original.newCopy());
+    auto* copy = static_cast<CopiedControl*>(view.get());
+    EXPECT_EQ(copy->getTag(), kTag);
+    EXPECT_EQ(copy->getMin(), -1.0f);
+    EXPECT_EQ(copy->getMax(), 4.0f);
+    EXPECT_EQ(copy->getValue(), 2.5f);
+    EXPECT_EQ(copy->getDefaultValue(), 1.25f);
+    EXPECT_EQ(copy->getOldValue(), 0.75f);
+    EXPECT_EQ(copy->getWheelInc(), 0.02f);
+    EXPECT_TRUE(copy->getMouseableArea() == CRect(5, 5, 30, 15));
+    EXPECT_FALSE(copy->getMouseEnabled());
+    EXPECT_TRUE(copy->getTransparency());
+    EXPECT_EQ(copy->setterCalls, 0);  // plain copies: no setter side effects on the copy
+}
+
 // -- wheel ------------------------------------------------------------------------------------
 
 TEST_F(ControlsTest, WheelStepsRunInsideTheWheelGesture) {

@@ -20,6 +20,7 @@
 #include "widgets/nKickButton.h"
 #include "widgets/nStrokedTTKickButton.h"
 
+using widgettest::pixelsNear;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
@@ -35,22 +36,6 @@ Changes changesOf(const RecordingListener& l) {
     Changes out;
     for (const auto& c : l.changes) out.emplace_back(c.tag, c.value);
     return out;
-}
-
-// Pixels in r whose red, green and blue are within 2 of rgb (0xRRGGBB) in every channel.
-int pixelsNear(const CDIB& p, const CRect& r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = int(r.top); y < int(r.bottom); ++y)
-        for (int x = int(r.left); x < int(r.right); ++x) {
-            const std::uint32_t v = p.getPixel(x, y);
-            bool near = true;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = int((v >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
-                near = near && d <= 2 && d >= -2;
-            }
-            n += near;
-        }
-    return n;
 }
 
 // The first and last rows and columns in r holding a pixel that is not black (-1 when none).
@@ -220,13 +205,13 @@ TEST(KickButton, TextIsDrawnOnePixelLowerWhileHeldAndInTheOffColourUnmovedWhenIn
     const Ink down = inkIn(*held, r);
     EXPECT_EQ(down.top, up.top + 1);
     EXPECT_EQ(down.bottom, up.bottom + 1);
-    EXPECT_GT(pixelsNear(*held, r, 0xFFFFFF), 0);
+    EXPECT_GT(pixelsNear(*held, r, 0xFFFFFF, 2), 0);
 
     b->setActive(false);  // held and inactive: off colour, not moved
     auto inactive = rig.picture();
     EXPECT_EQ(inkIn(*inactive, r).top, up.top);
-    EXPECT_GT(pixelsNear(*inactive, r, 0x00FF00), 0);
-    EXPECT_EQ(pixelsNear(*inactive, r, 0xFFFFFF), 0);
+    EXPECT_GT(pixelsNear(*inactive, r, 0x00FF00, 2), 0);
+    EXPECT_EQ(pixelsNear(*inactive, r, 0xFFFFFF, 2), 0);
     b->onMouseUp(where, kLButton);  // an inactive kick button still reports
     EXPECT_EQ(changesOf(listener), (Changes{{3, 1.0f}, {3, 0.0f}}));
 }
@@ -360,7 +345,7 @@ TEST(StrokedKickButton, TextColourFollowsPressActiveAndLearnStates) {
     ASSERT_TRUE(fx.open(-1, false, r));
     const CRect inner(r.left + 2, r.top + 2, r.right - 2, r.bottom - 3);
     auto released = fx.rig.picture();
-    EXPECT_GT(pixelsNear(*released, inner, 0xFFFFFF), 0);
+    EXPECT_GT(pixelsNear(*released, inner, 0xFFFFFF, 2), 0);
     // The fill (kit order 0xAABBGGRR: blue 0x40) covers the inside, the stroke the edge.
     EXPECT_EQ(released->getPixel(int(r.left) + 3, int(r.top) + 3) & 0xFFFFFFu, 0x000040u);
     EXPECT_EQ(released->getPixel(int(r.left), int(r.top) + 8) & 0xFFFFFFu, 0xFFFF00u);
@@ -368,23 +353,23 @@ TEST(StrokedKickButton, TextColourFollowsPressActiveAndLearnStates) {
     CPoint where = inside(fx.b);
     fx.b->onMouseDown(where, kLButton);
     auto held = fx.rig.picture();
-    EXPECT_GT(pixelsNear(*held, inner, 0x8BAFC6), 0);
-    EXPECT_EQ(pixelsNear(*held, inner, 0xFFFFFF), 0);
+    EXPECT_GT(pixelsNear(*held, inner, 0x8BAFC6, 2), 0);
+    EXPECT_EQ(pixelsNear(*held, inner, 0xFFFFFF, 2), 0);
     // The face moves down with the text: its top row is the background now.
     EXPECT_EQ(held->getPixel(int(r.left) + 8, int(r.top)) & 0xFFFFFFu, 0u);
     fx.b->onMouseUp(where, kLButton);
 
     fx.b->setActive(false);  // inactive: the off colour 0x26282B, still reporting presses
     auto inactive = fx.rig.picture();
-    EXPECT_GT(pixelsNear(*inactive, inner, 0x26282B), 0);
-    EXPECT_EQ(pixelsNear(*inactive, inner, 0xFFFFFF), 0);
+    EXPECT_GT(pixelsNear(*inactive, inner, 0x26282B, 2), 0);
+    EXPECT_EQ(pixelsNear(*inactive, inner, 0xFFFFFF, 2), 0);
     fx.listener.changes.clear();
     fx.click(kLButton);
     EXPECT_EQ(changesOf(fx.listener), (Changes{{3, 1.0f}, {3, 0.0f}}));
 
     fx.b->setMIDILearn(true);
     fx.b->invalid();
-    EXPECT_GT(pixelsNear(*fx.rig.picture(), inner, 0x489660), 0);
+    EXPECT_GT(pixelsNear(*fx.rig.picture(), inner, 0x489660, 2), 0);
 }
 
 TEST(StrokedKickButton, ResizeWaitsForTheDrawAndAFlatButtonDrawsItsTextAlone) {
@@ -404,7 +389,7 @@ TEST(StrokedKickButton, ResizeWaitsForTheDrawAndAFlatButtonDrawsItsTextAlone) {
     EXPECT_FALSE(fx.b->checkUpdate(CRect(300, 300, 301, 301)));
     // The old place is empty; the new one holds no box, only (clipped) text pixels if any.
     EXPECT_EQ(inkIn(*p, CRect(10, 10, 90, 34)).top, -1);
-    EXPECT_EQ(pixelsNear(*p, CRect(10, 50, 90, 51), 0xFFFF00), 0);
+    EXPECT_EQ(pixelsNear(*p, CRect(10, 50, 90, 51), 0xFFFF00, 2), 0);
 }
 
 // ---- labelled button -------------------------------------------------------------------------
@@ -422,14 +407,14 @@ TEST(LabelledKickButton, InactiveIgnoresPressesAndHidesItsLabel) {
     const CRect leftHalf(r.left, r.top, r.left + 100, r.bottom),
         rightHalf(r.left + 100, r.top, r.right, r.bottom);
     auto active = rig.picture();
-    EXPECT_GT(pixelsNear(*active, leftHalf, 0x8BAFC6), 0);   // text, left
-    EXPECT_GT(pixelsNear(*active, rightHalf, 0x4CA0DF), 0);  // label, right
-    EXPECT_EQ(pixelsNear(*active, leftHalf, 0x4CA0DF), 0);
+    EXPECT_GT(pixelsNear(*active, leftHalf, 0x8BAFC6, 2), 0);   // text, left
+    EXPECT_GT(pixelsNear(*active, rightHalf, 0x4CA0DF, 2), 0);  // label, right
+    EXPECT_EQ(pixelsNear(*active, leftHalf, 0x4CA0DF, 2), 0);
 
     b->setActive(false);
     auto inactive = rig.picture();
-    EXPECT_GT(pixelsNear(*inactive, leftHalf, 0x8BAFC6), 0);  // text keeps its colour
-    EXPECT_EQ(inkIn(*inactive, rightHalf).top, -1);           // label gone
+    EXPECT_GT(pixelsNear(*inactive, leftHalf, 0x8BAFC6, 2), 0);  // text keeps its colour
+    EXPECT_EQ(inkIn(*inactive, rightHalf).top, -1);              // label gone
     rig.clearHost();
     CPoint where = inside(b);
     EXPECT_EQ(b->onMouseDown(where, kLButton), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
@@ -474,7 +459,8 @@ TEST(FlatButton, FacesByTextAndStateWithShadedCorners) {
         }
         // The letter in the on or off text colour ("M" has strokes wide enough to show it).
         if (std::string(c.text) == "M") {
-            EXPECT_GT(pixelsNear(*p, CRect(10, 10, 50, 26), c.value != 0 ? 0xCFC7B7 : 0x534B3A), 0);
+            EXPECT_GT(pixelsNear(*p, CRect(10, 10, 50, 26), c.value != 0 ? 0xCFC7B7 : 0x534B3A, 2),
+                      0);
         }
     }
 }
@@ -501,9 +487,9 @@ TEST(FlatButton, TogglesUnlessDisabledAndRebuildsFacesAfterAResize) {
     // Linked and learn colours of the letter.
     b->setDisabled(false);
     b->setLinked(true);
-    EXPECT_GT(pixelsNear(*rig.picture(), CRect(10, 10, 30, 24), 0x858132), 0);
+    EXPECT_GT(pixelsNear(*rig.picture(), CRect(10, 10, 30, 24), 0x858132, 2), 0);
     b->setMIDILearn(true);
-    EXPECT_GT(pixelsNear(*rig.picture(), CRect(10, 10, 30, 24), 0x489660), 0);
+    EXPECT_GT(pixelsNear(*rig.picture(), CRect(10, 10, 30, 24), 0x489660, 2), 0);
 
     const CDIB* before = b->getOnFace();
     b->setViewSize(CRect(10, 40, 50, 60));
@@ -532,8 +518,8 @@ TEST(MuteButton, ShowsMuteWhileHoveredAndOffAndTogglesOnEachPress) {
     }));
     auto plain = rig.picture();
     const Ink plainInk = inkIn(*plain, r);
-    EXPECT_GT(pixelsNear(*plain, r, 0x848484), 0);
-    EXPECT_EQ(pixelsNear(*plain, r, 0x404040), 0);
+    EXPECT_GT(pixelsNear(*plain, r, 0x848484, 2), 0);
+    EXPECT_EQ(pixelsNear(*plain, r, 0x404040, 2), 0);
 
     CPoint where = inside(b);
     b->onMouseEntered(where, 0);
@@ -541,21 +527,21 @@ TEST(MuteButton, ShowsMuteWhileHoveredAndOffAndTogglesOnEachPress) {
     auto hovered = rig.picture();
     const Ink hoverInk = inkIn(*hovered, r);
     EXPECT_GT(hoverInk.right - hoverInk.left, 3 * (plainInk.right - plainInk.left));  // "MUTE"
-    EXPECT_GT(pixelsNear(*hovered, r, 0x404040), 0);
-    EXPECT_EQ(pixelsNear(*hovered, r, 0x848484), 0);
+    EXPECT_GT(pixelsNear(*hovered, r, 0x404040, 2), 0);
+    EXPECT_EQ(pixelsNear(*hovered, r, 0x848484, 2), 0);
 
     EXPECT_EQ(b->onMouseDown(where, kLButton), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
     EXPECT_EQ(b->getValue(), 1.0f);
     auto on = rig.picture();  // on and hovered: its own text, dark
     const Ink onInk = inkIn(*on, r);
     EXPECT_NEAR(onInk.right - onInk.left, plainInk.right - plainInk.left, 1);
-    EXPECT_GT(pixelsNear(*on, r, 0x404040), 0);
+    EXPECT_GT(pixelsNear(*on, r, 0x404040, 2), 0);
     b->onMouseExited(where, 0);
-    EXPECT_GT(pixelsNear(*rig.picture(), r, 0x404040), 0);  // on stays dark
+    EXPECT_GT(pixelsNear(*rig.picture(), r, 0x404040, 2), 0);  // on stays dark
 
     b->onMouseDown(where, kLButton);
     EXPECT_EQ(changesOf(listener), (Changes{{3, 1.0f}, {3, 0.0f}}));
-    EXPECT_GT(pixelsNear(*rig.picture(), r, 0x848484), 0);
+    EXPECT_GT(pixelsNear(*rig.picture(), r, 0x848484, 2), 0);
 }
 
 // ---- movie button with modifier clicks -----------------------------------------------------

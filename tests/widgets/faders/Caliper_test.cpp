@@ -15,6 +15,7 @@
 #include "widgets/CaliperSlider.h"
 #include "widgets/MeterCurve.h"
 
+using widgettest::pixelsNear;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
@@ -42,20 +43,6 @@ struct Fixture {
         return c;
     }
 };
-
-// Pixels in r whose colour is within 3 per channel of rgb (0xRRGGBB).
-int pixelsNear(const CDIB& p, const CRect& r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = int(r.top); y < int(r.bottom); ++y)
-        for (int x = int(r.left); x < int(r.right); ++x) {
-            const std::uint32_t v = p.getPixel(x, y);
-            bool near = true;
-            for (int s = 0; s < 24; s += 8)
-                near = near && std::abs(int((v >> s) & 0xFF) - int((rgb >> s) & 0xFF)) <= 3;
-            n += near;
-        }
-    return n;
-}
 
 }  // namespace
 
@@ -200,10 +187,11 @@ TEST(Caliper, TheLabelColourFollowsLearnLinkAndTint) {
         EXPECT_EQ(cal->getValueText()->getMIDILearn(), c.learn);
         EXPECT_EQ(cal->getValueText()->getLinked(), c.linked);
         const auto pic = fx.rig.picture();
-        EXPECT_GT(pixelsNear(*pic, cal->getCaliperRect(), c.colour), 3);
+        EXPECT_GT(pixelsNear(*pic, cal->getCaliperRect(), c.colour, 3), 3);
         for (const Case& other : cases) {
             if (other.colour != c.colour) {
-                EXPECT_EQ(pixelsNear(*pic, cal->getCaliperRect(), other.colour), 0) << other.name;
+                EXPECT_EQ(pixelsNear(*pic, cal->getCaliperRect(), other.colour, 3), 0)
+                    << other.name;
             }
         }
     }

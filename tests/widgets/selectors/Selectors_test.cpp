@@ -21,6 +21,7 @@
 #include "widgets/QorSelectorButtonStrip.h"
 #include "widgets/nSelector.h"
 
+using widgettest::pixelsNear;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
@@ -67,14 +68,6 @@ std::size_t cacheEntries() {
     StaticTextLabelCache& cache = StaticTextLabelCache::instance();
     std::lock_guard guard(cache);
     return cache.entries().size();
-}
-
-// Pixels in r (whole pixels) whose red, green and blue are exactly rgb (0xRRGGBB).
-int pixelsOf(const CDIB& p, const CRect& r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = int(r.top); y < int(r.bottom); ++y)
-        for (int x = int(r.left); x < int(r.right); ++x) n += (p.getPixel(x, y) & 0xFFFFFFu) == rgb;
-    return n;
 }
 
 // ---- constructor rows --------------------------------------------------------------------
@@ -278,7 +271,7 @@ TEST(ButtonStrip, ANewSizeIsReportedAtOnceAndAppliedAtTheNextDraw) {
     ASSERT_NE(strip->getOffFace(), nullptr);
     const int faceWidth = int(strip->getOffFace()->getWidth());  // for 300 / 3 - 2 points
     // The unlit right button is blue before.
-    EXPECT_GT(pixelsOf(*picture, CRect(220, 15, 300, 35), 0x0000FF), 1000);
+    EXPECT_GT(pixelsNear(*picture, CRect(220, 15, 300, 35), 0x0000FF), 1000);
 
     strip->setViewSize(second);
     EXPECT_TRUE(strip->getViewSize() == second);
@@ -293,8 +286,8 @@ TEST(ButtonStrip, ANewSizeIsReportedAtOnceAndAppliedAtTheNextDraw) {
     ASSERT_NE(strip->getOffFace(), nullptr);
     // The faces were remade for 150 / 3 - 2 points.
     EXPECT_EQ(int(strip->getOffFace()->getWidth()), faceWidth - 50);
-    EXPECT_EQ(pixelsOf(*picture, CRect(220, 15, 300, 35), 0x0000FF), 0);
-    EXPECT_GT(pixelsOf(*picture, CRect(115, 15, 155, 35), 0x0000FF), 500);
+    EXPECT_EQ(pixelsNear(*picture, CRect(220, 15, 300, 35), 0x0000FF), 0);
+    EXPECT_GT(pixelsNear(*picture, CRect(115, 15, 155, 35), 0x0000FF), 500);
     // Afterwards only update rectangles that meet the view, edges included.
     EXPECT_FALSE(strip->checkUpdate(CRect(500, 500, 510, 510)));
     EXPECT_TRUE(strip->checkUpdate(CRect(160, 40, 170, 50)));
@@ -318,12 +311,12 @@ TEST(ButtonStrip, FacesShowTheirColoursChannelForChannel) {
     EXPECT_EQ(picture->getPixel(50, 15) & 0xFFFFFFu, 0x0B1720u);
     EXPECT_EQ(picture->getPixel(250, 15) & 0xFFFFFFu, 0x0B1720u);
     EXPECT_EQ(picture->getPixel(150, 15) & 0xFFFFFFu, 0x162E40u);
-    EXPECT_EQ(pixelsOf(*picture, CRect(102, 0, 198, 30), 0x162E40u), 96 * 30);
+    EXPECT_EQ(pixelsNear(*picture, CRect(102, 0, 198, 30), 0x162E40u), 96 * 30);
     for (int x : {0, 99, 100, 199, 200, 299}) {
         EXPECT_EQ(picture->getPixel(x, 15) & 0xFFFFFFu, 0u) << x;
     }
     // The software drawing has no bar, whatever the highlight mode.
-    EXPECT_EQ(pixelsOf(*picture, CRect(0, 0, 300, 30), 0x164813u), 0);
+    EXPECT_EQ(pixelsNear(*picture, CRect(0, 0, 300, 30), 0x164813u), 0);
 }
 
 TEST(ButtonStrip, TheLitLabelTakesTheOnColourAndTheLabelBitmapsGoBackToTheCache) {

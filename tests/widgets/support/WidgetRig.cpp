@@ -1,5 +1,7 @@
 #include "WidgetRig.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "kit/gui/CDrawContext.h"
@@ -12,6 +14,22 @@ namespace widgettest {
 void RecordingListener::valueChanged(CControl* control) {
     changes.push_back({control->getTag(), control->getValue()});
     if (onChange) onChange(control);
+}
+
+int pixelsNear(const CDIB& picture, const CRect& r, std::uint32_t rgb, int tolerance) {
+    const int top = std::max(0, int(r.top)), bottom = std::min(picture.getHeight(), int(r.bottom));
+    const int left = std::max(0, int(r.left)), right = std::min(picture.getWidth(), int(r.right));
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t v = picture.getPixel(x, y);
+            bool near = true;
+            for (int shift = 0; shift < 24; shift += 8)
+                near = near &&
+                       std::abs(int((v >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) <= tolerance;
+            n += near;
+        }
+    return n;
 }
 
 // The rack's resources: its fonts draw the widgets' texts.

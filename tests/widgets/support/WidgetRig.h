@@ -29,6 +29,10 @@ public:
     std::function<void(CControl*)> onChange;
 };
 
+// Pixels inside r (whole pixels, within the picture) whose red, green and blue each lie within
+// `tolerance` of rgb (0xRRGGBB).
+int pixelsNear(const CDIB& picture, const CRect& r, std::uint32_t rgb, int tolerance = 0);
+
 class WidgetRig {
 public:
     WidgetRig();
