@@ -2,6 +2,8 @@
 // A frame in a window of the scripted window system, which records the pointer's reads, warps
 // and shapes and lets the test set where the pointer is.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "kit/gui/CFrame.h"
@@ -23,5 +25,28 @@ inline std::unique_ptr<CFrame> openScriptedFrame(const CRect& size,
     platform::WindowParent parent;
     return std::make_unique<CFrame>(size, &parent, nullptr);
 }
+
+// A fixture with such a frame open for each test (of `size`, 200 x 100 unless a subclass gives
+// another), the connection, and the frame's window record. A subclass's SetUp calls this one
+// first and then adds its views.
+class ScriptedFrameTest : public ::testing::Test {
+protected:
+    explicit ScriptedFrameTest(const CRect& size = CRect(0, 0, 200, 100)) : size_(size) {}
+    void SetUp() override {
+        frame = openScriptedFrame(size_, connection);
+        ASSERT_TRUE(frame->isOpen());
+    }
+    void TearDown() override {
+        frame.reset();
+        platform::setConnectionFactory(nullptr);
+    }
+    const platform::ScriptedWindowRecord& window() const { return *connection->windows().front(); }
+
+    platform::ScriptedConnection* connection = nullptr;
+    std::unique_ptr<CFrame> frame;
+
+private:
+    CRect size_;
+};
 
 }  // namespace testsupport

@@ -475,11 +475,11 @@ platform::WindowEvent pointerEvent(platform::WindowEventType type, int x, int y,
     return e;
 }
 
-class WindowPopupTest : public ::testing::Test {
+class WindowPopupTest : public testsupport::ScriptedFrameTest {
 protected:
+    WindowPopupTest() : ScriptedFrameTest(CRect(0, 0, 300, 200)) {}
     void SetUp() override {
-        frame = testsupport::openScriptedFrame(CRect(0, 0, 300, 200), connection);
-        ASSERT_TRUE(frame->isOpen());
+        ScriptedFrameTest::SetUp();
         frame->setPosition(100, 50);
         menu = new COptionMenu(CRect(10, 20, 110, 40), &rootListener, 100);
         frame->addView(menu);
@@ -496,8 +496,7 @@ protected:
         connection->whenWaiting = [this](int) { step(); };
     }
     void TearDown() override {
-        frame.reset();
-        platform::setConnectionFactory(nullptr);
+        ScriptedFrameTest::TearDown();
         platform::setClockForTesting(nullptr);
     }
 
@@ -558,8 +557,6 @@ protected:
         }
     }
 
-    platform::ScriptedConnection* connection = nullptr;
-    std::unique_ptr<CFrame> frame;
     COptionMenu* menu = nullptr;
     COptionMenu* sub = nullptr;
     RecordingListener rootListener;

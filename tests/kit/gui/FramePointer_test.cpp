@@ -15,21 +15,7 @@
 
 namespace {
 
-class FramePointerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        frame = testsupport::openScriptedFrame(CRect(0, 0, 200, 100), connection);
-        ASSERT_TRUE(frame->isOpen());
-    }
-    void TearDown() override {
-        frame.reset();
-        platform::setConnectionFactory(nullptr);
-    }
-    const platform::ScriptedWindowRecord& window() const { return *connection->windows().front(); }
-
-    platform::ScriptedConnection* connection = nullptr;
-    std::unique_ptr<CFrame> frame;
-};
+using FramePointerTest = testsupport::ScriptedFrameTest;
 
 TEST_F(FramePointerTest, CursorTypesPickTheirShapesAndHidingKeepsTheLastOne) {
     using S = platform::PointerShape;

@@ -21,22 +21,14 @@ public:
 };
 
 // A frame on a scripted window system, so pointer reads, warps and shapes are recorded.
-class PointerTest : public ::testing::Test {
+class PointerTest : public testsupport::ScriptedFrameTest {
 protected:
     void SetUp() override {
-        frame = testsupport::openScriptedFrame(CRect(0, 0, 200, 100), connection);
-        ASSERT_TRUE(frame->isOpen());
+        ScriptedFrameTest::SetUp();
         control = new MouseControl(CRect(10, 10, 60, 30));
         frame->addView(control);
     }
-    void TearDown() override {
-        frame.reset();
-        platform::setConnectionFactory(nullptr);
-    }
-    const platform::ScriptedWindowRecord& window() const { return *connection->windows().front(); }
 
-    platform::ScriptedConnection* connection = nullptr;
-    std::unique_ptr<CFrame> frame;
     MouseControl* control = nullptr;
 };
 

@@ -25,17 +25,13 @@ constexpr std::uint32_t kGrey = 0xFF404040u;
 
 // A frame of the rack editor's width on a scripted window system (the mouse is set by the
 // test), with the rack's fonts.
-class TooltipTest : public ::testing::Test {
+class TooltipTest : public testsupport::ScriptedFrameTest {
 protected:
+    TooltipTest() : ScriptedFrameTest(CRect(0, 0, kFrameWidth, kFrameHeight)) {}
     void SetUp() override {
-        frame = testsupport::openScriptedFrame(CRect(0, 0, kFrameWidth, kFrameHeight), connection);
-        ASSERT_TRUE(frame->isOpen());
+        ScriptedFrameTest::SetUp();
         font = getTrueTypeFont("OpenSans-Regular");
         ASSERT_NE(font, nullptr);
-    }
-    void TearDown() override {
-        frame.reset();
-        platform::setConnectionFactory(nullptr);
     }
     void mouseAt(float x, float y) {
         connection->setPointer(int(x), int(y), 0);
@@ -57,8 +53,6 @@ protected:
     }
 
     widgettest::WidgetRig rig;  // the rack's fonts
-    platform::ScriptedConnection* connection = nullptr;
-    std::unique_ptr<CFrame> frame;
     TrueTypeFont* font = nullptr;
 };
 

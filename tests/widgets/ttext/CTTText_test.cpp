@@ -660,23 +660,15 @@ TEST_F(CTTTextEntry, KeysReachingTheControl) {
 
 // ---- the pointer kept in the frame --------------------------------------------------------------
 
-class CTTTextPointer : public ::testing::Test {
+class CTTTextPointer : public testsupport::ScriptedFrameTest {
 protected:
     void SetUp() override {
-        frame = testsupport::openScriptedFrame(CRect(0, 0, 200, 100), connection);
-        ASSERT_TRUE(frame->isOpen());
+        ScriptedFrameTest::SetUp();
         text = new CTTText(CRect(10, 10, 70, 30), &listener, 4, nullptr, nullptr, 1, 15,
                            0xFF8BAFC6u, false, 1.0, 0.1, 0xFF4CA0DFu, 0.0f, 0, true);
         frame->addView(text);
     }
-    void TearDown() override {
-        frame.reset();
-        platform::setConnectionFactory(nullptr);
-    }
-    const platform::ScriptedWindowRecord& window() const { return *connection->windows().front(); }
 
-    platform::ScriptedConnection* connection = nullptr;
-    std::unique_ptr<CFrame> frame;
     RecordingListener listener;
     CTTText* text = nullptr;
 };
