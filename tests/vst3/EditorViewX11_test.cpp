@@ -11,6 +11,7 @@
 #include "ViewFakes.h"
 #include "kit/gui/CFrame.h"
 #include "platform/Window.h"
+#include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 #include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
@@ -39,15 +40,10 @@ public:
 TEST(EditorViewX11, KitFrameConnectionIsWatchedOnTheHostLoopWhileOpen) {
     if (const std::string why = xtest::skipReason(false); !why.empty()) GTEST_SKIP() << why;
     platform::setConnectionFactory(nullptr);
-    std::unique_ptr<platform::WindowConnection> host = platform::openX11Connection();
-    ASSERT_NE(host, nullptr);
-    platform::WindowOptions options;
-    options.rect = {100, 100, 400, 300};
-    options.title = "view host";
-    std::unique_ptr<platform::Window> hostWindow = host->createWindow(options);
+    xtest::HostWindow opened = xtest::openHostWindow({100, 100, 400, 300}, "view host");
+    auto& host = opened.connection;
+    auto& hostWindow = opened.window;
     ASSERT_NE(hostWindow, nullptr);
-    hostWindow->show();
-    host->flush();
 
     KitFrameEditor editor;
     auto* effect = new RecordingEffect;

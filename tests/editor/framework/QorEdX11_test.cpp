@@ -15,6 +15,7 @@
 #include "kit/gui/COnOffButton.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 
 namespace {
@@ -59,21 +60,16 @@ private:
 TEST(QorEdX11, ClickAndGripDragOnARealWindow) {
     if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     platform::setConnectionFactory(nullptr);
-    std::unique_ptr<platform::WindowConnection> host = platform::openX11Connection();
-    ASSERT_NE(host, nullptr);
+    xtest::HostWindow opened =
+        xtest::openHostWindow({kHostX, kHostY, 1184, 828}, "framework editor host");
+    auto& host = opened.connection;
+    auto& hostWindow = opened.window;
+    ASSERT_NE(hostWindow, nullptr);
     const platform::WindowRect screen = host->monitorAt(kHostX, kHostY);
     // The grip can only grow the window on a monitor with room for a larger one.
     if (screen.width < 1284 + kHostX || screen.height < 928)
         GTEST_SKIP() << "monitor too small to grow the window: " << screen.width << "x"
                      << screen.height;
-
-    platform::WindowOptions options;
-    options.rect = {kHostX, kHostY, 1184, 828};
-    options.title = "framework editor host";
-    std::unique_ptr<platform::Window> hostWindow = host->createWindow(options);
-    ASSERT_NE(hostWindow, nullptr);
-    hostWindow->show();
-    host->flush();
 
     TestProduct product;
     platform::EventLoop loop;
@@ -132,8 +128,7 @@ TEST(QorEdX11, ClickAndGripDragOnARealWindow) {
     const int toX = kHostX + 1291;
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown",
                          "1", "mousemove", std::to_string(toX - 40), std::to_string(fromY),
-                         "mousemove", std::to_string(toX), std::to_string(fromY), "mouseup",
-                         "1"}));
+                         "mousemove", std::to_string(toX), std::to_string(fromY), "mouseup", "1"}));
     ASSERT_TRUE(pumpUntil([&] {
         ERect* r = nullptr;
         product.editor->getRect(&r);
@@ -148,7 +143,8 @@ TEST(QorEdX11, ClickAndGripDragOnARealWindow) {
     EXPECT_EQ(int(frame->getViewSize().right - frame->getViewSize().left), r->right);
     const auto sizes = product.host.trace(audioMasterSizeWindow);
     ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(sizes.back(), "sizeWindow " + std::to_string(r->right) + " " + std::to_string(r->bottom));
+    EXPECT_EQ(sizes.back(),
+              "sizeWindow " + std::to_string(r->right) + " " + std::to_string(r->bottom));
 
     picture.writeIfFailed();
     product.editor->close();

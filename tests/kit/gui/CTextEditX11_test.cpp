@@ -12,6 +12,7 @@
 #include "kit/gui/CTextEdit.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 
 namespace {
@@ -31,22 +32,18 @@ struct Recorder : CControlListener {
 
 TEST(TextEditX11, ClickTypeAndReturnCommitTheTextInAFrameInsideAHostWindow) {
     if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
-    std::unique_ptr<platform::WindowConnection> host = platform::openX11Connection();
-    ASSERT_NE(host, nullptr);
     platform::setConnectionFactory(nullptr);
     constexpr int kHostX = 120;
     constexpr int kHostY = 140;
-    platform::WindowOptions options;
-    options.rect = {kHostX, kHostY, 320, 80};
-    options.title = "text edit host";
-    std::unique_ptr<platform::Window> hostWindow = host->createWindow(options);
+    xtest::HostWindow opened = xtest::openHostWindow({kHostX, kHostY, 320, 80}, "text edit host");
+    auto& host = opened.connection;
+    auto& hostWindow = opened.window;
     ASSERT_NE(hostWindow, nullptr);
+    // The expose arrives at the first dispatch below.
     bool hostExposed = false;
     hostWindow->onEvent = [&](const platform::WindowEvent& e) {
         if (e.type == platform::WindowEventType::Expose) hostExposed = true;
     };
-    hostWindow->show();
-    host->flush();
 
     platform::EventLoop loop;
     platform::WindowParent parent;

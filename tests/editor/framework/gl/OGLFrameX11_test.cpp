@@ -33,6 +33,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/GlFrameCapture.h"
+#include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 #include "support/XftDpi.h"
 
@@ -62,15 +63,8 @@ protected:
         if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
         platform::setModuleResources(&::fontTestResources());
         platform::setConnectionFactory(nullptr);
-        host = platform::openX11Connection();
-        ASSERT_NE(host, nullptr);
-        platform::WindowOptions options;
-        options.rect = {kHostX, kHostY, 1184, 828};
-        options.title = "OpenGL frame host";
-        hostWindow = host->createWindow(options);
+        opened = xtest::openHostWindow({kHostX, kHostY, 1184, 828}, "OpenGL frame host");
         ASSERT_NE(hostWindow, nullptr);
-        hostWindow->show();
-        host->flush();
         parent.window = hostWindow->id();
         parent.loop = &loop;
         picture.watch(hostWindow->id());
@@ -90,8 +84,9 @@ protected:
         return xtest::waitUntil(done, [&] { pump(idle); });
     }
 
-    std::unique_ptr<platform::WindowConnection> host;
-    std::unique_ptr<platform::Window> hostWindow;
+    xtest::HostWindow opened;
+    std::unique_ptr<platform::WindowConnection>& host = opened.connection;
+    std::unique_ptr<platform::Window>& hostWindow = opened.window;
     platform::EventLoop loop;
     platform::WindowParent parent;
     xtest::FailurePicture picture;

@@ -15,6 +15,7 @@
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/GlFrameCapture.h"
+#include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 
 const platform::ResourceTable& tobraceResources();
@@ -30,15 +31,11 @@ TEST(WidgetGalleryGl, TheRenderThreadDrawsEverySectionAndThePictureIsWritten) {
     if (const std::string why = xtest::skipReason(false); !why.empty()) GTEST_SKIP() << why;
     platform::setModuleResources(&tobraceResources());
     platform::setConnectionFactory(nullptr);
-    auto host = platform::openX11Connection();
-    ASSERT_NE(host, nullptr);
-    platform::WindowOptions options;
-    options.rect = {20, 20, gallery::kWidth, gallery::height()};
-    options.title = "Widget gallery host";
-    auto hostWindow = host->createWindow(options);
+    xtest::HostWindow opened =
+        xtest::openHostWindow({20, 20, gallery::kWidth, gallery::height()}, "Widget gallery host");
+    auto& host = opened.connection;
+    auto& hostWindow = opened.window;
     ASSERT_NE(hostWindow, nullptr);
-    hostWindow->show();
-    host->flush();
     platform::EventLoop loop;
     platform::WindowParent parent;
     parent.window = hostWindow->id();
