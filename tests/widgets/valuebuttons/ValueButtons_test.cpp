@@ -17,6 +17,7 @@
 #include "widgets/CTextValueButton.h"
 #include "widgets/DrawingServices.h"
 #include "widgets/TextFit.h"
+#include "widgets/ToggleLabel.h"
 #include "widgets/nStrokedTextValueButton.h"
 
 using widgettest::RecordingListener;
@@ -541,6 +542,264 @@ TEST(ValueButtonCopies, ACopyIsOfTheSameClassWithItsOwnTextsAndState) {
     ASSERT_NE(linkCopy, nullptr);
     EXPECT_EQ(linkCopy->getUnlinkedColour(), 0xFF808080u);
     EXPECT_EQ(linkCopy->getOnColour(), 0xFF8BAFC6u);
+}
+
+// ---- kick button -------------------------------------------------------------------------------
+
+TEST(TextValueKickButton, ReleaseInsideReportsOneThenZeroAndOutsideOnlyZeroInsideOneGesture) {
+    struct Case {
+        const char* name;
+        float releaseDx;  // the pointer moved this far right of the centre before the release
+        float heldValue;  // the value after the move
+        Changes expected;
+    };
+    const Case cases[] = {
+        {"inside", 0, 1.0f, {{3, 1.0f}, {3, 0.0f}}},
+        {"moved out", 200, 0.0f, {{3, 0.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture<CTextValueKickButton> fx;
+        ASSERT_TRUE(fx.open([](CControlListener* l) {
+            return new CTextValueKickButton(CRect(10, 10, 70, 30), l, qoredtest::kSwitch, "GO",
+                                            nullptr, montserrat(), kTextCentre);
+        }));
+        CPoint where = centreOf(fx.b);
+        EXPECT_EQ(fx.b->onMouseDown(where, kLButton), kMouseEventHandled);
+        EXPECT_EQ(fx.b->getValue(), 1.0f);
+        EXPECT_TRUE(fx.listener.changes.empty());  // nothing until the release
+        EXPECT_EQ(fx.rig.gestures(), Gestures{"beginEdit 3"});
+        where.x += c.releaseDx;
+        EXPECT_EQ(fx.b->onMouseMoved(where, kLButton), kMouseEventHandled);
+        EXPECT_EQ(fx.b->getValue(), c.heldValue);
+        EXPECT_EQ(fx.b->onMouseUp(where, 0), kMouseEventHandled);
+        EXPECT_EQ(changesOf(fx.listener), c.expected);
+        EXPECT_EQ(fx.b->getValue(), 0.0f);
+        EXPECT_EQ(fx.rig.gestures(), (Gestures{"beginEdit 3", "endEdit 3"}));
+    }
+}
+
+TEST(TextValueKickButton, OnlyAnEnabledLeftPressOpensAGesture) {
+    Fixture<CTextValueKickButton> fx;
+    ASSERT_TRUE(fx.open([](CControlListener* l) {
+        return new CTextValueKickButton(CRect(10, 10, 70, 30), l, qoredtest::kSwitch, "GO", nullptr,
+                                        montserrat(), kTextCentre);
+    }));
+    CPoint where = centreOf(fx.b);
+    EXPECT_EQ(fx.b->onMouseDown(where, kRButton), kMouseEventNotHandled);
+    fx.b->setDisabled(true);
+    EXPECT_EQ(fx.b->onMouseDown(where, kLButton), kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    EXPECT_EQ(fx.b->getValue(), 0.0f);
+    EXPECT_TRUE(fx.listener.changes.empty());
+    EXPECT_TRUE(fx.rig.gestures().empty());
+}
+
+TEST(TextValueKickButton, ShowsTheOnTextInItsOnColourOnlyWhileHeld) {
+    Fixture<CTextValueKickButton> fx;
+    const CRect r(10, 10, 110, 34);
+    ASSERT_TRUE(fx.open([&](CControlListener* l) {
+        return new CTextValueKickButton(r, l, qoredtest::kSwitch, "HHH", "II", montserrat(),
+                                        kTextLeft);
+    }));
+    auto released = fx.rig.picture();
+    EXPECT_GT(pixelsNear(*released, r, 0x848484), 4);
+    EXPECT_EQ(pixelsNear(*released, r, 0x5785A6), 0);
+    CPoint where = centreOf(fx.b);
+    fx.b->onMouseDown(where, kLButton);
+    auto held = fx.rig.picture();
+    EXPECT_GT(pixelsNear(*held, r, 0x5785A6), 4);
+    const auto ink = columnsOf(*held, r, 0x5785A6);
+    EXPECT_NEAR(float(ink.second - ink.first + 1),
+                textWidth(montserrat(), standardTextSize.load(), "II"), 3.0f);
+    fx.b->onMouseUp(where, 0);
+}
+
+// ---- dash-separated button ---------------------------------------------------------------------
+
+TEST(DashSeparatedButton, LayoutsPlaceThePiecesAndHighlightTheChosenSide) {
+    constexpr std::uint32_t H = 0x8BAFC6, D = 0x808080, kNone = 0xFFFFFFFF;
+    struct Case {
+        const char* name;
+        std::int32_t layout;
+        float value;
+        bool disabled, linked;
+        std::uint32_t colours[4];  // prefix, first choice, separator, second choice
+    };
+    const Case cases[] = {
+        {"left, first chosen", 0, 0, false, false, {H, H, D, D}},
+        {"left, second chosen", 0, 1, false, false, {H, D, D, H}},
+        {"right, first chosen", 2, 0, false, false, {H, H, D, D}},
+        {"right, second chosen", 2, 1, false, false, {H, D, D, H}},
+        {"left, disabled", 0, 1, true, true, {0x8B3A0F, D, D, 0x8B3A0F}},
+        {"right, linked", 2, 0, false, true, {0x858132, 0x858132, D, D}},
+        {"other layout", 1, 0, false, false, {kNone, kNone, kNone, kNone}},
+    };
+    const char* texts[4] = {"MODE", "POLY", " : ", "MONO"};
+    const CRect r(10, 10, 390, 34);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetRig rig;
+        CDashSeparatedTextValueButton* b = nullptr;
+        float size = 0;
+        ASSERT_TRUE(rig.open([&](qoredtest::TestEditor&, CFrame& f) {
+            size = standardTextSize.load();
+            b = new CDashSeparatedTextValueButton(r, nullptr, 1, montserrat(), texts[0], texts[1],
+                                                  texts[3], size, c.layout);
+            f.addView(b);
+        }));
+        b->setValue(c.value);
+        b->setDisabled(c.disabled);
+        b->setLinked(c.linked);
+        auto p = rig.picture();
+        // Each piece's span: from the left edge forwards, or from the right edge backwards.
+        float widths[4];
+        for (int i = 0; i < 4; ++i) widths[i] = textWidth(montserrat(), size, texts[i]);
+        float left[4];
+        if (c.layout == 2) {
+            float x = r.right;
+            for (int i = 3; i >= 0; --i) left[i] = x -= widths[i];
+        } else {
+            float x = r.left;
+            for (int i = 0; i < 4; ++i) {
+                left[i] = x;
+                x += widths[i];
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(texts[i]);
+            // Inside by two pixels, so a neighbour's antialiased edge does not count.
+            const CRect span(left[i] + 2, r.top, left[i] + widths[i] - 2, r.bottom);
+            if (c.colours[i] == kNone) {
+                EXPECT_EQ(pixelsNear(*p, span, H) + pixelsNear(*p, span, D), 0);
+                continue;
+            }
+            EXPECT_GT(pixelsNear(*p, span, c.colours[i]), 0);
+            const std::uint32_t other = c.colours[i] == D ? H : D;
+            EXPECT_EQ(pixelsNear(*p, span, other), 0);
+        }
+    }
+}
+
+TEST(DashSeparatedButton, ClicksAndTheWheelToggle) {
+    Fixture<CDashSeparatedTextValueButton> fx;
+    ASSERT_TRUE(fx.open([](CControlListener* l) {
+        return new CDashSeparatedTextValueButton(CRect(10, 10, 200, 30), l, qoredtest::kSwitch,
+                                                 montserrat(), nullptr, "A", "B", 14, 0);
+    }));
+    fx.click();
+    EXPECT_TRUE(fx.b->onWheel(centreOf(fx.b), -1.0f, 0));
+    CControl::checkWheelGestureEnd(true);
+    EXPECT_EQ(changesOf(fx.listener),
+              (Changes{{qoredtest::kSwitch, 1.0f}, {qoredtest::kSwitch, 0.0f}}));
+}
+
+// ---- bypass button -----------------------------------------------------------------------------
+
+TEST(BypassButton, BackgroundAndGlyphColourFollowTheState) {
+    struct Case {
+        const char* name;
+        float value;
+        bool learn, linked, disabled;
+        std::uint32_t offBackground;
+        std::uint32_t background;  // 0xRRGGBB read back in the corner
+        std::uint32_t glyph;
+    };
+    // Kit colour words: 0xFF134816 is (0x16, 0x48, 0x13), 0xFF131348 is (0x48, 0x13, 0x13).
+    const Case cases[] = {
+        {"off", 0, false, false, false, 0xFF134816u, 0x164813, 0x00FF00},
+        {"on", 1, false, false, false, 0xFF134816u, 0x481313, 0xFF0000},
+        {"linked", 1, false, true, false, 0xFF134816u, 0x4C4A1D, 0xFF0000},
+        {"learning", 0, true, false, false, 0xFF134816u, 0x164813, 0x489660},
+        {"disabled draws as enabled", 1, false, false, true, 0xFF134816u, 0x481313, 0xFF0000},
+        {"off background without alpha", 0, false, false, false, 0x00134816u, 0x000000, 0x00FF00},
+    };
+    const CRect r(10, 10, 40, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetRig rig;
+        nBypassButton* b = nullptr;
+        ASSERT_TRUE(rig.open([&](qoredtest::TestEditor&, CFrame& f) {
+            b = new nBypassButton(r, nullptr, 1, montserrat(), 18, 0xFFFF0000u, 0xFF00FF00u,
+                                  c.offBackground, 0xFF131348u);
+            f.addView(b);
+        }));
+        b->setValue(c.value);
+        b->setMIDILearn(c.learn);
+        b->setLinked(c.linked);
+        b->setDisabled(c.disabled);
+        auto p = rig.picture();
+        EXPECT_EQ(p->getPixel(11, 11) & 0xFFFFFFu, c.background);
+        EXPECT_EQ(p->getPixel(39, 39) & 0xFFFFFFu, c.background);
+        EXPECT_EQ(p->getPixel(40, 40) & 0xFFFFFFu, 0u);  // not past the view
+        EXPECT_GT(pixelsNear(*p, r, c.glyph), 4);
+    }
+}
+
+// ---- toggle label ------------------------------------------------------------------------------
+
+TEST(ToggleLabel, ClickTogglesInsideOneGestureAndDisabledIgnoresIt) {
+    WidgetRig rig;
+    RecordingListener listener;
+    ToggleLabel* label = nullptr;
+    ASSERT_TRUE(rig.open([&](qoredtest::TestEditor&, CFrame& f) {
+        label = new ToggleLabel(CRect(10, 10, 110, 30), &listener, qoredtest::kSwitch, "LFO",
+                                montserrat(), 0xFF000000u);
+        f.addView(label);
+    }));
+    rig.clearHost();
+    CPoint where(20, 20);
+    EXPECT_EQ(label->onMouseDown(where, kLButton),
+              kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    EXPECT_EQ(label->onMouseDown(where, kLButton),
+              kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    EXPECT_EQ(label->onMouseDown(where, kRButton), kMouseEventNotHandled);
+    label->setDisabled(true);
+    EXPECT_EQ(label->onMouseDown(where, kLButton),
+              kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    EXPECT_EQ(changesOf(listener),
+              (Changes{{qoredtest::kSwitch, 1.0f}, {qoredtest::kSwitch, 0.0f}}));
+    EXPECT_EQ(rig.gestures(), (Gestures{"beginEdit 3", "endEdit 3", "beginEdit 3", "endEdit 3"}));
+    EXPECT_EQ(label->getValue(), 0.0f);
+}
+
+TEST(ToggleLabel, DrawsItsBackgroundAndTheStateColourMovedInAtTheLeftEdge) {
+    struct Case {
+        const char* name;
+        float value;
+        bool disabled, learn, linked;
+        std::uint32_t text;
+    };
+    const Case cases[] = {
+        {"off", 0, false, false, false, 0x2E6288},   {"on", 1, false, false, false, 0x87A7BF},
+        {"linked", 1, false, false, true, 0x858132}, {"learning", 1, false, true, true, 0x489660},
+        {"disabled", 1, true, true, true, 0x8B3A0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetRig rig;
+        ToggleLabel* atEdge = nullptr;
+        ToggleLabel* inside = nullptr;
+        ASSERT_TRUE(rig.open([&](qoredtest::TestEditor&, CFrame& f) {
+            atEdge =
+                new ToggleLabel(CRect(0, 10, 100, 30), nullptr, 1, "H", montserrat(), 0xFF302010u);
+            inside = new ToggleLabel(CRect(120, 10, 220, 30), nullptr, 1, "H", montserrat(),
+                                     0xFF302010u);
+            f.addView(atEdge);
+            f.addView(inside);
+        }));
+        for (ToggleLabel* l : {atEdge, inside}) {
+            l->setValue(c.value);
+            l->setDisabled(c.disabled);
+            l->setMIDILearn(c.learn);
+            l->setLinked(c.linked);
+        }
+        auto p = rig.picture();
+        EXPECT_EQ(p->getPixel(1, 11) & 0xFFFFFFu, 0x102030u);  // the background, kit order
+        const auto edge = columnsOf(*p, CRect(0, 10, 100, 30), c.text);
+        const auto in = columnsOf(*p, CRect(120, 10, 220, 30), c.text);
+        ASSERT_GE(in.first, 120);
+        EXPECT_EQ(edge.first, in.first - 120 + 8);
+    }
 }
 
 }  // namespace
