@@ -32,6 +32,11 @@ constexpr const char* kLinkGlyph = "\xC4\x83";    // U+0103
 constexpr float kLinkGlyphSize = 16.0f;
 constexpr const char* kSeparator = " : ";
 
+// Views without width or height draw nothing.
+bool drawable(CDrawContext* context, const CRect& size) {
+    return context && size.width() > 0.0f && size.height() > 0.0f;
+}
+
 }  // namespace
 
 // -- CTextValueButton ----------------------------------------------------------------------------
@@ -63,7 +68,7 @@ const char* CTextValueButton::stateText() const {
 }
 
 void CTextValueButton::draw(CDrawContext* context) {
-    if (context) {
+    if (drawable(context, size)) {
         const bool on = value != 0.0f;
         CRect r = size;
         r.offset(float(xOffset), 0.0f);
@@ -190,7 +195,7 @@ nBypassButton::nBypassButton(const CRect& size, CControlListener* listener, std:
       fontSize(fontSize) {}
 
 void nBypassButton::draw(CDrawContext* context) {
-    if (context) {
+    if (drawable(context, size)) {
         const bool on = value != 0.0f;
         CRect r = size;
         r.offset(float(xOffset), 0.0f);
@@ -225,7 +230,7 @@ nLinkIconButton::nLinkIconButton(const CRect& size, CControlListener* listener, 
       unlinkedColour(unlinkedColour) {}
 
 void nLinkIconButton::draw(CDrawContext* context) {
-    if (context && text) {
+    if (drawable(context, size) && text) {
         const bool on = value != 0.0f;
         drawText(context, size, font, text->c_str(), kLinkGlyphSize, alignment, true,
                  on ? onColour : unlinkedColour, on ? &onLabelBitmap : &offLabelBitmap);
@@ -302,7 +307,7 @@ CDashSeparatedTextValueButton::~CDashSeparatedTextValueButton() {
 }
 
 void CDashSeparatedTextValueButton::draw(CDrawContext* context) {
-    if (context && (layout == 0 || layout == 2)) {
+    if (drawable(context, size) && (layout == 0 || layout == 2)) {
         const bool on = value != 0.0f;
         const std::uint32_t h =
             disabled ? kDisabledColour : (linked ? kLinkedColour : highlightColour);

@@ -11,7 +11,9 @@
 //
 // Text colours are 0xAARRGGBB (an alpha byte of 0 is opaque); background colours are the kit's
 // 0xAABBGGRR words. Every text comes from the label cache, one slot per drawn text and state,
-// given back when the button is destroyed.
+// given back when the button is destroyed. A view without width or height draws nothing.
+//
+// Threads: everything, drawing included, runs under the frame's view-tree lock.
 
 #include <cstdint>
 #include <optional>
