@@ -321,7 +321,17 @@ TEST(FilterControlBlock, A200By70BlockLaysOutItsThreeTags) {
             order.push_back(fader);
         }
         EXPECT_EQ(childrenOf(*block), order);
-        rig.picture();  // draws every child without fault
+
+        // The filter's name in the colour of its state.
+        const CRect name(20, 33, 95, 50);  // the button in frame coordinates
+        button->setValue(1.0f);
+        auto on = rig.picture();
+        EXPECT_GT(pixelsNear(*on, name, 0x5785A6), 5);
+        EXPECT_EQ(pixelsNear(*on, name, 0x4A4A4A), 0);
+        button->setValue(0.0f);
+        auto off = rig.picture();
+        EXPECT_GT(pixelsNear(*off, name, 0x4A4A4A), 5);
+        EXPECT_EQ(pixelsNear(*off, name, 0x5785A6), 0);
     }
 }
 
