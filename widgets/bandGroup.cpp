@@ -38,7 +38,7 @@ void bandGroup::buildFaces() {
 }
 
 void bandGroup::buildBarFace() {
-    barStale = false;
+    barStale.store(false);
     const int w = int(size.getWidth()) - 2;
     barFace = std::make_unique<CDIB>(w, barHeight, true);
     // The colour is a pixel word as it stands: 0xFF78330D is orange-brown.
@@ -50,12 +50,10 @@ void bandGroup::buildBarFace() {
 
 void bandGroup::drawRect(CDrawContext* context, const CRect& update) {
     if (!context || hidden) return;
-    if (facesStale) {
-        facesStale = false;
+    if (facesStale.exchange(false))
         buildFaces();
-    } else if (barStale) {
+    else if (barStale.load())
         buildBarFace();
-    }
     if (value != 0.0f) {
         nPage::drawRect(context, update);
         return;

@@ -3,6 +3,7 @@
 // a dark rounded face under a grey bar, and takes no press but a double-click, which turns it on
 // (a double-click on no child turns it off again). The bar carries the band's colour while on.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -57,6 +58,7 @@ private:
     std::int32_t barHeight = 0;
     std::uint32_t barColour;
     CControlListener* listener;
-    bool facesStale = true;
-    bool barStale = true;
+    // Set on the GUI thread, taken by the drawing thread, which alone builds the faces.
+    std::atomic<bool> facesStale{true};
+    std::atomic<bool> barStale{true};
 };
