@@ -39,7 +39,29 @@ EnvelopeGraph::EnvelopeGraph(const CRect& size, CControlListener* listener, std:
     points.push_back(origin);
 }
 
-EnvelopeGraph::~EnvelopeGraph() = default;
+EnvelopeGraph::~EnvelopeGraph() {
+    closeDrag();
+}
+
+void EnvelopeGraph::closeDrag() {
+    if (dragIndex < 1) return;
+    dragging = false;
+    frameEndEdit(dragLevelParam);
+    frameEndEdit(dragTimeParam);
+    if (plug) plug->endUndoGroup();
+    tag = graphTag;
+    setMouseVisible(true, true);
+    dragIndex = -1;
+}
+
+bool EnvelopeGraph::removed(CView* parent) {
+    // Taken out in the middle of a drag (its frame closing under the pointer): close what the
+    // press opened while the frame's editor can still be reached, or the plug-in object would
+    // fold every later edit into this drag's undo group and the host would keep the gestures
+    // open.
+    closeDrag();
+    return CControl::removed(parent);
+}
 
 float EnvelopeGraph::valueOf(std::int32_t id) const {
     return plug && id >= 0 ? plug->getParameter(id) : 0.0f;
@@ -94,7 +116,8 @@ std::int32_t EnvelopeGraph::nearestPoint(const CPoint& p) const {
 
 void EnvelopeGraph::setValue(float v) {
     value = v;
-    selectedIndex = std::isfinite(v) ? std::int32_t(v) : -1;
+    // Truncated; a value no int holds (not a number, or huge) selects nothing.
+    selectedIndex = std::isfinite(v) && std::fabs(v) < 1.0e9f ? std::int32_t(v) : -1;
 }
 
 bool EnvelopeGraph::isTypeOf(const char* name) const {
@@ -216,12 +239,7 @@ CMouseEventResult EnvelopeGraph::onMouseMoved(CPoint& where, const std::int32_t&
 
 CMouseEventResult EnvelopeGraph::onMouseUp(CPoint&, const std::int32_t&) {
     if (dragIndex >= 1) {
-        dragging = false;
-        frameEndEdit(dragLevelParam);
-        frameEndEdit(dragTimeParam);
-        if (plug) plug->endUndoGroup();
-        tag = graphTag;
-        setMouseVisible(true, true);
+        closeDrag();
         setDirty(true);
     }
     dragIndex = -1;

@@ -50,7 +50,9 @@ public:
 
     // plug is not owned and may be null (values and defaults then read 0, no undo groups).
     EnvelopeGraph(const CRect& size, CControlListener* listener, std::int32_t tag, PlugBase* plug);
+    // A graph removed or destroyed mid-drag closes the drag's edit gestures and undo group.
     ~EnvelopeGraph() override;
+    bool removed(CView* parent) override;
 
     // Appends a breakpoint; the four fractions are of the graph rectangle's width (x0, x1) and
     // height (levelLow, levelHigh). It is placed by the parameters' default values.
@@ -94,6 +96,8 @@ protected:
     bool isLinked(std::int32_t id) const;
     // Every breakpoint after the origin placed by the current values, left to right.
     void updatePositions();
+    // Ends an open drag as the release does: edit gestures, undo group, tag, pointer.
+    void closeDrag();
     // The frame's editor gesture of a parameter (none for -1).
     void frameBeginEdit(std::int32_t id);
     void frameEndEdit(std::int32_t id);

@@ -421,6 +421,27 @@ TEST_F(EnvelopeGraphTest, AnAxisWithoutParameterOrSpanStaysStill) {
     for (const Change& c : rack->changes) EXPECT_TRUE(std::isfinite(c.value));
 }
 
+TEST_F(EnvelopeGraphTest, AGraphRemovedMidDragClosesItsGesturesAndUndoGroup) {
+    setValues({{kLayer1Env1AtkTime, 0.25f}});
+    EnvelopeGraph* g = addGraph();
+    g->refreshPositions.testAndSet();
+    picture();
+    CPoint p = at(*g, 1);
+    g->onMouseDown(p, kLButton);
+    CPoint right(p.x + 10, p.y);
+    g->onMouseMoved(right, kLButton);
+    frame->removeView(g);  // deletes it, the button still down
+    EXPECT_EQ(hostGestures(), (std::vector<std::string>{"beginEdit 1339", "beginEdit 1338",
+                                                        "endEdit 1339", "endEdit 1338"}));
+    EXPECT_EQ(undoIndices(), (std::vector<std::int32_t>{UndoEntry::kGroupOpen, kLayer1Env1AtkTime,
+                                                        UndoEntry::kGroupClose}));
+    // A later edit is an undo step of its own, not part of the drag.
+    plug->setParameterWithEdit(kLayer1Env1Sustain, 0.75f, false);
+    EXPECT_EQ(undoIndices().back(), kLayer1Env1Sustain);
+    plug->undo();
+    EXPECT_NEAR(plug->getParameter(kLayer1Env1AtkTime), 0.25f + 10.0f / kTimeSpan, 0.02);
+}
+
 // ---- default clicks ----------------------------------------------------------------------------
 
 TEST_F(EnvelopeGraphTest, ADefaultClickResetsTheBreakpointsParametersInOneUndoGroup) {
@@ -518,6 +539,14 @@ TEST_F(EnvelopeGraphTest, TheSoftwarePathDrawsOnlyTheHandlesInTheirStateColours)
     pic = picture();
     EXPECT_EQ(rgbAt(*pic, at(*g, 1)), 0xccccccu);
     EXPECT_EQ(rgbAt(*pic, at(*g, 3)), 0x8bafc6u);
+    // A selection that names no breakpoint (beyond the last, or not a number) leaves every
+    // handle in its own colour.
+    for (const float v : {6.0f, std::nanf(""), 1e30f}) {
+        g->setValue(v);
+        pic = picture();
+        EXPECT_EQ(rgbAt(*pic, at(*g, 1)), 0x8bafc6u);
+        EXPECT_EQ(rgbAt(*pic, at(*g, 5)), 0x8bafc6u);
+    }
     // A graph of no size draws nothing.
     EnvelopeGraph empty(CRect(5, 5, 5, 5), nullptr, kLayerEnvParamPage, plug.get());
     COffscreenContext context(pic.get());
