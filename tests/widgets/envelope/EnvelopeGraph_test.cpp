@@ -19,6 +19,8 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/VSTGUIEditorInterface.h"
+#include "platform/ScriptedWindow.h"
+#include "support/ScriptedFrame.h"
 
 namespace {
 
@@ -440,6 +442,43 @@ TEST_F(EnvelopeGraphTest, AGraphRemovedMidDragClosesItsGesturesAndUndoGroup) {
     EXPECT_EQ(undoIndices().back(), kLayer1Env1Sustain);
     plug->undo();
     EXPECT_NEAR(plug->getParameter(kLayer1Env1AtkTime), 0.25f + 10.0f / kTimeSpan, 0.02);
+}
+
+// The pointer hides while a breakpoint is dragged and comes back where the drag started.
+TEST(EnvelopeGraphPointer, ADragHidesThePointerAndShowsItBackWhereItStarted) {
+    platform::ScriptedConnection* connection = nullptr;
+    auto frame = testsupport::openScriptedFrame(CRect(0, 0, 300, 200), connection);
+    ASSERT_TRUE(frame->isOpen());
+    const auto& window = *connection->windows().front();
+    struct Case {
+        const char* what;
+        bool removeMidDrag;
+    };
+    for (const Case c : {Case{"released", false}, Case{"removed mid-drag", true}}) {
+        SCOPED_TRACE(c.what);
+        auto* g = new EnvelopeGraph(kGraphSize, nullptr, kLayerEnvParamPage, nullptr);
+        g->addPoint(kNone, kNone, 0.5f, 0.5f, 0.5f, 0.5f);
+        frame->addView(g);
+        const std::size_t warps = window.warps.size();
+        connection->setPointer(400, 300, kLButton);
+        CPoint p(kGraphSize.left + g->getPoints()[1].x, kGraphSize.top + g->getPoints()[1].y);
+        g->onMouseDown(p, kLButton);
+        EXPECT_EQ(window.pointerShape, platform::PointerShape::Hidden);
+        connection->setPointer(450, 320, kLButton);
+        CPoint moved(p.x + 50, p.y + 20);
+        g->onMouseMoved(moved, kLButton);
+        if (c.removeMidDrag) {
+            frame->removeView(g);
+        } else {
+            g->onMouseUp(moved, 0);
+            frame->removeView(g);
+        }
+        EXPECT_NE(window.pointerShape, platform::PointerShape::Hidden);
+        ASSERT_EQ(window.warps.size(), warps + 1);
+        EXPECT_EQ(window.warps.back(), std::make_pair(400, 300));
+    }
+    frame.reset();
+    platform::setConnectionFactory(nullptr);
 }
 
 // ---- default clicks ----------------------------------------------------------------------------
