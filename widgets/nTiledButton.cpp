@@ -163,6 +163,11 @@ CMouseEventResult tiledButton::onMouseDown(CPoint&, const std::int32_t& buttons)
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
+bool tiledButton::onWheel(const CPoint& where, const float& distance, const std::int32_t& buttons) {
+    if (disabled) return false;
+    return CMovieButton::onWheel(where, distance, buttons);
+}
+
 void tiledButton::forceRedraw() {
     setDirty(true);
     setOldValue(value == -1.0f ? 0.0f : -1.0f);

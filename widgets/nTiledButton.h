@@ -82,6 +82,8 @@ public:
     // 3 (nothing else) while disabled; 0 with the Apple modifier; 2 without the left button;
     // otherwise the value toggles inside an edit gesture and the listener hears of it.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
+    // The kit's wheel switch, ignored while disabled (as presses are).
+    bool onWheel(const CPoint& where, const float& distance, const std::int32_t& buttons) override;
     // Both store the flag and make the button redraw.
     void setDisabled(bool on) override;
     void setMIDILearn(bool on) override;

@@ -515,6 +515,11 @@ TEST(TiledPresses, TiledButtonTogglesInOneGestureUnlessDisabledOrNotALeftClick) 
         EXPECT_EQ(changesOf(listener), c.changes);
         EXPECT_EQ(rig.gestures(), c.gestures);
         EXPECT_EQ(b->getValue(), c.value);
+        // The wheel switches it on unless it is disabled.
+        b->setValue(0.0f);
+        b->onWheel(where, 1.0f, 0);
+        EXPECT_EQ(b->getValue(), c.disabled ? 0.0f : 1.0f);
+        CControl::checkWheelGestureEnd(true);  // closed while the listener lives
     }
 }
 
@@ -646,6 +651,41 @@ TEST(TiledBackground, RepeatsTheBitmapAcrossTheViewAndNoFurther) {
 
 // ---- the further tiled classes
 // --------------------------------------------------------------------
+
+TEST(TiledVariants, FixedCaptionMenusAndTheTextButtonDrawTheirCaptions) {
+    WidgetRig rig;
+    ASSERT_TRUE(rig.open([](qoredtest::TestEditor&, CFrame&) {}));
+    const CRect r(0, 0, 90, 20);
+    auto strip = plainStrip(40, 20, 0xFF203040u, 0xFF506070u);
+    auto kick = [&](const char* text) {
+        tiledKickButton k(r, nullptr, 1, strip.get(), text, montserrat());
+        return drawn(k);
+    };
+    tiledModeMenu mode(r, nullptr, 1, strip.get(), montserrat());
+    ASSERT_EQ(mode.getNbEntries(), 3);
+    mode.setCurrent(2);
+    EXPECT_TRUE(samePixels(*drawn(mode), *kick("HISTORY")));
+    tiledFactorMenu factor(r, nullptr, 1, strip.get(), montserrat());
+    ASSERT_EQ(factor.getNbEntries(), 5);
+    factor.setCurrent(4);
+    EXPECT_TRUE(samePixels(*drawn(factor), *kick("x16")));
+
+    // The text button's caption is 16 pixels high whatever its text, so taller than the 9-pixel
+    // caption of the same text.
+    auto inkRows = [](const CDIB& p) {
+        int rows = 0;
+        for (int y = 0; y < p.getHeight(); ++y) {
+            bool ink = false;
+            for (int x = 5; x < 85; ++x) ink = ink || (p.getPixel(x, y) & 0xFFFFFFu) != 0x203040u;
+            rows += ink;
+        }
+        return rows;
+    };
+    tiledTextButton text(r, nullptr, 1, strip.get(), "HB", montserrat());
+    const int big = inkRows(*drawn(text)), small = inkRows(*kick("HB"));
+    EXPECT_GT(small, 0);
+    EXPECT_GT(big, small);
+}
 
 TEST(TiledVariants, MaskMenuTogglesOnLeftClickAndFlipsTheChosenBitFromItsPopup) {
     ScriptedPopups popups;
