@@ -30,25 +30,6 @@ constexpr std::int32_t kMenuStyle = 0x8000;
 constexpr std::int32_t kCompactBit = 4;
 constexpr std::int32_t kNoCaptionBit = 8;
 
-// The block's fader drags over rangeScale times its length. The line fader sets its range to
-// its length at every draw, which would undo the scaling after the first frame.
-class BlockFader final : public SLineFader {
-public:
-    BlockFader(const CRect& size, CControlListener* listener, std::int32_t tag, const char* markers,
-               float rangeScale)
-        : SLineFader(size, listener, tag, markers, 0, kFaderStyle, false, kFaderLineColour),
-          rangeScale(rangeScale) {
-        scaleRange(rangeScale);
-    }
-    void draw(CDrawContext* context) override {
-        SLineFader::draw(context);
-        setHandleRange(axisLength() * rangeScale);
-    }
-
-private:
-    float rangeScale;
-};
-
 std::string parameterName(VGEditor* editor, std::int32_t tag) {
     char name[256] = {};
     if (editor) editor->getParameterName(tag, name, sizeof name);
@@ -123,8 +104,10 @@ ControlBlock::ControlBlock(const CRect& size, CControlListener* listener, std::i
                                             font, 0, textSize, captionColour);
 
     if (kind == 0) {
-        fader = new BlockFader(CRect(0.0f, h - float(kLargeControlFontSize), w, h), listener, tag,
-                               text, rangeScale);
+        // The block's fader drags over rangeScale times its length.
+        fader = new SLineFader(CRect(0.0f, h - float(kLargeControlFontSize), w, h), listener, tag,
+                               text, 0, kFaderStyle, false, kFaderLineColour);
+        fader->scaleRange(rangeScale);
     }
 }
 

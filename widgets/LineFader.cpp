@@ -256,11 +256,12 @@ void SLineFader::buildFaces(int width, int height, float pixelScale, float texel
 }
 
 void SLineFader::draw(CDrawContext* context) {
+    // The range follows a size change only, so a range scaled by the fader's owner stays.
     if (sizePending) {
         takePendingSize();
         sizePending = false;
+        setHandleRange(axisLength());
     }
-    setHandleRange(axisLength());
     if (size.getWidth() <= 0 || size.getHeight() <= 0 || !context) {
         setDirty(false);
         return;
