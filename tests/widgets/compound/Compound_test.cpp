@@ -27,6 +27,8 @@
 #include "widgets/nDualCTTText.h"
 #include "widgets/nOptionMenu.h"
 #include "widgets/nQorControlText.h"
+#include "widgets/nQorDualControlText.h"
+#include "widgets/nSnappedTTText.h"
 #include "widgets/nStrokedTextValueButton.h"
 
 using widgettest::RecordingListener;
@@ -85,7 +87,8 @@ int textPixelsOf(const CDIB& p, const CRect& r, std::uint32_t rgb) {
     return n;
 }
 
-// ---- the layout elements ----------------------------------------------------------------
+// ---- the layout elements (rows and dual rows)
+// ----------------------------------------------------------------
 
 TEST(CompoundRows, EachElementsConstructorCallGivesItsStatedDefaults) {
     WidgetRig rig;  // text sizes and the rack fonts
@@ -94,10 +97,10 @@ TEST(CompoundRows, EachElementsConstructorCallGivesItsStatedDefaults) {
     const CRect r(0, 0, 200, 20);
     struct Row {
         const char* element;
-        std::function<nQorControlText*()> make;
-        const char* valueClass;  // null: caption only
-        std::function<void(CView*)> check;
-        int fontSize = 14;  // of the caption and the value control
+        std::function<CView*()> make;
+        const char* valueClass;             // a row's value control; null for the dual rows
+        std::function<void(CView*)> check;  // of the value control, or of the dual row
+        int fontSize = 14;                  // of the caption and the value control
     };
     const Row rows[] = {
         {"ControlText unit 0",
@@ -213,10 +216,69 @@ TEST(CompoundRows, EachElementsConstructorCallGivesItsStatedDefaults) {
         {"ControlFader bipolar",
          [&] { return makeControlFaderElement(r, ed, 4, nullptr, ed, nullptr, 0, true, 0, 0); },
          "SLineFader", [](CView* v) { EXPECT_TRUE(static_cast<SLineFader*>(v)->isBipolar()); }},
+        {"DualControlText",
+         [&] { return makeDualControlTextElement(r, ed, 0, nullptr, ed, "Keys", true, 0.25f, 4); },
+         nullptr,
+         [](CView* v) {
+             auto* d = static_cast<nQorDualControlText*>(v);
+             EXPECT_EQ(d->getCaptionLabel()->getText(), "Keys  :");
+             EXPECT_EQ(d->getLinkButton(), nullptr);
+             ASSERT_NE(d->getSecondText(), nullptr);
+             for (CTTText* t : {d->getFirstText(), d->getSecondText()}) {
+                 EXPECT_EQ(dynamic_cast<nSnappedTTText*>(t), nullptr);
+                 EXPECT_EQ(t->getAlignment(), 1);
+                 EXPECT_EQ(t->getTextSize(), 14);
+                 EXPECT_TRUE(t->getToggleWithLast());
+                 EXPECT_EQ(t->getStepSize(), 0.25f);
+                 EXPECT_EQ(t->getStepCount(), 4);
+                 EXPECT_EQ(t->getNumberColour(), 0xFF8BAFC6u);
+                 EXPECT_EQ(t->getUnitColour(), 0xFF4CA0DFu);
+                 EXPECT_FALSE(t->isTwoPart());
+             }
+             EXPECT_EQ(d->getFirstText()->getTag(), 0);
+             EXPECT_EQ(d->getSecondText()->getTag(), 1);
+         }},
+        {"LinkedControlText single",
+         [&] {
+             return makeLinkedControlTextElement(r, ed, 0, nullptr, ed, nullptr, false, 0, 0, 3,
+                                                 true);
+         },
+         nullptr,
+         [](CView* v) {
+             auto* d = static_cast<nQorDualControlText*>(v);
+             EXPECT_EQ(d->getCaptionLabel()->getText(), "  :");  // no name is looked up
+             ASSERT_NE(d->getLinkButton(), nullptr);
+             EXPECT_EQ(d->getLinkButton()->getTag(), 3);
+             EXPECT_EQ(d->getSecondText(), nullptr);
+         }},
+        {"SnappedLinkedControlText",
+         [&] {
+             return makeSnappedLinkedControlTextElement(r, ed, 0, nullptr, ed, nullptr, false, 0, 0,
+                                                        3, 1);
+         },
+         nullptr,
+         [](CView* v) {
+             auto* d = static_cast<nQorDualControlText*>(v);
+             auto* first = dynamic_cast<nSnappedTTText*>(d->getFirstText());
+             auto* second = dynamic_cast<nSnappedTTText*>(d->getSecondText());
+             ASSERT_NE(first, nullptr);
+             ASSERT_NE(second, nullptr);
+             EXPECT_EQ(first->getTag(), 0);
+             EXPECT_EQ(first->getSecondTag(), 1);
+             EXPECT_EQ(second->getTag(), 1);
+             EXPECT_EQ(second->getSecondTag(), 2);
+             ASSERT_NE(d->getLinkButton(), nullptr);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
-        std::unique_ptr<nQorControlText> c(row.make());
+        std::unique_ptr<CView> top(row.make());
+        auto* c = dynamic_cast<nQorControlText*>(top.get());
+        if (!c) {
+            ASSERT_NE(dynamic_cast<nQorDualControlText*>(top.get()), nullptr);
+            row.check(top.get());
+            continue;
+        }
         EXPECT_EQ(c->getGestureTag(), -1);
         EXPECT_EQ(c->getCaptionLabel()->getFontSize(), row.fontSize);
         EXPECT_EQ(c->getCaptionLabel()->getFont(), montserrat());
