@@ -420,6 +420,36 @@ TEST(CompoundKinds, EachKindBuildsItsValueControlAndUnlistedKindsOnlyTheCaption)
     for (const Case& c : cases) delete makeRow(CRect(0, 0, 300, 20), nullptr, c.kind);
 }
 
+TEST(CompoundKinds, RowsTooNarrowForTheirValueControlStillDrawAndTakePresses) {
+    // Width 0, a fader with no room (its rectangle turns inside out), a colon beyond the width
+    // and one left of the origin.
+    struct Case {
+        float width;
+        float colonX;
+    };
+    const Case cases[] = {{0, 0}, {8, 0}, {40, 60}, {30, -20}};
+    WidgetRig rig;
+    std::vector<nQorControlText*> rows;
+    ASSERT_TRUE(rig.open([&](qoredtest::TestEditor& ed, CFrame& frame) {
+        float y = 0;
+        for (const Case& c : cases)
+            for (std::int32_t kind = 0; kind <= 15; ++kind) {
+                rows.push_back(makeRow(CRect(40, y, 40 + c.width, y + 20), &ed, kind, "Narrow",
+                                       "A\\nB", c.colonX, 3, 2, qoredtest::kLevel));
+                frame.addView(rows.back());
+                y += 21;
+            }
+    }));
+    rig.picture();
+    for (nQorControlText* row : rows) {
+        CPoint where(row->getViewSize().left + 1, row->getViewSize().top + 10);
+        row->onMouseDown(where, kLButton);
+        row->onMouseUp(where, kLButton);
+        row->setViewSize(CRect(0, 0, 4, 20));
+    }
+    rig.picture();
+}
+
 TEST(CompoundKinds, MenuStyleComesFromTheBitsAboveBit15) {
     std::unique_ptr<nQorControlText> row(makeRow(CRect(0, 0, 200, 20), nullptr, 3 | (0x42 << 16)));
     auto* menu = dynamic_cast<nOptionMenu*>(row->getValueControl());
