@@ -1,17 +1,19 @@
 #include "kit/gui/CViewContainer.h"
 
+#include <cstring>
+
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
-
-#include <cstring>
 
 CViewContainer::CViewContainer(const CRect& size, CFrame* frame, CBitmap* bitmap) : CView(size) {
     parentFrame = frame;
     if (bitmap) setBackground(bitmap);
 }
 
-CViewContainer::~CViewContainer() { removeAll(true); }
+CViewContainer::~CViewContainer() {
+    removeAll(true);
+}
 
 void CViewContainer::adopt(CView* view) {
     view->setParentFrame(parentFrame);
@@ -21,7 +23,9 @@ void CViewContainer::adopt(CView* view) {
     }
 }
 
-bool CViewContainer::addView(CView* view) { return addView(view, nullptr); }
+bool CViewContainer::addView(CView* view) {
+    return addView(view, nullptr);
+}
 
 bool CViewContainer::addView(CView* view, CView* before) {
     if (!view || view->getParentView() || view == this) return false;
@@ -82,7 +86,9 @@ bool CViewContainer::removeAll(bool withForget) {
     return true;
 }
 
-bool CViewContainer::isChild(const CView* view) const { return isChild(view, false); }
+bool CViewContainer::isChild(const CView* view) const {
+    return isChild(view, false);
+}
 
 bool CViewContainer::isChild(const CView* view, bool deep) const {
     for (CCView* n = head_; n; n = n->pNext) {
@@ -134,7 +140,9 @@ void CViewContainer::setBackgroundColor(const CColor& colour) {
     setDirty(true);
 }
 
-void CViewContainer::draw(CDrawContext* context) { drawRect(context, size); }
+void CViewContainer::draw(CDrawContext* context) {
+    drawRect(context, size);
+}
 
 void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& update) {
     if (background) {
@@ -161,22 +169,53 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& update) {
     clip.offset(-size.left, -size.top);
     clip.bound(local);
     if (!clip.isEmpty()) {
-        context->setClipRect(clip);
-        drawBackgroundRect(context, clip);
-        for (CCView* n = head_; n; n = n->pNext) {
-            CView* v = n->pView;
-            if (!v->isVisible() || !v->checkUpdate(clip)) continue;
-            CRect childClip = clip;
-            childClip.bound(v->getViewSize());
-            if (childClip.isEmpty() && !v->getViewSize().isEmpty()) continue;
-            context->setClipRect(childClip);
-            v->drawRect(context, clip);
+        if (offscreen_) {
+            // The picture is in container coordinates already.
+            offscreen_->setOffset(CPoint());
+            drawContents(offscreen_.get(), clip);
             context->setClipRect(clip);
+            if (CBitmap* picture = offscreen_->getBitmap())
+                context->drawBitmap(*picture, clip, CPoint(clip.left, clip.top));
+        } else {
+            drawContents(context, clip);
         }
     }
     context->setOffset(savedOffset);
     context->setClipRect(savedClip);
     setDirty(false);
+}
+
+void CViewContainer::drawContents(CDrawContext* context, const CRect& clip) {
+    context->setClipRect(clip);
+    drawBackgroundRect(context, clip);
+    for (CCView* n = head_; n; n = n->pNext) {
+        CView* v = n->pView;
+        if (!v->isVisible() || !v->checkUpdate(clip)) continue;
+        CRect childClip = clip;
+        childClip.bound(v->getViewSize());
+        if (childClip.isEmpty() && !v->getViewSize().isEmpty()) continue;
+        context->setClipRect(childClip);
+        v->drawRect(context, clip);
+        context->setClipRect(clip);
+    }
+}
+
+namespace {
+std::unique_ptr<COffscreenContext> blackPicture(const CRect& size) {
+    auto picture = std::make_unique<COffscreenContext>(int(size.getWidth()), int(size.getHeight()));
+    picture->setFillColor(kBlackCColor);
+    picture->fillRect(CRect(0, 0, size.getWidth(), size.getHeight()));
+    return picture;
+}
+}  // namespace
+
+void CViewContainer::setOffscreenDrawing(bool on) {
+    if (on == (offscreen_ != nullptr)) return;
+    if (on)
+        offscreen_ = blackPicture(size);
+    else
+        offscreen_.reset();
+    setDirty(true);
 }
 
 CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const std::int32_t& buttons) {
@@ -323,7 +362,12 @@ bool CViewContainer::removed(CView* parent) {
 
 void CViewContainer::setViewSize(const CRect& rect, bool invalidate) {
     CView::setViewSize(rect, invalidate);
+    afterSizeChange();
+}
+
+void CViewContainer::afterSizeChange() {
     for (CCView* n = head_; n; n = n->pNext) n->pView->parentSizeChanged();
+    if (offscreen_) offscreen_ = blackPicture(size);
 }
 
 bool CViewContainer::isDirty() const {

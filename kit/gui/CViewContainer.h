@@ -7,7 +7,11 @@
 // on no child answers 2. Wheel steps and drags go to the child under the point. Points are passed
 // on shifted by the container's top-left corner.
 
+#include <memory>
+
 #include "kit/gui/CView.h"
+
+class COffscreenContext;
 
 // One node of the child list.
 struct CCView {
@@ -75,6 +79,14 @@ public:
     bool isContainer() const override { return true; }
     CView* newCopy() const override { return nullptr; }
 
+    // Offscreen mode: the container draws its background and children into a picture of its own
+    // size (a COffscreenContext, filled with opaque black when made) and copies the updated part
+    // of it into the context it is drawn in. What the children leave uncovered keeps what the
+    // picture held. The picture is one pixel per point.
+    void setOffscreenDrawing(bool on);
+    bool getOffscreenDrawing() const { return offscreen_ != nullptr; }
+    COffscreenContext* getOffscreenContext() const { return offscreen_.get(); }
+
     // The child that holds the current press (null when none).
     CView* getMouseDownView() const { return mouseDownView_; }
     // Forgets a press holder (it is being removed or the press was taken away).
@@ -86,11 +98,18 @@ protected:
     // Gives a newly added view its frame (recursively for containers).
     void adopt(CView* view);
     CView* viewUnder(const CPoint& local, bool mouseOnly) const;
+    // After a new size: every child hears parentSizeChanged, and in offscreen mode the picture
+    // is replaced by an opaque black one of the new size.
+    void afterSizeChange();
+    // The background and the children over clip (container coordinates) into context, whose
+    // offset is the container's top-left corner.
+    void drawContents(CDrawContext* context, const CRect& clip);
 
     CCView* head_ = nullptr;
     CCView* tail_ = nullptr;
     CColor backgroundColour_ = kBlackCColor;
     CPoint backgroundOffset_;
     CView* mouseDownView_ = nullptr;
-    CView* dragView_ = nullptr;  // the child the current drag is over
+    CView* dragView_ = nullptr;                     // the child the current drag is over
+    std::unique_ptr<COffscreenContext> offscreen_;  // offscreen mode's picture, or null
 };
