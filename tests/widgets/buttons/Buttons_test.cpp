@@ -20,6 +20,8 @@
 #include "widgets/nKickButton.h"
 #include "widgets/nStrokedTTKickButton.h"
 
+using widgettest::Changes;
+using widgettest::changesOf;
 using widgettest::pixelsNear;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
@@ -28,14 +30,6 @@ namespace {
 
 const TrueTypeFont* montserrat() {
     return getTrueTypeFont("Montserrat-Bold");
-}
-
-using Changes = std::vector<std::pair<std::int32_t, float>>;
-
-Changes changesOf(const RecordingListener& l) {
-    Changes out;
-    for (const auto& c : l.changes) out.emplace_back(c.tag, c.value);
-    return out;
 }
 
 // The first and last rows and columns in r holding a pixel that is not black (-1 when none).

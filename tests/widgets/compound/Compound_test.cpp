@@ -31,6 +31,7 @@
 #include "widgets/nSnappedTTText.h"
 #include "widgets/nStrokedTextValueButton.h"
 
+using widgettest::pixelsNear;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
@@ -69,22 +70,6 @@ std::string str(const CRect& r) {
     char text[96];
     std::snprintf(text, sizeof text, "%g,%g,%g,%g", r.left, r.top, r.right, r.bottom);
     return text;
-}
-
-// Fully covered text pixels of colour rgb (0xRRGGBB, each channel within 2) in r.
-int textPixelsOf(const CDIB& p, const CRect& r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = int(r.top); y < int(r.bottom); ++y)
-        for (int x = int(r.left); x < int(r.right); ++x) {
-            const std::uint32_t v = p.getPixel(x, y);
-            bool near = true;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = int((v >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
-                near = near && d <= 2 && d >= -2;
-            }
-            n += near;
-        }
-    return n;
 }
 
 // ---- the layout elements (rows and dual rows)
@@ -557,13 +542,13 @@ TEST(CompoundTexts, UnitPartDrawsInTheAccentColourOnlyForKindOne) {
     }
     auto p = rig.picture();
     const CRect plainValue(126, 0, 240, 20), accentValue(126, 30, 240, 50);
-    EXPECT_GT(textPixelsOf(*p, plainValue, 0x8BAFC6), 5);
-    EXPECT_EQ(textPixelsOf(*p, plainValue, 0x4CA0DF), 0);
-    EXPECT_GT(textPixelsOf(*p, accentValue, 0x8BAFC6), 5);  // the number
-    EXPECT_GT(textPixelsOf(*p, accentValue, 0x4CA0DF), 5);  // the unit
+    EXPECT_GT(pixelsNear(*p, plainValue, 0x8BAFC6, 2), 5);
+    EXPECT_EQ(pixelsNear(*p, plainValue, 0x4CA0DF, 2), 0);
+    EXPECT_GT(pixelsNear(*p, accentValue, 0x8BAFC6, 2), 5);  // the number
+    EXPECT_GT(pixelsNear(*p, accentValue, 0x4CA0DF, 2), 5);  // the unit
     // The caption is grey and right-aligned against the colon at 120.
-    EXPECT_GT(textPixelsOf(*p, CRect(60, 0, 120, 20), 0x808080), 5);
-    EXPECT_EQ(textPixelsOf(*p, CRect(0, 0, 30, 20), 0x808080), 0);
+    EXPECT_GT(pixelsNear(*p, CRect(60, 0, 120, 20), 0x808080, 2), 5);
+    EXPECT_EQ(pixelsNear(*p, CRect(0, 0, 30, 20), 0x808080, 2), 0);
 }
 
 // ---- the caption gesture ----------------------------------------------------------------------
@@ -698,7 +683,7 @@ TEST(CompoundGesture, CaptionColourIsStoredAndRedrawn) {
     row->setCaptionColour(0xFFFF0000u);
     EXPECT_TRUE(row->getCaptionLabel()->isDirty());
     auto p = rig.picture();
-    EXPECT_GT(textPixelsOf(*p, CRect(0, 0, 100, 20), 0xFF0000), 5);
+    EXPECT_GT(pixelsNear(*p, CRect(0, 0, 100, 20), 0xFF0000, 2), 5);
 }
 
 }  // namespace

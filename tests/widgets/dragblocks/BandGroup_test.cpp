@@ -13,19 +13,14 @@
 #include "editor/CDIB.h"
 #include "kit/gui/CDrawContext.h"
 
+using widgettest::Changes;
+using widgettest::changesOf;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
 namespace {
 
-using Changes = std::vector<std::pair<std::int32_t, float>>;
 using Gestures = std::vector<std::string>;
-
-Changes changesOf(const RecordingListener& l) {
-    Changes out;
-    for (const auto& c : l.changes) out.emplace_back(c.tag, c.value);
-    return out;
-}
 
 // A child that fills itself green and counts the presses and wheel steps it takes.
 class Child : public CView {

@@ -23,6 +23,7 @@
 #include "widgets/nDragButton.h"
 #include "widgets/nOptionMenu.h"
 
+using widgettest::pixelsNear;
 using widgettest::WidgetRig;
 
 namespace {
@@ -39,22 +40,6 @@ std::vector<CView*> childrenOf(CViewContainer& c) {
     std::vector<CView*> out;
     for (int i = 0; c.getView(i); ++i) out.push_back(c.getView(i));
     return out;
-}
-
-// Pixels in r whose red, green and blue are within 3 of rgb (0xRRGGBB).
-int pixelsNear(const CDIB& p, const CRect& r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = int(r.top); y < int(r.bottom); ++y)
-        for (int x = int(r.left); x < int(r.right); ++x) {
-            const std::uint32_t v = p.getPixel(x, y);
-            bool near = true;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = int((v >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
-                near = near && d <= 3 && d >= -3;
-            }
-            n += near;
-        }
-    return n;
 }
 
 // The handle range a fader of this size has by default.
@@ -155,10 +140,10 @@ TEST(ControlBlock, TheCaptionSitsLeftAndTheValueRightOnTheSameRow) {
     }));
     auto p = rig.picture();
     const CRect left(0, 0, 50, 20), right(70, 0, 120, 20);
-    EXPECT_GT(pixelsNear(*p, left, 0x848484), 5);  // "LEVEL"
-    EXPECT_EQ(pixelsNear(*p, right, 0x848484), 0);
-    EXPECT_GT(pixelsNear(*p, right, 0x4E9ACC), 5);  // the value, right-aligned
-    EXPECT_EQ(pixelsNear(*p, left, 0x4E9ACC), 0);
+    EXPECT_GT(pixelsNear(*p, left, 0x848484, 3), 5);  // "LEVEL"
+    EXPECT_EQ(pixelsNear(*p, right, 0x848484, 3), 0);
+    EXPECT_GT(pixelsNear(*p, right, 0x4E9ACC, 3), 5);  // the value, right-aligned
+    EXPECT_EQ(pixelsNear(*p, left, 0x4E9ACC, 3), 0);
 }
 
 TEST(ControlBlock, ButtonAndMenuKindsTakeTheirTextsSizesAndRows) {
@@ -326,12 +311,12 @@ TEST(FilterControlBlock, A200By70BlockLaysOutItsThreeTags) {
         const CRect name(20, 33, 95, 50);  // the button in frame coordinates
         button->setValue(1.0f);
         auto on = rig.picture();
-        EXPECT_GT(pixelsNear(*on, name, 0x5785A6), 5);
-        EXPECT_EQ(pixelsNear(*on, name, 0x4A4A4A), 0);
+        EXPECT_GT(pixelsNear(*on, name, 0x5785A6, 3), 5);
+        EXPECT_EQ(pixelsNear(*on, name, 0x4A4A4A, 3), 0);
         button->setValue(0.0f);
         auto off = rig.picture();
-        EXPECT_GT(pixelsNear(*off, name, 0x4A4A4A), 5);
-        EXPECT_EQ(pixelsNear(*off, name, 0x5785A6), 0);
+        EXPECT_GT(pixelsNear(*off, name, 0x4A4A4A, 3), 5);
+        EXPECT_EQ(pixelsNear(*off, name, 0x5785A6, 3), 0);
     }
 }
 

@@ -20,18 +20,12 @@
 #include "support/ScriptedFrame.h"
 #include "widgets/nDragButton.h"
 
+using widgettest::Changes;
+using widgettest::changesOf;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
 namespace {
-
-using Changes = std::vector<std::pair<std::int32_t, float>>;
-
-Changes changesOf(const RecordingListener& l) {
-    Changes out;
-    for (const auto& c : l.changes) out.emplace_back(c.tag, c.value);
-    return out;
-}
 
 using Gestures = std::vector<std::string>;
 

@@ -16,6 +16,12 @@ void RecordingListener::valueChanged(CControl* control) {
     if (onChange) onChange(control);
 }
 
+Changes changesOf(const RecordingListener& listener) {
+    Changes out;
+    for (const auto& c : listener.changes) out.emplace_back(c.tag, c.value);
+    return out;
+}
+
 int pixelsNear(const CDIB& picture, const CRect& r, std::uint32_t rgb, int tolerance) {
     const int top = std::max(0, int(r.top)), bottom = std::min(picture.getHeight(), int(r.bottom));
     const int left = std::max(0, int(r.left)), right = std::min(picture.getWidth(), int(r.right));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestProduct.h"
@@ -28,6 +29,10 @@ public:
     std::vector<Change> changes;
     std::function<void(CControl*)> onChange;
 };
+
+// What a recording listener was told, as (tag, value) pairs.
+using Changes = std::vector<std::pair<std::int32_t, float>>;
+Changes changesOf(const RecordingListener& listener);
 
 // Pixels inside r (whole pixels, within the picture) whose red, green and blue each lie within
 // `tolerance` of rgb (0xRRGGBB).

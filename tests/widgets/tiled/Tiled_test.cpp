@@ -27,6 +27,9 @@
 #include "widgets/tiledMenu.h"
 #include "widgets/tiledVariants.h"
 
+using widgettest::Changes;
+using widgettest::changesOf;
+using widgettest::pixelsNear;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
@@ -87,22 +90,6 @@ std::vector<int> expectedSoftwareColumns(int faceWidth, int width) {
     return out;
 }
 
-// Pixels in r whose red, green and blue are within 2 of rgb (0xRRGGBB) in every channel.
-int pixelsNear(const CDIB& p, const CRect& r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = int(r.top); y < int(r.bottom); ++y)
-        for (int x = int(r.left); x < int(r.right); ++x) {
-            const std::uint32_t v = p.getPixel(x, y);
-            bool near = true;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = int((v >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
-                near = near && d <= 2 && d >= -2;
-            }
-            n += near;
-        }
-    return n;
-}
-
 // The view drawn alone into a picture of its own size (its rectangle at the origin).
 std::unique_ptr<CDIB> drawn(CView& view) {
     const CRect& r = view.getViewSize();
@@ -126,13 +113,6 @@ bool hasInk(const CDIB& p) {
         for (int x = 0; x < p.getWidth(); ++x)
             if (p.getPixel(x, y) & 0xFFFFFFu) return true;
     return false;
-}
-
-using Changes = std::vector<std::pair<std::int32_t, float>>;
-Changes changesOf(const RecordingListener& l) {
-    Changes out;
-    for (const auto& c : l.changes) out.emplace_back(c.tag, c.value);
-    return out;
 }
 
 // Installs a scripted pop-up host for the test's lifetime.
@@ -429,9 +409,9 @@ TEST(TiledCaptions, CaptionColourFollowsDisabledMidiLearnAndOn) {
         auto p = drawn(b);
         for (std::uint32_t colour : all) {
             if (colour == c.colour)
-                EXPECT_GT(pixelsNear(*p, r, colour), 0);
+                EXPECT_GT(pixelsNear(*p, r, colour, 2), 0);
             else
-                EXPECT_EQ(pixelsNear(*p, r, colour), 0) << std::hex << colour;
+                EXPECT_EQ(pixelsNear(*p, r, colour, 2), 0) << std::hex << colour;
         }
     }
 }

@@ -20,6 +20,9 @@
 #include "widgets/ToggleLabel.h"
 #include "widgets/nStrokedTextValueButton.h"
 
+using widgettest::Changes;
+using widgettest::changesOf;
+using widgettest::pixelsNear;
 using widgettest::RecordingListener;
 using widgettest::WidgetRig;
 
@@ -29,30 +32,7 @@ const TrueTypeFont* montserrat() {
     return getTrueTypeFont("Montserrat-Bold");
 }
 
-using Changes = std::vector<std::pair<std::int32_t, float>>;
 using Gestures = std::vector<std::string>;
-
-Changes changesOf(const RecordingListener& l) {
-    Changes out;
-    for (const auto& c : l.changes) out.emplace_back(c.tag, c.value);
-    return out;
-}
-
-// Pixels in r whose red, green and blue are within 2 of rgb (0xRRGGBB) in every channel.
-int pixelsNear(const CDIB& p, const CRect& r, std::uint32_t rgb) {
-    int n = 0;
-    for (int y = int(r.top); y < int(r.bottom); ++y)
-        for (int x = int(r.left); x < int(r.right); ++x) {
-            const std::uint32_t v = p.getPixel(x, y);
-            bool near = true;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = int((v >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
-                near = near && d <= 2 && d >= -2;
-            }
-            n += near;
-        }
-    return n;
-}
 
 // Pixels in r tinted by exactly one of the three channels (mask 0xFF0000, 0x00FF00 or
 // 0x0000FF): antialiased edges of a pure colour on black count too.
@@ -70,7 +50,7 @@ int tintedPixels(const CDIB& p, const CRect& r, std::uint32_t channel) {
 std::pair<int, int> columnsOf(const CDIB& p, const CRect& r, std::uint32_t rgb) {
     int left = -1, right = -1;
     for (int x = int(r.left); x < int(r.right); ++x)
-        if (pixelsNear(p, CRect(float(x), r.top, float(x + 1), r.bottom), rgb) > 0) {
+        if (pixelsNear(p, CRect(float(x), r.top, float(x + 1), r.bottom), rgb, 2) > 0) {
             if (left < 0) left = x;
             right = x;
         }
@@ -357,8 +337,8 @@ TEST(TextValueButton, TextAndColourFollowTheStateWithDisabledBeforeLearnBeforeLi
         b->setMIDILearn(c.learn);
         b->setLinked(c.linked);
         auto p = rig.picture();
-        EXPECT_GT(pixelsNear(*p, r, c.colour), 4);
-        EXPECT_EQ(pixelsNear(*p, r, c.absent), 0);
+        EXPECT_GT(pixelsNear(*p, r, c.colour, 2), 4);
+        EXPECT_EQ(pixelsNear(*p, r, c.absent, 2), 0);
         // The on text "II" is narrower than the off text "HHH".
         const auto ink = columnsOf(*p, r, c.colour);
         const float expectedWidth =
@@ -436,11 +416,11 @@ TEST(PageButton, TextIsTheBlueGreyWhileOffAndLightGreyWhileOnWithNoBarOffTheGlPa
         b->setValue(c.value);
         b->setDisabled(c.disabled);
         auto p = rig.picture();
-        EXPECT_GT(pixelsNear(*p, r, c.text), 4);
-        EXPECT_EQ(pixelsNear(*p, r, c.absent), 0);
+        EXPECT_GT(pixelsNear(*p, r, c.text, 2), 4);
+        EXPECT_EQ(pixelsNear(*p, r, c.absent, 2), 0);
         // The face: its fill (0x0b1720) inside, its outline on the edge; no green bar anywhere.
         EXPECT_EQ(p->getPixel(14, 14) & 0xFFFFFFu, 0x0B1720u);
-        EXPECT_EQ(pixelsNear(*p, CRect(0, 0, 200, 60), 0x164813), 0);
+        EXPECT_EQ(pixelsNear(*p, CRect(0, 0, 200, 60), 0x164813, 2), 0);
     }
 }
 
@@ -602,12 +582,12 @@ TEST(TextValueKickButton, ShowsTheOnTextInItsOnColourOnlyWhileHeld) {
                                         kTextLeft);
     }));
     auto released = fx.rig.picture();
-    EXPECT_GT(pixelsNear(*released, r, 0x848484), 4);
-    EXPECT_EQ(pixelsNear(*released, r, 0x5785A6), 0);
+    EXPECT_GT(pixelsNear(*released, r, 0x848484, 2), 4);
+    EXPECT_EQ(pixelsNear(*released, r, 0x5785A6, 2), 0);
     CPoint where = centreOf(fx.b);
     fx.b->onMouseDown(where, kLButton);
     auto held = fx.rig.picture();
-    EXPECT_GT(pixelsNear(*held, r, 0x5785A6), 4);
+    EXPECT_GT(pixelsNear(*held, r, 0x5785A6, 2), 4);
     const auto ink = columnsOf(*held, r, 0x5785A6);
     EXPECT_NEAR(float(ink.second - ink.first + 1),
                 textWidth(montserrat(), standardTextSize.load(), "II"), 3.0f);
@@ -670,12 +650,12 @@ TEST(DashSeparatedButton, LayoutsPlaceThePiecesAndHighlightTheChosenSide) {
             // Inside by two pixels, so a neighbour's antialiased edge does not count.
             const CRect span(left[i] + 2, r.top, left[i] + widths[i] - 2, r.bottom);
             if (c.colours[i] == kNone) {
-                EXPECT_EQ(pixelsNear(*p, span, H) + pixelsNear(*p, span, D), 0);
+                EXPECT_EQ(pixelsNear(*p, span, H, 2) + pixelsNear(*p, span, D, 2), 0);
                 continue;
             }
-            EXPECT_GT(pixelsNear(*p, span, c.colours[i]), 0);
+            EXPECT_GT(pixelsNear(*p, span, c.colours[i], 2), 0);
             const std::uint32_t other = c.colours[i] == D ? H : D;
-            EXPECT_EQ(pixelsNear(*p, span, other), 0);
+            EXPECT_EQ(pixelsNear(*p, span, other, 2), 0);
         }
     }
 }
@@ -731,7 +711,7 @@ TEST(BypassButton, BackgroundAndGlyphColourFollowTheState) {
         EXPECT_EQ(p->getPixel(11, 11) & 0xFFFFFFu, c.background);
         EXPECT_EQ(p->getPixel(39, 39) & 0xFFFFFFu, c.background);
         EXPECT_EQ(p->getPixel(40, 40) & 0xFFFFFFu, 0u);  // not past the view
-        EXPECT_GT(pixelsNear(*p, r, c.glyph), 4);
+        EXPECT_GT(pixelsNear(*p, r, c.glyph, 2), 4);
     }
 }
 
