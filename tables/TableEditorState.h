@@ -23,6 +23,9 @@ public:
     // store, copied under the editor's lock (the copy keeps the list alive while a table reads
     // it); null when the editor has none.
     virtual BankListPtr bankListSnapshot() const = 0;
+    // The bank store whose records that list shares (a table rewrites them only while holding
+    // its busy mark, BankStoreLock); null when the editor has none.
+    virtual Banks* bankStore() const = 0;
     // Index into that list of the bank the bank manager shows; outside the list: no bank.
     virtual std::int32_t selectedBankIndex() const = 0;
 

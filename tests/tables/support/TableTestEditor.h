@@ -25,6 +25,7 @@ public:
 
     const TableProduct& tableProduct() const override { return *description; }
     BankListPtr bankListSnapshot() const override;
+    Banks* bankStore() const override { return store.load(); }
     std::int32_t selectedBankIndex() const override { return selectedBank.load(); }
     bool hasPerformanceClipboard() const override;
     bool hasSoundClipboard() const override;
@@ -38,6 +39,7 @@ public:
     void setSoundClipboard(std::optional<BankSound> record);
 
     const TableProduct* description = &tobrace::tableProduct();
+    std::atomic<Banks*> store{nullptr};
     std::atomic<std::int32_t> selectedBank{-1};
     std::atomic<std::int32_t> focusedPart{-1};
     std::atomic<std::int32_t> focusedLayer{-1};
