@@ -199,6 +199,10 @@ public:
     void setInsertMarkerTag(std::int32_t tag);
     std::int32_t getInsertMarkerTag() const { return insertMarkerTag; }
     bool isLayoutRequested() const { return layoutRequested.isSet(); }
+    float getMarginLeft() const { return marginLeft; }
+    float getMarginRight() const { return marginRight; }
+    float getMarginTop() const { return marginTop; }
+    float getMarginBottom() const { return marginBottom; }
 
 protected:
     // Inserts the record before min(position, count); raises the column and layout requests.

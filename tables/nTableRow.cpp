@@ -323,7 +323,7 @@ void nTableRow::setCellsDisabled(bool disabled) {
 void nTableRow::getTableFrameRect(CRect& rect) const {
     rect = CRect(0, 0, 0, 0);
     if (!table) return;
-    const CRect& t = table->getViewSize();
+    const CRect& t = table->CView::getViewSize();
     CPoint topLeft(t.left, t.top);
     table->localToFrame(topLeft);
     rect = CRect(topLeft.x, topLeft.y, topLeft.x + t.getWidth(), topLeft.y + t.getHeight());
@@ -337,7 +337,7 @@ CPoint nTableRow::toFrame(float x, float y) const {
 
 void nTableRow::drawRect(CDrawContext* context, const CRect& update) {
     if (context && table && dynamic_cast<CGLContext*>(context)) {
-        const CRect& tableSize = table->getViewSize();
+        const CRect& tableSize = table->CView::getViewSize();
         const float tableWidth = tableSize.getWidth();
         const float tableHeight = tableSize.getHeight();
         const float P = size.left;
