@@ -232,10 +232,14 @@ TEST_F(TableModel, ALayoutDeletingTheCellWithAnOpenEntryFieldClosesItFirst) {
     cell->setWantsFocus(true);
     frame.setFocusView(cell);
     ASSERT_EQ(frame.getFocusView(), cell);
+    ASSERT_TRUE(cell->isEntryFieldOpen());
 
     table->setRowCount(1);
     table->invalidateRows(false, true);  // deletes row 2 and its cell (ASan watches)
     EXPECT_EQ(frame.getFocusView(), nullptr);
+    // The field closed through the focus: the gesture it opened is closed too.
+    const std::vector<std::string> gestures = rig.gestures();
+    EXPECT_EQ(gestures, (std::vector<std::string>{"beginEdit 302", "endEdit 302"}));
     rig.picture();
 
     // Rebuilding cells after a column change: the same for a focused cell of a kept row.
