@@ -15,12 +15,14 @@ bool isInsertMarker(const CView* view) {
     return view->isTypeOf("nTableInsert");
 }
 
+// The mouseable area is taken before the resize: the kit's setViewSize moves an area that
+// covered the whole view along, and it must move by delta once.
 void moveView(CView* view, float dx, float dy) {
+    CRect mouseable = view->getMouseableArea();
+    mouseable.offset(dx, dy);
     CRect rect = view->getViewSize();
     rect.offset(dx, dy);
     view->setViewSize(rect, true);
-    CRect mouseable = view->getMouseableArea();
-    mouseable.offset(dx, dy);
     view->setMouseableArea(mouseable);
 }
 
