@@ -37,8 +37,8 @@ CMouseEventResult popUpMenu(CViewContainer* container, COptionMenu* menu, CPoint
 
 nTable::nTable(const CRect& size, CFrame* frame, std::int32_t tag,
                CControlListener* tableContentListener, VGEditor* tableEditor,
-               TrueTypeFont* tableFont, std::int32_t maxRows, bool addRows, float pitch,
-               float gap, std::int32_t mode)
+               TrueTypeFont* tableFont, std::int32_t maxRows, bool addRows, float pitch, float gap,
+               std::int32_t mode)
     : nScrollBox(size, frame, tag, tableContentListener, true),
       editor(tableEditor),
       font(tableFont),
@@ -49,9 +49,8 @@ nTable::nTable(const CRect& size, CFrame* frame, std::int32_t tag,
       selectionMode(mode) {
     if (selectionMode != 0) selectedRows.assign(std::size_t(maxRowCount), false);
     if (canAddRows)
-        insertMarker = new nTableInsert(font, insertMarkerTag,
-                                        std::int32_t(largeTextSize.load() + 6.0f),
-                                        kInsertMarkerColour);
+        insertMarker = new nTableInsert(
+            font, insertMarkerTag, std::int32_t(largeTextSize.load() + 6.0f), kInsertMarkerColour);
     layoutRequested.testAndSet();
 }
 
@@ -112,22 +111,21 @@ void nTable::addValueTextColumn(std::int32_t position, float left, float width, 
 void nTable::addSelectorColumn(std::int32_t position, float left, float width, std::int32_t tag,
                                bool readOnly, std::uint32_t colour, std::int32_t alignment,
                                bool tagPerRow) {
-    insertColumn(position, {kColumnSelector, left, width, tag, colour, colour, readOnly,
-                            alignment, nullptr, tagPerRow});
+    insertColumn(position, {kColumnSelector, left, width, tag, colour, colour, readOnly, alignment,
+                            nullptr, tagPerRow});
 }
 
 void nTable::addNameTextColumn(std::int32_t position, float left, float width, std::int32_t tag,
                                bool readOnly, std::uint32_t colour, std::int32_t alignment,
                                bool tagPerRow) {
-    insertColumn(position, {kColumnNameText, left, width, tag, colour, colour, readOnly,
-                            alignment, nullptr, tagPerRow});
+    insertColumn(position, {kColumnNameText, left, width, tag, colour, colour, readOnly, alignment,
+                            nullptr, tagPerRow});
 }
 
 void nTable::addRowNumberColumn(std::int32_t position, float left, float width,
                                 std::uint32_t colour, std::int32_t alignment, bool fromZero) {
-    insertColumn(position,
-                 {fromZero ? kColumnRowNumberFrom0 : kColumnRowNumberFrom1, left, width, -1,
-                  colour, 0, true, alignment, nullptr, false});
+    insertColumn(position, {fromZero ? kColumnRowNumberFrom0 : kColumnRowNumberFrom1, left, width,
+                            -1, colour, 0, true, alignment, nullptr, false});
 }
 
 void nTable::addLabelColumn(std::int32_t position, float left, float width, std::uint32_t colour,
@@ -157,9 +155,9 @@ void nTable::addMenuColumn(std::int32_t position, float left, float width, std::
                             entries, tagPerRow});
 }
 
-void nTable::addKickButtonColumn(std::int32_t position, float left, float width,
-                                 std::int32_t tag, const char* caption, std::uint32_t colour,
-                                 std::int32_t alignment, bool tagPerRow) {
+void nTable::addKickButtonColumn(std::int32_t position, float left, float width, std::int32_t tag,
+                                 const char* caption, std::uint32_t colour, std::int32_t alignment,
+                                 bool tagPerRow) {
     insertColumn(position, {kColumnKickButton, left, width, tag, colour, colour, false, alignment,
                             caption, tagPerRow});
 }
@@ -204,9 +202,13 @@ void nTable::setRowCount(std::int32_t count) {
     rowCount = std::clamp(count, std::int32_t(0), maxRowCount);
 }
 
-std::int32_t nTable::getRowCount() { return rowCount; }
+std::int32_t nTable::getRowCount() {
+    return rowCount;
+}
 
-std::int32_t nTable::getMenuRow() { return menuRow; }
+std::int32_t nTable::getMenuRow() {
+    return menuRow;
+}
 
 nTableRow* nTable::getRowObject(std::int32_t index) const {
     if (index < 0 || index >= std::int32_t(rows.size())) return nullptr;
@@ -233,16 +235,22 @@ void nTable::setCellText(std::int32_t row, std::int32_t tag, const char* text) {
     if (nTableRow* r = getRowObject(row)) r->setCellText(tag, text);
 }
 
-void nTable::clearPendingSelection() { pendingSelectRow = -1; }
+void nTable::clearPendingSelection() {
+    pendingSelectRow = -1;
+}
 
 void nTable::scrollToRow(std::int32_t row) {
     std::lock_guard<PlugBaseMutex> guard(*this);
     if (nTableRow* r = getRowObject(row)) scrollChildIntoViewY(r);
 }
 
-void nTable::setActiveRow(std::int32_t row) { activeRow = row; }
+void nTable::setActiveRow(std::int32_t row) {
+    activeRow = row;
+}
 
-std::int32_t nTable::getActiveRow() { return activeRow; }
+std::int32_t nTable::getActiveRow() {
+    return activeRow;
+}
 
 bool nTable::isRowVisible(std::int32_t row) {
     std::lock_guard<PlugBaseMutex> guard(*this);
@@ -355,7 +363,8 @@ void nTable::layoutRows(bool rebuildCells) {
         if (row) {
             if (i == rowCount - 1 && (!canAddRows || rowCount == maxRowCount))
                 row->setSeparatorBelow(false);
-            if (keepStateOnLayout && selectionMode != 0) row->setSelected(selectedRows[std::size_t(i)]);
+            if (keepStateOnLayout && selectionMode != 0)
+                row->setSelected(selectedRows[std::size_t(i)]);
         }
         rect.offset(0.0f, rowPitch);
     }
@@ -583,8 +592,8 @@ CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons
         if (selectionMode == 0 || selectionMode == 1 || selectionMode == 3) selectRow(-1);
     } else {
         const std::int32_t index = row->getRowNumber();
-        const bool menuClick = (buttons & kRButton) || ((buttons & (kLButton | kApple)) ==
-                                                         (kLButton | kApple));
+        const bool menuClick =
+            (buttons & kRButton) || ((buttons & (kLButton | kApple)) == (kLButton | kApple));
         if (rowMenu && menuClick) {
             menuRow = index;
             if (!isRowSelected(index)) selectRow(index);

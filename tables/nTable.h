@@ -37,7 +37,10 @@ class nTableInsert;
 class nTableRow;
 struct TrueTypeFont;
 
-class nTable : public nScrollBox, public PlugBaseMutex, public CControlListener, public nCanDisable {
+class nTable : public nScrollBox,
+               public PlugBaseMutex,
+               public CControlListener,
+               public nCanDisable {
 public:
     // The scroll box with horizontal scrolling allowed. With canAddRows the table makes its
     // insert marker. Colours of the table are 0xAARRGGBB.
@@ -87,12 +90,12 @@ public:
                                     std::int32_t tag, bool readOnly, std::uint32_t colour,
                                     std::uint32_t secondColour, std::int32_t alignment,
                                     bool tagPerRow);
-    virtual void addSelectorColumn(std::int32_t position, float left, float width,
-                                   std::int32_t tag, bool readOnly, std::uint32_t colour,
-                                   std::int32_t alignment, bool tagPerRow);
-    virtual void addNameTextColumn(std::int32_t position, float left, float width,
-                                   std::int32_t tag, bool readOnly, std::uint32_t colour,
-                                   std::int32_t alignment, bool tagPerRow);
+    virtual void addSelectorColumn(std::int32_t position, float left, float width, std::int32_t tag,
+                                   bool readOnly, std::uint32_t colour, std::int32_t alignment,
+                                   bool tagPerRow);
+    virtual void addNameTextColumn(std::int32_t position, float left, float width, std::int32_t tag,
+                                   bool readOnly, std::uint32_t colour, std::int32_t alignment,
+                                   bool tagPerRow);
     virtual void addRowNumberColumn(std::int32_t position, float left, float width,
                                     std::uint32_t colour, std::int32_t alignment, bool fromZero);
     virtual void addLabelColumn(std::int32_t position, float left, float width,
@@ -109,9 +112,8 @@ public:
                                const char* entries, std::uint32_t colour, std::int32_t alignment,
                                bool tagPerRow);
     virtual void addKickButtonColumn(std::int32_t position, float left, float width,
-                                     std::int32_t tag, const char* caption,
-                                     std::uint32_t colour, std::int32_t alignment,
-                                     bool tagPerRow);
+                                     std::int32_t tag, const char* caption, std::uint32_t colour,
+                                     std::int32_t alignment, bool tagPerRow);
     // 0 for an index outside the list.
     virtual float getColumnWidth(std::int32_t index);
     // An index outside 0..count - 1 is ignored.

@@ -21,13 +21,13 @@ enum nTableColumnKind : std::int32_t {
 
 struct nTableColumn {
     std::int32_t kind = kColumnLabel;
-    float left = 0.0f;  // x of the cell inside its row
-    float width = 0.0f;  // a column of width 0 or less gets no cell
+    float left = 0.0f;      // x of the cell inside its row
+    float width = 0.0f;     // a column of width 0 or less gets no cell
     std::int32_t tag = -1;  // -1: the cell has tag -1
     std::uint32_t colour = 0;
     std::uint32_t secondColour = 0;  // unit colour of value texts, second state of buttons
-    bool readOnly = false;  // the cell is always disabled, drawn in its own colour
-    std::int32_t alignment = 0;  // 0 left, 1 centred, 2 right
-    const char* text = nullptr;  // label text, caption or menu entries; may be null
-    bool tagPerRow = false;  // the cell's tag is tag + the row's data row number
+    bool readOnly = false;           // the cell is always disabled, drawn in its own colour
+    std::int32_t alignment = 0;      // 0 left, 1 centred, 2 right
+    const char* text = nullptr;      // label text, caption or menu entries; may be null
+    bool tagPerRow = false;          // the cell's tag is tag + the row's data row number
 };

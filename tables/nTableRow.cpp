@@ -86,7 +86,9 @@ void nTableRow::setViewSize(const CRect& rect, bool invalidate) {
     CGViewContainer::setViewSize(rect, invalidate);
 }
 
-void nTableRow::setMouseableArea(const CRect& rect) { CGViewContainer::setMouseableArea(rect); }
+void nTableRow::setMouseableArea(const CRect& rect) {
+    CGViewContainer::setMouseableArea(rect);
+}
 
 std::int32_t nTableRow::cellTag(const nTableColumn& column) const {
     if (column.tag == -1) return -1;
@@ -227,7 +229,9 @@ void nTableRow::refreshCells(std::int32_t newTag) {
     endActiveRow();
 }
 
-void nTableRow::setRowNumber(std::int32_t number) { value = float(number); }
+void nTableRow::setRowNumber(std::int32_t number) {
+    value = float(number);
+}
 
 void nTableRow::setSelected(bool on) {
     if (table && table->getSelectionMode() == 0) return;
@@ -256,7 +260,9 @@ void nTableRow::setSelected(bool on) {
     }
 }
 
-void nTableRow::setDropIndicator(std::int32_t indicator) { dropIndicator = indicator; }
+void nTableRow::setDropIndicator(std::int32_t indicator) {
+    dropIndicator = indicator;
+}
 
 void nTableRow::setValue(float v) {
     beginActiveRow();
@@ -294,7 +300,9 @@ void nTableRow::setControlValueForTag(CControl* control, std::int32_t cellTagVal
     endActiveRow();
 }
 
-void nTableRow::setSeparatorBelow(bool on) { separatorBelow = on; }
+void nTableRow::setSeparatorBelow(bool on) {
+    separatorBelow = on;
+}
 
 bool nTableRow::containsView(const CView* view) const {
     return view && std::find(cells.begin(), cells.end(), view) != cells.end();

@@ -38,8 +38,8 @@ protected:
         nTable* made = nullptr;
         EXPECT_TRUE(rig.open([&](qoredtest::TestEditor& ed, CFrame& f) {
             made = factory ? factory(&ed, &f)
-                           : new nTable(rect, &f, 77, &ed, &ed, tableFont(), maxRows,
-                                        canAddRows, 24.0f, 2.0f, mode);
+                           : new nTable(rect, &f, 77, &ed, &ed, tableFont(), maxRows, canAddRows,
+                                        24.0f, 2.0f, mode);
             made->setContentMargins(8, 2, 8, 2);
             f.addView(made);
         }));

@@ -38,7 +38,7 @@ TEST_F(TableModel, ColumnPositionsAppendInsertOrAreIgnored) {
     table->addLabelColumn(5, 30, 10, 0, 0, "x", false);   // count + 2: ignored
     table->addLabelColumn(-1, 30, 10, 0, 0, "x", false);  // negative: ignored
     table->addLabelColumn(0, 40, 10, 0, 0, "d", false);   // before the first
-    table->removeColumn(4);                              // count: ignored
+    table->removeColumn(4);                               // count: ignored
     table->removeColumn(-1);
     std::string order;
     for (const nTableColumn& c : table->getColumns()) order += c.text;

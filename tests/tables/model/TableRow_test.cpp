@@ -153,8 +153,8 @@ TEST_F(TableRows, SelectionRecoloursCellsExceptInModeZero) {
         if (mode == 3)
             make(8, false, mode);
         else {
-            table = new nTable(kTableRect, &rig.frame(), 78, nullptr, &rig.editor(), tableFont(),
-                               8, false, 24.0f, 2.0f, 0);
+            table = new nTable(kTableRect, &rig.frame(), 78, nullptr, &rig.editor(), tableFont(), 8,
+                               false, 24.0f, 2.0f, 0);
             rig.frame().addView(table);
         }
         table->addRowNumberColumn(0, 0, 20, kGrey, 1, false);

@@ -29,17 +29,17 @@ struct PopupAnswers {
     ScriptedPopupMenu popups;
 };
 
-constexpr std::int32_t kCtrl = kControl;  // defaultValueModifier: toggle
+constexpr std::int32_t kCtrl = kControl;    // defaultValueModifier: toggle
 constexpr std::int32_t kShiftKey = kShift;  // fineModifier: range
 
 struct ClickCase {
     const char* name;
     std::int32_t mode;
-    Rows before;                  // selected with setRowSelected / selectRow, in this order
-    std::int32_t row;             // clicked row (-1: below the rows)
-    std::int32_t buttons;         // modifiers besides the left button
-    Rows after;                   // selected bits after press and release
-    Rows order;                   // selection order after press and release
+    Rows before;           // selected with setRowSelected / selectRow, in this order
+    std::int32_t row;      // clicked row (-1: below the rows)
+    std::int32_t buttons;  // modifiers besides the left button
+    Rows after;            // selected bits after press and release
+    Rows order;            // selection order after press and release
 };
 
 class ClickCases : public TableTest, public ::testing::WithParamInterface<ClickCase> {};
@@ -73,11 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"mode 3 toggle removes the last", 3, {2}, 2, kCtrl, {}, {}},
         // Forced back to selected, the row is appended again, as every selecting click does.
         ClickCase{"mode 4 toggle keeps the last", 4, {2}, 2, kCtrl, {2}, {2, 2}},
-        ClickCase{"mode 3 range appends only the clicked row", 3, {2}, 5, kShiftKey,
-                  {2, 3, 4, 5}, {2, 5}},
+        ClickCase{"mode 3 range appends only the clicked row",
+                  3,
+                  {2},
+                  5,
+                  kShiftKey,
+                  {2, 3, 4, 5},
+                  {2, 5}},
         ClickCase{"mode 3 range upward", 3, {7}, 4, kShiftKey, {4, 5, 6, 7}, {7, 4}},
-        ClickCase{"mode 3 plain click on a selected row selects it alone at release", 3, {2, 5},
-                  5, 0, {5}, {5}},
+        ClickCase{"mode 3 plain click on a selected row selects it alone at release",
+                  3,
+                  {2, 5},
+                  5,
+                  0,
+                  {5},
+                  {5}},
         ClickCase{"mode 3 below rows clears", 3, {2, 5}, -1, 0, {}, {}},
         ClickCase{"mode 4 below rows keeps", 4, {2, 5}, -1, 0, {2, 5}, {2, 5}}),
     [](const ::testing::TestParamInfo<ClickCase>& info) {
@@ -219,26 +229,81 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"up at row 0", 1, {0}, -1, VKEY_UP, 0, 0, -1, {0}},
         KeyCase{"end", 3, {3}, -1, VKEY_END, 0, 0, 1, {9}},
         KeyCase{"home", 3, {3}, -1, VKEY_HOME, 0, 0, 1, {0}},
-        KeyCase{"shift end from anchor", 3, {4, 5, 6}, 6, VKEY_END, 0, MODIFIER_SHIFT, 1,
+        KeyCase{"shift end from anchor",
+                3,
+                {4, 5, 6},
+                6,
+                VKEY_END,
+                0,
+                MODIFIER_SHIFT,
+                1,
                 {4, 5, 6, 7, 8, 9}},
-        KeyCase{"shift home from anchor", 3, {4, 5, 6}, 4, VKEY_HOME, 0, MODIFIER_SHIFT, 1,
+        KeyCase{"shift home from anchor",
+                3,
+                {4, 5, 6},
+                4,
+                VKEY_HOME,
+                0,
+                MODIFIER_SHIFT,
+                1,
                 {0, 1, 2, 3, 4, 5, 6}},
-        KeyCase{"shift down, anchor 4: grows", 3, {4, 5, 6}, 4, VKEY_DOWN, 0, MODIFIER_SHIFT, 1,
+        KeyCase{"shift down, anchor 4: grows",
+                3,
+                {4, 5, 6},
+                4,
+                VKEY_DOWN,
+                0,
+                MODIFIER_SHIFT,
+                1,
                 {4, 5, 6, 7}},
-        KeyCase{"shift down, anchor 6: shrinks from the top", 3, {4, 5, 6}, 6, VKEY_DOWN, 0,
-                MODIFIER_SHIFT, 1, {5, 6}},
-        KeyCase{"shift up, anchor 6: grows", 3, {4, 5, 6}, 6, VKEY_UP, 0, MODIFIER_SHIFT, 1,
+        KeyCase{"shift down, anchor 6: shrinks from the top",
+                3,
+                {4, 5, 6},
+                6,
+                VKEY_DOWN,
+                0,
+                MODIFIER_SHIFT,
+                1,
+                {5, 6}},
+        KeyCase{"shift up, anchor 6: grows",
+                3,
+                {4, 5, 6},
+                6,
+                VKEY_UP,
+                0,
+                MODIFIER_SHIFT,
+                1,
                 {3, 4, 5, 6}},
-        KeyCase{"shift up, anchor 4: shrinks from the bottom", 3, {4, 5, 6}, 4, VKEY_UP, 0,
-                MODIFIER_SHIFT, 1, {4, 5}},
-        KeyCase{"shift in single mode is a plain key", 1, {4}, 4, VKEY_DOWN, 0, MODIFIER_SHIFT,
-                1, {5}},
-        KeyCase{"ctrl+a in mode 3", 3, {4}, -1, 0, 'a', MODIFIER_CONTROL, 1,
+        KeyCase{"shift up, anchor 4: shrinks from the bottom",
+                3,
+                {4, 5, 6},
+                4,
+                VKEY_UP,
+                0,
+                MODIFIER_SHIFT,
+                1,
+                {4, 5}},
+        KeyCase{
+            "shift in single mode is a plain key", 1, {4}, 4, VKEY_DOWN, 0, MODIFIER_SHIFT, 1, {5}},
+        KeyCase{"ctrl+a in mode 3",
+                3,
+                {4},
+                -1,
+                0,
+                'a',
+                MODIFIER_CONTROL,
+                1,
                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        KeyCase{"ctrl+A in mode 4", 4, {4}, -1, 0, 'A', MODIFIER_CONTROL, 1,
+        KeyCase{"ctrl+A in mode 4",
+                4,
+                {4},
+                -1,
+                0,
+                'A',
+                MODIFIER_CONTROL,
+                1,
                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        KeyCase{"ctrl+a in mode 1 is not handled", 1, {4}, -1, 0, 'a', MODIFIER_CONTROL, -1,
-                {4}},
+        KeyCase{"ctrl+a in mode 1 is not handled", 1, {4}, -1, 0, 'a', MODIFIER_CONTROL, -1, {4}},
         KeyCase{"other key", 3, {4}, -1, VKEY_SPACE, 0, 0, -1, {4}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         return "case" + std::to_string(info.index);
