@@ -437,7 +437,8 @@ void nTable::drawRect(CDrawContext* context, const CRect& update) {
     }
     nScrollBox::drawRect(context, update);
     if (laidOutThisDraw && hasVerticalBar() && getFirstChild()) {
-        std::lock_guard<PlugBaseMutex> guard(*this);
+        // No table lock (drawing never waits for it): the row list changes only in a layout,
+        // and layouts run under the view-tree lock this draw holds.
         for (nTableRow* row : rows) {
             CRect r = row->CView::getViewSize();
             r.right -= float(barWidth);

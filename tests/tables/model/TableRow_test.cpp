@@ -238,4 +238,20 @@ TEST_F(TableRows, SettersReachTheRowsCellsInsideTheActiveRowBracket) {
     EXPECT_EQ(perRow->getWheelInc(), 0.5f);
 }
 
+// The software path draws the cells only: no fill, separator or drop band.
+TEST_F(TableRows, TheSoftwarePathDrawsNoRowDecorations) {
+    make(8, true, 3);
+    table->addLabelColumn(0, 0, 0, kGrey, 0, nullptr, false);  // no cells: nothing else drawn
+    table->setRowCount(3);
+    table->invalidateRows(false, true);
+    table->selectRow(0);
+    table->setRowSelected(1, true);
+    table->getRowObject(1)->setDropIndicator(2);
+    auto picture = rig.picture(0xFF000000u);
+    const CRect& box = table->CView::getViewSize();
+    EXPECT_EQ(widgettest::pixelsNear(*picture, box, 0x164813, 2), 0);
+    EXPECT_EQ(widgettest::pixelsNear(*picture, box, 0xcccccc, 2), 0);
+    EXPECT_EQ(widgettest::pixelsNear(*picture, box, 0x101c26, 2), 0);
+}
+
 }  // namespace
