@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "WidgetRig.h"
@@ -662,6 +664,30 @@ TEST(ScrollBoxEdges, GetViewAtAnswersTheBoxStrictlyInsideAShownStrip) {
         EXPECT_EQ(box->getViewAt(c.where) == box.get(), c.box);
     }
     EXPECT_EQ(box->getViewAt(CPoint(50, 50)), box->getView(0));
+}
+
+// ---- threads ----------------------------------------------------------------------------------
+
+// Requests come from any thread while the drawing thread applies them: the hand-over is the
+// atomic position and the pending flag only, and the last request wins.
+TEST(ScrollBoxThreads, RequestsFromAnotherThreadWhileDrawingHandOverWithoutARace) {
+    auto box = columnBox(80, 100, 10, 80, 30);
+    draw(*box);
+    ASSERT_TRUE(box->hasVerticalBar());
+    std::atomic<bool> stop{false};
+    std::thread requester([&] {
+        for (int i = 0; !stop.load(); i = (i + 1) % 101)
+            box->nScrollBox::setScrollPositionY(i / 100.0f);
+        box->nScrollBox::setScrollPositionY(0.75f);
+    });
+    auto picture = std::make_unique<CDIB>(300, 300, false);
+    COffscreenContext context(picture.get());
+    for (int i = 0; i < 200; ++i) box->drawRect(&context, box->getViewSize());
+    stop = true;
+    requester.join();
+    box->drawRect(&context, box->getViewSize());
+    EXPECT_FLOAT_EQ(box->getScrollY(), 0.75f);
+    EXPECT_EQ(topOf(*box, 0), -150.0f);
 }
 
 }  // namespace
