@@ -75,6 +75,10 @@ TEST_F(TableModel, InsertMarkerSitsCentredInTheNextSlotUntilTheTableIsFull) {
     EXPECT_FLOAT_EQ(r.bottom, 98.0f);
     EXPECT_FLOAT_EQ((r.left + r.right) / 2.0f, (8.0f + 292.0f) / 2.0f);
     EXPECT_EQ(marker->getText(), "+");
+    EXPECT_EQ(marker->getFontSize(), 21);  // the large control size + 6
+    EXPECT_EQ(marker->getAlignment(), 1);
+    EXPECT_EQ(marker->getVerticalOffset(), -2.0f);
+    EXPECT_EQ(marker->getColour(), 0xff8bafc6u);
     table->computeContentHeight();
     EXPECT_FLOAT_EQ(table->getContentHeight(), 100.0f);  // 4 slots x 24 + 2 + 2
     EXPECT_TRUE(table->getRowObject(2)->getSeparatorBelow());
@@ -144,18 +148,21 @@ TEST_F(TableModel, RowsAreReusedAndCellsRebuiltOnlyAfterAColumnChange) {
     table->setRowCount(4);
     table->invalidateRows(false, true);
     nTableRow* row1 = table->getRowObject(1);
-    const std::vector<CView*> cells = row1->getCells();
-    ASSERT_EQ(cells.size(), 2u);
+    ASSERT_EQ(row1->getCells().size(), 2u);
+    // A value only the old cell holds tells a kept cell from a rebuilt one (a new cell may take
+    // the old one's address).
+    table->setCellValue(1, 301, 0.75f);
+    auto valueOfCell = [&] { return dynamic_cast<CControl*>(row1->getCells()[1])->getValue(); };
 
     table->invalidateRows(false, true);
     EXPECT_EQ(table->getRowObject(1), row1);
-    EXPECT_EQ(row1->getCells(), cells);
+    EXPECT_EQ(valueOfCell(), 0.75f);
 
     table->addLabelColumn(2, 120, 30, 0xff808080u, 0, "L", false);
     table->invalidateRows(false, true);
     EXPECT_EQ(table->getRowObject(1), row1);
     ASSERT_EQ(row1->getCells().size(), 3u);
-    EXPECT_NE(row1->getCells()[0], cells[0]);
+    EXPECT_EQ(valueOfCell(), 0.0f);
 
     table->setRowCount(2);
     table->invalidateRows(false, true);
