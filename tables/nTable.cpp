@@ -10,28 +10,13 @@
 #include "kit/vst2/AEffect.h"
 #include "tables/nTableInsert.h"
 #include "tables/nTableRow.h"
+#include "tables/popupMenuAt.h"
 
 namespace {
 
 constexpr std::uint32_t kInsertMarkerColour = 0xff8bafc6u;
 constexpr float kInsertMarkerWidth = 40.0f;
 constexpr CMouseEventResult kNoMoreEvents = kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-
-// Pops menu up at where (made relative to container): the menu is a child only for the time of
-// its own press, which runs the pop-up and reports the choice to the menu's listener.
-CMouseEventResult popUpMenu(CViewContainer* container, COptionMenu* menu, CPoint& where) {
-    if (!container || !menu) return kMouseEventNotHandled;
-    const CRect& box = container->getViewSize();
-    where.offset(-box.left, -box.top);
-    container->addView(menu);
-    const CRect spot(where.x, where.y, where.x + 1.0f, where.y + 1.0f);
-    menu->setViewSize(spot, false);
-    menu->setMouseableArea(spot);
-    const std::int32_t left = kLButton;
-    const CMouseEventResult result = menu->onMouseDown(where, left);
-    container->removeView(menu, false);
-    return result;
-}
 
 }  // namespace
 
@@ -485,6 +470,11 @@ void nTable::removeFromOrder(std::int32_t row) {
                          selectionOrder.end());
 }
 
+void nTable::appendToOrder(std::int32_t row) {
+    removeFromOrder(row);
+    selectionOrder.push_back(row);
+}
+
 bool nTable::isRowSelected(std::int32_t row) {
     if (row < 0 || row >= rowCount || row >= std::int32_t(selectedRows.size())) return false;
     return selectedRows[std::size_t(row)];
@@ -535,7 +525,7 @@ void nTable::setRowSelected(std::int32_t row, bool selected) {
             if (nTableRow* r = getRowObject(row)) r->setSelected(selected);
             setBit(row, selected);
             if (selected) {
-                selectionOrder.push_back(row);
+                appendToOrder(row);
                 anchorRow = row;
             } else {
                 removeFromOrder(row);
@@ -605,7 +595,7 @@ CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons
                 return kNoMoreEvents;
             }
             menuOpen.testAndSet();
-            const CMouseEventResult result = popUpMenu(this, rowMenu, where);
+            const CMouseEventResult result = popupMenuAt(this, rowMenu, where);
             mouseEventInProgress.testAndClear();
             menuOpen.testAndClear();
             menuRow = -1;
@@ -623,7 +613,7 @@ CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons
                 row->setSelected(state);
                 setBit(index, state);
                 if (state) {
-                    selectionOrder.push_back(index);
+                    appendToOrder(index);
                     anchorRow = index;
                 } else {
                     removeFromOrder(index);
@@ -643,7 +633,7 @@ CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons
                         setBit(n, true);
                     }
                 }
-                selectionOrder.push_back(index);
+                appendToOrder(index);
                 anchorRow = index;
                 mouseEventInProgress.testAndClear();
                 return kNoMoreEvents;
@@ -674,7 +664,7 @@ CMouseEventResult nTable::openInsertMenu(CPoint& where) {
     menuRow = rowCount;
     menuOpen.testAndSet();
     prepareInsertMenu();
-    const CMouseEventResult result = popUpMenu(this, insertMenu, where);
+    const CMouseEventResult result = popupMenuAt(this, insertMenu, where);
     mouseEventInProgress.testAndClear();
     menuOpen.testAndClear();
     menuRow = -1;

@@ -217,6 +217,8 @@ protected:
     void releaseFocusAndCapture();
     void setBit(std::int32_t row, bool on);
     void removeFromOrder(std::int32_t row);
+    // Puts row last in the selection order, once: the order names each selected row once.
+    void appendToOrder(std::int32_t row);
     // Makes the frame's focus view the table (keyboard navigation on).
     void takeKeyFocus();
 

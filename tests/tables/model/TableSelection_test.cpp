@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "TableFixture.h"
@@ -63,33 +64,32 @@ TEST_P(ClickCases, PressAndReleaseLeaveTheSelection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ClickCases,
-    ::testing::Values(
-        ClickCase{"mode 0 selects nothing", 0, {}, 3, 0, {}, {}},
-        ClickCase{"mode 1 single", 1, {2}, 5, 0, {5}, {5}},
-        ClickCase{"mode 1 below rows clears", 1, {2}, -1, 0, {}, {}},
-        ClickCase{"mode 2 below rows keeps", 2, {2}, -1, 0, {2}, {2}},
-        ClickCase{"mode 3 toggle adds", 3, {2}, 5, kCtrl, {2, 5}, {2, 5}},
-        ClickCase{"mode 3 toggle removes", 3, {2, 5}, 2, kCtrl, {5}, {5}},
-        ClickCase{"mode 3 toggle removes the last", 3, {2}, 2, kCtrl, {}, {}},
-        // Forced back to selected, the row is appended again, as every selecting click does.
-        ClickCase{"mode 4 toggle keeps the last", 4, {2}, 2, kCtrl, {2}, {2, 2}},
-        ClickCase{"mode 3 range appends only the clicked row",
-                  3,
-                  {2},
-                  5,
-                  kShiftKey,
-                  {2, 3, 4, 5},
-                  {2, 5}},
-        ClickCase{"mode 3 range upward", 3, {7}, 4, kShiftKey, {4, 5, 6, 7}, {7, 4}},
-        ClickCase{"mode 3 plain click on a selected row selects it alone at release",
-                  3,
-                  {2, 5},
-                  5,
-                  0,
-                  {5},
-                  {5}},
-        ClickCase{"mode 3 below rows clears", 3, {2, 5}, -1, 0, {}, {}},
-        ClickCase{"mode 4 below rows keeps", 4, {2, 5}, -1, 0, {2, 5}, {2, 5}}),
+    ::testing::Values(ClickCase{"mode 0 selects nothing", 0, {}, 3, 0, {}, {}},
+                      ClickCase{"mode 1 single", 1, {2}, 5, 0, {5}, {5}},
+                      ClickCase{"mode 1 below rows clears", 1, {2}, -1, 0, {}, {}},
+                      ClickCase{"mode 2 below rows keeps", 2, {2}, -1, 0, {2}, {2}},
+                      ClickCase{"mode 3 toggle adds", 3, {2}, 5, kCtrl, {2, 5}, {2, 5}},
+                      ClickCase{"mode 3 toggle removes", 3, {2, 5}, 2, kCtrl, {5}, {5}},
+                      ClickCase{"mode 3 toggle removes the last", 3, {2}, 2, kCtrl, {}, {}},
+                      // Forced back to selected, the row stays in the order once.
+                      ClickCase{"mode 4 toggle keeps the last", 4, {2}, 2, kCtrl, {2}, {2}},
+                      ClickCase{"mode 3 range appends only the clicked row",
+                                3,
+                                {2},
+                                5,
+                                kShiftKey,
+                                {2, 3, 4, 5},
+                                {2, 5}},
+                      ClickCase{"mode 3 range upward", 3, {7}, 4, kShiftKey, {4, 5, 6, 7}, {7, 4}},
+                      ClickCase{"mode 3 plain click on a selected row selects it alone at release",
+                                3,
+                                {2, 5},
+                                5,
+                                0,
+                                {5},
+                                {5}},
+                      ClickCase{"mode 3 below rows clears", 3, {2, 5}, -1, 0, {}, {}},
+                      ClickCase{"mode 4 below rows keeps", 4, {2, 5}, -1, 0, {2, 5}, {2, 5}}),
     [](const ::testing::TestParamInfo<ClickCase>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -214,6 +214,10 @@ TEST_P(KeyCases, KeysMoveOrExtendTheSelection) {
     VstKeyCode key{c.character, c.virt, c.modifier};
     EXPECT_EQ(table->onKeyDown(key), c.result) << c.name;
     EXPECT_EQ(selectedBits(), c.after) << c.name;
+    // The order names each selected row once (a drag of the selection lists each row once).
+    std::vector<std::int32_t> order = table->getSelectionOrder();
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, c.after) << c.name;
     if (c.anchor >= 0 && c.modifier == MODIFIER_SHIFT && c.mode >= 3) {
         EXPECT_EQ(table->getAnchorRow(), c.anchor);
     }
