@@ -135,6 +135,9 @@ UIPreferences::UIPreferences(const CRect& size, CControlListener* listener, std:
     setMin(0.0f);
     setMax(1.0f);
     setValue(0.0f);
+    categoryMenu->addEntry("Copy settings");
+    categoryMenu->addEntry("Paste settings");
+    categoryMenu->addEntry("Apply to all categories");
     makeColourOverlay();
 }
 
@@ -142,8 +145,8 @@ void UIPreferences::makeColourOverlay() {
     colourBackdrop = new UIPrefsBackdrop(kCollapsed, this);
     colourPicker = new nColourPicker(kCollapsed, this, getTag(), 0);
     colourField =
-        new nColourText(kCollapsed, this, getTag(), nullptr, const_cast<TrueTypeFont*>(font), 1,
-                        12, 0x00E0E0E0u, false, 1.0, 1.0, 0x00E0E0E0u, 0.0f, 0, false);
+        new nColourText(kCollapsed, this, getTag(), nullptr, const_cast<TrueTypeFont*>(font), 1, 12,
+                        0x00E0E0E0u, false, 1.0, 1.0, 0x00E0E0E0u, 0.0f, 0, false);
     colourField->setMax(float(0xFFFFFF));
     overlayInParent = false;
 }
@@ -164,8 +167,9 @@ bool UIPreferences::attached(CView* parent) {
     if (isAttached()) return false;
     const bool result = nControl::attached(parent);
     // The menus and the text edit pop up from the parent without being its children.
-    for (CView* view : {static_cast<CView*>(valuesMenu.get()), static_cast<CView*>(loadSaveMenu.get()),
-                        static_cast<CView*>(categoryMenu.get()), static_cast<CView*>(valueEdit.get())}) {
+    for (CView* view :
+         {static_cast<CView*>(valuesMenu.get()), static_cast<CView*>(loadSaveMenu.get()),
+          static_cast<CView*>(categoryMenu.get()), static_cast<CView*>(valueEdit.get())}) {
         view->setParentFrame(getFrame());
         view->attached(parent);
     }
@@ -287,8 +291,8 @@ CRect UIPreferences::thumbRect() const {
     return CRect(size.right - 9, top, size.right - 4, top + height);
 }
 
-bool UIPreferences::onWheel(const CPoint& where, const CMouseWheelAxis& axis,
-                            const float& distance, const std::int32_t& buttons) {
+bool UIPreferences::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                            const std::int32_t& buttons) {
     if (axis != kMouseWheelAxisY) return false;
     return onWheel(where, distance, buttons);
 }
@@ -306,10 +310,12 @@ void UIPreferences::trackScrollBar(const CPoint& point, bool continuing) {
     if (float(contentHeight) <= size.getHeight() || track <= 0 || ratio >= 1.0f) return;
     float position = getValue();
     if (continuing) {
-        position = scrollDragStartPosition +
-                   (float(std::trunc(point.y)) - float(scrollDragStartY)) / ((1.0f - ratio) * track);
+        position =
+            scrollDragStartPosition +
+            (float(std::trunc(point.y)) - float(scrollDragStartY)) / ((1.0f - ratio) * track);
     } else {
-        if (!thumbRect().pointInside(point) || point.x < size.right - 9 || point.x >= size.right - 4)
+        if (!thumbRect().pointInside(point) || point.x < size.right - 9 ||
+            point.x >= size.right - 4)
             position = (point.y - std::trunc(size.top + 4)) / track;
         position = std::clamp(position, 0.0f, 1.0f);
         // A drag after a jump goes on from where the thumb landed.
@@ -641,9 +647,8 @@ void UIPreferences::valueChanged(CControl* control) {
             colourField->setValue(float(colour));
             colourField->invalid();
         } else if (control == colourField && open) {
-            const std::int32_t colour =
-                std::int32_t(std::clamp(std::trunc(colourField->getValue()), 0.0f,
-                                        float(0xFFFFFF)));
+            const std::int32_t colour = std::int32_t(
+                std::clamp(std::trunc(colourField->getValue()), 0.0f, float(0xFFFFFF)));
             setNumber(rows[std::size_t(colourRow)], "value", colour);
             colourPicker->setColour(colour);
             colourPicker->invalid();
@@ -676,12 +681,17 @@ void UIPreferences::onCategoryMenu(int category, int entry) {
     cJSON* group = categories[std::size_t(category)];
     UiPrefsStore store(owner, document);
     switch (entry) {
-        case 0: copiedCategory = group; break;
+        case 0:
+            copiedCategory = group;
+            break;
         case 1:
             if (copiedCategory) store.propagateCategoryValue(copiedCategory, group);
             break;
-        case 2: store.propagateCategoryValue(group); break;
-        default: return;
+        case 2:
+            store.propagateCategoryValue(group);
+            break;
+        default:
+            return;
     }
     notify();
 }
@@ -691,11 +701,20 @@ void UIPreferences::onLoadSaveMenu(int category, int entry) {
     if (index < 0) return;
     UiPrefsStore store(owner, document, [this] { notify(); });
     switch (entry) {
-        case 0: store.saveGroupUiPrefs(index); break;
-        case 1: store.loadGroupUiPrefs(index); break;
-        case 3: store.saveAllUiPrefs(); break;
-        case 4: store.loadAllUiPrefs(); break;
-        default: return;
+        case 0:
+            store.saveGroupUiPrefs(index);
+            break;
+        case 1:
+            store.loadGroupUiPrefs(index);
+            break;
+        case 3:
+            store.saveAllUiPrefs();
+            break;
+        case 4:
+            store.loadAllUiPrefs();
+            break;
+        default:
+            return;
     }
     invalid();
 }

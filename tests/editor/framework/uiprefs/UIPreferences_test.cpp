@@ -132,9 +132,10 @@ TEST_F(UIPreferencesTest, AssigningADocumentSetsEveryDefaultFromTheValue) {
         const char* name;
         double expected;
     } cases[] = {
-        {"Misc", "a", 1}, {"Misc", "b", 2},  // hidden settings too
-        {"Miscellany", "c", 0},              // no value: 0
-        {"Meters", "d", 4},                  // a default that was no number is replaced
+        {"Misc", "a", 1},
+        {"Misc", "b", 2},        // hidden settings too
+        {"Miscellany", "c", 0},  // no value: 0
+        {"Meters", "d", 4},      // a default that was no number is replaced
     };
     for (const Case& c : cases) {
         const cJSON* d = cJSON_GetObjectItem(setting(c.category, c.name), "default");
@@ -182,10 +183,15 @@ TEST_F(UIPreferencesTest, ADragOf200PixelsMovesTheWholeRangeAndNotifiesOnceAtThe
     listener.changes.clear();
     move(CPoint(start.x, start.y + 5));
     EXPECT_DOUBLE_EQ(value("Misc", "Size"), 40) << "no drag after the up";
-    setValue("Misc", "Size", 3);
-    click(start, kLButton | kControl);
-    EXPECT_DOUBLE_EQ(value("Misc", "Size"), 40);
-    EXPECT_EQ(listener.changes.size(), 1u);
+    // Either modifier the preferences may choose for a reset (Control, or Alt for Pro Tools
+    // users).
+    for (const std::int32_t modifier : {kControl, kAlt}) {
+        listener.changes.clear();
+        setValue("Misc", "Size", 3);
+        click(start, kLButton | modifier);
+        EXPECT_DOUBLE_EQ(value("Misc", "Size"), 40) << modifier;
+        EXPECT_EQ(listener.changes.size(), 1u) << modifier;
+    }
 }
 
 TEST_F(UIPreferencesTest, ATypedValueIsClampedAndTextThatIsNoNumberChangesNothing) {
@@ -195,9 +201,8 @@ TEST_F(UIPreferencesTest, ATypedValueIsClampedAndTextThatIsNoNumberChangesNothin
         double expected;
         bool told;
     } cases[] = {
-        {"7.5", 7.5, true}, {"-80", -10, true}, {"  3 ", 3, true},
-        {"abc", 3, false},  {"", 3, false},     {"4x", 3, false},
-        {"nan", 3, false},  {"1e999", 3, false},
+        {"7.5", 7.5, true}, {"-80", -10, true}, {"  3 ", 3, true}, {"abc", 3, false},
+        {"", 3, false},     {"4x", 3, false},   {"nan", 3, false}, {"1e999", 3, false},
     };
     for (const Case& c : cases) {
         listener.changes.clear();
@@ -252,7 +257,10 @@ TEST_F(UIPreferencesTest, FourLabelsShowFourButtonsAndFiveShowOneThatOpensAList)
         float x;
         double expected;
         std::size_t told;
-    } cases[] = {{152 + 68 * 2 + 10, 2, 1}, {100, 2, 0}, {140, 2, 0}, {152 + 68 * 4 + 5, 2, 0},
+    } cases[] = {{152 + 68 * 2 + 10, 2, 1},
+                 {100, 2, 0},
+                 {140, 2, 0},
+                 {152 + 68 * 4 + 5, 2, 0},
                  {152 + 3, 0, 1}};
     for (const Case& c : cases) {
         listener.changes.clear();
@@ -388,13 +396,11 @@ TEST_F(UIPreferencesFileTest, TheMenuNamesTheCategoryAndOpensOnlyOverTheButtonsR
     click(at(330, kSizes));
     ASSERT_EQ(popups.shown().size(), 1u);
     EXPECT_EQ(titles(popups.shown()[0]),
-              (std::vector<std::string>{"Save settings for Sizes as default",
-                                        "Restore settings for Sizes to default", "-",
-                                        "Save all UI settings as Default",
-                                        "Restore all UI settings to Default"}));
+              (std::vector<std::string>{
+                  "Save settings for Sizes as default", "Restore settings for Sizes to default",
+                  "-", "Save all UI settings as Default", "Restore all UI settings to Default"}));
     EXPECT_EQ(panel->getLoadSaveMenu()->getTag(), ~1);
-    for (const CPoint& p : {at(300, kSizes), at(330, kSizes - 9), at(330, kSizes + 10)})
-        click(p);
+    for (const CPoint& p : {at(300, kSizes), at(330, kSizes - 9), at(330, kSizes + 10)}) click(p);
     EXPECT_EQ(popups.shown().size(), 1u);
 }
 
@@ -522,13 +528,31 @@ TEST_F(UIPreferencesTest, TheColourOverlayEditsTheSettingWithThePickerAndTheFiel
     EXPECT_FALSE(panel->isColourOverlayOpen());
 }
 
+TEST_F(UIPreferencesTest, TakenOutOfItsParentThePanelTakesItsOverlayAlong) {
+    open(kColour);
+    click(at(160, 35));
+    ASSERT_TRUE(panel->isColourOverlayOpen());
+    CView* picker = panel->getColourPicker();
+    ASSERT_TRUE(rig.frame().isChild(picker));
+    ASSERT_TRUE(rig.frame().removeView(panel, false));
+    EXPECT_FALSE(rig.frame().isChild(picker));
+    EXPECT_FALSE(panel->isColourOverlayOpen());
+    // Put back, it has an overlay again and edits colours as before.
+    ASSERT_TRUE(rig.frame().addView(panel));
+    click(at(160, 35));
+    ASSERT_TRUE(panel->isColourOverlayOpen());
+    EXPECT_TRUE(rig.frame().isChild(panel->getColourPicker()));
+    click(at(400, 300));
+    EXPECT_FALSE(panel->isColourOverlayOpen());
+}
+
 // ---- scrolling ----------------------------------------------------------------------------------
 
 TEST_F(UIPreferencesTest, TheWheelAndTheScrollBarMoveTallContent) {
     // 1 category, 30 rows: 24 + 660 + 4 = 688 pixels of content in a 400 pixel panel.
     std::string text = R"({"Misc": {)";
     for (int i = 0; i < 30; ++i)
-        text += (i ? "," : "") + std::string("\"r") + std::to_string(i) + R"(": {"value": 0}})";
+        text += (i ? "," : "") + std::string("\"r") + std::to_string(i) + R"(": {"value": 0})";
     text += "}}";
     open(text.c_str());
     ASSERT_EQ(panel->getContentHeight(), 688);
@@ -548,9 +572,9 @@ TEST_F(UIPreferencesTest, TheWheelAndTheScrollBarMoveTallContent) {
     // Track 392 high (top + 4 .. bottom - 4), thumb trunc(392 * 400 / 688) = 227 high.
     std::unique_ptr<CDIB> p = rig.picture();
     const float bar = kPanel.right - 7;
-    EXPECT_EQ(widgettest::pixelsNear(*p, CRect(bar, kPanel.top + 4, bar + 1, kPanel.top + 300),
-                                     0x5785A6),
-              227);
+    EXPECT_EQ(
+        widgettest::pixelsNear(*p, CRect(bar, kPanel.top + 4, bar + 1, kPanel.top + 300), 0x5785A6),
+        227);
     // A press on the track below the thumb jumps there; a drag moves by the thumb's travel.
     press(CPoint(bar, kPanel.top + 4 + 294));
     EXPECT_NEAR(panel->getValue(), 0.75f, 1e-5);
@@ -563,9 +587,9 @@ TEST_F(UIPreferencesTest, TheWheelAndTheScrollBarMoveTallContent) {
     EXPECT_EQ(panel->getValue(), 1.0f) << "no drag after the up";
     EXPECT_FLOAT_EQ(panel->scrollOffset(), 288.0f);
     p = rig.picture();
-    EXPECT_EQ(widgettest::pixelsNear(*p, CRect(bar, kPanel.top, bar + 1, kPanel.top + 400),
-                                     0x5785A6),
-              227);
+    EXPECT_EQ(
+        widgettest::pixelsNear(*p, CRect(bar, kPanel.top, bar + 1, kPanel.top + 400), 0x5785A6),
+        227);
     // At the end the thumb's top is trunc(top + 4) + trunc(392 x (1 - ratio)) = top + 168.
     const float thumbTop = kPanel.top + 4 + 164;
     EXPECT_EQ(widgettest::pixelsNear(*p, CRect(bar, thumbTop, bar + 1, thumbTop + 227), 0x5785A6),
