@@ -425,6 +425,8 @@ void UIPreferences::draw(CDrawContext* context) {
         }
     }
     context->setClipRect(oldClip);
+    // The text edit is no child of the parent: its open entry field is drawn here, over its row.
+    if (valueEdit->isEntryFieldOpen()) valueEdit->draw(context);
     setDirty(false);
 }
 

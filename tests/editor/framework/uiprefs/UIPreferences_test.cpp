@@ -209,8 +209,11 @@ TEST_F(UIPreferencesTest, ATypedValueIsClampedAndTextThatIsNoNumberChangesNothin
         click(at(180, 46 + 11), kLButton | kDoubleClick);  // "Gain"
         EntryField* field = rig.frame().getEntryField();
         ASSERT_NE(field, nullptr) << c.typed << ": a double click opens the entry";
-        EXPECT_EQ(panel->getValueEdit()->getViewSize(),
-                  CRect(kPanel.left + 152, kPanel.top + 48, kPanel.left + 216, kPanel.top + 66));
+        const CRect box(kPanel.left + 152, kPanel.top + 48, kPanel.left + 216, kPanel.top + 66);
+        EXPECT_EQ(panel->getValueEdit()->getViewSize(), box);
+        // The open entry covers the value box (its back colour, white, in place of the grey).
+        std::unique_ptr<CDIB> p = rig.picture();
+        EXPECT_GT(widgettest::pixelsNear(*p, box, 0xFFFFFF, 40), 64 * 18 / 3) << c.typed;
         field->selectAll();
         field->insert(c.typed);
         VstKeyCode enter{0, VKEY_RETURN, 0};
