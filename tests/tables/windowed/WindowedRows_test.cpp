@@ -294,6 +294,19 @@ TEST_F(WindowedRows, DataRowSelectionReachesRowsOutsideThePool) {
     EXPECT_TRUE(windowed->getRowObject(4)->isSelected());
 }
 
+TEST_F(WindowedRows, AltOnTheBarScrollsToTheFirstSelectedDataRow) {
+    makeWindowed(20, 3);
+    windowed->setDataRowSelected(12, true);
+    windowed->setDataRowSelected(10, true);
+    const CRect& r = windowed->CView::getViewSize();
+    CPoint onBar(r.right - 3, r.top + 50);
+    windowed->onMouseDown(onBar, kLButton | kAlt);
+    draw();
+    // Data row 10 is shown by no pool row before the press: the position follows the data row.
+    ASSERT_NE(windowed->getPoolRowShowing(10), nullptr);
+    EXPECT_FLOAT_EQ(windowed->getPoolRowShowing(10)->CView::getViewSize().top, 2.0f);
+}
+
 TEST_F(WindowedRows, InsertMarkerOpensItsMenuOnlyWhenThereIsOne) {
     makeWindowed(2, 3, kWindowRect, 24.0f, true, 10);
     windowed->selectRow(1);
