@@ -21,7 +21,9 @@
 // rectangles in the table's own space.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "core/AtomicFlag.h"
@@ -205,6 +207,48 @@ public:
     float getMarginRight() const { return marginRight; }
     float getMarginTop() const { return marginTop; }
     float getMarginBottom() const { return marginBottom; }
+
+    // ---- windowed rows -------------------------------------------------------------------------
+    // A second set of operations for a table that keeps row objects only for the rows that fit
+    // its height (the pool: ceil(H / rowPitch) + 1 of them) and renumbers them while the content
+    // scrolls. A table adopting them routes layoutRows to layoutWindowedRows, updateScrollY to
+    // updateScrollYWindowed and onMouseDown to handleMouseDownWindowed. Data rows are addressed
+    // by number; a pool row whose number is at or beyond rowCount is hidden.
+public:
+    // Called at the start of every windowed layout.
+    virtual void prepareWindowedLayout(bool rebuildCells);
+    // Makes the pool size ceil(H / rowPitch) + 1; surplus rows are deleted, new ones hidden.
+    void ensureRowPool();
+    // The windowed layoutRows (table lock held): pool row k shows data row k, nothing is made
+    // or deleted.
+    void layoutWindowedRows(bool rebuildCells);
+    // The windowed updateScrollY: moves the pool by less than one pitch and renumbers it.
+    // Drawing never waits for the table lock: a busy lock leaves the request for the next draw.
+    void updateScrollYWindowed();
+    // Moves the keyboard focus to the data row above (up) or below; true at the ends (nothing
+    // moves). When that row lies out of view, the scroll is applied at once under the table
+    // lock: the caller holds the view-tree lock, so waiting for the render thread would never
+    // end.
+    bool focusNeighbourRow(CView* rowView, bool up);
+    // A pool row shows it and lies wholly inside 0..W x 0..H.
+    bool isDataRowVisible(std::int32_t dataRow);
+    // Requests the position that brings the data row's top to the top margin (0 when nothing
+    // is hidden); ignored outside 0..rowCount - 1.
+    void scrollToDataRow(std::int32_t dataRow);
+    // setRowSelected on the pool row showing the data row; without one only the bit and the
+    // order change.
+    void setDataRowSelected(std::int32_t dataRow, bool selected);
+    CMouseEventResult handleMouseDownWindowed(CPoint& where, const std::int32_t& buttons);
+    // The tag of the kit control under a frame point; -1 on a bar strip or off any control.
+    std::int32_t getTagAtPoint(const CPoint& framePoint);
+    // The pool row showing a data row (null when none); with the table lock held.
+    nTableRow* getPoolRowShowing(std::int32_t dataRow) const;
+
+protected:
+    // Signalled (one waiter) after every windowed vertical update that found a vertical bar.
+    std::condition_variable scrollApplied;
+    std::mutex scrollAppliedMutex;
+    // ---- end of windowed rows ------------------------------------------------------------------
 
 protected:
     // Inserts the record before min(position, count); raises the column and layout requests.
