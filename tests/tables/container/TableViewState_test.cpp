@@ -71,6 +71,19 @@ TEST_F(ScrolledTable, WritesTheScrollUnderTheRegisteredNameAndReadsItBack) {
     EXPECT_LT(table->getRowObject(0)->CView::getViewSize().top, top);
 }
 
+TEST_F(TableViewState, APositionReadBeforeTheBarWasEverShownLeavesTheTableAtItsTop) {
+    make(true, nullptr, kNamedTag, 16);
+    table->addRowNumberColumn(0, 0, 40, 0xff808080u, 0, false);
+    table->setRowCount(16);
+    JsonPtr state = parsed(R"({"kGUIFrame":{"scroll":0.5}})");
+    table->readStateJSON(state.get());
+    EXPECT_FLOAT_EQ(table->getScrollY(), 0.5f);
+    table->invalidateRows(true, false);
+    rig.picture();
+    EXPECT_FLOAT_EQ(table->getScrollY(), 0.0f);
+    EXPECT_EQ(table->getRowObject(0)->CView::getViewSize().top, 2.0f);
+}
+
 TEST_F(ScrolledTable, WritingReplacesTheMemberOfItsNameInsteadOfAddingASecond) {
     makeScrollable();
     scrollTo(0.5f);
