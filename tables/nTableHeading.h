@@ -3,8 +3,9 @@
 // heading is made, with an optional mark glyph after the title (a sort or menu mark). Pressing
 // it reports to its listener like any kick button.
 //
-// Threads: a new title may be handed over from any thread (setTitle); the drawing thread takes
-// it over at its next draw. Everything else runs under the view-tree lock.
+// Threads: the title set through setTitle travels to the drawing thread through an atomic
+// hand-over and is taken over at its next draw, so the drawing thread never waits for it.
+// Everything else runs under the view-tree lock.
 
 #include <atomic>
 #include <cstdint>
