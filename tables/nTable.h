@@ -34,6 +34,8 @@
 #include "widgets/base/nCanDisable.h"
 
 class COptionMenu;
+class nCanMIDILearn;
+struct cJSON;
 class VGEditor;
 class nTableInsert;
 class nTableRow;
@@ -164,6 +166,25 @@ public:
     virtual void prepareRowMenu();
     virtual void prepareInsertMenu();
     virtual CMouseEventResult openInsertMenu(CPoint& where);
+
+    // ---- view state, MIDI-learn walks and column geometry -------------------------------------
+    // With vertical scrolling: sets the member named after the table tag's registered name to
+    // {"scroll": scrollY}, replacing a member of that name (any letter case) where there is one.
+    // Nothing without vertical scrolling, without a registered name or for no object.
+    virtual void writeStateJSON(cJSON* object);
+    // With vertical scrolling: scrollY = the "scroll" number of the table's member (names found
+    // in any letter case), clamped to 0..1 (not finite: 0), then a redraw. The rows move at the
+    // next layout that keeps the state.
+    virtual void readStateJSON(const cJSON* object);
+    // Under the table lock, rows in order and cells in order: the learnable face of every cell
+    // that is a control and MIDI-learnable and carries the tag.
+    virtual void collectMIDILearnControls(std::vector<nCanMIDILearn*>& list, std::int32_t tag);
+    virtual void setMIDILearnForTag(std::int32_t tag, bool on);
+    // Every learnable control cell of every row unmarked.
+    virtual void clearMIDILearn();
+    // Column `index` takes left and width; its cells follow at the next layout (the column
+    // change is raised, no layout is requested). Nothing outside the column list.
+    virtual void setColumnGeometry(std::int32_t index, float left, float width);
 
     // ---- menus (the table owns one reference of each; a new menu releases the old one) -------
     void setRowMenu(COptionMenu* menu);

@@ -19,6 +19,7 @@
 
 class CControl;
 class CControlListener;
+class nCanMIDILearn;
 class VGEditor;
 class nTable;
 struct TrueTypeFont;
@@ -75,6 +76,12 @@ public:
     virtual void setCellsDisabled(bool disabled);
     // The table's bounds in frame coordinates.
     virtual void getTableFrameRect(CRect& rect) const;
+
+    // ---- MIDI-learn walks over this row's cells (the table walks its rows with these) ---------
+    // A cell counts when it is a control and MIDI-learnable (and, with a tag, carries it).
+    virtual void collectMIDILearnControls(std::vector<nCanMIDILearn*>& list, std::int32_t tag);
+    virtual void setMIDILearnForTag(std::int32_t tag, bool on);
+    virtual void clearMIDILearn();
 
     std::int32_t getRowNumber() const { return std::int32_t(value); }
     bool getSeparatorBelow() const { return separatorBelow; }
