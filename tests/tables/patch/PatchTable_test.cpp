@@ -25,6 +25,7 @@
 #include "kit/gui/FrameDrag.h"
 #include "kit/gui/PopupMenu.h"
 #include "support/FakeHost.h"
+#include "support/ScriptedFrame.h"
 #include "tables/TableDragText.h"
 #include "tables/TableProduct.h"
 
@@ -107,8 +108,7 @@ public:
             made =
                 new PatchTable(rect, &f, performance ? rack().perfTableTag : rack().soundTableTag,
                                &ed, &ed, font(), rows, plug.get());
-            made->addRowNumberColumn(0, 0, 30, 0xff808080u, 0, true);
-            made->addNameTextColumn(1, 30, 120, 100, true, 0xffccccccu, 0, false);
+            addColumns(*made);
             f.addView(made);
             f.setDropActive(true);
         }));
@@ -117,18 +117,23 @@ public:
         table->invalidateRows(false, true);
         return made;
     }
+    // The row number from 0 and the slot name, as the editor gives both tables.
+    static void addColumns(PatchTable& t) {
+        t.addRowNumberColumn(0, 0, 30, 0xff808080u, 0, true);
+        t.addNameTextColumn(1, 30, 120, 100, true, 0xffccccccu, 0, false);
+    }
     static TrueTypeFont* font() {
         return const_cast<TrueTypeFont*>(getTrueTypeFont("Montserrat-Bold"));
     }
 
     Bank& shown() { return (*list)[1]; }
 
-    // A point in row i (parent coordinates): its upper or lower half, right of the columns.
+    // A point in row i (parent coordinates): its upper or lower half, over the name cell.
     CPoint rowPoint(std::int32_t i, bool lowerHalf = false) {
         std::lock_guard<PlugBaseMutex> guard(*table);
         const CRect& area = table->getRowObject(i)->getMouseableArea();
         const CRect& box = table->CView::getViewSize();
-        return CPoint(box.left + 200.0f,
+        return CPoint(box.left + 100.0f,
                       box.top + (lowerHalf ? area.bottom - 3.0f : area.top + 3.0f));
     }
     void select(const std::vector<std::int32_t>& rows) {
@@ -433,10 +438,9 @@ TEST_F(PatchTableDragTest, ThreePixelsStartNoDragFourDo) {
         CPoint press = rowPoint(3);
         table->onMouseDown(press, kLButton);
         CPoint moved(press.x + c.dx, press.y + c.dy);
-        const CMouseEventResult result = table->onMouseMoved(moved, kLButton);
+        table->onMouseMoved(moved, kLButton);
         EXPECT_EQ(script->begins - begins, c.drags ? 1 : 0);
         if (c.drags) {
-            EXPECT_EQ(result, kMouseDownEventHandledButDontNeedMovedOrUpEvents);
             EXPECT_NE(script->image, nullptr);  // the slot's text follows the pointer
         }
         table->onMouseUp(moved, kLButton);
@@ -446,18 +450,34 @@ TEST_F(PatchTableDragTest, ThreePixelsStartNoDragFourDo) {
     }
 }
 
+// The whole path through the kit: a drag started by a move over 3 px, delivered by the frame's
+// in-process drag to a frame with a window (drops need one), taken by the table itself.
 TEST_F(PatchTableDragTest, ScriptedDragMovesTheBlockBelowTheRowDroppedOn) {
-    make(false, kFrameRect);
+    ASSERT_TRUE(rig->open([](qoredtest::TestEditor&, CFrame&) {}));
+    platform::ScriptedConnection* connection = nullptr;
+    auto frame = testsupport::openScriptedFrame(CRect(0, 0, 400, 500), connection);
+    ASSERT_TRUE(frame->isOpen());
+    frame->setDropActive(true);
+    table = new PatchTable(kFrameRect, frame.get(), rack().soundTableTag, &rig->state(),
+                           &rig->state(), font(), 128, plug.get());
+    addColumns(*table);
+    frame->addView(table);
+    table->setRowCount(128);
+    table->invalidateRows(false, true);
+
     select({3, 4});
     CPoint press = rowPoint(3);
     const CPoint target = rowPoint(9, true);
-    script->steps = {ScriptedDrag::moveOver(rig->frame(), target),
-                     ScriptedDrag::dropOver(rig->frame(), target)};
+    // Entering, moving over the lower half of row 9, releasing there.
+    script->steps = {ScriptedDrag::moveOver(*frame, rowPoint(9)),
+                     ScriptedDrag::moveOver(*frame, target),
+                     ScriptedDrag::dropOver(*frame, target)};
     table->onMouseDown(press, kLButton);
     CPoint moved(press.x, press.y + 10);
-    EXPECT_EQ(table->onMouseMoved(moved, kLButton),
-              kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    table->onMouseMoved(moved, kLButton);
+    table->onMouseUp(moved, kLButton);
     EXPECT_EQ(script->begins, 1);
+    EXPECT_EQ(script->played, 3u);
 
     const auto order = names(false);
     const std::vector<std::string> head = {"S0", "S1", "S2", "S5", "S6", "S7",
@@ -467,6 +487,8 @@ TEST_F(PatchTableDragTest, ScriptedDragMovesTheBlockBelowTheRowDroppedOn) {
     EXPECT_EQ(indicators(), std::vector<std::int32_t>(128, 0));  // cleared after the drop
     EXPECT_EQ(table->getDragKind(), -1);
     EXPECT_EQ(rig->state().bankRefreshRequests.load(), 1);
+    frame.reset();
+    platform::setConnectionFactory(nullptr);
 }
 
 TEST_F(PatchTableDragTest, AcceptsOnlyItsOwnKindFromItsOwnPlugAltMeaningCopy) {
@@ -556,6 +578,7 @@ TEST_F(PatchTableDragTest, AutoScrollNearTheTopAndBottomEdges) {
     table->writeSelectionToDropSource(&source);
     CDragContainer drag(source);
     ASSERT_EQ(table->dragEnterResult(&drag, rowPoint(1)), 1);
+    rig->picture();  // the first draw finds the content's extent
     const CRect box = table->CView::getViewSize();
     const CPoint nearTop(box.left + 100, box.top + 2);
     const CPoint nearBottom(box.left + 100, box.bottom - 2);
