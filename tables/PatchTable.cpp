@@ -125,8 +125,11 @@ bool PatchTable::programChangeAllowed() const {
 
 bool PatchTable::sendProgramChange(std::int32_t slot) {
     if (!plug || !programChangeAllowed()) return false;
-    const std::int32_t bank =
-        TableEditorState::of(editor) ? TableEditorState::of(editor)->selectedBankIndex() : -1;
+    // The bank select value is the shown bank's row in the bank list; without a shown bank
+    // there is no bank to select (a row of -1 would select bank 127).
+    const SelectedBank shown = selectedBankOf(TableEditorState::of(editor));
+    if (!shown.bank) return false;
+    const std::int32_t bank = shown.index;
     if (isPerformanceTable()) {
         plug->sendBankAndProgramChange(bank, slot, product().stakChannelValue);
     } else {

@@ -375,6 +375,7 @@ TEST_F(PatchTableTest, ProgramChangeMatrixOnTheHostsMidiOutput) {
         float keyboard;                 // kKeyboardChan (16: the STAK channel)
         float stak;                     // kSysStakChan
         std::vector<Message> expected;  // bank select = the shown bank's row (1), program 9
+        std::int32_t bankRow = 1;
     };
     const Case cases[] = {
         {"sound, receive off: keyboard channel", false, 0, 2, 11, {{0xB2, 0, 1}, {0xC2, 9, 0}}},
@@ -383,12 +384,13 @@ TEST_F(PatchTableTest, ProgramChangeMatrixOnTheHostsMidiOutput) {
         {"sound, receive on, keyboard 16", false, 1, 16, 11, {}},
         {"performance, receive on: STAK channel", true, 1, 2, 11, {{0xBB, 0, 1}, {0xCB, 9, 0}}},
         {"performance, receive off", true, 0, 2, 11, {}},
+        {"no bank shown", false, 0, 2, 11, {}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rig = std::make_unique<tabletest::TableRig>();
         rig->state().setBankList(list);
-        rig->state().selectedBank = 1;
+        rig->state().selectedBank = c.bankRow;
         make(c.performance);
         setPlain(tobrace::kSysPerfProgRcv, c.receive);
         setPlain(tobrace::kKeyboardChan, c.keyboard);
@@ -399,11 +401,15 @@ TEST_F(PatchTableTest, ProgramChangeMatrixOnTheHostsMidiOutput) {
         table->onMouseDown(where, kLButton | kDoubleClick);
         table->onMouseUp(where, kLButton);
         EXPECT_EQ(processedMidi(), c.expected);
-        // The menu entry agrees with the double-click.
+        // The menu entry agrees with the double-click (no menu without a bank).
         const auto menu = menuAfterRightClick(9);
-        ASSERT_EQ(menu.size(), 11u);
-        EXPECT_EQ(menu[3], std::string(c.expected.empty() ? "!" : "") +
-                               "Send program change (double-click)");
+        if (c.bankRow == 1) {
+            ASSERT_EQ(menu.size(), 11u);
+            EXPECT_EQ(menu[3], std::string(c.expected.empty() ? "!" : "") +
+                                   "Send program change (double-click)");
+        } else {
+            EXPECT_TRUE(menu.empty());
+        }
         // A single click sends nothing.
         where = rowPoint(9);
         table->onMouseDown(where, kLButton);
