@@ -553,6 +553,12 @@ void nTable::takeKeyFocus() {
 }
 
 CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons) {
+    return pressTable(where, buttons, false);
+}
+
+// The press of both layouts. Windowed, rows are pool rows showing data rows: Alt on a bar
+// scrolls by data row, and the insert marker without a menu counts as a place outside the rows.
+CMouseEventResult nTable::pressTable(CPoint& where, const std::int32_t& buttons, bool windowed) {
     lastMousePoint = where;
     mouseButtonsSnapshot = buttons;
     if (layoutInProgress.isSet()) return kNoMoreEvents;
@@ -566,7 +572,12 @@ CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons
         if (CFrame* frame = getFrame()) current |= frame->getCurrentMouseButtons();
         if (current & kAlt) {
             const std::int32_t first = firstSelectedRow();
-            if (first >= 0) scrollToRow(first);
+            if (first >= 0) {
+                if (windowed)
+                    scrollToDataRow(first);
+                else
+                    scrollToRow(first);
+            }
             mouseEventInProgress.testAndClear();
             return kNoMoreEvents;
         }
@@ -576,7 +587,8 @@ CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons
     }
 
     CView* target = CViewContainer::getViewAt(where, false);
-    if (canAddRows && insertMarker && target == insertMarker) return openInsertMenu(where);
+    if (canAddRows && insertMarker && target == insertMarker && (insertMenu || !windowed))
+        return openInsertMenu(where);
 
     auto* row = dynamic_cast<nTableRow*>(target);
     if (!row) {
@@ -623,16 +635,15 @@ CMouseEventResult nTable::onMouseDown(CPoint& where, const std::int32_t& buttons
             }
             if (fine != 0 && (buttons & fine) == fine && !selectionOrder.empty()) {
                 std::lock_guard<PlugBaseMutex> guard(*this);
+                // The range covers data rows, shown or not (windowed, most are not).
                 const std::int32_t last = selectionOrder.back();
-                const std::int32_t from = std::min(last, index);
+                const std::int32_t from = std::max(std::min(last, index), std::int32_t(0));
                 const std::int32_t to = std::max(last, index);
                 for (nTableRow* r : rows) {
                     const std::int32_t n = r->getRowNumber();
-                    if (n >= from && n <= to) {
-                        r->setSelected(true);
-                        setBit(n, true);
-                    }
+                    if (n >= from && n <= to) r->setSelected(true);
                 }
+                for (std::int32_t n = from; n <= to; ++n) setBit(n, true);
                 appendToOrder(index);
                 anchorRow = index;
                 mouseEventInProgress.testAndClear();

@@ -166,6 +166,8 @@ public:
     virtual void prepareRowMenu();
     virtual void prepareInsertMenu();
     virtual CMouseEventResult openInsertMenu(CPoint& where);
+    // The press on rows, bars and the marker, laid out plainly or windowed.
+    CMouseEventResult pressTable(CPoint& where, const std::int32_t& buttons, bool windowed);
 
     // ---- view state, MIDI-learn walks and column geometry -------------------------------------
     // With vertical scrolling: sets the member named after the table tag's registered name to
