@@ -90,12 +90,16 @@ void TobraceTable::selectRow(std::int32_t row) {
         return;
     }
     nTable::selectRow(row);
-    reportSelection(row);
+    // A row the model ignores (outside -1 .. maxRowCount - 1) is not reported either.
+    if (row >= -1 && row < maxRowCount) reportSelection(row);
 }
 
 void TobraceTable::setRowSelected(std::int32_t row, bool selectedNow) {
     nTable::setRowSelected(row, selectedNow);
-    if (selectedNow) reportSelection(row);
+    // In the single-selection modes the model selects through selectRow, which reported it
+    // already; a row the model did not select is not reported.
+    if (selectionMode == 1 || selectionMode == 2) return;
+    if (selectedNow && isRowSelected(row)) reportSelection(row);
 }
 
 nTableRow* TobraceTable::createRow(const CRect& rect, std::int32_t, std::int32_t index) {

@@ -31,9 +31,11 @@ public:
     // (compared with the press point as the table receives it); further right the press only
     // reaches the cell. With fewer than two columns every press on a row selects.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
-    // The model's, then the selection is reported under the selection tag (-1 included).
+    // The model's, then the selection is reported under the selection tag (-1 included; a row
+    // the model ignores is not reported).
     void selectRow(std::int32_t row) override;
-    // The model's, then a selection (not a deselection) is reported.
+    // The model's; a selection (not a deselection) is reported once, and only when the row
+    // ends up selected.
     void setRowSelected(std::int32_t row, bool selected) override;
     nTableRow* createRow(const CRect& rect, std::int32_t tag, std::int32_t index) override;
 
