@@ -422,3 +422,10 @@ void TobraceTableRow::refreshFromModel() {
 void TobraceTableRow::drawRect(CDrawContext* context, const CRect& update) {
     nTableRow::drawRect(context, update);
 }
+
+void TobraceTableRow::selectionFillSpan(float& left, float& right) const {
+    if (!owner || owner->getColumns().empty()) return;
+    const nTableColumn& first = owner->getColumns().front();
+    left = first.left;
+    right = first.left + first.width;
+}

@@ -69,7 +69,9 @@ public:
                     std::int32_t rowNumber);
     ~TobraceTableRow() override;
 
+    // As the base row's; the selection fill covers only the first column (selectionFillSpan).
     void drawRect(CDrawContext* context, const CRect& update) override;
+    void selectionFillSpan(float& left, float& right) const override;
     // One cell per column of width above 0, by the column's kind and (value texts) parameter.
     void createCells(std::int32_t tag) override;
     // Row numbers and cell tags for the current row number, each cell against the column it was

@@ -76,6 +76,10 @@ public:
     // The table's bounds in frame coordinates.
     virtual void getTableFrameRect(CRect& rect) const;
 
+    // ---- parameter tables: where the selection fill lies -------------------------------------
+    // The fill's x range in row coordinates, given the whole row's; a product row narrows it.
+    virtual void selectionFillSpan(float& /*left*/, float& /*right*/) const {}
+
     std::int32_t getRowNumber() const { return std::int32_t(value); }
     bool getSeparatorBelow() const { return separatorBelow; }
     nTable* getTable() const { return table; }
