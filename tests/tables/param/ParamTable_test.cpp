@@ -574,6 +574,119 @@ TEST_F(ParamTableTest, SelectionsAreReportedOnceUnderTheSelectionTag) {
     }
 }
 
+// ---- the rack's own layouts -----------------------------------------------------------------
+
+// The part and layer tables with the columns and widths the rack's editor gives them: row 4's
+// cells, their controls and tags.
+TEST_F(ParamTableTest, RackLayoutsMakeTheirRowsCells) {
+    enum What { Number, Link, Enable, Flat, Name, Text, Menu, Fader, Bipolar, Names };
+    struct Column {
+        std::int32_t kind;
+        float left;
+        float width;
+        std::int32_t tag;
+        What what;
+        std::int32_t rowTag;  // row 4's cell tag
+    };
+    struct Layout {
+        std::int32_t tableTag;
+        std::int32_t stride;
+        std::vector<Column> columns;
+    };
+    const std::vector<Layout> layouts{
+        {kGUIPartTable,
+         50,
+         {{kColumnRowNumberFrom1, 0, 32, -1, Number, -1},
+          {kColumnValueText, 32, 32, kPart1LinkGrp, Link, kPart1LinkGrp + 4},
+          {kColumnValueText, 64, 32, kPart1Enable, Enable, kPart1Enable + 200},
+          {kColumnValueText, 96, 32, kPart1Mute, Flat, kPart1Mute + 4},
+          {kColumnValueText, 128, 32, kPart1Solo, Flat, kPart1Solo + 4},
+          {kColumnValueText, 164, 160, kPart1PatchName, Names, kPart1PatchName + 4},
+          {kColumnValueText, 324, 48, kPart1MIDIChan, Text, kPart1MIDIChan + 200},
+          {kColumnValueText, 372, 48, kPart1FXBus, Menu, kPart1FXBus + 200},
+          {kColumnValueText, 420, 128, kPart1Vol, Fader, kPart1Vol + 200},
+          {kColumnValueText, 548, 128, kPart1Pan, Bipolar, kPart1Pan + 200},
+          {kColumnValueText, 676, 128, -1, Text, -1},
+          {kColumnValueText, 804, 32, kPart1ParamLink, Link, kPart1ParamLink + 4}}},
+        {kGUILayerTable,
+         112,
+         {{kColumnRowNumberFrom1, 0, 24, -1, Number, -1},
+          {kColumnValueText, 28, 20, kLayer1LinkGrp, Link, kLayer1LinkGrp + 4},
+          {kColumnValueText, 48, 24, kLayer1Enable, Enable, kLayer1Enable + 448},
+          {kColumnValueText, 72, 24, kLayer1Mute, Flat, kLayer1Mute + 4},
+          {kColumnValueText, 96, 24, kLayer1Solo, Flat, kLayer1Solo + 4},
+          {kColumnNameText, 120, 112, kLayer1Name, Name, kLayer1Name + 4},
+          {kColumnValueText, 232, 128, kLayer1Filt1ModSrc, Menu, kLayer1Filt1ModSrc + 448},
+          {kColumnValueText, 360, 28, kLayer1ParamLink, Link, kLayer1ParamLink + 4}}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.tableTag);
+        ASSERT_TRUE(rig->open([&](qoredtest::TestEditor& ed, CFrame& f) {
+            table = new TobraceTable(CRect(0, 0, 900, 460), &f, layout.tableTag, &listener, &ed,
+                                     font(), 16, 2, layout.stride, kGUISelectedPart, plug.get());
+            f.addView(table);
+        }));
+        for (const Column& c : layout.columns) {
+            const std::int32_t at = table->getColumnCount();
+            if (c.kind == kColumnRowNumberFrom1)
+                table->addRowNumberColumn(at, c.left, c.width, kColumnColour, 1, false);
+            else if (c.kind == kColumnNameText)
+                table->addNameTextColumn(at, c.left, c.width, c.tag, false, 0xff8bafc6u, 1, true);
+            else
+                table->addValueTextColumn(at, c.left, c.width, c.tag, false, 0xff8bafc6u,
+                                          0xff4ca0dfu, 1, true);
+        }
+        table->setRowCount(16);
+        table->invalidateRows(false, true);
+        rig->picture();
+        ASSERT_EQ(row(4)->getCells().size(), layout.columns.size());
+        for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+            const Column& c = layout.columns[i];
+            SCOPED_TRACE(i);
+            CView* v = cell(4, i);
+            // Inside its column (buttons and faders are inset).
+            EXPECT_GE(v->getViewSize().left, c.left);
+            EXPECT_LE(v->getViewSize().right, c.left + c.width);
+            bool right = false;
+            switch (c.what) {
+                case Number:
+                    right = dynamic_cast<QorTextLabel*>(v) &&
+                            dynamic_cast<QorTextLabel*>(v)->getText() == "5";
+                    break;
+                case Link:
+                case Enable:
+                    right = dynamic_cast<CTextValueButton*>(v) != nullptr;
+                    break;
+                case Flat:
+                    right = dynamic_cast<FlatButton*>(v) != nullptr;
+                    break;
+                case Names:
+                    right = dynamic_cast<DynamicMenu*>(v) != nullptr;
+                    break;
+                case Name:
+                    right = dynamic_cast<CNameTTText*>(v) && !dynamic_cast<DynamicMenu*>(v);
+                    break;
+                case Text:
+                    right = dynamic_cast<CTTText*>(v) && !dynamic_cast<CNameTTText*>(v);
+                    break;
+                case Menu:
+                    right = dynamic_cast<nOptionMenu*>(v) != nullptr;
+                    break;
+                case Fader:
+                case Bipolar:
+                    right = dynamic_cast<SLineFader*>(v) &&
+                            dynamic_cast<SLineFader*>(v)->isBipolar() == (c.what == Bipolar);
+                    break;
+            }
+            EXPECT_TRUE(right);
+            if (auto* control = dynamic_cast<CControl*>(v)) {
+                EXPECT_EQ(control->getTag(), c.rowTag);
+            }
+        }
+        rig = std::make_unique<tabletest::TableRig>();
+    }
+}
+
 // ---- renumbered rows ------------------------------------------------------------------------
 
 // A row moved to another data row gets the tags a row built there gets, for every product
