@@ -715,6 +715,23 @@ TEST_F(ParamTableTest, RenumberedRowTakesTheTagsOfARowBuiltThere) {
     EXPECT_EQ(cellAs<QorTextLabel>(0, 0)->getText(), "6");
 }
 
+// Rebuilding the cells after a column change first closes the entry field a cell holds open.
+TEST_F(ParamTableTest, RebuildingCellsClosesAnOpenEntryFieldFirst) {
+    make(kGUIPartTable, 0, 50,
+         {{kColumnRowNumberFrom1, -1}, {kColumnValueText, kPart1MIDIChan, 100}}, 3);
+    auto* cell = cellAs<CTTText>(1, 1);
+    ASSERT_NE(cell, nullptr);
+    CFrame& frame = rig->frame();
+    cell->setWantsFocus(true);
+    frame.setFocusView(cell);
+    ASSERT_TRUE(cell->isEntryFieldOpen());
+    table->addValueTextColumn(2, 200, 60, kPart1Vol, false, kColumnColour, 0, 1, false);
+    table->invalidateRows(false, true);  // every row rebuilds its cells (ASan watches)
+    EXPECT_EQ(frame.getFocusView(), nullptr);
+    EXPECT_NE(cellAs<SLineFader>(1, 2), nullptr);
+    rig->picture();
+}
+
 TEST_F(ParamTableTest, WithoutADeviceModelRowsStayEmpty) {
     ASSERT_TRUE(rig->open([&](qoredtest::TestEditor& ed, CFrame& f) {
         table = new TobraceTable(CRect(0, 0, 300, 200), &f, kGUIPartTable, &listener, &ed, font(),
