@@ -433,7 +433,10 @@ TEST_F(ParamTableTest, LayerLinkGroupButtonCountsOnlyLayersOfTheSound) {
 }
 
 TEST_F(ParamTableTest, ParameterLinkButtonsFollowThePickedParameter) {
-    // No parameter picked: the column before LINK has tag -1.
+    // No parameter picked: the column before LINK has tag -1 and the focus is -1 (which added
+    // to part 2's offset would name parameter 49, linked here).
+    plug->setParamLinked(49, true);
+    rig->state().focusedPart = -1;
     make(kGUIPartEditTable, 2, 50,
          {{kColumnRowNumberFrom1, -1},
           {kColumnValueText, -1, 100},
@@ -444,6 +447,9 @@ TEST_F(ParamTableTest, ParameterLinkButtonsFollowThePickedParameter) {
         EXPECT_TRUE(link->getDisabled());
         EXPECT_FLOAT_EQ(link->getValue(), 0.0f);
     }
+    table->refreshFromModel();
+    EXPECT_FLOAT_EQ(cellAs<CTextValueButton>(1, 2)->getValue(), 0.0f);
+    plug->setParamLinked(49, false);
 
     // The volume picked: row 2's button shows part 3's volume link.
     rig = std::make_unique<tabletest::TableRig>();
