@@ -738,6 +738,37 @@ TEST_F(ParamTableTest, RebuildingCellsClosesAnOpenEntryFieldFirst) {
     rig->picture();
 }
 
+// Another product's description decides the cells: its own controls and its own per-row tags.
+TEST_F(ParamTableTest, AnotherProductsDescriptionChoosesTheCells) {
+    ParamTableProduct other = tobrace::paramTableProduct();
+    other.cells = {{.tag = kPart1MIDIChan, .kind = ParamCellKind::Menu, .offText = "ONE\\nTWO"},
+                   {.tag = kPart1Vol, .kind = ParamCellKind::BipolarFader}};
+    other.lastDeviceParam = 60;  // kPart1Vol stays a device parameter, 3600 is per-row
+    ASSERT_TRUE(rig->open([&](qoredtest::TestEditor& ed, CFrame& f) {
+        table = new TobraceTable(CRect(0, 0, 900, 460), &f, kGUIPartTable, &listener, &ed, font(),
+                                 16, 0, 50, kGUISelectedPart, plug.get());
+        table->setParamProduct(other);
+        f.addView(table);
+    }));
+    table->addValueTextColumn(0, 0, 100, kPart1MIDIChan, false, kColumnColour, 0, 1, false);
+    table->addValueTextColumn(1, 100, 100, kPart1Vol, false, kColumnColour, 0, 1, false);
+    table->addValueTextColumn(2, 200, 100, kPart1Pan, false, kColumnColour, 0, 1, false);
+    table->addValueTextColumn(3, 300, 100, 3600, false, kColumnColour, 0, 1, false);
+    table->setRowCount(3);
+    table->invalidateRows(false, true);
+    auto* menu = cellAs<nOptionMenu>(2, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getNbEntries(), 2);
+    auto* vol = cellAs<SLineFader>(2, 1);
+    ASSERT_NE(vol, nullptr);
+    EXPECT_TRUE(vol->isBipolar());
+    EXPECT_EQ(vol->getTag(), kPart1Vol + 100);
+    auto* pan = cellAs<CTTText>(2, 2);  // not listed: a value text
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(dynamic_cast<SLineFader*>(cell(2, 2)), nullptr);
+    EXPECT_EQ(cellAs<CControl>(2, 3)->getTag(), 3602);
+}
+
 TEST_F(ParamTableTest, WithoutADeviceModelRowsStayEmpty) {
     ASSERT_TRUE(rig->open([&](qoredtest::TestEditor& ed, CFrame& f) {
         table = new TobraceTable(CRect(0, 0, 300, 200), &f, kGUIPartTable, &listener, &ed, font(),
