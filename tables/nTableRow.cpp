@@ -388,7 +388,10 @@ void nTableRow::drawRect(CDrawContext* context, const CRect& update) {
                 auto* above = dynamic_cast<nTableRow*>(previous);
                 if (above && above->getDropIndicator() == 2) top = 1.0f;
             }
-            fill(L, top, Rt, rowPitch, selectionColour);
+            float fillLeft = L;
+            float fillRight = Rt;
+            selectionFillSpan(fillLeft, fillRight);
+            fill(fillLeft, top, fillRight, rowPitch, selectionColour);
         }
 
         const float hbw = table->hasHorizontalBar() ? float(table->getScrollBarWidth()) : 0.0f;

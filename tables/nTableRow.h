@@ -83,6 +83,10 @@ public:
     virtual void setMIDILearnForTag(std::int32_t tag, bool on);
     virtual void clearMIDILearn();
 
+    // ---- parameter tables: where the selection fill lies -------------------------------------
+    // The fill's x range in row coordinates, given the whole row's; a product row narrows it.
+    virtual void selectionFillSpan(float& /*left*/, float& /*right*/) const {}
+
     std::int32_t getRowNumber() const { return std::int32_t(value); }
     bool getSeparatorBelow() const { return separatorBelow; }
     nTable* getTable() const { return table; }

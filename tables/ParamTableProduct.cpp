@@ -1,0 +1,194 @@
+#include "tables/ParamTableProduct.h"
+
+#include "device/RackParamIds.h"
+#include "device/RackParams.h"
+
+const ParamCellEntry* ParamTableProduct::find(std::int32_t columnTag) const {
+    for (const ParamCellEntry& entry : cells)
+        if (entry.tag == columnTag) return &entry;
+    return nullptr;
+}
+
+std::int32_t ParamTableProduct::cellTag(std::int32_t columnTag, std::int32_t row,
+                                        std::int32_t stride) const {
+    if (columnTag == -1) return -1;
+    // Computed in float and truncated, as rows hold their number as a float.
+    if (columnTag <= lastDeviceParam)
+        return std::int32_t(float(columnTag) + float(row) * float(stride));
+    return std::int32_t(float(columnTag) + float(row));
+}
+
+namespace tobrace {
+
+namespace {
+
+constexpr const char* kSyncEntries =
+    "NORMAL\\n1/1\\n1/1 TRIPLET\\n1/2\\n1/2 TRIPLET\\n1/4\\n1/4 TRIPLET\\n1/8\\n1/8 TRIP\\n"
+    "1/16\\n1/16 TRIPLET\\n1/32";
+constexpr const char* kKeyTrackEntries =
+    "-2\\n-15/8\\n-7/4\\n-13/8\\n-3/2\\n-11/8\\n-5/4\\n-9/8\\n-1\\n-7/8\\n-3/4\\n-5/8\\n-1/2\\n"
+    "-3/8\\n-1/4\\n-1/8\\nOFF\\n+1/8\\n+1/4\\n+3/8\\n+1/2\\n+5/8\\n+3/4\\n+7/8\\n+1\\n+9/8\\n"
+    "+5/4\\n+11/8\\n+3/2\\n+13/8\\n+7/4\\n+15/8\\n+2";
+constexpr const char* kModSourceEntries =
+    "OFF\\nFULL AMT\\nLFO\\nSTEPPED\\nSMOOTH\\nENV 1\\nENV 2\\nENV 3\\nVELOCITY\\nVEL+PRESS\\n"
+    "MIDI KEY\\nKEYBOARD\\nPRESSURE\\nPITCH WHEEL\\nMOD WHEEL\\nWHL+PRESS\\nFT PEDAL\\nSUSTAIN\\n"
+    "SOSTENTO\\nSYS CTRL 1\\nSYS CTRL 2\\nSYS CTRL 3\\nSYS CTRL 4";
+constexpr const char* kFXBusEntries =
+    "INSERT\\nCHORUS\\nLIGHT REVERB\\nMED REVERB\\nWET REVERB\\nDRY";
+
+std::vector<ParamCellEntry> rackCells() {
+    std::vector<ParamCellEntry> cells;
+    auto add = [&](ParamCellKind kind, std::initializer_list<std::int32_t> tags) {
+        for (std::int32_t t : tags) cells.push_back({.tag = t, .kind = kind});
+    };
+    auto addRange = [&](ParamCellKind kind, std::int32_t first, std::int32_t last) {
+        for (std::int32_t t = first; t <= last; ++t) cells.push_back({.tag = t, .kind = kind});
+    };
+    auto twoState = [&](std::initializer_list<std::int32_t> tags, const char* off, const char* on) {
+        for (std::int32_t t : tags)
+            cells.push_back(
+                {.tag = t, .kind = ParamCellKind::TwoState, .offText = off, .onText = on});
+    };
+    auto menu = [&](std::initializer_list<std::int32_t> tags, const char* entries,
+                    bool fit = false) {
+        for (std::int32_t t : tags)
+            cells.push_back(
+                {.tag = t, .kind = ParamCellKind::Menu, .offText = entries, .fitFromEditor = fit});
+    };
+
+    using K = ParamCellKind;
+    add(K::Fader, {kPart1Vol, kPart1Expression, kDrumKey1Vol, kLayer1GlideTime, kLayer1PitchLFOAmt,
+                   kLayer1Filt1Cutoff, kLayer1Filt1Env2Amt, kLayer1Filt2Cutoff, kLayer1Filt2Env2Amt,
+                   kLayer1WaveformStart, kLayer1RoloffSlope, kLayer1NoiseRate, kLayer1LFODepth,
+                   kLayer1LFORate, kLayer1LFODelay, kLayer1LFOPhase});
+    addRange(K::Fader, kLayer1Env1AtkTime, kLayer1Env1KeyScale);
+    addRange(K::Fader, kLayer1Env2AtkTime, kLayer1Env2KeyScale);
+    addRange(K::Fader, kLayer1Env3AtkTime, kLayer1Env3KeyScale);
+    add(K::BipolarFader, {kPart1Pan,
+                          kPart1LFORate,
+                          kPart1LFODepth,
+                          kPart1LFODelay,
+                          kPart1FiltCufoff,
+                          kPart1AEnvAtk,
+                          kPart1AEnvDec,
+                          kPart1AEnvRel,
+                          kPart1FEnvAtk,
+                          kPart1FEnvDec,
+                          kPart1FEnvRel,
+                          kPart1AmpFiltVelSens,
+                          kPart1GlideTime,
+                          kDrumKey1Pan,
+                          kDrumKey1TuningShift,
+                          kLayer1Pan,
+                          kLayer1PitchEnv1Amt,
+                          kLayer1PitchModAmt,
+                          kLayer1Filt1ModAmt,
+                          kLayer1Filt2ModAmt,
+                          kLayer1WaveformShiftAmt,
+                          kLayer1WaveformModAmt,
+                          kLayer1AmpModAmt,
+                          kLayer1PanModAmt,
+                          kLayer1Env1RlsModAmt,
+                          kLayer1Env2RlsModAmt,
+                          kLayer1Env3RlsModAmt,
+                          kLayer1LFODepthModAmt,
+                          kLayer1LFORateModAmt});
+    for (std::int32_t t = kPart1ProgRcv; t <= kPart1Ctrl4Rcv; ++t) twoState({t}, "OFF", "ON");
+    // The noise sync is a two-state parameter (range 0..1): the same switch as its neighbours.
+    twoState({kPart1VolInvert, kLayer1GlideMode, kLayer1FilterLink, kLayer1PBEnable,
+              kLayer1SustainEnable, kLayer1LFORetrigger, kLayer1NoiseSync},
+             "OFF", "ON");
+    twoState({kLayer1TrigMode}, "KEY UP", "KEY DOWN");
+    twoState({kLayer1VoiceMode}, "POLY", "MONO");
+    twoState({kLayer1WaveformDir}, "FORWARD", "BACKWARD");
+    add(K::Enable, {kPart1Enable, kLayer1Enable});
+    cells.push_back({.tag = kPart1Mute,
+                     .kind = K::MuteSolo,
+                     .offText = "M",
+                     .enableParam = kPart1Enable,
+                     .enableValue = 0.5f});
+    cells.push_back({.tag = kPart1Solo,
+                     .kind = K::MuteSolo,
+                     .offText = "S",
+                     .enableParam = kPart1Enable,
+                     .enableValue = 0.75f});
+    cells.push_back({.tag = kLayer1Mute,
+                     .kind = K::MuteSolo,
+                     .offText = "M",
+                     .enableParam = kLayer1Enable,
+                     .enableValue = 0.5f});
+    cells.push_back({.tag = kLayer1Solo,
+                     .kind = K::MuteSolo,
+                     .offText = "S",
+                     .enableParam = kLayer1Enable,
+                     .enableValue = 0.75f});
+    cells.push_back({.tag = kPart1LinkGrp, .kind = K::LinkGroup});
+    cells.push_back({.tag = kLayer1LinkGrp, .kind = K::LinkGroup, .layerGroup = true});
+    add(K::ParamLink, {kPart1ParamLink, kLayer1ParamLink});
+    add(K::NameMenu, {kPart1PatchName, kLayer1Waveform, kDrumKey1PatchName});
+
+    menu({kPart1PitchTable},
+         "PROGRAM\\nSYSTEM\\nEqualTemper\\nPythagrn-C\\nJust Int-C\\nMeantone-C\\nWrkmeistr-C\\n"
+         "Vallotti-C\\nGrk-Diatonc\\nGrk-Chromat\\nGrk-Enharm\\nTurkish-A\\nArabic-1\\nArabic-2\\n"
+         "Arabic-3\\nArabic-4\\nJava-Pelog1\\nJava-Pelog2\\nJava-Pelog3\\nJava-Slndro\\n"
+         "Java-Combi\\nIndian-Raga\\nTibetan\\nChinese-1\\nChinese-2\\nThailand\\n24-Tone-Equ\\n"
+         "19-Tone-Equ\\n31-Tone-Equ\\n53-Tone-Equ\\nHarmonic\\nCarlosAlpha\\nCarlosBeta\\n"
+         "CarlosGamma\\nPartch-43\\nReverse\\nBagpipe\\nShonaMbira1\\nShonaMbira2\\nSuperJust\\n"
+         "88CET\\nPierce\\nWS1\\nWS2\\nWS3\\nStretch\\nRandomDetune\\nRAM");
+    menu({kPart1PBUpRange},
+         "12 UP\\n11 UP\\n10 UP\\n9 UP\\n8 UP\\n7 UP\\n6 UP\\n5 UP\\n4 UP\\n3 UP\\n2 UP\\n1 UP\\n"
+         "OFF\\nSYSTEM\\nPROGRAM\\n1 DOWN\\n2 DOWN\\n3 DOWN\\n4 DOWN\\n5 DOWN\\n6 DOWN\\n7 DOWN\\n"
+         "8 DOWN\\n9 DOWN\\n10 DOWN\\n11 DOWN\\n12 DOWN");
+    menu({kPart1PBDownRange},
+         "12 DOWN\\n11 DOWN\\n10 DOWN\\n9 DOWN\\n8 DOWN\\n7 DOWN\\n6 DOWN\\n5 DOWN\\n4 DOWN\\n"
+         "3 DOWN\\n2 DOWN\\n1 DOWN\\nOFF\\nSYSTEM\\nPROGRAM\\n1 UP\\n2 UP\\n3 UP\\n4 UP\\n5 UP\\n"
+         "6 UP\\n7 UP\\n8 UP\\n9 UP\\n10 UP\\n11 UP\\n12 UP");
+    menu({kPart1LFONoiseSync},
+         "PROGRAM\\nNORMAL\\n1/1\\n1/1 TRIPLET\\n1/2\\n1/2 TRIPLET\\n1/4\\n1/4 TRIPLET\\n1/8\\n"
+         "1/8 TRIP\\n1/16\\n1/16 TRIPLET\\n1/32");
+    menu({kPart1PressureMode}, "OFF\\nAUTO\\nCHANNEL\\nKEY");
+    menu({kPart1GlideMode}, "PROGRAM\\nOFF\\nON");
+    menu({kPart1FXBus, kDrumKey1FXBus}, kFXBusEntries, true);
+    menu({kLayer1KeyTrack},
+         "-2\\n-15/8\\n-7/4\\n-13/8\\n-3/2\\n-11/8\\n-5/4\\n-9/8\\n-1\\n-7/8\\n"
+         "-3/4\\n-5/8\\n-1/2\\n-3/8\\n-1/4\\n-1/8\\nOFF\\n+1/8\\n+1/4\\n+3/8\\n"
+         "+1/2\\n+5/8\\n+3/4\\n+7/8\\n+1\\n+9/8\\n+5/4\\n+11/8\\n+3/2\\n+13/8\\n"
+         "+7/4\\n+15/8\\n+2\\nPITCH TABLE");
+    menu({kLayer1Filt1KbdTrack, kLayer1Filt2KbdTrack}, kKeyTrackEntries);
+    menu({kLayer1PitchModSrc, kLayer1Filt1ModSrc, kLayer1Filt2ModSrc, kLayer1WaveformModSrc,
+          kLayer1AmpModSrc, kLayer1PanModSrc, kLayer1LFODepthModSrc, kLayer1LFORateModSrc},
+         kModSourceEntries);
+    menu({kLayer1FilterMode}, "2LP/2HP\\n3LP/1HP\\n2LP/2LP\\n3LP/1LP");
+    menu({kLayer1WaveformShiftMode}, "OFF\\nSHIFT ALL\\nSTRETCH\\nPICK ONE\\nSHIFT VEL");
+    menu({kLayer1RoloffMode}, "OFF\\nBELOW\\nABOVE");
+    menu({kLayer1LFOTimebase}, kSyncEntries);
+    menu({kLayer1Env1Mode, kLayer1Env2Mode, kLayer1Env3Mode}, "NORMAL\\nFINISH\\nREPEAT");
+    menu({kLayer1Env1VelCurve, kLayer1Env2VelCurve, kLayer1Env3VelCurve},
+         "QUICK RISE\\nCONVEX 1\\nCONVEX 2\\nCONVEX 3\\nLINEAR\\nCONCAVE 1\\nCONCAVE 2\\n"
+         "CONCAVE 3\\nCONCAVE 4\\nLATE RISE");
+    menu({kLayer1LFOWave}, "TRIANGLE\\nSINE+TRI\\nSINE\\nPOS TRI\\nPOS SINE\\nSAWTOOTH\\nSQUARE");
+    return cells;
+}
+
+}  // namespace
+
+const ParamTableProduct& paramTableProduct() {
+    static const ParamTableProduct product{
+        .lastDeviceParam = kNumParams - 1,
+        .partStride = kPartParams.stride,
+        .layerStride = kLayerParams.stride,
+        .partCount = kNumParts,
+        .layerCount = kNumLayers,
+        .layerWaveformTag = kLayer1Waveform,
+        .partParamLinkTag = kPart1ParamLink,
+        .layerParamLinkTag = kLayer1ParamLink,
+        .soundLayerCountParam = kSoundNumLayers,
+        .partEditTableTag = kGUIPartEditTable,
+        .partLinkColour = 0x858132u,
+        .fitWidth = 128.0f,
+        .cells = rackCells(),
+    };
+    return product;
+}
+
+}  // namespace tobrace
