@@ -1,0 +1,340 @@
+// The drum kit table on the rack's plug-in object: the row menu on the first column only, the
+// drag text and image of the selected keys, which drags it takes, and drops that move the keys'
+// parameter values as one undoable edit and keep the moved block selected.
+
+#include "tables/DrumKitTable.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "KitFixture.h"
+#include "core/PlugBase.h"
+#include "device/PlugTestModel.h"
+#include "device/PlugTestSupport.h"
+#include "editor/CDIB.h"
+#include "kit/gui/CDropSource.h"
+#include "kit/gui/COptionMenu.h"
+#include "tables/TableDragText.h"
+#include "tables/TableProduct.h"
+
+namespace {
+
+using kittest::Changes;
+using kittest::Rows;
+
+constexpr std::int32_t kKeys = 64;
+constexpr std::int32_t kFirstKeyParam = 825;
+constexpr std::int32_t kKitMenu = 3825;
+using KeyValues = std::vector<std::vector<float>>;  // [key][0..5]
+
+class DrumKitTableTest : public plugtest::PlugTest {
+protected:
+    void SetUp() override {
+        PlugTest::SetUp();
+        if (HasFatalFailure()) return;
+        plug = plugtest::makeTestPlug();
+        other = plugtest::makeTestPlug();
+        rig.emplace();
+        ASSERT_TRUE(rig->open([&](qoredtest::TestEditor&, CFrame& f) {
+            table = new DrumKitTable(kittest::kTableRect, &f, 7, &listener, &rig->state(),
+                                     kittest::tableFont(), 0, 0, plug.get());
+            f.addView(table);
+        }));
+        table->addLabelColumn(0, 0, 40, 0xff808080u, 1, "", true);
+        table->addValueTextColumn(1, 48, 60, kFirstKeyParam, false, 0xff8bafc6u, 0xff4ca0dfu, 1,
+                                  true);
+        table->setRowCount(kKeys);
+        table->invalidateRows(false, true);
+        // Distinct values per key where the parameters' ranges allow it.
+        for (std::int32_t k = 0; k < kKeys; ++k)
+            for (std::int32_t i = 0; i < 6; ++i)
+                plug->setParameter(kFirstKeyParam + 6 * k + i, float((k * 7 + i * 3) % 64) / 63.0f);
+        plug->clearUndoHistory();
+        listener.changes.clear();
+    }
+    void TearDown() override {
+        rig.reset();
+        other.reset();
+        plug.reset();
+        PlugTest::TearDown();
+    }
+
+    KeyValues keyValues() {
+        KeyValues out(kKeys);
+        for (std::int32_t k = 0; k < kKeys; ++k)
+            for (std::int32_t i = 0; i < 6; ++i)
+                out[std::size_t(k)].push_back(plug->getParameter(kFirstKeyParam + 6 * k + i));
+        return out;
+    }
+    void select(const Rows& keys) {
+        table->selectRow(keys.front());
+        for (std::size_t i = 1; i < keys.size(); ++i) table->setRowSelected(keys[i], true);
+        listener.changes.clear();
+    }
+    CPoint rowPoint(std::int32_t i, float x = 200.0f) const {
+        const CRect& r = table->CView::getViewSize();
+        return CPoint(r.left + x, r.top + 2.0f + 24.0f * float(i) + 12.0f);
+    }
+    // Upper / lower half of row i (unscrolled).
+    CPoint upperHalf(std::int32_t i) const { return rowPoint(i) - CPoint(0, 6); }
+    CPoint lowerHalf(std::int32_t i) const { return rowPoint(i) + CPoint(0, 6); }
+    Rows selectedBits() {
+        Rows out;
+        for (std::int32_t i = 0; i < table->getRowCount(); ++i)
+            if (table->isRowSelected(i)) out.push_back(i);
+        return out;
+    }
+    Rows indicators() {
+        Rows out;
+        for (std::int32_t i = 0; i < table->getRowCount(); ++i)
+            if (nTableRow* row = table->getRowObject(i); row && row->getDropIndicator() != 0)
+                out.push_back(i * 10 + row->getDropIndicator());
+        return out;
+    }
+
+    std::unique_ptr<tobrace::Plug> plug;
+    std::unique_ptr<tobrace::Plug> other;
+    std::optional<tabletest::TableRig> rig;
+    widgettest::RecordingListener listener;
+    DrumKitTable* table = nullptr;
+};
+
+TEST_F(DrumKitTableTest, RowMenuOpensOnlyOnTheFirstColumnAndPasteFollowsTheCopiedKey) {
+    kittest::ScriptedPopups popups;
+    CPoint onValue = rowPoint(3, 60.0f);  // past the first column's width 40
+    table->onMouseDown(onValue, kRButton);
+    EXPECT_TRUE(popups.host.shown().empty());
+
+    popups.host.cancelNext();
+    CPoint onKey = rowPoint(3, 20.0f);
+    table->onMouseDown(onKey, kRButton);
+    ASSERT_EQ(popups.host.shown().size(), 1u);
+    const std::vector<PopupEntry>& before = popups.host.shown()[0].entries;
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[0].title, "Copy key");
+    EXPECT_EQ(before[1].title, "Paste key");
+    EXPECT_EQ(before[2].title, "Request sound dump");
+    EXPECT_TRUE(before[0].enabled);
+    EXPECT_FALSE(before[1].enabled);  // nothing copied yet
+
+    // After "Copy key" the editor holds key 3: "Paste key" is offered, and a choice reaches the
+    // listener under the menu's tag.
+    rig->state().copiedKey = 3.0f;
+    popups.host.answer({1});
+    CPoint onOther = rowPoint(5, 20.0f);
+    table->onMouseDown(onOther, kRButton);
+    ASSERT_EQ(popups.host.shown().size(), 2u);
+    EXPECT_TRUE(popups.host.shown()[1].entries[1].enabled);
+    const Changes changes = widgettest::changesOf(listener);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), (std::pair<std::int32_t, float>{kKitMenu, 1.0f}));
+    // The menu stayed the table's after the withheld press.
+    EXPECT_NE(table->getRowMenu(), nullptr);
+}
+
+TEST_F(DrumKitTableTest, SelectionsAreReportedUnderMinusOne) {
+    table->selectRow(4);
+    table->setRowSelected(6, true);
+    table->setRowSelected(6, false);
+    table->selectRow(-1);
+    EXPECT_EQ(widgettest::changesOf(listener), (Changes{{-1, 4.0f}, {-1, 6.0f}, {-1, -1.0f}}));
+}
+
+TEST_F(DrumKitTableTest, DragImageTextNamesUpToThreeKeys) {
+    struct Case {
+        Rows keys;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, "B1 ,C2 ,C#2"},
+        {{0, 1, 2, 3, 4}, "B1 ,C2 ,C#2 ... + 2 more"},
+        {{63}, "D7"},
+    };
+    for (const Case& c : cases) {
+        select(c.keys);
+        EXPECT_EQ(table->dragImageText(), c.text);
+    }
+    std::unique_ptr<CBitmap> image(table->getRowObject(0)->getDragImage());
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->getWidth(), 0);
+}
+
+TEST_F(DrumKitTableTest, DragTextCarriesTheSelectedKeysAndOnlyThisInstanceTakesIt) {
+    select({9, 3, 4});
+    CDropSource source;
+    table->writeSelectionToDropSource(&source);
+    ASSERT_EQ(source.getCount(), 1);
+    std::int32_t size = 0;
+    std::int32_t kind = -1;
+    const void* data = source.getEntry(0, size, kind);
+    EXPECT_EQ(kind, kDropBinary);
+    // In row order, whatever order they were selected in.
+    EXPECT_EQ(readTableDragItem(*plug, data, size, kind, "drumKitTable", kKeys), (Rows{3, 4, 9}));
+
+    CDragContainer own(source);
+    table->onDragEnter(&own, rowPoint(1));
+    EXPECT_EQ(table->getDragResult(), 1);
+    EXPECT_EQ(table->getDragKind(), kDropBinary);
+
+    // Another instance's drag, a patch table's and no container at all are refused.
+    CDropSource foreign;
+    writeTableDragItem(foreign, *other, "drumKitTable", {1});
+    CDropSource patch;
+    writeTableDragItem(patch, *plug, "soundtable", {1});
+    for (CDropSource* refused : {&foreign, &patch}) {
+        CDragContainer drag(*refused);
+        table->onDragEnter(&drag, rowPoint(1));
+        EXPECT_EQ(table->getDragResult(), 0);
+        EXPECT_EQ(table->getDragKind(), -1);
+        table->onDragMove(&drag, rowPoint(1));
+        EXPECT_EQ(table->getDragResult(), 0);
+    }
+    table->onDragEnter(nullptr, rowPoint(1));
+    EXPECT_EQ(table->getDragResult(), -1);
+
+    // Nothing selected, nothing written.
+    table->selectRow(-1);
+    CDropSource empty;
+    table->writeSelectionToDropSource(&empty);
+    EXPECT_EQ(empty.getCount(), 0);
+}
+
+TEST_F(DrumKitTableTest, DropIndicatorsFollowThePointerAndSkipTheDraggedBlock) {
+    select({3, 4});
+    CDropSource source;
+    table->writeSelectionToDropSource(&source);
+    CDragContainer drag(source);
+    table->onDragEnter(&drag, rowPoint(1));
+    struct Case {
+        const char* name;
+        CPoint where;
+        Rows want;  // row x 10 + indicator
+    };
+    const Case cases[] = {
+        {"upper half of row 7", upperHalf(7), {71}},
+        {"lower half of row 7", lowerHalf(7), {72}},
+        {"lower half of row 3, inside the block", lowerHalf(3), {}},
+        {"upper half of row 4, inside the block", upperHalf(4), {}},
+        {"upper half of row 3, the block's top", upperHalf(3), {31}},
+        {"lower half of row 4, the block's bottom", lowerHalf(4), {42}},
+    };
+    for (const Case& c : cases) {
+        table->onDragMove(&drag, c.where);
+        EXPECT_EQ(table->getDragResult(), 1) << c.name;
+        EXPECT_EQ(indicators(), c.want) << c.name;
+    }
+    table->onDragLeave(&drag, rowPoint(1));
+    EXPECT_TRUE(indicators().empty());
+    EXPECT_EQ(table->getDragKind(), -1);
+}
+
+TEST_F(DrumKitTableTest, SpaceBelowTheLastRowDropsAfterIt) {
+    table->setRowCount(4);
+    table->invalidateRows(false, true);
+    select({1});
+    CDropSource source;
+    table->writeSelectionToDropSource(&source);
+    CDragContainer drag(source);
+    table->onDragEnter(&drag, rowPoint(1));
+    table->onDragMove(&drag, rowPoint(6));
+    EXPECT_EQ(indicators(), (Rows{32}));
+    // Over the right margin nothing is marked.
+    const CRect& r = table->CView::getViewSize();
+    table->onDragMove(&drag, CPoint(r.right - 4.0f, rowPoint(6).y));
+    EXPECT_TRUE(indicators().empty());
+}
+
+TEST_F(DrumKitTableTest, DropMovesTheKeysValuesAsOneUndoableEdit) {
+    const KeyValues before = keyValues();
+    ASSERT_NE(before[3], before[5]);
+    ASSERT_NE(before[4], before[3]);
+    select({3, 4});
+    CDropSource source;
+    table->writeSelectionToDropSource(&source);
+    CDragContainer drag(source);
+    table->onDragEnter(&drag, rowPoint(1));
+    table->onDragMove(&drag, lowerHalf(9));  // indicator 2 on row 9: before key 10
+    EXPECT_TRUE(table->onDrop(&drag, lowerHalf(9)));
+    table->onDragLeave(&drag, lowerHalf(9));
+
+    // Order 0, 1, 2, 5, 6, 7, 8, 9, 3, 4, 10 ...
+    const Rows order = {0, 1, 2, 5, 6, 7, 8, 9, 3, 4};
+    const KeyValues after = keyValues();
+    for (std::int32_t k = 0; k < kKeys; ++k)
+        EXPECT_EQ(after[std::size_t(k)], before[std::size_t(k < 10 ? order[std::size_t(k)] : k)])
+            << "key " << k;
+    EXPECT_EQ(selectedBits(), (Rows{8, 9}));
+    EXPECT_EQ(widgettest::changesOf(listener), (Changes{{-1, 8.0f}, {-1, 9.0f}}));
+
+    // One group: a single undo brings every key back.
+    plug->undo();
+    EXPECT_EQ(keyValues(), before);
+    EXPECT_FALSE(plug->canUndo());
+}
+
+TEST_F(DrumKitTableTest, DropsToTheStartAndTheEnd) {
+    const KeyValues before = keyValues();
+    struct Case {
+        const char* name;
+        std::int32_t row;
+        std::int32_t indicator;
+        Rows selected;
+        std::int32_t firstKeyFrom;  // the old key whose values key `selected[0]` holds
+    };
+    const Case cases[] = {
+        {"indicator 1 on row 0", 0, 1, {0, 1}, 20},
+        {"indicator 2 on row 63", 63, 2, {62, 63}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select({20, 21});
+        CDropSource source;
+        table->writeSelectionToDropSource(&source);
+        CDragContainer drag(source);
+        table->onDragEnter(&drag, rowPoint(1));
+        table->getRowObject(c.row)->setDropIndicator(c.indicator);
+        EXPECT_TRUE(table->onDrop(&drag, rowPoint(1)));
+        table->onDragLeave(&drag, rowPoint(1));
+        EXPECT_EQ(selectedBits(), c.selected);
+        const KeyValues after = keyValues();
+        EXPECT_EQ(after[std::size_t(c.selected[0])], before[20]);
+        EXPECT_EQ(after[std::size_t(c.selected[1])], before[21]);
+        plug->undo();
+        EXPECT_EQ(keyValues(), before);
+    }
+}
+
+TEST_F(DrumKitTableTest, DropsThatMoveNothing) {
+    const KeyValues before = keyValues();
+    select({3, 4});
+    CDropSource source;
+    table->writeSelectionToDropSource(&source);
+    CDragContainer drag(source);
+
+    // Without any drop indicator: refused.
+    table->onDragEnter(&drag, rowPoint(1));
+    EXPECT_FALSE(table->onDrop(&drag, rowPoint(1)));
+    EXPECT_FALSE(table->onDrop(nullptr, rowPoint(1)));
+
+    // Back onto its own place: taken, no value written, no undo group left.
+    table->onDragMove(&drag, upperHalf(3));
+    EXPECT_EQ(indicators(), (Rows{31}));
+    EXPECT_TRUE(table->onDrop(&drag, upperHalf(3)));
+    table->onDragLeave(&drag, upperHalf(3));
+    EXPECT_EQ(keyValues(), before);
+    EXPECT_TRUE(plug->undoEntries().empty());
+
+    // A drag the table did not accept: taken, nothing changes.
+    CDropSource foreign;
+    writeTableDragItem(foreign, *other, "drumKitTable", {3, 4});
+    CDragContainer refused(foreign);
+    table->onDragEnter(&refused, rowPoint(1));
+    table->getRowObject(9)->setDropIndicator(2);
+    EXPECT_TRUE(table->onDrop(&refused, rowPoint(1)));
+    EXPECT_EQ(keyValues(), before);
+    EXPECT_TRUE(plug->undoEntries().empty());
+}
+
+}  // namespace
