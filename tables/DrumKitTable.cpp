@@ -275,7 +275,9 @@ DrumKitTableRow::DrumKitTableRow(const CRect& size, CFrame* frame, CControlListe
                                  VGEditor* editor, DrumKitTable* table, TrueTypeFont* font,
                                  float rowPitch, float rowGap, std::int32_t rowNumber)
     : nTableRow(size, frame, -1, listener, editor, table, font, rowPitch, rowGap, rowNumber),
-      kitTable(table) {}
+      kitTable(table) {
+    applyKeyTags();  // the base built the cells before this row could tag them
+}
 
 DrumKitTableRow::~DrumKitTableRow() = default;
 
@@ -330,4 +332,25 @@ CBitmap* DrumKitTableRow::getDragImage() {
 const std::vector<std::int32_t>& DrumKitTableRow::getAcceptedDropKinds() {
     static const std::vector<std::int32_t> kinds{kDropBinary};
     return kinds;
+}
+
+void DrumKitTableRow::createCells(std::int32_t newTag) {
+    nTableRow::createCells(newTag);
+    applyKeyTags();
+}
+
+void DrumKitTableRow::refreshCells(std::int32_t newTag) {
+    nTableRow::refreshCells(newTag);
+    applyKeyTags();
+}
+
+void DrumKitTableRow::applyKeyTags() {
+    if (!kitTable) return;
+    const std::int32_t stride = kitTable->getProduct().drumKeyStride;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const nTableColumn& column = cellColumns[i];
+        if (column.tag == -1 || !column.tagPerRow) continue;
+        if (auto* control = dynamic_cast<CControl*>(cells[i]))
+            control->setTag(column.tag + stride * getRowNumber());
+    }
 }

@@ -91,10 +91,16 @@ public:
     // The names of the selected keys as a text bitmap; the caller owns it.
     CBitmap* getDragImage() override;
     const std::vector<std::int32_t>& getAcceptedDropKinds() override;
+    // The cells of a column with a tag per row edit this row's key: the column's tag names the
+    // first key's parameter, key k's is that plus the key stride x k.
+    void createCells(std::int32_t tag) override;
+    void refreshCells(std::int32_t tag) override;
 
     const CPoint& getPressPoint() const { return pressPoint; }
 
 private:
+    void applyKeyTags();
+
     DrumKitTable* kitTable;
     CPoint pressPoint;
 };

@@ -15,7 +15,10 @@
 #include "device/PlugTestSupport.h"
 #include "editor/CDIB.h"
 #include "kit/gui/CDropSource.h"
+#include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
+#include "kit/gui/FrameDrag.h"
+#include "support/ScriptedFrame.h"
 #include "tables/TableDragText.h"
 #include "tables/TableProduct.h"
 
@@ -335,6 +338,120 @@ TEST_F(DrumKitTableTest, DropsThatMoveNothing) {
     EXPECT_TRUE(table->onDrop(&refused, rowPoint(1)));
     EXPECT_EQ(keyValues(), before);
     EXPECT_TRUE(plug->undoEntries().empty());
+}
+
+TEST_F(DrumKitTableTest, ValueCellsEditTheirOwnKeysParameters) {
+    // Row r's cell of the first key's parameter edits key r's: six ids further per key.
+    for (std::int32_t r : {0, 1, 2, 63}) {
+        nTableRow* row = table->getRowObject(r);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->getCells().size(), 2u);
+        auto* cell = dynamic_cast<CControl*>(row->getCells()[1]);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->getTag(), kFirstKeyParam + 6 * r) << "row " << r;
+    }
+    // Still so after the rows were laid out again for other data rows.
+    table->invalidateRows(true, true);
+    EXPECT_EQ(dynamic_cast<CControl*>(table->getRowObject(5)->getCells()[1])->getTag(),
+              kFirstKeyParam + 30);
+}
+
+// Dragging rows with the pointer: the kit's in-process drag plays a script over the frame.
+class DrumKitRowDragTest : public DrumKitTableTest {
+protected:
+    void SetUp() override {
+        DrumKitTableTest::SetUp();
+        if (HasFatalFailure()) return;
+        script = std::make_shared<ScriptedDrag>();
+        setDragTrackerFactory([s = script] { return std::make_unique<ScriptedDragTracker>(s); });
+        // The rig's frame is offscreen, out of the drag's reach: the drop goes to another
+        // table of the same plug-in object in a window of its own.
+        other = testsupport::openScriptedFrame(CRect(0, 0, 400, 300), connection);
+        other->setPosition(400.0f, 100.0f);
+        other->setDropActive(true);
+        target = new DrumKitTable(kittest::kTableRect, other.get(), 8, &targetListener,
+                                  &rig->state(), kittest::tableFont(), 0, 0, plug.get());
+        other->addView(target);
+        target->addLabelColumn(0, 0, 40, 0xff808080u, 1, "", true);
+        target->setRowCount(kKeys);
+        target->invalidateRows(false, true);
+    }
+    void TearDown() override {
+        other.reset();
+        platform::setConnectionFactory(nullptr);
+        setDragTrackerFactory(nullptr);
+        DrumKitTableTest::TearDown();
+    }
+    std::shared_ptr<ScriptedDrag> script;
+    platform::ScriptedConnection* connection = nullptr;
+    std::unique_ptr<CFrame> other;
+    DrumKitTable* target = nullptr;
+    widgettest::RecordingListener targetListener;
+};
+
+TEST_F(DrumKitRowDragTest, MovingPastThreePixelsDragsTheSelectionToTheDropPlace) {
+    const KeyValues before = keyValues();
+    select({3, 4});
+    script->steps = {ScriptedDrag::moveOver(*other, lowerHalf(5)),  // enters the table
+                     ScriptedDrag::moveOver(*other, lowerHalf(6)),  // marks below row 6
+                     ScriptedDrag::dropOver(*other, lowerHalf(6))};
+
+    CPoint press = rowPoint(3, 20.0f);  // on the key's name
+    table->onMouseDown(press, kLButton);
+    CPoint small = press + CPoint(3, 3);  // within the square: no drag yet
+    table->onMouseMoved(small, kLButton);
+    EXPECT_EQ(script->begins, 0);
+    EXPECT_EQ(keyValues(), before);
+
+    CPoint far = press + CPoint(4, 0);
+    table->onMouseMoved(far, kLButton);
+    EXPECT_EQ(script->begins, 1);
+    EXPECT_EQ(script->played, 3u);
+    EXPECT_EQ(script->source, &rig->frame());
+    EXPECT_NE(script->image, nullptr);  // the names of the dragged keys (deleted since)
+    const KeyValues after = keyValues();
+    // Before key 7: order 0, 1, 2, 5, 6, 3, 4, 7 ...
+    EXPECT_EQ(after[3], before[5]);
+    EXPECT_EQ(after[4], before[6]);
+    EXPECT_EQ(after[5], before[3]);
+    EXPECT_EQ(after[6], before[4]);
+    EXPECT_EQ(after[7], before[7]);
+    // The table the keys were dropped on shows the moved block selected.
+    EXPECT_EQ(target->isRowSelected(5) && target->isRowSelected(6), true);
+    EXPECT_EQ(target->countSelectedRows(), 2);
+    EXPECT_EQ(target->getDragKind(), -1);  // the drop was followed by leaving
+    for (std::int32_t i = 0; i < kKeys; ++i)
+        EXPECT_EQ(target->getRowObject(i)->getDropIndicator(), 0) << i;
+}
+
+TEST_F(DrumKitRowDragTest, AltHeldWhileEnteringAnswersTwo) {
+    select({3});
+    std::vector<std::int32_t> answers;
+    script->steps = {ScriptedDrag::moveOver(*other, lowerHalf(5), kLButton),
+                     ScriptedDrag::moveOver(*other, lowerHalf(1), kLButton | kAlt),
+                     ScriptedDrag::moveOver(*other, CPoint(350, 280), kLButton | kAlt),  // out
+                     ScriptedDrag::moveOver(*other, lowerHalf(2), kLButton | kAlt),      // in
+                     ScriptedDrag::escape()};
+    script->beforeStep = [&](const DragStep&) { answers.push_back(target->getDragResult()); };
+    CPoint press = rowPoint(3, 20.0f);
+    table->onMouseDown(press, kLButton);
+    CPoint far = press + CPoint(0, 10);
+    table->onMouseMoved(far, kLButton);
+    // Before each step: nothing yet, entered (1), moved (1), outside the table, entered with Alt.
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[1], 1);
+    EXPECT_EQ(answers[4], 2);
+}
+
+TEST_F(DrumKitRowDragTest, MoveOfAnEditedValueCellStartsNoDrag) {
+    select({3});
+    CPoint press = rowPoint(3, 8.0f + 48.0f + 30.0f);  // on key 3's value text
+    table->onMouseDown(press, kLButton);
+    CPoint far = press + CPoint(0, -20);  // a value drag
+    table->onMouseMoved(far, kLButton);
+    EXPECT_EQ(script->begins, 0);
+    CPoint up = far;
+    table->onMouseUp(up, 0);
 }
 
 }  // namespace
