@@ -249,6 +249,40 @@ TEST_F(DrumKitTableTest, SpaceBelowTheLastRowDropsAfterIt) {
     EXPECT_TRUE(indicators().empty());
 }
 
+TEST_F(DrumKitTableTest, PointerNearAnEdgeScrollsTheRowsByAStepThatGrowsTowardsTheEdge) {
+    select({3});
+    CDropSource source;
+    table->writeSelectionToDropSource(&source);
+    CDragContainer drag(source);
+    table->onDragEnter(&drag, rowPoint(1));
+    rig->picture();  // the first draw shows the vertical bar
+    ASSERT_TRUE(table->hasVerticalBar());
+    ASSERT_FLOAT_EQ(table->getScrollY(), 0.0f);
+    const CRect& r = table->CView::getViewSize();
+
+    // At the top with nothing above: no step.
+    table->onDragMove(&drag, CPoint(r.left + 100.0f, r.top + 2.0f));
+    rig->picture();
+    EXPECT_FLOAT_EQ(table->getScrollY(), 0.0f);
+
+    // 2 pixels above the bottom: half a row x 0.01 / 2 = 0.06 of the range further down.
+    table->onDragMove(&drag, CPoint(r.left + 100.0f, r.bottom - 2.0f));
+    EXPECT_EQ(table->getDragResult(), 1);
+    rig->picture();
+    const float down = table->getScrollY();
+    EXPECT_NEAR(down, 0.06f, 0.005f);
+
+    // 6 pixels below the top: 0.02 back up; and the middle of the table does not scroll.
+    table->onDragMove(&drag, CPoint(r.left + 100.0f, r.top + 6.0f));
+    rig->picture();
+    EXPECT_NEAR(table->getScrollY(), down - 0.02f, 0.005f);
+    const float up = table->getScrollY();
+    table->onDragMove(&drag, CPoint(r.left + 100.0f, r.top + 100.0f));
+    rig->picture();
+    EXPECT_FLOAT_EQ(table->getScrollY(), up);
+    table->onDragLeave(&drag, rowPoint(1));
+}
+
 TEST_F(DrumKitTableTest, DropMovesTheKeysValuesAsOneUndoableEdit) {
     const KeyValues before = keyValues();
     ASSERT_NE(before[3], before[5]);
