@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KitFixture.h"
+#include "core/JsonText.h"
 #include "core/PlugBase.h"
 #include "device/PlugTestModel.h"
 #include "device/PlugTestSupport.h"
@@ -202,6 +203,46 @@ TEST_F(DrumKitTableTest, DragTextCarriesTheSelectedKeysAndOnlyThisInstanceTakesI
     CDropSource empty;
     table->writeSelectionToDropSource(&empty);
     EXPECT_EQ(empty.getCount(), 0);
+}
+
+TEST_F(DrumKitTableTest, HostileKeyListsAreRefusedAtEnterAndIgnoredAtDrop) {
+    // This instance's header with `keys` (raw JSON) as the drum kit member.
+    auto itemWith = [&](const std::string& keys) {
+        JsonPtr header = plug->makeHeaderJson();
+        std::string text = printJson(header.get(), false);
+        text.pop_back();  // the closing brace
+        return text + ",\"drumKitTable\":" + keys + "}";
+    };
+    const char* hostile[] = {"[3,3]", "[3,64]", "[-1]", "[1.5]", "\"3\"", "[]"};
+    for (const char* keys : hostile) {
+        SCOPED_TRACE(keys);
+        const std::string text = itemWith(keys);
+        CDropSource source;
+        source.add(text.data(), std::int32_t(text.size()), kDropBinary);
+        CDragContainer drag(source);
+        table->onDragEnter(&drag, rowPoint(1));
+        EXPECT_EQ(table->getDragResult(), 0);
+        table->onDragLeave(&drag, rowPoint(1));
+    }
+
+    // Beside an acceptable item a hostile one is ignored: only key 20 moves.
+    const KeyValues before = keyValues();
+    const std::string bad = itemWith("[3,3,5]");
+    CDropSource mixed;
+    mixed.add(bad.data(), std::int32_t(bad.size()), kDropBinary);
+    writeTableDragItem(mixed, *plug, "drumKitTable", {20});
+    CDragContainer drag(mixed);
+    table->onDragEnter(&drag, rowPoint(1));
+    EXPECT_EQ(table->getDragResult(), 1);
+    table->getRowObject(0)->setDropIndicator(1);
+    EXPECT_TRUE(table->onDrop(&drag, rowPoint(1)));
+    const KeyValues after = keyValues();
+    EXPECT_EQ(after[0], before[20]);
+    EXPECT_EQ(after[3], before[2]);  // keys 0..19 one further down, key 3 not moved twice
+    EXPECT_EQ(after[4], before[3]);
+    EXPECT_EQ(after[6], before[5]);
+    EXPECT_EQ(after[21], before[21]);
+    EXPECT_EQ(selectedBits(), (Rows{0}));
 }
 
 TEST_F(DrumKitTableTest, DropIndicatorsFollowThePointerAndSkipTheDraggedBlock) {
