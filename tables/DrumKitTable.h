@@ -1,0 +1,106 @@
+#pragma once
+// The drum kit's keys, one row per key; each row edits the key's device parameters. On top of
+// the table model: a context menu on the first column ("Copy key", "Paste key", "Request sound
+// dump", reported to the listener, which reads getMenuRow), and reordering keys by dragging the
+// selected rows inside the table: a drop moves the keys' parameter values as one undoable edit.
+//
+// The drag text is the plug-in object's header with the product's drum kit member holding the
+// dragged keys (TableDragText.h); only a drum kit table of the same plug-in object takes it.
+//
+// Selections are reported to the listener under tag -1 (the editor keeps no selected key).
+// Everything here runs on the GUI thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "tables/nTable.h"
+#include "tables/nTableRow.h"
+
+class CDIB;
+class CDropSource;
+class PlugBaseJSON;
+struct TableProduct;
+
+class DrumKitTable : public nTable {
+public:
+    // The two integers have no effect. `plug` holds the keys' parameters and writes the drag
+    // texts' header.
+    DrumKitTable(const CRect& size, CFrame* frame, std::int32_t tag, CControlListener* listener,
+                 VGEditor* editor, TrueTypeFont* font, std::int32_t unused1, std::int32_t unused2,
+                 PlugBaseJSON* plug);
+    ~DrumKitTable() override;
+
+    // The row menu opens only on the first column: further right it is withheld for the press.
+    CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
+    // The kit's drag calls; each stores its answer (getDragResult).
+    bool onDrop(CDragContainer* drag, const CPoint& where) override;
+    void onDragEnter(CDragContainer* drag, const CPoint& where) override;
+    void onDragLeave(CDragContainer* drag, const CPoint& where) override;
+    void onDragMove(CDragContainer* drag, const CPoint& where) override;
+    // Only binary items.
+    const std::vector<std::int32_t>& getAcceptedDropKinds() override;
+    nTableRow* createRow(const CRect& rect, std::int32_t tag, std::int32_t index) override;
+    // "Paste key" is enabled exactly when the editor holds a copied key.
+    void prepareRowMenu() override;
+
+    // The model's selection, then the row is reported under -1 (-1 included).
+    void selectRow(std::int32_t row) override;
+    // Selecting reports the row under -1; deselecting reports nothing.
+    void setRowSelected(std::int32_t row, bool selected) override;
+
+    // Entering: -1 without a drag container, 0 not accepted, 1 accepted, 2 accepted with Alt.
+    std::int32_t dragEnter(CDragContainer* drag);
+    // Moving: -1 without a drag container, 0 while no accepted drag is over the table, else 1
+    // (after scrolling near the top or bottom edge and setting the rows' drop indicators).
+    std::int32_t dragMove(CDragContainer* drag, const CPoint& where);
+    // The answer of the last onDragEnter / onDragMove.
+    std::int32_t getDragResult() const { return dragResult; }
+    std::int32_t getDragKind() const { return dragKind; }
+
+    // The drag text of the selected keys into the source, when there are rows and a selection.
+    void writeSelectionToDropSource(CDropSource* source);
+    // The drag image text of the selected keys.
+    std::string dragImageText();
+
+    PlugBaseJSON* getPlug() const { return plug; }
+    const TableProduct& getProduct() const { return product; }
+
+private:
+    void report(std::int32_t row);
+    void clearDropIndicators();
+
+    const TableProduct& product;
+    PlugBaseJSON* plug;
+    std::int32_t dragKind = -1;
+    std::int32_t dragResult = 0;
+    float lastAutoScrollY = -1.0f;
+};
+
+class DrumKitTableRow : public nTableRow {
+public:
+    DrumKitTableRow(const CRect& size, CFrame* frame, CControlListener* listener, VGEditor* editor,
+                    DrumKitTable* table, TrueTypeFont* font, float rowPitch, float rowGap,
+                    std::int32_t rowNumber);
+    ~DrumKitTableRow() override;
+
+    // Remembers the point; a handled press keeps the moves of this press coming to the row.
+    CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
+    // A move the cells do not use and that leaves the 3-pixel square around the press starts
+    // the drag of the table's selection.
+    CMouseEventResult onMouseMoved(CPoint& where, const std::int32_t& buttons) override;
+    // The names of the selected keys as a text bitmap; the caller owns it.
+    CBitmap* getDragImage() override;
+    const std::vector<std::int32_t>& getAcceptedDropKinds() override;
+    // The cells of a column with a tag per row edit this row's key: the column's tag names the
+    // first key's parameter, key k's is that plus the key stride x k.
+    void createCells(std::int32_t tag) override;
+    void refreshCells(std::int32_t tag) override;
+
+    const CPoint& getPressPoint() const { return pressPoint; }
+
+private:
+    void applyKeyTags();
+
+    DrumKitTable* kitTable;
+    CPoint pressPoint;
+};
