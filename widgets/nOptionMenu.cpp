@@ -75,25 +75,23 @@ std::uint32_t nOptionMenu::textColour() const {
 
 void nOptionMenu::draw(CDrawContext* context) {
     if (fitText && displayText && refreshRequest.exchange(false)) {
-        if (textFromEditor && editor) {
-            char text[kDisplayTextBytes] = {};
-            editor->getParameterDisplayText(getTag(), text, sizeof text, 1, -1);
-            std::snprintf(displayText.get(), kDisplayTextBytes, "%s", text);
-            shortened = 0;
-        } else {
-            bool cut = false;
-            const std::string fitted =
-                fitTextToWidth(font, float(fontSize), currentTitle(), size.getWidth(), cut);
-            // copyTextWithEllipsis keeps at most 252 bytes, so only an unshortened title can
-            // be longer than the buffer; cut it on a character boundary.
-            std::size_t bytes = std::min(fitted.size(), kDisplayTextBytes - 1);
-            while (bytes > 0 && bytes < fitted.size() &&
-                   (static_cast<unsigned char>(fitted[bytes]) & 0xC0u) == 0x80u)
-                --bytes;
-            std::memcpy(displayText.get(), fitted.data(), bytes);
-            displayText[bytes] = '\0';
-            shortened = cut ? 1 : 0;
-        }
+        // The editor's value text or the chosen entry's title, shortened alike when wider than
+        // the view (a value text spilling over its neighbours in a narrow table cell).
+        char text[kDisplayTextBytes] = {};
+        const bool fromEditorText = textFromEditor && editor;
+        if (fromEditorText) editor->getParameterDisplayText(getTag(), text, sizeof text, 1, -1);
+        bool cut = false;
+        const std::string fitted = fitTextToWidth(
+            font, float(fontSize), fromEditorText ? text : currentTitle(), size.getWidth(), cut);
+        // copyTextWithEllipsis keeps at most 252 bytes, so only an unshortened title can be
+        // longer than the buffer; cut it on a character boundary.
+        std::size_t bytes = std::min(fitted.size(), kDisplayTextBytes - 1);
+        while (bytes > 0 && bytes < fitted.size() &&
+               (static_cast<unsigned char>(fitted[bytes]) & 0xC0u) == 0x80u)
+            --bytes;
+        std::memcpy(displayText.get(), fitted.data(), bytes);
+        displayText[bytes] = '\0';
+        shortened = cut ? 1 : 0;
     }
     const char* text = fitText && displayText ? displayText.get() : currentTitle();
     const float drawn = ::drawText(context, size, font, text, float(fontSize), alignment, true,

@@ -407,7 +407,29 @@ TEST_F(ParamTableTest, NarrowFXBusMenuShowsTheEditorsText) {
     rig->picture();
     char expected[256] = {};
     rig->editor().getParameterDisplayText(kPart1FXBus + 50, expected, sizeof expected, 1, -1);
-    EXPECT_STREQ(bus->getDisplayText(), expected);
+    const std::string shown = bus->getDisplayText();
+    if (!bus->hasMouseoverTooltip()) {
+        EXPECT_EQ(shown, expected);
+    } else {  // wider than the cell: a leading part of it and an ellipsis
+        const std::string ellipsis = "\u2026";
+        ASSERT_GT(shown.size(), ellipsis.size());
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+        EXPECT_EQ(std::string(expected).rfind(shown.substr(0, shown.size() - ellipsis.size()), 0),
+                  0u);
+    }
+}
+
+// A FX bus cell narrower than its value text shows it shortened with an ellipsis.
+TEST_F(ParamTableTest, NarrowFXBusMenuShortensTheEditorsTextWithAnEllipsis) {
+    make(kGUIPartTable, 0, 50, {{kColumnRowNumberFrom1, -1}, {kColumnValueText, kPart1FXBus, 14}});
+    auto* bus = cellAs<nOptionMenu>(1, 1);
+    ASSERT_NE(bus, nullptr);
+    rig->picture();
+    const std::string shown = bus->getDisplayText();
+    const std::string ellipsis = "\u2026";
+    ASSERT_GE(shown.size(), ellipsis.size());
+    EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << shown;
+    EXPECT_TRUE(bus->hasMouseoverTooltip());
 }
 
 // ---- link buttons ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +284,17 @@ TEST(OptionMenuFit, TheEditorTextFormShowsTheEditorsCompactValueText) {
     ASSERT_STRNE(expected, "");
     EXPECT_STREQ(menu->getDisplayText(), expected);
     EXPECT_STRNE(menu->getDisplayText(), "second entry");
+    EXPECT_FALSE(menu->hasMouseoverTooltip());
+
+    // Too narrow for the value text: shortened with an ellipsis, offering the tooltip.
+    menu->setViewSize(CRect(0, 0, 12, 20));
+    menu->setValue(1);
+    rig.picture();
+    const std::string shown = menu->getDisplayText();
+    ASSERT_GE(shown.size(), std::strlen("\u2026"));
+    EXPECT_EQ(shown.substr(shown.size() - std::strlen("\u2026")), "\u2026") << shown;
+    EXPECT_LT(shown.size(), std::strlen(expected) + std::strlen("\u2026"));
+    EXPECT_TRUE(menu->hasMouseoverTooltip());
 }
 
 // ---- the filter-slope menu ------------------------------------------------------------------
