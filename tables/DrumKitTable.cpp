@@ -3,7 +3,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "core/PlugBaseJSON.h"
+#include "device/Plug.h"
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "editor/TrueTypeFont.h"
@@ -13,13 +13,12 @@
 #include "tables/TableDragText.h"
 #include "tables/TableEditorState.h"
 #include "tables/TableProduct.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 
-constexpr float kKitRowPitch = 24.0f;
-constexpr float kKitRowGap = 2.0f;
 constexpr std::int32_t kMultipleSelection = 3;
+// Selections are reported under this tag, which the editor ignores.
+constexpr std::int32_t kNoSelectionTag = -1;
 constexpr std::int32_t kKeyPasteEntry = 1;
 // A press must move further than this (pixels, either axis) before the row drag starts.
 constexpr float kDragThreshold = 3.0f;
@@ -36,13 +35,10 @@ const std::vector<std::int32_t>& binaryDropKinds() {
 
 DrumKitTable::DrumKitTable(const CRect& size, CFrame* frame, std::int32_t tag,
                            CControlListener* listener, VGEditor* editor, TrueTypeFont* font,
-                           std::int32_t /*unused1*/, std::int32_t /*unused2*/, PlugBaseJSON* plug)
-    : nTable(size, frame, tag, listener, editor, font, tableProductOf(editor).drumKeyCount, false,
-             kKitRowPitch, kKitRowGap, kMultipleSelection),
-      product(tableProductOf(editor)),
-      plug(plug) {
-    setContentMargins(8, 2, 8, 2);
-    setHorizontalScrolling(false);
+                           std::int32_t /*unused1*/, std::int32_t /*unused2*/, tobrace::Plug* plug)
+    : TobraceTable(size, frame, tag, listener, editor, font, tableProductOf(editor).drumKeyCount,
+                   kMultipleSelection, tableProductOf(editor).drumKeyStride, kNoSelectionTag, plug),
+      product(tableProductOf(editor)) {
     setVerticalScrolling(true);
 
     auto* menu = new COptionMenu(CRect(), listener, product.drumKitMenuTag);
@@ -53,25 +49,7 @@ DrumKitTable::DrumKitTable(const CRect& size, CFrame* frame, std::int32_t tag,
     setRowMenu(menu);  // the table holds the menu's one reference
 }
 
-DrumKitTable::~DrumKitTable() {
-    plug = nullptr;
-}
-
-void DrumKitTable::report(std::int32_t row) {
-    if (!contentListener) return;
-    CTagUpdate update(-1, float(row));
-    contentListener->valueChanged(&update);
-}
-
-void DrumKitTable::selectRow(std::int32_t row) {
-    nTable::selectRow(row);
-    report(row);
-}
-
-void DrumKitTable::setRowSelected(std::int32_t row, bool selected) {
-    nTable::setRowSelected(row, selected);
-    if (selected) report(row);
-}
+DrumKitTable::~DrumKitTable() = default;
 
 CMouseEventResult DrumKitTable::onMouseDown(CPoint& where, const std::int32_t& buttons) {
     bool withhold = false;
@@ -79,10 +57,10 @@ CMouseEventResult DrumKitTable::onMouseDown(CPoint& where, const std::int32_t& b
         std::lock_guard<PlugBaseMutex> guard(*this);
         withhold = !columns.empty() && where.x - size.left > columns.front().width;
     }
-    if (!withhold) return nTable::onMouseDown(where, buttons);
+    if (!withhold) return TobraceTable::onMouseDown(where, buttons);
     COptionMenu* menu = rowMenu;
     rowMenu = nullptr;
-    const CMouseEventResult result = nTable::onMouseDown(where, buttons);
+    const CMouseEventResult result = TobraceTable::onMouseDown(where, buttons);
     rowMenu = menu;
     return result;
 }
@@ -274,10 +252,8 @@ bool DrumKitTable::onDrop(CDragContainer* drag, const CPoint& /*where*/) {
 DrumKitTableRow::DrumKitTableRow(const CRect& size, CFrame* frame, CControlListener* listener,
                                  VGEditor* editor, DrumKitTable* table, TrueTypeFont* font,
                                  float rowPitch, float rowGap, std::int32_t rowNumber)
-    : nTableRow(size, frame, -1, listener, editor, table, font, rowPitch, rowGap, rowNumber),
-      kitTable(table) {
-    applyKeyTags();  // the base built the cells before this row could tag them
-}
+    : TobraceTableRow(size, frame, listener, editor, table, font, rowPitch, rowGap, rowNumber),
+      kitTable(table) {}
 
 DrumKitTableRow::~DrumKitTableRow() = default;
 
@@ -334,23 +310,8 @@ const std::vector<std::int32_t>& DrumKitTableRow::getAcceptedDropKinds() {
     return kinds;
 }
 
-void DrumKitTableRow::createCells(std::int32_t newTag) {
-    nTableRow::createCells(newTag);
-    applyKeyTags();
-}
+void DrumKitTableRow::selectionFillSpan(float& /*left*/, float& /*right*/) const {}
 
-void DrumKitTableRow::refreshCells(std::int32_t newTag) {
-    nTableRow::refreshCells(newTag);
-    applyKeyTags();
-}
-
-void DrumKitTableRow::applyKeyTags() {
-    if (!kitTable) return;
-    const std::int32_t stride = kitTable->getProduct().drumKeyStride;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const nTableColumn& column = cellColumns[i];
-        if (column.tag == -1 || !column.tagPerRow) continue;
-        if (auto* control = dynamic_cast<CControl*>(cells[i]))
-            control->setTag(column.tag + stride * getRowNumber());
-    }
+void DrumKitTableRow::setSelected(bool on) {
+    nTableRow::setSelected(on);
 }

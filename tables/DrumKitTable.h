@@ -1,33 +1,32 @@
 #pragma once
-// The drum kit's keys, one row per key; each row edits the key's device parameters. On top of
-// the table model: a context menu on the first column ("Copy key", "Paste key", "Request sound
+// The drum kit's keys, one row per key; each row edits the key's device parameters like any
+// parameter table row (key k's copy of a column's parameter is the column's tag + stride x k).
+// On top of that: a context menu on the first column ("Copy key", "Paste key", "Request sound
 // dump", reported to the listener, which reads getMenuRow), and reordering keys by dragging the
 // selected rows inside the table: a drop moves the keys' parameter values as one undoable edit.
 //
 // The drag text is the plug-in object's header with the product's drum kit member holding the
 // dragged keys (TableDragText.h); only a drum kit table of the same plug-in object takes it.
 //
-// Selections are reported to the listener under tag -1 (the editor keeps no selected key).
-// Everything here runs on the GUI thread.
+// Selections are reported to the listener under the parameter table's selection tag, -1 here
+// (the editor keeps no selected key). Everything here runs on the GUI thread.
 
 #include <cstdint>
 #include <vector>
 
-#include "tables/nTable.h"
-#include "tables/nTableRow.h"
+#include "tables/TobraceTable.h"
 
 class CDIB;
 class CDropSource;
-class PlugBaseJSON;
 struct TableProduct;
 
-class DrumKitTable : public nTable {
+class DrumKitTable : public TobraceTable {
 public:
     // The two integers have no effect. `plug` holds the keys' parameters and writes the drag
     // texts' header.
     DrumKitTable(const CRect& size, CFrame* frame, std::int32_t tag, CControlListener* listener,
                  VGEditor* editor, TrueTypeFont* font, std::int32_t unused1, std::int32_t unused2,
-                 PlugBaseJSON* plug);
+                 tobrace::Plug* plug);
     ~DrumKitTable() override;
 
     // The row menu opens only on the first column: further right it is withheld for the press.
@@ -43,11 +42,6 @@ public:
     // "Paste key" is enabled exactly when the editor holds a copied key.
     void prepareRowMenu() override;
 
-    // The model's selection, then the row is reported under -1 (-1 included).
-    void selectRow(std::int32_t row) override;
-    // Selecting reports the row under -1; deselecting reports nothing.
-    void setRowSelected(std::int32_t row, bool selected) override;
-
     // Entering: -1 without a drag container, 0 not accepted, 1 accepted, 2 accepted with Alt.
     std::int32_t dragEnter(CDragContainer* drag);
     // Moving: -1 without a drag container, 0 while no accepted drag is over the table, else 1
@@ -62,21 +56,18 @@ public:
     // The drag image text of the selected keys.
     std::string dragImageText();
 
-    PlugBaseJSON* getPlug() const { return plug; }
     const TableProduct& getProduct() const { return product; }
 
 private:
-    void report(std::int32_t row);
     void clearDropIndicators();
 
     const TableProduct& product;
-    PlugBaseJSON* plug;
     std::int32_t dragKind = -1;
     std::int32_t dragResult = 0;
     float lastAutoScrollY = -1.0f;
 };
 
-class DrumKitTableRow : public nTableRow {
+class DrumKitTableRow : public TobraceTableRow {
 public:
     DrumKitTableRow(const CRect& size, CFrame* frame, CControlListener* listener, VGEditor* editor,
                     DrumKitTable* table, TrueTypeFont* font, float rowPitch, float rowGap,
@@ -91,16 +82,11 @@ public:
     // The names of the selected keys as a text bitmap; the caller owns it.
     CBitmap* getDragImage() override;
     const std::vector<std::int32_t>& getAcceptedDropKinds() override;
-    // The cells of a column with a tag per row edit this row's key: the column's tag names the
-    // first key's parameter, key k's is that plus the key stride x k.
-    void createCells(std::int32_t tag) override;
-    void refreshCells(std::int32_t tag) override;
-
-    const CPoint& getPressPoint() const { return pressPoint; }
+    // A selected key row is filled across its whole width, not only under the first column.
+    void selectionFillSpan(float& left, float& right) const override;
+    // Every cell is recoloured, as in a plain table row.
+    void setSelected(bool selected) override;
 
 private:
-    void applyKeyTags();
-
     DrumKitTable* kitTable;
-    CPoint pressPoint;
 };

@@ -22,6 +22,7 @@
 #include "support/ScriptedFrame.h"
 #include "tables/TableDragText.h"
 #include "tables/TableProduct.h"
+#include "widgets/CTTText.h"
 
 namespace {
 
@@ -429,6 +430,51 @@ TEST_F(DrumKitTableTest, ValueCellsEditTheirOwnKeysParameters) {
     table->invalidateRows(true, true);
     EXPECT_EQ(dynamic_cast<CControl*>(table->getRowObject(5)->getCells()[1])->getTag(),
               kFirstKeyParam + 30);
+}
+
+TEST_F(DrumKitTableTest, CellsShowTheirKeysValuesFromThePlug) {
+    // The rest of a key's parameters (program, volume, pan, tuning shift, effect bus) beside the
+    // fixture's bank column, added after the values were set so that the layout builds their
+    // cells from the plug. The effect bus is a menu: it shows the plain value (its entry).
+    float left = 110.0f;
+    for (std::int32_t tag = kFirstKeyParam + 1; tag < kFirstKeyParam + 6; ++tag) {
+        table->addValueTextColumn(table->getColumnCount(), left, 36, tag, false, 0xff8bafc6u,
+                                  0xff4ca0dfu, 1, true);
+        left += 36.0f;
+    }
+    table->invalidateRows(false, true);
+    table->refreshFromModel();
+
+    // The fixture gives neighbouring keys different values: a cell showing another key's value
+    // fails here.
+    for (std::int32_t k : {0, 7, 63}) {
+        nTableRow* row = table->getRowObject(k);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->getCells().size(), 7u);
+        for (std::int32_t i = 0; i < 6; ++i) {
+            const std::int32_t param = kFirstKeyParam + 6 * k + i;
+            SCOPED_TRACE("key " + std::to_string(k) + " parameter " + std::to_string(param));
+            auto* cell = dynamic_cast<CControl*>(row->getCells()[std::size_t(i) + 1]);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->getTag(), param);
+            const float want = i == 5 ? plug->getParameterPlain(param) : plug->getParameter(param);
+            EXPECT_FLOAT_EQ(cell->getValue(), want);
+        }
+    }
+}
+
+TEST_F(DrumKitTableTest, SelectingAKeyRecoloursEveryCellNotOnlyTheLabels) {
+    const std::uint32_t selectedColour = table->getSelectedTextColour();
+    ASSERT_NE(selectedColour, 0xff8bafc6u);
+    auto valueCell = [&](std::int32_t r) {
+        return dynamic_cast<CTTText*>(table->getRowObject(r)->getCells()[1]);
+    };
+    ASSERT_NE(valueCell(4), nullptr);
+    table->selectRow(4);
+    EXPECT_EQ(valueCell(4)->getNumberColour(), selectedColour);
+    EXPECT_EQ(valueCell(5)->getNumberColour(), 0xff8bafc6u);
+    table->selectRow(5);
+    EXPECT_EQ(valueCell(4)->getNumberColour(), 0xff8bafc6u);  // the column's colour again
 }
 
 // Dragging rows with the pointer: the kit's in-process drag plays a script over the frame.
