@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -272,7 +274,7 @@ TEST_F(TablesGl, SoundAndPartTablesDrawnByTheRenderThread) {
     };
 
     std::unique_ptr<CDIB> shot;
-    CRect straddling, below, unselected, dropRow;
+    CRect straddling, below, unselected, dropRow, partRow;
     if (gl) {
         ASSERT_TRUE(xtest::waitUntil([&] { return !editor->layoutDirty.load(); }, pump));
         changing([&] {
@@ -302,6 +304,7 @@ TEST_F(TablesGl, SoundAndPartTablesDrawnByTheRenderThread) {
         below = rowInFrame(*sound, kSoundBox, 21);
         unselected = rowInFrame(*sound, kSoundBox, 24);
         dropRow = rowInFrame(*sound, kSoundBox, 26);
+        partRow = rowInFrame(*part, kPartBox, 1);
         capture.want(true);
         ASSERT_TRUE(frames(3));
         capture.want(false);
@@ -354,6 +357,15 @@ TEST_F(TablesGl, SoundAndPartTablesDrawnByTheRenderThread) {
     EXPECT_LT(pixelsNear(p, rowsLeft, int(unselected.top) - 2, rowsRight, int(unselected.top) + 3,
                          kDropLine),
               rowWidth / 2);
+
+    // The part table selects by the part number: part 2's fill covers its number column only.
+    const int partLeft = int(partRow.left);
+    EXPECT_GT(pixelsNear(p, partLeft, int(partRow.top) + 1, partLeft + 34, int(partRow.bottom) - 1,
+                         kSelectionFill),
+              34 * int(partRow.getHeight() - 2) / 2);
+    EXPECT_EQ(pixelsNear(p, partLeft + 35, int(kPartBox.top), int(kPartBox.right), kHeight,
+                         kSelectionFill),
+              0);
 }
 
 }  // namespace
