@@ -400,6 +400,7 @@ TEST_F(ParamTableTest, ValueCellsTakeTheRowsValueAndDefault) {
 
 // A narrow FX bus menu shows the editor's value text of its parameter.
 TEST_F(ParamTableTest, NarrowFXBusMenuShowsTheEditorsText) {
+    rig->state().displayTexts[kPart1FXBus + 50] = "B3";
     make(kGUIPartTable, 0, 50, {{kColumnRowNumberFrom1, -1}, {kColumnValueText, kPart1FXBus, 60}});
     auto* bus = cellAs<nOptionMenu>(1, 1);
     ASSERT_NE(bus, nullptr);
@@ -407,20 +408,14 @@ TEST_F(ParamTableTest, NarrowFXBusMenuShowsTheEditorsText) {
     rig->picture();
     char expected[256] = {};
     rig->editor().getParameterDisplayText(kPart1FXBus + 50, expected, sizeof expected, 1, -1);
-    const std::string shown = bus->getDisplayText();
-    if (!bus->hasMouseoverTooltip()) {
-        EXPECT_EQ(shown, expected);
-    } else {  // wider than the cell: a leading part of it and an ellipsis
-        const std::string ellipsis = "\u2026";
-        ASSERT_GT(shown.size(), ellipsis.size());
-        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
-        EXPECT_EQ(std::string(expected).rfind(shown.substr(0, shown.size() - ellipsis.size()), 0),
-                  0u);
-    }
+    EXPECT_STREQ(expected, "B3");
+    EXPECT_STREQ(bus->getDisplayText(), expected);
+    EXPECT_FALSE(bus->hasMouseoverTooltip());
 }
 
 // A FX bus cell narrower than its value text shows it shortened with an ellipsis.
 TEST_F(ParamTableTest, NarrowFXBusMenuShortensTheEditorsTextWithAnEllipsis) {
+    rig->state().displayTexts[kPart1FXBus + 50] = "Insert bus 3 to main";
     make(kGUIPartTable, 0, 50, {{kColumnRowNumberFrom1, -1}, {kColumnValueText, kPart1FXBus, 14}});
     auto* bus = cellAs<nOptionMenu>(1, 1);
     ASSERT_NE(bus, nullptr);
@@ -429,6 +424,10 @@ TEST_F(ParamTableTest, NarrowFXBusMenuShortensTheEditorsTextWithAnEllipsis) {
     const std::string ellipsis = "\u2026";
     ASSERT_GE(shown.size(), ellipsis.size());
     EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << shown;
+    EXPECT_EQ(std::string("Insert bus 3 to main")
+                  .rfind(shown.substr(0, shown.size() - ellipsis.size()), 0),
+              0u)
+        << shown;
     EXPECT_TRUE(bus->hasMouseoverTooltip());
 }
 

@@ -1,5 +1,6 @@
 #include "TableTestEditor.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,16 @@ bool TableTestEditor::hasPerformanceClipboard() const {
 bool TableTestEditor::hasSoundClipboard() const {
     std::lock_guard guard(lock_);
     return soundClipboard_.has_value();
+}
+
+void TableTestEditor::getParameterDisplayText(std::int32_t tag, char* text, std::size_t size,
+                                              std::int32_t context, std::int32_t precision) {
+    const auto found = displayTexts.find(tag);
+    if (found == displayTexts.end() || !text || size == 0) {
+        qoredtest::TestEditor::getParameterDisplayText(tag, text, size, context, precision);
+        return;
+    }
+    std::snprintf(text, size, "%s", found->second.c_str());
 }
 
 void TableTestEditor::requestBankRefresh() {

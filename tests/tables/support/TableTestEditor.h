@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "TestProduct.h"
 #include "WidgetRig.h"
@@ -33,6 +35,12 @@ public:
     std::int32_t focusedLayerParam() const override { return focusedLayer.load(); }
     float copiedDrumKey() const override { return copiedKey.load(); }
     void requestBankRefresh() override;
+
+    // The value texts of the product whose tables a test shows (the test product knows only its
+    // own parameters): a tag the map holds answers its text, others the editor's own.
+    void getParameterDisplayText(std::int32_t tag, char* text, std::size_t size,
+                                 std::int32_t context, std::int32_t precision) override;
+    std::map<std::int32_t, std::string> displayTexts;
 
     void setBankList(BankListPtr list);
     void setPerformanceClipboard(std::optional<BankPerformance> record);
