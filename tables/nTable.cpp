@@ -372,6 +372,12 @@ void nTable::layoutRows(bool rebuildCells) {
         }
     }
 
+    finishLayout(keptX, keptY);
+}
+
+// The end of both layouts: the automatic first selection, the order and anchor kept true to the
+// bits, the kept scroll positions asked for again over the new content.
+void nTable::finishLayout(float keptX, float keptY) {
     if (selectionMode == 2 || selectionMode == 4) {
         if (std::none_of(selectedRows.begin(), selectedRows.end(), [](bool b) { return b; })) {
             for (nTableRow* row : rows) row->setSelected(row->getRowNumber() == 0);

@@ -168,6 +168,8 @@ public:
     virtual CMouseEventResult openInsertMenu(CPoint& where);
     // The press on rows, bars and the marker, laid out plainly or windowed.
     CMouseEventResult pressTable(CPoint& where, const std::int32_t& buttons, bool windowed);
+    // The end of both layouts: first selection, order, anchor, kept scroll positions.
+    void finishLayout(float keptX, float keptY);
 
     // ---- view state, MIDI-learn walks and column geometry -------------------------------------
     // With vertical scrolling: sets the member named after the table tag's registered name to

@@ -144,30 +144,7 @@ void nTable::layoutWindowedRows(bool rebuildCells) {
         }
     }
 
-    if (selectionMode == 2 || selectionMode == 4) {
-        if (std::none_of(selectedRows.begin(), selectedRows.end(), [](bool b) { return b; })) {
-            for (nTableRow* row : rows) row->setSelected(row->getRowNumber() == 0);
-            selectionOrder.clear();
-            if (rowCount > 0) {
-                selectedRows[0] = true;
-                selectionOrder.push_back(0);
-            }
-        }
-    }
-    selectionOrder.erase(std::remove_if(selectionOrder.begin(), selectionOrder.end(),
-                                        [this](std::int32_t r) { return !isRowSelected(r); }),
-                         selectionOrder.end());
-
-    if ((anchorRow >= 0 && !isRowSelected(anchorRow)) || !keepStateOnLayout) anchorRow = -1;
-
-    scrollX = 0.0f;
-    contentWidth = 0.0f;
-    setScrollPositionX(keptX);
-    scrollY = 0.0f;
-    contentHeight = 0.0f;
-    setScrollPositionY(keptY);
-
-    layoutInProgress.testAndClear();
+    finishLayout(keptX, keptY);
 }
 
 void nTable::updateScrollYWindowed() {
