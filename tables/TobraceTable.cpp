@@ -266,15 +266,7 @@ CView* TobraceTableRow::makeParameterCell(const nTableColumn& column, std::int32
 
 void TobraceTableRow::createCells(std::int32_t newTag) {
     tag = newTag;
-    // A cell about to go may hold the keyboard focus or the mouse: both are let go first.
-    if (CFrame* frame = getFrame()) {
-        CView* focus = frame->getFocusView();
-        if (focus && containsView(focus)) frame->setFocusView(nullptr);
-    }
-    clearMouseDownView();
-    removeAll(true);
-    cells.clear();
-    cellColumns.clear();
+    dropCells();
 
     if (owner) {
         const ParamTableProduct& product = owner->getParamProduct();

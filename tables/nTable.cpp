@@ -515,6 +515,12 @@ void nTable::selectRow(std::int32_t row) {
 }
 
 void nTable::setRowSelected(std::int32_t row, bool selected) {
+    setRowSelectedShownBy(row, selected, [this](std::int32_t r) { return getRowObject(r); });
+}
+
+// The selection change of both layouts; `shownBy` finds the row object showing a row, if any.
+void nTable::setRowSelectedShownBy(std::int32_t row, bool selected,
+                                   const std::function<nTableRow*(std::int32_t)>& shownBy) {
     if (row < 0 || row >= rowCount) return;
     switch (selectionMode) {
         case 1:
@@ -526,9 +532,9 @@ void nTable::setRowSelected(std::int32_t row, bool selected) {
             std::lock_guard<PlugBaseMutex> guard(*this);
             if (!selected && selectionMode == 4 && countSelectedRows() <= 1) return;
             if (selected == isRowSelected(row) && !selected) return;
-            // A row not laid out yet gets its bit and order entry; the next layout with
-            // keep-state shows it.
-            if (nTableRow* r = getRowObject(row)) r->setSelected(selected);
+            // A row not laid out (or not shown) gets its bit and order entry; the next layout
+            // with keep-state shows it.
+            if (nTableRow* r = shownBy(row)) r->setSelected(selected);
             setBit(row, selected);
             if (selected) {
                 appendToOrder(row);

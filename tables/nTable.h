@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -170,6 +171,9 @@ public:
     CMouseEventResult pressTable(CPoint& where, const std::int32_t& buttons, bool windowed);
     // The end of both layouts: first selection, order, anchor, kept scroll positions.
     void finishLayout(float keptX, float keptY);
+    // Selects or deselects row (modes 1-4); shownBy finds the row object showing it, if any.
+    void setRowSelectedShownBy(std::int32_t row, bool selected,
+                               const std::function<nTableRow*(std::int32_t)>& shownBy);
 
     // ---- view state, MIDI-learn walks and column geometry -------------------------------------
     // With vertical scrolling: sets the member named after the table tag's registered name to

@@ -104,9 +104,9 @@ void nTableRow::endActiveRow() {
     if (table) table->setActiveRow(-1);
 }
 
-void nTableRow::createCells(std::int32_t newTag) {
-    tag = newTag;
-    // A cell about to go may hold the keyboard focus (an open entry field): it closes first.
+void nTableRow::dropCells() {
+    // A cell about to go may hold the keyboard focus (an open entry field) or the mouse: both
+    // are let go first.
     if (CFrame* frame = getFrame()) {
         CView* focus = frame->getFocusView();
         if (focus && containsView(focus)) frame->setFocusView(nullptr);
@@ -115,6 +115,11 @@ void nTableRow::createCells(std::int32_t newTag) {
     removeAll(true);
     cells.clear();
     cellColumns.clear();
+}
+
+void nTableRow::createCells(std::int32_t newTag) {
+    tag = newTag;
+    dropCells();
     if (!table) return;
 
     const float smallSize = smallTextSize.load();

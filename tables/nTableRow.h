@@ -96,6 +96,8 @@ public:
     const nTableColumn& getCellColumn(std::size_t i) const { return cellColumns[i]; }
 
 protected:
+    // Deletes every cell, letting go of the keyboard focus and the mouse first.
+    void dropCells();
     // The cell tag of a column for this row: -1, tag + row number (tag per row), or tag.
     std::int32_t cellTag(const nTableColumn& column) const;
     void beginActiveRow();

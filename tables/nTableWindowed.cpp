@@ -294,32 +294,8 @@ void nTable::scrollToDataRow(std::int32_t dataRow) {
 }
 
 void nTable::setDataRowSelected(std::int32_t dataRow, bool selected) {
-    if (dataRow < 0 || dataRow >= rowCount) return;
-    switch (selectionMode) {
-        case 1:
-        case 2:
-            if (selected) selectRow(dataRow);
-            return;
-        case 3:
-        case 4: {
-            std::lock_guard<PlugBaseMutex> guard(*this);
-            if (!selected && selectionMode == 4 && countSelectedRows() <= 1) return;
-            if (selected == isRowSelected(dataRow) && !selected) return;
-            if (nTableRow* r = getPoolRowShowing(dataRow)) r->setSelected(selected);
-            setBit(dataRow, selected);
-            if (selected) {
-                appendToOrder(dataRow);
-                anchorRow = dataRow;
-            } else {
-                removeFromOrder(dataRow);
-                if (selectionMode == 3 && anchorRow >= 0 && !isRowSelected(anchorRow))
-                    anchorRow = -1;
-            }
-            return;
-        }
-        default:
-            return;
-    }
+    setRowSelectedShownBy(dataRow, selected,
+                          [this](std::int32_t r) { return getPoolRowShowing(r); });
 }
 
 CMouseEventResult nTable::handleMouseDownWindowed(CPoint& where, const std::int32_t& buttons) {

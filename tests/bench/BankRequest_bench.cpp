@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchEnvironment.h"
 #include "core/Alerts.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/DeviceEditor.h"
@@ -39,9 +40,10 @@
 #include "tools/synthsim/JackGuards.h"
 #include "tools/synthsim/SynthSim.h"
 
-const platform::ResourceTable& tobraceResources();
-
 namespace {
+
+using benchsupport::BenchEnvironment;
+using benchsupport::hostCallback;
 
 using namespace std::chrono_literals;
 using namespace tobrace;
@@ -50,10 +52,6 @@ constexpr int kSounds = 128;
 constexpr double kThrottleMs = 1.0;
 constexpr double kWireMsPerByte = 10.0 * 1000.0 / 31250.0;
 constexpr int kRepeats = 5;  // repeats of spoiled runs, over the whole benchmark
-
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 SysexBytes soundBody(int slot) {
     DummyPlug scratch;
@@ -64,31 +62,8 @@ SysexBytes soundBody(int slot) {
     return testsupport::bodyOfDump(message);
 }
 
-// A temporary home and the product's resources for as long as the benchmark runs.
-class BenchEnvironment {
-public:
-    BenchEnvironment() {
-        char pattern[] = "/tmp/qv-bankbench-XXXXXX";
-        if (mkdtemp(pattern)) home_ = pattern;
-        setenv("HOME", home_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
-        setenv("QORVANE_MIDI_API", "jack", 1);
-        platform::setModuleResources(&tobraceResources());
-        QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath).load();
-    }
-    ~BenchEnvironment() {
-        platform::setModuleResources(nullptr);
-        std::error_code ignored;
-        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
-    }
-    bool ok() const { return !home_.empty(); }
-
-private:
-    std::string home_;
-};
-
 void BM_RequestBankOf128Sounds(benchmark::State& state) {
-    BenchEnvironment environment;
+    BenchEnvironment environment("bankbench", "jack");
     if (!environment.ok()) {
         state.SkipWithError("no temporary folder");
         return;

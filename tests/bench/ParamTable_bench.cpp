@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchEnvironment.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/Plug.h"
 #include "device/RackParamIds.h"
@@ -15,40 +16,15 @@
 #include "platform/Resources.h"
 #include "tables/TobraceTable.h"
 
-const platform::ResourceTable& tobraceResources();
-
 namespace {
+
+using benchsupport::BenchEnvironment;
+using benchsupport::hostCallback;
 
 using namespace tobrace;
 
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// A temporary home and the product's resources for as long as the benchmark runs.
-class BenchEnvironment {
-public:
-    BenchEnvironment() {
-        char pattern[] = "/tmp/qv-parambench-XXXXXX";
-        if (mkdtemp(pattern)) home_ = pattern;
-        setenv("HOME", home_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
-        platform::setModuleResources(&tobraceResources());
-        QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath).load();
-    }
-    ~BenchEnvironment() {
-        platform::setModuleResources(nullptr);
-        std::error_code ignored;
-        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
-    }
-    bool ok() const { return !home_.empty(); }
-
-private:
-    std::string home_;
-};
-
 void BM_LayerTableRefreshFromModel(benchmark::State& state) {
-    BenchEnvironment environment;
+    BenchEnvironment environment("parambench");
     if (!environment.ok()) {
         state.SkipWithError("no temporary folder");
         return;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "BenchEnvironment.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/Plug.h"
 #include "editor/CDIB.h"
@@ -20,9 +21,10 @@
 #include "tables/PatchTable.h"
 #include "tables/TableProduct.h"
 
-const platform::ResourceTable& tobraceResources();
-
 namespace {
+
+using benchsupport::BenchEnvironment;
+using benchsupport::hostCallback;
 
 using namespace tobrace;
 
@@ -31,32 +33,6 @@ constexpr float kWidth = 420.0f;
 // A page of the bank manager, and a table tall enough for every row (pitch 24, margins 2).
 constexpr float kPageHeight = 400.0f;
 constexpr float kAllRowsHeight = 2.0f + 24.0f * kSlots + 2.0f;
-
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// A temporary home and the product's resources for as long as the benchmark runs.
-class BenchEnvironment {
-public:
-    BenchEnvironment() {
-        char pattern[] = "/tmp/qv-soundbench-XXXXXX";
-        if (mkdtemp(pattern)) home_ = pattern;
-        setenv("HOME", home_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
-        platform::setModuleResources(&tobraceResources());
-        QorGlobalPreferences::instance(QorGlobalPreferences::kTobraceKeyPath).load();
-    }
-    ~BenchEnvironment() {
-        platform::setModuleResources(nullptr);
-        std::error_code ignored;
-        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
-    }
-    bool ok() const { return !home_.empty(); }
-
-private:
-    std::string home_;
-};
 
 // The sound table with the two columns the bank manager gives it (program number from 0 and
 // the slot name), in a container standing in for the frame; 128 rows laid out.
@@ -94,7 +70,7 @@ struct SoundTable {
 // Argument 1: every row's cells made again (as after a change of columns); 0: the rows and
 // their cells kept, only placed and numbered again.
 void BM_SoundTableLayout(benchmark::State& state) {
-    BenchEnvironment environment;
+    BenchEnvironment environment("soundbench");
     if (!environment.ok()) {
         state.SkipWithError("no temporary folder");
         return;
@@ -110,7 +86,7 @@ BENCHMARK(BM_SoundTableLayout)->Arg(0)->Arg(1);
 
 // Argument 0: a page (the rows below it scrolled away); 1: every row in view.
 void BM_SoundTableDraw(benchmark::State& state) {
-    BenchEnvironment environment;
+    BenchEnvironment environment("soundbench");
     if (!environment.ok()) {
         state.SkipWithError("no temporary folder");
         return;
