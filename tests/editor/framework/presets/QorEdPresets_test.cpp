@@ -113,6 +113,30 @@ TEST_F(PresetTest, AFolderThatCannotBeOpenedGivesOnlyTheFixedEntries) {
                                                       "Save as Default", "Reset to Default"}));
 }
 
+TEST_F(PresetTest, DeepFolderTreesAreCutOffAtADepthLimit) {
+    // Twenty nested folders, a preset in every one.
+    std::string path = folder + "Pads/";
+    for (int i = 0; i < 20; ++i) {
+        path += "D/";
+        fs::create_directories(path);
+        testsupport::writeFile(path + "P." + kExt, "{}");
+    }
+    product.editor->presetMenuDirty = true;
+    product.idleCycle();
+    int depth = 0;
+    COptionMenu* level = menu->getEntry(3)->getSubmenu();  // Pads
+    while (level) {
+        COptionMenu* next = nullptr;
+        for (std::int32_t i = 0; i < level->getNbEntries(); ++i)
+            if (COptionMenu* sub = level->getEntry(i)->getSubmenu()) next = sub;
+        if (!next) break;
+        ++depth;
+        level = next;
+    }
+    EXPECT_GT(depth, 2);
+    EXPECT_LT(depth, 20);
+}
+
 TEST_F(PresetTest, SaveSuggestsASafeNameAndNamesTheProgramOnlyForItsOwnExtension) {
     struct Case {
         const char* program;
@@ -233,6 +257,19 @@ TEST_F(PresetTest, MenuChoicesLoadFilesAndUndoBringsThePresetPositionBack) {
     choose(menu, 3);
     EXPECT_EQ(undoDepth(), depth);
     EXPECT_FLOAT_EQ(level(), 0.4f);
+}
+
+TEST_F(PresetTest, TheLoadAndSaveEntriesOpenTheirDialogs) {
+    chooser.answerPath(folder + "10 Lead." + kExt);
+    choose(menu, 5);  // Load Preset...
+    EXPECT_FLOAT_EQ(level(), 0.1f);
+    EXPECT_EQ(chooser.requests().back().title, "Select preset file");
+    EXPECT_EQ(undoDepth(), 1u);
+    chooser.answerPath(folder + "Copy." + kExt);
+    choose(menu, 6);  // Save Preset...
+    EXPECT_EQ(chooser.requests().back().title, "Choose destination filename");
+    EXPECT_EQ(programName(), "Copy");
+    EXPECT_TRUE(fs::exists(folder + "Copy." + kExt));
 }
 
 TEST_F(PresetTest, DefaultFileSaveAndReset) {
