@@ -15,6 +15,7 @@
 #include "editor/OGLFrame.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
+#include "widgets/CPresetSubMenu.h"
 
 namespace {
 
@@ -229,8 +230,14 @@ void QorEd::refreshAllControls() {
     place(guiFrameTag_, CRect(0, 0, width, height));
     place(kGUIResize, CRect(width - 18, height - 18, width, height));
 
-    // The preset menu comes with the framework's own elements; a layout without one works.
-    presetMenu = nullptr;
+    // The layout's preset menu, when it has one; it is filled by the next idle.
+    {
+        const std::int32_t index = findNextControlIndex(kGUIPresetMenu, -1);
+        CPresetSubMenu* menu =
+            index >= 0 ? dynamic_cast<CPresetSubMenu*>(getControl(index)) : nullptr;
+        if (menu != presetMenu) presetMenuDirty = true;
+        presetMenu = menu;
+    }
     onPresetChanged();
 
     if (plug) {

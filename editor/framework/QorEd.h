@@ -160,6 +160,26 @@ public:
     virtual void buildMidiLearnMenu(COptionMenu* menu, CControl* control, std::int32_t tag);
     virtual std::int32_t popupMidiLearnMenu(COptionMenu* menu);
 
+    // ---- Presets and state snapshots ------------------------------------------------------------
+    // Folder texts end in "/". The preset folder: the settings value "PresetFolder", else the
+    // installation folder's product folder; worked out at this editor's first call.
+    const char* getPresetFolder();
+    // text empty: it receives "PresetFolder" or the preset folder; then subfolder and "/".
+    void appendPresetFolderPath(std::string& text, const char* subfolder);
+    // text := path up to and including its last separator (the whole path when it has none).
+    static void truncateToFolder(std::string& text, const char* path);
+    // The file name of path becomes the program name when path ends in "." + extension.
+    static void setProgramNameFromPath(PlugBase* plug, const char* path, const char* extension);
+    // Depth first: the first submenu (at any depth) whose folder path equals folder, or null.
+    static CPresetSubMenu* findSubmenuByFolder(COptionMenu* menu, const std::string& folder);
+    // A choice of the preset menu or one of its submenus (tag kGUIPresetMenu).
+    void presetMenuChosen(CControl* control, float value);
+    // Drops the oldest snapshots that no editor entry of the plug-in object stands for any more
+    // (an edit emptied its redo stack, or its undo stack forgot its oldest entries).
+    void syncSnapshotStacks();
+    // The process-wide browse folder (tests start from a known one).
+    static void setPresetBrowseFolder(const std::string& folder);
+
     // ---- Seams
     // ----------------------------------------------------------------------------------- The size
     // (0, 0, W, H) of the monitor under the frame's window (its centre), else of the whole screen;
@@ -256,4 +276,18 @@ protected:
     float helpBarHeight = 48.0f;
     PrefControlListener preferenceListener;
     std::int32_t fixedPresetEntries = 4;
+    // Presets: the folder, extension and type name once worked out.
+    std::string presetFolder_;
+    std::string presetExtension_;
+    std::string presetTypeName_;
+    // Replaces the state by a preset file's bytes as one undoable step: a snapshot of the current
+    // state, the bytes applied, the name given, an editor entry on the plug-in object's stack.
+    // Bytes that are no state document are refused (false) and nothing changes.
+    // The program name: from namePath's file name when given, else programName.
+    bool applyPresetBytes(std::vector<std::uint8_t>& bytes, bool snapshotIsPreset,
+                          const char* namePath, const std::string& programName, bool notify);
+    // The preset menu or its submenu of that folder path (null when none).
+    CPresetSubMenu* presetMenuForFolder(const std::string& folder) const;
+    StateSnapshot takeSnapshot(bool isPreset);
+    std::string productName() const;
 };

@@ -18,6 +18,7 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CKickButton.h"
 #include "kit/gui/CSlider.h"
+#include "widgets/CPresetSubMenu.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -101,10 +102,12 @@ void QorEd::valueChanged(CControl* control) {
             return;
         }
         case kGUIUndo:
+            syncSnapshotStacks();
             if (v != 0.0f && plug) plug->undo();
             updateUndoButtons();
             return;
         case kGUIRedo:
+            syncSnapshotStacks();
             if (v != 0.0f && plug) plug->redo();
             updateUndoButtons();
             return;
@@ -112,10 +115,11 @@ void QorEd::valueChanged(CControl* control) {
             midiLearnMenuChosen(v);
             return;
         case kGUIPresetMenu:
-            currentPresetIndex = truncToInt32(v);
-            loadPresetFromMenu();
+            presetMenuChosen(control, v);
             return;
         case kDefaultPresetFolderMenu:
+            if (GlobalPreferences* prefs = preferences())
+                prefs->writeRegistryString("PresetFolder", getPresetFolder());
             presetMenuDirty = true;
             return;
         case kGUISave:
@@ -389,6 +393,14 @@ void QorEd::doIdleStuff() {
             control->setWheelInc(control->isTypeOf("CSlider") ? sensitivity * 0.01f : sensitivity);
         }
     }
+
+    // Presets: a new file or folder shows in the menu; snapshots follow the plug-in object's
+    // stacks (an edit meanwhile may have emptied its redo stack).
+    if (presetMenuDirty && presetMenu) {
+        presetMenuDirty = false;
+        buildPresetMenu(presetMenu);
+    }
+    syncSnapshotStacks();
 
     idleHook();
     flushValueCache();

@@ -76,6 +76,8 @@ public:
     using QorEd::applyingState;
     using QorEd::closed;
     using QorEd::contextMenu;
+    using QorEd::currentPresetIndex;
+    using QorEd::currentPresetMenu;
     using QorEd::editInProgress;
     using QorEd::flushValueCache;
     using QorEd::freeHeight;
@@ -85,11 +87,14 @@ public:
     using QorEd::layoutDirty;
     using QorEd::learnArmedTag;
     using QorEd::openGLMode;
+    using QorEd::presetMenu;
     using QorEd::presetMenuDirty;
+    using QorEd::redoSnapshots;
     using QorEd::setupShown;
     using QorEd::sizeDirty;
     using QorEd::tooltipStartTick;
     using QorEd::uiMode;
+    using QorEd::undoSnapshots;
     using QorEd::userZoom;
     using QorEd::wheelDirty;
     using VGEditor::controls;
