@@ -33,6 +33,7 @@ class SliderTooltip;
 class nCanMouseoverTooltip;
 class LineFader;
 class QorEd;
+class ElementFactory;
 
 // Preference tags: kPreferenceTagBase + n for the setting at position n of the settings schema.
 constexpr std::int32_t kPreferenceTagBase = 50000;
@@ -89,6 +90,8 @@ public:
 // unless OpenGL is disabled in the settings store.
 
 class QorEd : public VGEditor, public OGLFullScreenHandler, public DropDataSource {
+    friend class ElementFactory;  // records the views the layout's elements stand for
+
 public:
     QorEd(PlugBase* plug, const QorEdProduct& product);
     ~QorEd() override;
