@@ -1,6 +1,5 @@
 #include "ElementLayout.h"
 
-#include <utility>
 #include <vector>
 
 #include "support/GlTestContext.h"
@@ -60,12 +59,20 @@ std::unique_ptr<CDIB> ElementLayout::picture(int pageNumber, const std::string& 
     nPage* top = topPage();
     if (!frame || !top) return nullptr;
     // Only the asked section shows; every section's visibility is put back afterwards.
-    std::vector<std::pair<CView*, bool>> shown;
+    // A page draws only while it is visible and not hidden: both are set, and put back.
+    struct Shown {
+        nPage* page;
+        bool visible;
+        bool hidden;
+    };
+    std::vector<Shown> shown;
     if (pageNumber != 0) {
         for (int i = 0; i < top->getNbViews(); ++i)
             if (auto* section = dynamic_cast<nPage*>(top->getView(i))) {
-                shown.emplace_back(section, section->isVisible());
-                section->setVisible(section->getPageNumber() == pageNumber);
+                shown.push_back({section, section->isVisible(), section->isHidden()});
+                const bool show = section->getPageNumber() == pageNumber;
+                section->setVisible(show);
+                section->setHidden(!show);
             }
     }
     const CRect size = frame->getViewSize();
@@ -74,7 +81,10 @@ std::unique_ptr<CDIB> ElementLayout::picture(int pageNumber, const std::string& 
     image->fill(0xFF000000u);
     COffscreenContext context(image.get());
     frame->drawInto(&context);
-    for (auto& [view, visible] : shown) view->setVisible(visible);
+    for (const Shown& section : shown) {
+        section.page->setHidden(section.hidden);
+        section.page->setVisible(section.visible);
+    }
     writeGlTestPicture(*image, fileName);
     return image;
 }
