@@ -346,6 +346,11 @@ TEST_F(TextElements, PagesAndContainersPassTheirValues) {
          }},
     };
     check(kContainersPage, cases);
+
+    // The top page's fill=0x0b1720 as an opaque kit colour.
+    ASSERT_NE(topPage(), nullptr);
+    EXPECT_EQ(topPage()->getBackgroundColor(), CColor(0x0B, 0x17, 0x20, 255));
+    EXPECT_FALSE(topPage()->getTransparency());
 }
 
 // Every nPage tagged kGUISetup, in build order.
