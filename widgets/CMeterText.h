@@ -40,6 +40,7 @@ public:
     const std::string& getText() const { return text; }
     bool isHeld() const { return held; }
     const StripFont& getFont() const { return *font; }
+    const CDIB* getStrip() const { return strip; }
 
 private:
     const CDIB* strip;

@@ -98,6 +98,7 @@ public:
     CDIB* getUnlitImage() const { return unlitImage.get(); }
     CDIB* getLitImage() const { return litImage.get(); }
     const StripFont* getFont() const { return font.get(); }
+    const CDIB* getFontStrip() const { return fontStrip; }
 
 protected:
     // What every draw does first: applies a pending size, renders the scale, expires the holds

@@ -51,6 +51,9 @@ public:
     CTTText* getValueText() const { return valueText.get(); }
     bool isMirrored() const { return mirrored; }
     std::int32_t getZoomTag() const { return zoomTag; }
+    // The plain values at the bottom (0) and the top (1).
+    float getMinDb() const { return minDb; }
+    float getMaxDb() const { return maxDb; }
 
 protected:
     // The label colour, 0xRRGGBB.
