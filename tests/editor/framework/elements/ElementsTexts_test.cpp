@@ -486,13 +486,7 @@ TEST_F(TextElements, PicturesOfThePages) {
                                        std::pair{kContainersPage, "elements-containers.png"},
                                        std::pair{kFadersPage, "elements-faders.png"}}) {
         SCOPED_TRACE(file);
-        // The picture shows the section through the view's visibility; a page also draws only
-        // while it is not hidden as a page, which section pages are from their build.
-        nPage* section = page(number);
-        ASSERT_NE(section, nullptr);
-        section->setHidden(false);
         const std::unique_ptr<CDIB> image = picture(number, file);
-        section->setHidden(true);
         ASSERT_NE(image, nullptr);
         EXPECT_GT(image->getWidth(), 0);
     }
