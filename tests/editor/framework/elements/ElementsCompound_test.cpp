@@ -366,6 +366,14 @@ TEST_F(ElementsCompound, PicturesOfBothPages) {
         nPage* section = page(pageNumber);
         ASSERT_NE(section, nullptr);
         section->setHidden(false);
+        if (pageNumber == 1) {
+            // The editor has sent no values yet: choose entries so the menus show titles.
+            for (const CRect& r :
+                 {CRect(420, 50, 760, 70), CRect(420, 80, 760, 100), CRect(420, 110, 760, 130)})
+                if (auto* menu = dynamic_cast<nOptionMenu*>(
+                        as<nQorControlText>(element(1, r))->getValueControl()))
+                    menu->setValue(r.top == 80 ? 2.0f : 1.0f);
+        }
         const auto image =
             picture(pageNumber, "elements-compounds-" + std::to_string(pageNumber) + ".png");
         section->setHidden(true);
