@@ -1,5 +1,6 @@
 #include "widgets/ControlBlock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -193,8 +194,11 @@ FilterControlBlock2::FilterControlBlock2(const CRect& size, CControlListener* li
     const float w = size.getWidth(), h = size.getHeight();
     delete slopeText;
     slopeText = nullptr;
+    // From x = 70 to the block's width, smaller edge first: a block narrower than 70 pixels
+    // gets the menu right of its edge (w..70) instead of a rectangle of negative width.
     slopeMenu =
-        new nOptionMenuFilterSlope(CRect(70, h - 25, w, h - 5), listener, tag + 2, font, 0, 0, 11);
+        new nOptionMenuFilterSlope(CRect(std::min(70.0f, w), h - 25, std::max(70.0f, w), h - 5),
+                                   listener, tag + 2, font, 0, 0, 11);
 }
 
 FilterControlBlock2::~FilterControlBlock2() {

@@ -320,6 +320,23 @@ TEST(FilterControlBlock, A200By70BlockLaysOutItsThreeTags) {
     }
 }
 
+// The slope menu spans x = 70 to the block's width, smaller edge first.
+TEST(FilterControlBlock, TheSlopeMenuOfANarrowBlockKeepsAPositiveWidth) {
+    WidgetRig rig;
+    ASSERT_TRUE(rig.open([](qoredtest::TestEditor&, CFrame&) {}));
+    qoredtest::TestEditor& ed = rig.editor();
+    const struct {
+        float width;
+        CRect menu;
+    } cases[] = {{200, CRect(70, 35, 200, 55)}, {50, CRect(50, 35, 70, 55)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        FilterControlBlock2 block(CRect(0, 0, c.width, 60), &ed, kCoarse, &rig.frame(), &ed,
+                                  montserrat(), 0.0f);
+        EXPECT_EQ(block.getSlopeMenu()->getViewSize(), c.menu);
+    }
+}
+
 // A block destroyed before it was attached deletes its children itself (the leak checker and the
 // address checker watch this); attached, the container deletes them once.
 TEST(ControlBlocks, BlocksNeverAttachedDeleteTheirOwnChildren) {
