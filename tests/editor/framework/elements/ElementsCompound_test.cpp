@@ -362,10 +362,6 @@ TEST_F(ElementsCompound, FilterBlocksOverThreeTagsAndTheSlopeMenuInBlockCoordina
 
 TEST_F(ElementsCompound, PicturesOfBothPages) {
     for (const int pageNumber : {1, 2}) {
-        // Section pages start hidden (their own flag, apart from the view's visibility).
-        nPage* section = page(pageNumber);
-        ASSERT_NE(section, nullptr);
-        section->setHidden(false);
         if (pageNumber == 1) {
             // The editor has sent no values yet: choose entries so the menus show titles.
             for (const CRect& r :
@@ -376,7 +372,6 @@ TEST_F(ElementsCompound, PicturesOfBothPages) {
         }
         const auto image =
             picture(pageNumber, "elements-compounds-" + std::to_string(pageNumber) + ".png");
-        section->setHidden(true);
         ASSERT_NE(image, nullptr);
     }
 }

@@ -222,10 +222,6 @@ TEST_F(ElementsMenus, PresetMenusShowTheNameUnderTheFixedTag) {
 }
 
 TEST_F(ElementsMenus, PictureOfThePage) {
-    // Section pages start hidden (their own flag, apart from the view's visibility).
-    nPage* section = page(kMenuPage);
-    ASSERT_NE(section, nullptr);
-    section->setHidden(false);
     if (auto* strip = dynamic_cast<CPresetMenu*>(element(kMenuPage, CRect(20, 180, 100, 200))))
         strip->setText("Warm Pad");
     if (auto* tt = dynamic_cast<CTTPresetMenu*>(element(kMenuPage, CRect(200, 180, 360, 200))))
@@ -234,7 +230,6 @@ TEST_F(ElementsMenus, PictureOfThePage) {
     if (auto* menu = dynamic_cast<nOptionMenu*>(element(kMenuPage, CRect(20, 20, 180, 40))))
         menu->setValue(3.0f);
     const auto image = picture(kMenuPage, "elements-menus.png");
-    section->setHidden(true);
     ASSERT_NE(image, nullptr);
 }
 
