@@ -13,6 +13,7 @@
 #include "TestProduct.h"
 #include "core/QorGlobalPreferences.h"
 #include "core/ValueCurve.h"
+#include "editor/CGLContext.h"
 #include "editor/framework/QorPreferences.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/CTTText.h"
@@ -69,14 +70,14 @@ public:
     std::vector<CRect> aboutRows;
 };
 
-class SettingsPanel : public ::testing::Test {
+class QorEdSettingsPanel : public ::testing::Test {
 protected:
-    SettingsPanel() {
+    QorEdSettingsPanel() {
         plug = std::make_unique<SchemaPlug>(home.dir().file("defaults/SettingsPanelTest.json"));
         editor = new ProductEditor(plug.get(), testProductDescription());
         if (plug->getEditor() != editor) plug->setEditor(editor);
     }
-    ~SettingsPanel() override { plug.reset(); }
+    ~QorEdSettingsPanel() override { plug.reset(); }
 
     std::unique_ptr<QorPreferences> build(const char* pages = "One\\nTwo", int pageCount = 4) {
         return std::make_unique<QorPreferences>(CRect(0, 0, 568, 392), nullptr, editor, editor,
@@ -112,7 +113,7 @@ protected:
 // Rows stack from each block's top; "Port" has no builder (no row, no space, its page still
 // gets its heading); "Stray" lies outside the pages (no block: its row follows page 1's); page
 // names the text lacks give empty headings; the about block takes the last page's height.
-TEST_F(SettingsPanel, RowsAndBlocksOverTheSchema) {
+TEST_F(QorEdSettingsPanel, RowsAndBlocksOverTheSchema) {
     const auto panel = build();
     EXPECT_EQ(panel->getBlockHeights(), (std::vector<float>{44, 66, 22, 0}));
     const std::pair<int, float> rows[] = {{0, 12}, {1, 34}, {2, 72}, {3, 94}, {5, 116}, {6, 154}};
@@ -145,7 +146,7 @@ TEST_F(SettingsPanel, RowsAndBlocksOverTheSchema) {
 }
 
 // A product's taller block centres its rows (counting the settings without a row too).
-TEST_F(SettingsPanel, ProductHeightsCentreTheRows) {
+TEST_F(QorEdSettingsPanel, ProductHeightsCentreTheRows) {
     editor->heights[1] = 110;
     editor->heights[3] = 93.5f;
     const auto panel = build();
@@ -159,7 +160,7 @@ TEST_F(SettingsPanel, ProductHeightsCentreTheRows) {
 
 // Value texts: integers in plain units with one step per value, reals on the normalised range
 // through their curve; the user's value, else the default.
-TEST_F(SettingsPanel, ValueTextsCarryRangeDefaultAndSteps) {
+TEST_F(QorEdSettingsPanel, ValueTextsCarryRangeDefaultAndSteps) {
     store().setIntValue("Alpha", 7);
     store().setFloatValue("Level", 50.0);
     const auto panel = build();
@@ -194,7 +195,7 @@ TEST_F(SettingsPanel, ValueTextsCarryRangeDefaultAndSteps) {
 
 // Menus and selectors show the position of the stored text, compared exactly; a text the
 // schema does not offer (or offers in another case) shows the default position.
-TEST_F(SettingsPanel, ChoicesShowTheStoredPositionOrTheDefault) {
+TEST_F(QorEdSettingsPanel, ChoicesShowTheStoredPositionOrTheDefault) {
     struct Case {
         const char* mode;
         const char* scheme;
@@ -233,7 +234,7 @@ TEST_F(SettingsPanel, ChoicesShowTheStoredPositionOrTheDefault) {
 
 // One row on its own: a setting no builder knows, or a position outside the schema, gives
 // none; the caller adds what it gets.
-TEST_F(SettingsPanel, BuildSetupPageAnswersNullForWhatItCannotBuild) {
+TEST_F(QorEdSettingsPanel, BuildSetupPageAnswersNullForWhatItCannotBuild) {
     const CRect row(160, 0, 552, 22);
     for (const int n : {4, -1, 7, 1000}) {
         SCOPED_TRACE(n);
@@ -248,6 +249,81 @@ TEST_F(SettingsPanel, BuildSetupPageAnswersNullForWhatItCannotBuild) {
     EXPECT_EQ(dynamic_cast<CControl*>(onOff->getValueControl())->getValue(), 1.0f);
     EXPECT_EQ(editor->QorEd::getSetupPageHeight(1), 66.0f);
     EXPECT_EQ(editor->QorEd::getSetupPageHeight(9), 0.0f);
+}
+
+// Records the lines a context is asked for (in the context's space: offset applied, as the
+// clip), drawing nothing.
+template <typename Context>
+class LineRecorder : public Context {
+public:
+    template <typename... Args>
+    explicit LineRecorder(Args... args) : Context(args...) {}
+    struct Line {
+        CPoint from, to;
+        CColor colour;
+        float width;
+        CRect clip;
+    };
+    void moveTo(const CPoint& point) override { pen = point + this->getOffset(); }
+    void lineTo(const CPoint& point) override {
+        const CPoint to = point + this->getOffset();
+        lines.push_back(
+            {pen, to, this->getFrameColor(), this->getLineWidth(), this->getClipRect()});
+        pen = to;
+    }
+    void drawRect(const CRect&, CDrawStyle) override {}
+    void drawBitmap(CBitmap&, const CRect&, const CPoint&) override {}
+    std::vector<Line> lines;
+
+private:
+    CPoint pen;
+};
+
+// On the OpenGL context each block gets a bracket at x 144 (panel coordinates): a vertical line
+// over the block and a tick to x 160 at each end, in (22, 46, 64), 1 wide, each only where it
+// lies in the panel's visible area; other contexts get none.
+TEST_F(QorEdSettingsPanel, BlockBracketsOnTheOpenGLContextOnly) {
+    struct Segment {
+        float x0, y0, x1, y1;
+    };
+    const auto drawnBy = [&](CDrawContext& context, const CRect& size) {
+        auto panel = std::make_unique<QorPreferences>(size, nullptr, editor, editor, nullptr,
+                                                      "One\\nTwo", 4);
+        panel->removeAll();  // the brackets alone
+        panel->drawRect(&context, size);
+    };
+
+    // Blocks 44, 66, 22 and 0 high, from y 30 + 12, 16 apart; the panel's left edge is at 20.
+    const CRect tall(20, 30, 588, 422);
+    LineRecorder<CGLContext> gl(nullptr, nullptr);
+    drawnBy(gl, tall);
+    const std::vector<Segment> all = {
+        {164, 42, 164, 86},   {164, 42, 180, 42},   {164, 86, 180, 86},   {164, 102, 164, 168},
+        {164, 102, 180, 102}, {164, 168, 180, 168}, {164, 184, 164, 206}, {164, 184, 180, 184},
+        {164, 206, 180, 206}, {164, 222, 164, 222}, {164, 222, 180, 222}, {164, 222, 180, 222},
+    };
+    ASSERT_EQ(gl.lines.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& line = gl.lines[i];
+        EXPECT_EQ(line.from, CPoint(all[i].x0, all[i].y0));
+        EXPECT_EQ(line.to, CPoint(all[i].x1, all[i].y1));
+        EXPECT_EQ(line.colour, CColor(22, 46, 64, 255));
+        EXPECT_EQ(line.width, 1.0f);
+        EXPECT_EQ(line.clip, tall);
+    }
+
+    // 100 high: the second block's bottom tick and everything below it are left out.
+    LineRecorder<CGLContext> shortGl(nullptr, nullptr);
+    drawnBy(shortGl, CRect(20, 30, 588, 130));
+    ASSERT_EQ(shortGl.lines.size(), 5u);
+    EXPECT_EQ(shortGl.lines[3].to, CPoint(164, 168));  // the vertical line, clipped when drawn
+    EXPECT_EQ(shortGl.lines[4].to, CPoint(180, 102));
+    EXPECT_EQ(shortGl.lines[4].clip, CRect(20, 30, 588, 130));
+
+    LineRecorder<CDrawContext> software(nullptr);
+    drawnBy(software, tall);
+    EXPECT_TRUE(software.lines.empty());
 }
 
 }  // namespace
