@@ -154,6 +154,8 @@ TEST(ElementsX11, TheElementLayoutInARealWindow) {
     // The row shows the stored value once the idle cycle has been round.
     EXPECT_TRUE(pumpUntil([&] { return throttle->getValue() == 250.0f; }));
 
+    // Further steps of the user on the open layout follow here, before the window closes.
+
     failure.writeIfFailed();
     product.editor->close();
 }

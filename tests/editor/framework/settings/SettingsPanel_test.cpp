@@ -143,6 +143,10 @@ TEST_F(QorEdSettingsPanel, RowsAndBlocksOverTheSchema) {
     EXPECT_TRUE(headingsOf(*bare).empty());
     EXPECT_TRUE(editor->aboutRows.empty());
     EXPECT_EQ(rowOf(*bare, 6)->getViewSize().top, 12 + 5 * 22);
+
+    // An element written without a size gets the default 568 x 392 at its corner.
+    QorPreferences unsized(CRect(10, 20, 10, 20), nullptr, editor, editor, nullptr, nullptr, 0);
+    EXPECT_EQ(static_cast<CView&>(unsized).getViewSize(), CRect(10, 20, 578, 412));
 }
 
 // A product's taller block centres its rows (counting the settings without a row too).
