@@ -122,8 +122,6 @@ public:
     void findParameter(int x, int y, int& tag) override;
 
     // ---- The framework's operations (product editors override some) -----------------------------
-    virtual void buildSetupPage();
-    virtual float getSetupPageHeight(nPage* page);
     virtual void idleHook() {}
     virtual void preferenceControlChanged(CControl* control);
     virtual void setPreferenceValue(std::int32_t n, float value);
@@ -131,7 +129,6 @@ public:
     virtual void writeUiState(cJSON* root);
     virtual void readUiState(const cJSON* root);
     virtual void extraHook() {}
-    virtual void buildAboutPanel() {}
     virtual bool isClosed() { return closed.load(); }
     virtual bool isEditing() { return editInProgress.load(); }
     virtual const char* getPresetBrowseFolder();
@@ -162,6 +159,19 @@ public:
     virtual void refreshLearnMarks();
     virtual void buildMidiLearnMenu(COptionMenu* menu, CControl* control, std::int32_t tag);
     virtual std::int32_t popupMidiLearnMenu(COptionMenu* menu);
+
+    // ---- Settings pages -------------------------------------------------------------------------
+    // The row control of the setting at position n of the settings schema, by its control type
+    // ("textvalue", "onofftextbutton", "selector", "menu"; null for any other): on rowRect, with
+    // the listener and tag, the caption colon valueWidth from the row's left. The caller adds it
+    // to container (the panel; a product's own rows may add more views there).
+    virtual CView* buildSetupPage(std::int32_t n, const CRect& rowRect, CControlListener* listener,
+                                  std::int32_t tag, CViewContainer* container, float valueWidth);
+    // The height of a settings page's block: 22 per schema setting on that page.
+    virtual float getSetupPageHeight(std::int32_t page);
+    // Fills the settings panel's last (about) block, whose first row is rowRect; nothing here.
+    virtual void buildAboutPanel(CViewContainer* /*panel*/, const CRect& /*rowRect*/) {}
+    // ---- end of settings pages ------------------------------------------------------------------
 
     // ---- Presets and state snapshots ------------------------------------------------------------
     // Folder texts end in "/". The preset folder: the settings value "PresetFolder", else the
