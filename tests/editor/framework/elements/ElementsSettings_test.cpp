@@ -62,10 +62,8 @@ class ElementsSettings : public ElementLayout {
 protected:
     QorPreferences* panel() { return elementAs<QorPreferences>(kSettingsPage, kPanelRect); }
     GlobalPreferences& settings() { return product.plug->settings(); }
-    // The settings toggle's work: the setup page shows. The section page is shown too (the
-    // picture's visibility switch alone leaves a hidden page undrawn).
+    // The settings toggle's work: the setup page shows.
     void showSetupPage() {
-        page(kSettingsPage)->setValue(float(kSettingsPage));
         product.editor->setParameter(kGUISetup, 1.0f);
         product.idleCycle();
     }
