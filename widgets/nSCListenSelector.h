@@ -30,6 +30,7 @@ public:
 
     // The UTF-8 symbol drawn for a value.
     static const char* symbolFor(float value);
+    const TrueTypeFont* getFont() const { return font; }
 
 private:
     TrueTypeFont* font;

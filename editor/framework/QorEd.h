@@ -19,6 +19,7 @@
 #include "core/FrameworkTags.h"
 #include "core/JsonText.h"
 #include "editor/VGEditor.h"
+#include "widgets/nDragButton.h"
 
 class PlugBase;
 class GlobalPreferences;
@@ -79,11 +80,11 @@ public:
     virtual void setFullScreen(bool /*on*/) {}
 };
 
-// Asked for data to drag out of the editor; the framework offers none.
-class DropDataSource {
+// Asked for data to drag out of the editor (by its drag buttons); the framework offers none, so
+// no drag starts.
+class DropDataSource : public DragDataProvider {
 public:
-    virtual ~DropDataSource() = default;
-    virtual void provideDropData() {}
+    void provideDropData(CDropSource* /*source*/) override {}
 };
 
 // A framework editor's construction installs the OpenGL hooks (setOpenGLHooks, EditorGlobals.h)
