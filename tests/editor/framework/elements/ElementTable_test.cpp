@@ -48,7 +48,7 @@ TEST(ElementTable, NamesMatchWholeAndWithoutRegardToCase) {
 }
 
 // Every listed name is written at least once in the element layout, as an element.
-TEST(ElementTable, DISABLED_TheElementLayoutWritesEveryName) {
+TEST(ElementTable, TheElementLayoutWritesEveryName) {
     const elementtest::ElementResources resources;
     const platform::ResourceView layout = platform::findModuleResource("UI", "xml");
     ASSERT_TRUE(layout.found);

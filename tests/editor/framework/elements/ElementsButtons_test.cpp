@@ -464,17 +464,11 @@ TEST_F(ElementsButtons, DragButtonAsksTheEditorWhichOffersNoData) {
     button->setListener(product.editor);
 }
 
-// One picture of each page, to look at. Section pages are built hidden as well as invisible; the
-// picture only makes the asked one visible, so it is unhidden for the picture.
+// One picture of each page, to look at.
 TEST_F(ElementsButtons, PicturesOfBothPages) {
     for (const auto& [number, file] : {std::pair{kTextPage, "elements-buttons.png"},
-                                       std::pair{kIconPage, "elements-buttons-icons.png"}}) {
-        nPage* section = page(number);
-        ASSERT_NE(section, nullptr);
-        section->setHidden(false);
+                                       std::pair{kIconPage, "elements-buttons-icons.png"}})
         EXPECT_NE(picture(number, file), nullptr);
-        section->setHidden(true);
-    }
 }
 
 }  // namespace
