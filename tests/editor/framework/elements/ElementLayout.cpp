@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "support/GlTestContext.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
+#include "support/GlTestContext.h"
 #include "widgets/nPage.h"
 
 namespace elementtest {

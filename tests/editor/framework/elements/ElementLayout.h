@@ -27,6 +27,14 @@ struct ElementResources {
     ~ElementResources() { platform::setModuleResources(nullptr); }
 };
 
+// The view as T; fails the test (and answers null) when it is another class.
+template <typename T>
+T* as(CView* view) {
+    T* typed = dynamic_cast<T*>(view);
+    EXPECT_NE(typed, nullptr);
+    return typed;
+}
+
 class ElementLayout : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -41,10 +49,7 @@ protected:
     CView* element(int pageNumber, const CRect& rect);
     template <typename T>
     T* elementAs(int pageNumber, const CRect& rect) {
-        CView* view = element(pageNumber, rect);
-        T* typed = dynamic_cast<T*>(view);
-        EXPECT_NE(typed, nullptr) << "the view at page " << pageNumber << " is another class";
-        return typed;
+        return as<T>(element(pageNumber, rect));
     }
 
     // The frame drawn with only the section page `pageNumber` visible (0: everything as built),

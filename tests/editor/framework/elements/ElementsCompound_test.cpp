@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ElementLayout.h"
+#include "core/FrameworkTags.h"
 #include "kit/gui/CControl.h"
 #include "widgets/CNameTTText.h"
 #include "widgets/CStaticTextLabel.h"
@@ -25,10 +26,9 @@
 
 namespace {
 
+using elementtest::as;
 using elementtest::ElementLayout;
 using namespace qoredtest;
-
-constexpr std::int32_t kGUIPresetMenu = 3515;
 
 // The step data of the test product's parameters as its plug-in object maps them: Semitone
 // 0..24 in ones (25 values, one step 1/25 of the range), Coarse -24..24 in sixes (9 values, one
@@ -39,13 +39,6 @@ constexpr float kCoarseStep = 6.0f / 49.0f;
 constexpr std::int32_t kCoarseSteps = 9;
 
 using ElementsCompound = ElementLayout;
-
-template <typename T>
-T* as(CView* view) {
-    T* typed = dynamic_cast<T*>(view);
-    EXPECT_NE(typed, nullptr);
-    return typed;
-}
 
 // The value control of a row as T (fails when it is another class).
 template <typename T>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ElementLayout.h"
+#include "core/FrameworkTags.h"
 #include "kit/gui/CFrame.h"
 #include "widgets/CEQText.h"
 #include "widgets/CPresetMenu.h"
@@ -22,24 +23,13 @@
 
 namespace {
 
+using elementtest::as;
 using elementtest::ElementLayout;
 using namespace qoredtest;
 
 constexpr int kMenuPage = 10;
-constexpr std::int32_t kGUIABMenu = 3512;
-constexpr std::int32_t kGUIABMenuAlt = 3513;
-constexpr std::int32_t kGUICopyTo = 3514;
-constexpr std::int32_t kGUIPresetMenu = 3515;
-constexpr std::int32_t kGUIPresetName = 3519;
 
 using ElementsMenus = ElementLayout;
-
-template <typename T>
-T* as(CView* view) {
-    T* typed = dynamic_cast<T*>(view);
-    EXPECT_NE(typed, nullptr);
-    return typed;
-}
 
 // The entries' titles, a separator as "-".
 std::vector<std::string> titles(const COptionMenu& menu) {
