@@ -287,3 +287,30 @@ TEST_F(Tooltips, ADraggedHorizontalFaderGetsTheValueBoxAboveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tooltips, AFaderDeletedWhileItIsDraggedHidesTheBox) {
+    // A table rebuilding its rows deletes the faders of its cells, possibly mid-drag.
+    CViewContainer* parent = nullptr;
+    LineFader* fader = nullptr;
+    open([&](TestEditor& ed, CFrame& f) {
+        parent = new CViewContainer(CRect(0, 0, 400, 300), &f);
+        fader = new LineFader(CRect(30, 100, 230, 112), &ed, kLevel, nullptr, kHorizontal | kLeft);
+        parent->addView(fader);
+        f.addView(parent);
+    });
+    slidersSetting("On");
+    CPoint at = centreOf(fader);
+    moveTo(at);
+    frame().onMouseDown(at, kLButton);
+    idleAfter(1);
+    ASSERT_TRUE(slider->isVisible());
+    parent->removeView(fader, true);
+    idleAfter(1);
+    EXPECT_FALSE(slider->isVisible());
+    EXPECT_EQ(slider->getTag(), -1);
+    frame().onMouseUp(at, 0);
+}
+
+}  // namespace
