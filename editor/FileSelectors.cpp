@@ -1,19 +1,23 @@
 #include "editor/FileSelectors.h"
 
-#include "kit/gui/CFileSelector.h"
-#include "kit/gui/COptionMenu.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "kit/gui/CFileSelector.h"
+#include "kit/gui/COptionMenu.h"
 
 namespace {
 VstFileType sharedTypes[kSharedFileTypeCount] = {};
 }  // namespace
 
-VstFileType* sharedFileTypeTable() { return sharedTypes; }
+VstFileType* sharedFileTypeTable() {
+    return sharedTypes;
+}
 
-void clearSharedFileTypeTable() { std::memset(sharedTypes, 0, sizeof sharedTypes); }
+void clearSharedFileTypeTable() {
+    std::memset(sharedTypes, 0, sizeof sharedTypes);
+}
 
 int runFileSelector(CFrame* frame, bool load, const char* title, const char* initialPath,
                     char* returnPath, std::size_t returnPathSize, VstFileType* fileTypes,
@@ -51,6 +55,9 @@ int saveFileDialog(AudioEffect*, CFrame* frame, const char* title, const char* i
 int fileSelectorForType(CFrame* frame, bool load, const char* title, const char* initialPath,
                         char* returnPath, std::size_t returnPathSize, const char* extension,
                         const char* typeName) {
+    // An extension the type's fields cannot hold whole is refused: cut, it would offer (and
+    // suggest) files of another kind.
+    if (extension && std::strlen(extension) >= VstFileType::kExtensionSize) return 0;
     VstFileType type;
     std::memset(&type, 0, sizeof type);
     vstCopyText(type.name, sizeof type.name, typeName);

@@ -5,9 +5,9 @@
 // Every dialog takes the size of the caller's returnPath buffer: a chosen path that does not fit
 // it (with its terminating zero) is refused like a cancel, and the buffer is left as it was.
 
-#include "kit/vst2/AEffect.h"
-
 #include <cstddef>
+
+#include "kit/vst2/AEffect.h"
 
 class AudioEffect;
 class CFrame;
@@ -29,14 +29,14 @@ int runFileSelector(CFrame* frame, bool load, const char* title, const char* ini
 // A load dialog offering the first `count` (1 or 2) shared types. effect and fileTypes are not
 // used: the shared table is.
 int openFileDialog(AudioEffect* effect, CFrame* frame, const char* title, const char* initialPath,
-                   char* returnPath, std::size_t returnPathSize, VstFileType* fileTypes,
-                   int count);
+                   char* returnPath, std::size_t returnPathSize, VstFileType* fileTypes, int count);
 
 // A save dialog offering the first shared type.
 int saveFileDialog(AudioEffect* effect, CFrame* frame, const char* title, const char* initialPath,
                    char* returnPath, std::size_t returnPathSize);
 
-// A dialog for one ad-hoc type: named typeName, every type field the extension.
+// A dialog for one ad-hoc type: named typeName, every type field the whole extension. 0 without
+// a dialog for an extension of VstFileType::kExtensionSize bytes or more.
 int fileSelectorForType(CFrame* frame, bool load, const char* title, const char* initialPath,
                         char* returnPath, std::size_t returnPathSize, const char* extension,
                         const char* typeName);

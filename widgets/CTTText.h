@@ -64,6 +64,10 @@ public:
     void setValue(float value) override;
     // The control's own listener (the kit's stays empty).
     CControlListener* getListener() const { return ownListener; }
+    // Right and modified presses are offered to the control's own listener.
+    CControlListener* modifierClickListener(const CControl& /*control*/) const override {
+        return ownListener;
+    }
 
     // ---- the control's own operations ---------------------------------------------------------
     // The modifier-click: the default value (or, with toggle-with-last, back and forth between

@@ -12,10 +12,16 @@
 #include "core/GlobalPreferences.h"
 #include "core/PlugBase.h"
 #include "device/MIDIMap.h"
+#include "editor/CGFrame.h"
+#include "editor/EditorCaches.h"
 #include "editor/OGLFrame.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
+#include "widgets/CLineDial.h"
+#include "widgets/CParamName.h"
 #include "widgets/CPresetSubMenu.h"
+#include "widgets/CText.h"
+#include "widgets/nDarken.h"
 
 namespace {
 
@@ -126,6 +132,41 @@ void QorEd::close() {
     VGEditor::close();
 }
 
+void QorEd::openGenericEditor(void* parent, std::int32_t fontBitmapId) {
+    close();
+    systemWindow = parent;
+    setKnobMode(kLinearMode);
+    frame = new CGFrame(CRect(0, 0, rect.right, rect.bottom), parent, this, platformFlag, nullptr);
+    std::lock_guard lock(frame->getViewLock());
+    CDIB* strip = getCachedBitmap(fontBitmapId);  // the cache keeps it; the fonts only refer
+    CRect name(10, 10, 50, 20);
+    CRect dial(10, 20, 50, 60);
+    CRect value(10, 70, 50, 80);
+    const std::int32_t count = plug ? plug->getNumParams() : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i > 0 && i % 12 == 0) {
+            for (CRect* r : {&name, &dial, &value}) {
+                r->left = 10;
+                r->right = 50;
+                r->offset(0, 100);
+            }
+        }
+        auto* label = new CParamName(name, this, i, strip, 0, this);
+        auto* knob = new CLineDial(dial, this, i);
+        auto* text = new CText(value, i, strip, 0, this);
+        frame->addView(label);
+        frame->addView(knob);
+        frame->addView(text);
+        const float v = plug->getParameter(i);
+        knob->setValue(v);
+        text->setValue(v);
+        for (CRect* r : {&name, &dial, &value}) r->offset(50, 0);
+    }
+    afterBuild();
+    finishBuild();
+    for (std::int32_t i = 0; i < count; ++i) setParameter(i, getParameter(i));
+}
+
 void QorEd::idle() {
     if (!frame || !isLayoutOpen() || closed.load()) return;
     // Boxes are shown before the view lock is taken: a box waits for the user, and nothing
@@ -229,6 +270,31 @@ void QorEd::refreshAllControls() {
     };
     place(guiFrameTag_, CRect(0, 0, width, height));
     place(kGUIResize, CRect(width - 18, height - 18, width, height));
+
+    // The bypass overlay and the settings veil cover the pages: below the 32-pixel title strip,
+    // above the help bar. The overlay keeps its mouse area; the veil's follows (it takes the
+    // click that closes the settings).
+    {
+        CRect cover(0, 32, width, height - (helpBarShown ? helpBarHeight : 0.0f));
+        cover.normalize();
+        const auto first = [this](std::int32_t tag, auto isWanted) -> CControl* {
+            for (std::int32_t i = findNextControlIndex(tag, -1); i >= 0;
+                 i = findNextControlIndex(tag, i)) {
+                if (CControl* control = getControl(i); control && isWanted(control)) return control;
+            }
+            return nullptr;
+        };
+        if (CControl* overlay = first(
+                -1, [](CControl* c) { return dynamic_cast<nBypassOverlay*>(c) != nullptr; })) {
+            overlay->setViewSize(cover);
+            overlay->setDirty(true);
+        }
+        if (CControl* veil = first(
+                kGUISetup, [](CControl* c) { return dynamic_cast<nDarken*>(c) != nullptr; })) {
+            veil->setViewSize(cover);
+            veil->setMouseableArea(cover);
+        }
+    }
 
     // The layout's preset menu, when it has one; it is filled by the next idle.
     {

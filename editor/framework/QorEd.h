@@ -33,6 +33,7 @@ class MouseoverTooltip;
 class SliderTooltip;
 class nCanMouseoverTooltip;
 class LineFader;
+class nTableRow;
 class QorEd;
 class ElementFactory;
 
@@ -121,6 +122,10 @@ public:
     std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
     // As the editor base's, but -1 when there is no frame or no control at the point.
     void findParameter(int x, int y, int& tag) override;
+    // A page of every parameter without a layout: per parameter its name, a dial and its value
+    // text, 50 pixels apart, 12 to a row of 100 pixels; texts in the strip font of the cached
+    // bitmap fontBitmapId.
+    void openGenericEditor(void* parent, std::int32_t fontBitmapId) override;
 
     // ---- The framework's operations (product editors override some) -----------------------------
     virtual void idleHook() {}
@@ -304,4 +309,18 @@ protected:
     CPresetSubMenu* presetMenuForFolder(const std::string& folder) const;
     StateSnapshot takeSnapshot(bool isPreset);
     std::string productName() const;
+
+    // ---- Tooltips (QorEdTooltips.cpp) -----------------------------------------------------------
+    // The view under a frame point, through tables to the cell under it (a point over a table's
+    // bar strips gives the table); row: the table row holding that cell, else null.
+    struct MouseTarget {
+        CView* view = nullptr;
+        nTableRow* row = nullptr;
+    };
+    MouseTarget viewUnderMouse(const CPoint& where) const;
+    // The idle's mouseover box: shown once the mouse rested more than 1000 ms on a field that
+    // wants it, hidden over a view without one and during edits.
+    void idleMouseoverTooltip(const CPoint& where, std::uint64_t now);
+    // The idle's fader box: above a horizontal line fader while the left button drags it.
+    void idleSliderTooltip(const CPoint& where);
 };

@@ -18,8 +18,12 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CKickButton.h"
 #include "kit/gui/CSlider.h"
-#include "widgets/CPresetSubMenu.h"
 #include "platform/Clock.h"
+#include "tables/nTable.h"
+#include "widgets/CPresetSubMenu.h"
+#include "widgets/base/iControlWrapper.h"
+#include "widgets/base/nControlMouse.h"
+#include "widgets/nKickButton.h"
 
 namespace {
 
@@ -30,11 +34,11 @@ std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame) {
                  : std::unique_lock<std::recursive_timed_mutex>();
 }
 
-// The undo and redo buttons show whether there is a step to take. The kit's buttons have no
-// inactive look; a button class of the widget library that has one takes the state here.
+// The undo and redo buttons show whether there is a step to take; only the widget library's kick
+// buttons have an inactive look (a redraw only when the state changes).
 void setUndoButtonActive(CControl* button, bool active) {
-    (void)button;
-    (void)active;
+    auto* kick = dynamic_cast<nKickButton*>(button);
+    if (kick && kick->isActive() != active) kick->setActive(active);
 }
 
 // Writes text into out (size bytes, always terminated when size > 0).
@@ -355,7 +359,8 @@ void QorEd::doIdleStuff() {
         if (!openGLMode && frame) frame->invalid();
     }
 
-    // The help bar follows the control under the pointer (not while a control is dragged).
+    // The help bar follows the control under the pointer (not while a control is dragged); the
+    // tooltip boxes follow the pointer and the fader it drags.
     if (frame) {
         CPoint where;
         frame->getCurrentMouseLocation(where);
@@ -364,6 +369,8 @@ void QorEd::doIdleStuff() {
             findParameter(static_cast<int>(where.x), static_cast<int>(where.y), tag);
             getTooltipText(tag, tag);
         }
+        idleMouseoverTooltip(where, now);
+        idleSliderTooltip(where);
     }
 
     // MIDI learn: the armed controls blink (500 ms on, 500 ms off) until the map's learn target
@@ -385,12 +392,26 @@ void QorEd::doIdleStuff() {
     const bool hide = hideMouseDirty.exchange(false);
     if (wheel || hide) {
         const float sensitivity = wheelSensitivity.load();
+        const bool hiding = hideMouse.load();
         const std::int32_t count = getControlCount();
         for (std::int32_t i = 0; i < count; ++i) {
             CControl* control = getControl(i);
-            if (!control || !wheel) continue;
+            if (!control) continue;
             // Sliders move over their whole range in 0..1; the wheel steps them finer.
-            control->setWheelInc(control->isTypeOf("CSlider") ? sensitivity * 0.01f : sensitivity);
+            if (wheel)
+                control->setWheelInc(control->isTypeOf("CSlider") ? sensitivity * 0.01f
+                                                                  : sensitivity);
+            if (hide) {
+                if (auto* mouse = dynamic_cast<nControlMouse*>(control))
+                    mouse->setHideMouse(hiding);
+            }
+            // A table is registered through its wrapper; it hands both on to its rows and cells.
+            if (auto* wrapper = dynamic_cast<iControlWrapper*>(control)) {
+                if (auto* table = dynamic_cast<nTable*>(wrapper->getWrappedControl())) {
+                    table->setWheelIncrement(sensitivity);
+                    table->setHideMouse(hiding);
+                }
+            }
         }
     }
 

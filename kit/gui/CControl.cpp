@@ -167,3 +167,12 @@ void CControl::endWheelGestureOf(const CView* view) {
 bool CControl::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CControl") == 0) || CView::isTypeOf(name);
 }
+
+bool offerModifierClick(CView* view, std::int32_t buttons) {
+    if (!(buttons & kModifierClickButtons)) return false;
+    auto* control = dynamic_cast<CControl*>(view);
+    auto* offer = dynamic_cast<CModifierClickOffer*>(view);
+    if (!control || !offer) return false;
+    CControlListener* listener = offer->modifierClickListener(*control);
+    return listener && listener->controlModifierClicked(control, buttons) != 0;
+}

@@ -94,3 +94,23 @@ protected:
     float wheelInc = 0.1f;
     bool dirtyFlag_ = false;
 };
+
+// A control that offers a press with the right button or a modifier key to a listener's
+// controlModifierClicked before it handles the press itself (context menus such as MIDI learn
+// hang on it). The kit's containers make the offer as they hand the press to the control; a
+// non-zero answer takes the press and the control never sees it.
+class CModifierClickOffer {
+public:
+    virtual ~CModifierClickOffer() = default;
+    // Who is asked: by default the control's kit listener.
+    virtual CControlListener* modifierClickListener(const CControl& control) const {
+        return control.getListener();
+    }
+};
+
+// The buttons that make a press a modifier click: the right button or any modifier key.
+constexpr std::int32_t kModifierClickButtons = kRButton | kModifierMask;
+
+// When view is a control that offers modifier clicks and the buttons make one: offers it to the
+// control's listener. True when the listener took the press.
+bool offerModifierClick(CView* view, std::int32_t buttons);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/gui/CBitmap.h"
+#include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 
@@ -224,6 +225,7 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const std::int32_t&
     for (CCView* n = tail_; n; n = n->pPrevious) {
         CView* v = n->pView;
         if (!v->isVisible() || !v->getMouseEnabled() || !v->hitTest(local, buttons)) continue;
+        if (offerModifierClick(v, buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
         const CMouseEventResult result = v->onMouseDown(local, buttons);
         if (result == kMouseEventHandled) mouseDownView_ = v;
         return result;

@@ -202,15 +202,17 @@ struct ERect {
     VstInt16 right;
 };
 
+// One file type a file selector offers. The extension fields hold a whole extension as a
+// product names its files ("TobracePreset"), not only the three-letter kind.
 struct VstFileType {
+    static constexpr std::size_t kExtensionSize = 128;
     char name[128];
-    char macType[8];
-    char dosType[8];
-    char unixType[8];
+    char macType[kExtensionSize];
+    char dosType[kExtensionSize];
+    char unixType[kExtensionSize];
     char mimeType1[128];
     char mimeType2[128];
 };
-static_assert(sizeof(VstFileType) == 408);
 
 // A key as the editor receives it: a printable character (`character`, lower case for letters)
 // or a virtual key (`virt`, one of VstVirtualKey), and the modifier keys held (VstModifierKey).

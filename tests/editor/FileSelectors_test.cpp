@@ -1,14 +1,15 @@
 // The editor's file dialogs over the kit's selector, and menus filled from one text.
 
 #include "editor/FileSelectors.h"
-#include "kit/gui/COptionMenu.h"
-#include "platform/FileChooser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "kit/gui/COptionMenu.h"
+#include "platform/FileChooser.h"
 
 namespace {
 
@@ -83,6 +84,34 @@ TEST_F(FileSelectors, OneAdHocTypeCarriesTheExtensionInEveryField) {
     const auto& ext = requests[0].types.at(0).extensions;
     ASSERT_FALSE(ext.empty());
     EXPECT_EQ(ext[0], "mid");
+}
+
+TEST_F(FileSelectors, AnAdHocExtensionReachesTheChooserWholeOrNotAtAll) {
+    struct Case {
+        std::string extension;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"TobracePreset", true},         // a product's preset extension
+        {std::string(127, 'e'), true},   // the longest a type holds
+        {std::string(128, 'e'), false},  // refused rather than cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension.size());
+        platform::ScriptedFileChooser fresh;
+        platform::setFileChooserHost(&fresh);
+        fresh.answerCancel();
+        char path[64] = "";
+        fileSelectorForType(nullptr, false, "Save", "", path, sizeof path, c.extension.c_str(),
+                            "Preset");
+        if (!c.offered) {
+            EXPECT_TRUE(fresh.requests().empty());
+            continue;
+        }
+        ASSERT_EQ(fresh.requests().size(), 1u);
+        EXPECT_EQ(fresh.requests()[0].types.at(0).extensions,
+                  std::vector<std::string>{c.extension});
+    }
 }
 
 TEST_F(FileSelectors, TitleIsCutTo1023Bytes) {
