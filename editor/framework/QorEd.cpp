@@ -303,6 +303,7 @@ void QorEd::refreshAllControls() {
             index >= 0 ? dynamic_cast<CPresetSubMenu*>(getControl(index)) : nullptr;
         if (menu != presetMenu) presetMenuDirty = true;
         presetMenu = menu;
+        if (presetMenu) presetMenu->setTransparency(true);
     }
     onPresetChanged();
 

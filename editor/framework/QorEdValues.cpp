@@ -421,6 +421,18 @@ void QorEd::doIdleStuff() {
         presetMenuDirty = false;
         buildPresetMenu(presetMenu);
     }
+    // A product editor asks for the program's name on the menu (after it renamed the program).
+    if (programNameDirty) {
+        programNameDirty = false;
+        if (presetMenu && plug) {
+            char name[256] = {};
+            plug->getProgramName(name, sizeof name);
+            presetMenu->setText(name);
+            presetMenu->setValue(-1.0f);
+            presetMenu->setDirty(true);
+            if (!openGLMode && frame) frame->invalid();
+        }
+    }
     syncSnapshotStacks();
 
     idleHook();

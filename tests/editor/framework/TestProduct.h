@@ -89,6 +89,7 @@ public:
     using QorEd::openGLMode;
     using QorEd::presetMenu;
     using QorEd::presetMenuDirty;
+    using QorEd::programNameDirty;
     using QorEd::redoSnapshots;
     using QorEd::setupShown;
     using QorEd::sizeDirty;
