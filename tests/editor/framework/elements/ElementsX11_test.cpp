@@ -1,13 +1,18 @@
 // The element layout in a real window on the X server (the test run's Xvfb), used as a user
-// would with xdotool: the settings toggle shows the setup page, and a value typed into the
-// "Sysex Throttle" row lands in the settings store's file. Runs under the display lock.
+// would with xdotool: the settings toggle shows the setup page, a value typed into the "Sysex
+// Throttle" row lands in the settings store's file, and a right click on a parameter value opens
+// the MIDI-learn menu, whose first entry arms learning. Runs under the display lock.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ElementLayout.h"
+#include "device/MIDIMap.h"
 #include "editor/framework/QorPreferences.h"
 #include "kit/gui/CFrame.h"
 #include "platform/RunLoop.h"
@@ -16,8 +21,12 @@
 #include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 #include "widgets/CTTText.h"
+#include "widgets/base/nCanMIDILearn.h"
 #include "widgets/nPage.h"
 #include "widgets/nQorControlText.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -36,6 +45,10 @@ constexpr int kToggleY = 22;
 constexpr int kThrottleX = 16 + 160 + 193 + 20;
 constexpr int kThrottleY = 44 + 12 + 10;
 constexpr int kThrottleSetting = 2;
+// The value of the "Semitone" row on the compounds' page (row (20, 20)-(360, 40), caption to
+// the middle).
+constexpr int kSemitoneX = 20 + 170 + 30;
+constexpr int kSemitoneY = 30;
 
 nPage* sectionPage(CFrame& frame, int pageNumber) {
     for (int i = 0; i < frame.getNbViews(); ++i)
@@ -153,6 +166,54 @@ TEST(ElementsX11, TheElementLayoutInARealWindow) {
     EXPECT_EQ(product.plug->settings().getIntValue("Sysex Throttle"), 250);
     // The row shows the stored value once the idle cycle has been round.
     EXPECT_TRUE(pumpUntil([&] { return throttle->getValue() == 250.0f; }));
+
+    // The compounds' page in place of the settings: a right click on the "Semitone" row's
+    // value opens the MIDI-learn menu in a pop-up window of its own; choosing its first entry,
+    // "Learn MIDI CC...", arms learning for that tag, and the row's highlight blinks.
+    nPage* compounds = sectionPage(*frame, 1);
+    ASSERT_NE(compounds, nullptr);
+    section->setValue(1.0f);
+    compounds->setValue(1.0f);
+    ASSERT_TRUE(pumpUntil([&] { return compounds->isVisible() && !section->isVisible(); }));
+    ASSERT_EQ(product.editor->learnArmedTag, -1);
+    std::atomic<bool> popupSeen{false};
+    std::atomic<bool> stop{false};
+    std::thread chooser([&] {
+        Display* own = XOpenDisplay(nullptr);
+        if (!own) return;
+        std::vector<unsigned long> popups;
+        xtest::waitUntil([&] {
+            popups = xtest::popupWindows(own);
+            return !popups.empty() || stop.load();
+        });
+        if (!popups.empty()) {
+            popupSeen = true;
+            // Entries are 20 pixels high below a 1-pixel border.
+            const xtest::ScreenRect menu = xtest::screenRectOf(own, popups.back());
+            xdotool({"mousemove", std::to_string(menu.x + 20), std::to_string(menu.y + 10), "click",
+                     "1"});
+        }
+        XCloseDisplay(own);
+    });
+    ASSERT_TRUE(xdotool({"mousemove", screenX(kSemitoneX), screenY(kSemitoneY), "click", "3"}));
+    const bool armed = pumpUntil([&] {
+        return product.editor->learnArmedTag == kSemitone &&
+               testMidiMap()->learnTarget() == kSemitone;
+    });
+    stop = true;
+    chooser.join();
+    EXPECT_TRUE(popupSeen.load()) << "the learn menu's window never appeared";
+    ASSERT_TRUE(armed);
+    nQorControlText* semitone = nullptr;
+    for (int i = 0; i < compounds->getNbViews() && !semitone; ++i)
+        if (compounds->getView(i)->getViewSize() == CRect(20, 20, 360, 40))
+            semitone = dynamic_cast<nQorControlText*>(compounds->getView(i));
+    ASSERT_NE(semitone, nullptr);
+    auto* learnFace = dynamic_cast<nCanMIDILearn*>(semitone->getValueControl());
+    ASSERT_NE(learnFace, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return learnFace->getMIDILearn(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !learnFace->getMIDILearn(); }));
+    testMidiMap()->cancelLearnTarget(kSemitone);
 
     // Further steps of the user on the open layout follow here, before the window closes.
 
