@@ -11,7 +11,9 @@
 namespace tobrace {
 namespace {
 
-// Control tags from kGUISetup (3500) to kGUISaveDefaultSound (3847); 3845 is not used.
+// Control tags from kGUISetup (3500) to kGUISaveDefaultPerf (3846). kGUISaveDefaultSound takes
+// 3845: at 3847 it would share its number with the first insert-effect parameter, and a press on
+// the button would set that parameter.
 // Each token is registered as it stands ("=id" included) or, with "#", 16 times.
 constexpr const char* kControlTagTokens[] = {
     "kGUISetup=3500",
@@ -194,8 +196,8 @@ constexpr const char* kControlTagTokens[] = {
     "kGUILoadBank",
     "kRemoveBank",
     "kDumpInProgress",
-    "kGUISaveDefaultPerf=3846",
     "kGUISaveDefaultSound",
+    "kGUISaveDefaultPerf",
 };
 
 struct RackEnumTexts {

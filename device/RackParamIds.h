@@ -3,8 +3,7 @@
 // tags. The names are the ones registered from the rack's identifier texts and used as JSON keys
 // and layout tags. Part, drum-key and layer parameters are listed for part 1, key 1 and layer 1
 // only; the others follow at the block's stride (kPartParams, kDrumKeyParams, kLayerParams in
-// device/RackParams.h). Two names share a value on purpose: kSysPBUpRange and kNumPrograms (1),
-// kGUISaveDefaultSound and kIFXAlgo1Param1 (3847).
+// device/RackParams.h). Two names share a value on purpose: kSysPBUpRange and kNumPrograms (1).
 
 #include <cstdint>
 
@@ -662,8 +661,8 @@ enum RackParamId : std::int32_t {
     kGUILoadBank = 3842,
     kRemoveBank = 3843,
     kDumpInProgress = 3844,
+    kGUISaveDefaultSound = 3845,
     kGUISaveDefaultPerf = 3846,
-    kGUISaveDefaultSound = 3847,
 
     // Insert-effect parameter blocks, on-screen keys, drum-key name tags
     kIFXAlgo1Param1 = 3847,

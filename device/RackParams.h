@@ -7,7 +7,7 @@
 //   0-24 system, 25-824 parts 1-16 (50 each), 825-1208 drum keys 1-64 (6 each),
 //   1209-1272 performance effects, 1273-1280 sound common, 1281-3072 layers 1-16 (112 each),
 //   3073-3115 sound effects, 3116-3124 dump selectors, 3125 keyboard channel;
-//   3500-3847 editor control tags; 3847-4647 and 4648-5448 the performance and sound
+//   3500-3846 editor control tags; 3847-4647 and 4648-5448 the performance and sound
 //   insert-effect blocks (801 each); 5449 + note on-screen keys; 6000 + key drum-key name tags.
 
 #include <array>
@@ -79,7 +79,7 @@ const char* rackEnumText(int index);
 
 // Registers the eight texts with the process-wide identifier registry, in order, so that for
 // every device parameter its registry position equals its id and a lookup of a shared id answers
-// the earlier name (3847 -> kGUISaveDefaultSound, 1 -> kSysPBUpRange).
+// the earlier name (1 -> kSysPBUpRange).
 void registerRackParamNames();
 
 // ---- Classifications -------------------------------------------------------------------------

@@ -50,7 +50,7 @@ TEST_F(RackEnumTexts, EightTextsCoverTheirIdRangesInOrder) {
         {"kLayer1UseLayer", 1281, "kLayer6LFOTimebase", 1952, 672},
         {"kLayer7UseLayer", 1953, "kLayer12LFOTimebase", 2624, 672},
         {"kLayer13UseLayer", 2625, "kNumParams", 3126, 502},
-        {"kGUISetup", 3500, "kGUISaveDefaultSound", 3847, 347},  // 3845 is skipped
+        {"kGUISetup", 3500, "kGUISaveDefaultPerf", 3846, 347},
         {"kIFXAlgo1Param1", 3847, "kIFXAlgo40Param32", 4647, 801},
         {"kSIFXAlgo1Param1", 4648, "kNumPrograms", 1, 804},
     };
@@ -86,13 +86,15 @@ TEST_F(RackEnumTexts, DeviceParametersAreRegisteredInIdOrder) {
 }
 
 TEST_F(RackEnumTexts, SharedIdsAnswerTheEarlierName) {
-    EXPECT_STREQ(paramNameForId(3847), "kGUISaveDefaultSound");
+    // The save-default buttons have numbers of their own: a press on either sets no parameter.
+    EXPECT_STREQ(paramNameForId(3845), "kGUISaveDefaultSound");
+    EXPECT_STREQ(paramNameForId(3846), "kGUISaveDefaultPerf");
+    EXPECT_STREQ(paramNameForId(3847), "kIFXAlgo1Param1");
     EXPECT_EQ(paramIdForName("kIFXAlgo1Param1"), 3847);
     EXPECT_STREQ(paramNameForId(3848), "kIFXAlgo1Param2");
     EXPECT_STREQ(paramNameForId(1), "kSysPBUpRange");
     EXPECT_EQ(paramIdForName("kNumPrograms"), 1);
     EXPECT_STREQ(paramNameForId(3126), "kNumParams");
-    EXPECT_EQ(paramNameForId(3845), nullptr);  // the unused tag
     EXPECT_EQ(paramNameForId(3499), nullptr);
     EXPECT_STREQ(paramNameForId(5449), "kGUIKey0");
     EXPECT_EQ(paramNameForId(5450), nullptr);  // only the first key and name tag are named
@@ -100,7 +102,7 @@ TEST_F(RackEnumTexts, SharedIdsAnswerTheEarlierName) {
 
     // Every instance registers the texts again; lookups stay the same.
     registerRackParamNames();
-    EXPECT_STREQ(paramNameForId(3847), "kGUISaveDefaultSound");
+    EXPECT_STREQ(paramNameForId(3847), "kIFXAlgo1Param1");
     EXPECT_EQ(paramIdForName("kNumPrograms"), 1);
     EXPECT_EQ(paramIndexForId(kNumParams - 1) - paramIndexForId(0), kNumParams - 1);
 }
