@@ -3,32 +3,14 @@
 #include <vector>
 
 #include "device/DeviceMidiPorts.h"
+#include "platform/MidiPorts.h"
 
-DeviceEditor::DeviceEditor(AudioEffect* effect, platform::MidiIn* in, platform::MidiOut* out)
-    : AEffEditor(effect),
-      midiIn_(in),
+DeviceEditor::DeviceEditor(platform::MidiIn* in, platform::MidiOut* out)
+    : midiIn_(in),
       midiOut_(out),
       portNames_{DeviceMidiPorts::kHostPortName, DeviceMidiPorts::kHostPortName} {}
 
 DeviceEditor::~DeviceEditor() = default;
-
-void DeviceEditor::idle() {
-    bankListsChanged.testAndClear();
-    bankTableChanged.testAndClear();
-    dumpReceived.testAndClear();
-}
-
-void DeviceEditor::setParameter(VstInt32 index, float value) {
-    std::lock_guard hold(lock_);
-    shown_[index] = value;
-}
-
-std::optional<float> DeviceEditor::shownValue(std::int32_t tag) const {
-    std::lock_guard hold(lock_);
-    const auto found = shown_.find(tag);
-    if (found == shown_.end()) return std::nullopt;
-    return found->second;
-}
 
 bool DeviceEditor::selectMidiPortMenu(bool input, const char* name) {
     if (!portMenusAttached_) return false;
@@ -43,14 +25,16 @@ bool DeviceEditor::selectMidiPortMenu(bool input, const char* name) {
     for (std::size_t i = 0; name && i < titles.size() && entry == 0; ++i)
         if (titles[i] == name) entry = i;
     rebuilding.testAndClear();
-    {
-        std::lock_guard hold(lock_);
-        portNames_[input ? 0 : 1] = titles[entry];
-    }
-    // The menu's choice: entry 0 is the host, entry n port n - 1.
+    setMidiPortName(input, titles[entry]);
+    // Entry 0 is the host, entry n port n - 1.
     openDevicePort(static_cast<std::int32_t>(entry) - 1, entry == 0 ? "" : titles[entry].c_str(),
                    input);
     return true;
+}
+
+void DeviceEditor::setMidiPortName(bool input, const std::string& name) {
+    std::lock_guard hold(lock_);
+    portNames_[input ? 0 : 1] = name;
 }
 
 std::string DeviceEditor::midiPortName(bool input) const {

@@ -1,30 +1,46 @@
 #pragma once
 // What a device model reads from and raises in its editor, whichever product's editor it is:
 // the refresh requests, the SysEx hand-over between the editor and the receiving thread, the
-// selections the model follows, the value cache, the port menus and the editor's own parts of
-// the settings and the state document. Each product's editor derives from it; the model gets
-// its editor from the product's createPlugEditor (device/PlugEditorFactory.h) and owns it as its
-// effect editor.
+// selections the model follows, the port menus and the editor's own parts of the settings and
+// the state document. Each product's editor derives from it beside its effect editor; the model
+// gets its editor from the product's createPlugEditor (device/PlugEditorFactory.h) and owns it
+// as its effect editor (effectEditor()).
+//
+// Threads: the model calls these from its process, sender, input and timer threads; everything
+// here is an atomic, a condition variable or a copy under a lock. No view is touched.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "core/AtomicFlag.h"
 #include "core/JsonText.h"
-#include "kit/vst2/AEffEditor.h"
-#include "platform/MidiPorts.h"
+#include "kit/vst2/AEffect.h"
 
-class DeviceEditor : public AEffEditor {
+class AEffEditor;
+
+namespace platform {
+class MidiIn;
+class MidiOut;
+}  // namespace platform
+
+class DeviceEditor {
 public:
-    // The editor of `effect`, whose device ports are `in` and `out` (null for a model without
-    // ports; the model keeps them for the editor's life).
-    DeviceEditor(AudioEffect* effect, platform::MidiIn* in, platform::MidiOut* out);
-    ~DeviceEditor() override;
+    // The editor whose device ports are `in` and `out` (null for a model without ports; the
+    // model keeps them for the editor's life).
+    DeviceEditor(platform::MidiIn* in, platform::MidiOut* out);
+    virtual ~DeviceEditor();
+    DeviceEditor(const DeviceEditor&) = delete;
+    DeviceEditor& operator=(const DeviceEditor&) = delete;
+
+    // The same object as the effect's editor, which the model hands to its effect to own.
+    virtual AEffEditor* effectEditor() = 0;
+
+    // The model tells the editor a tag's new value (normalised for parameters, plain for GUI
+    // tags); any thread.
+    virtual void setParameter(VstInt32 tag, float value) = 0;
 
     // Applies the settings only the editor uses; the model calls it after reading the settings.
     virtual void applyUiPreferences() {}
@@ -35,10 +51,6 @@ public:
     virtual void writeUiState(cJSON* /*document*/, bool /*isPreset*/) {}
     virtual void readUiState(const cJSON* /*tree*/, bool /*isPreset*/) {}
 
-    // Takes the refresh requests (1 -> 0). An editor with views overrides it and refreshes
-    // them here; one without views only takes the requests, so none stays raised.
-    void idle() override;
-
     // The layer selected on the sound pages (0-15), or -1 when none is.
     std::int32_t selectedLayer() const { return selectedLayer_.load(); }
     void setSelectedLayer(std::int32_t layer) { selectedLayer_.store(layer); }
@@ -48,10 +60,10 @@ public:
     std::int32_t keyboardChannelPart() const { return keyboardChannelPart_.load(); }
     void setKeyboardChannelPart(std::int32_t part) { keyboardChannelPart_.store(part); }
 
-    // Refresh requests raised from any thread (0 -> 1) and taken by idle on the GUI thread.
-    AtomicFlag bankListsChanged;  // the bank lists of the device id changed (here or elsewhere)
-    AtomicFlag bankTableChanged;  // ... and so did the bank table showing them
-    AtomicFlag dumpReceived;      // a received dump changed the model: show every value
+    // Refresh requests raised from any thread (0 -> 1) and taken by the editor's idle.
+    AtomicFlag bankListsChanged;    // the bank lists of the device id changed (here or elsewhere)
+    AtomicFlag bankTableChanged;    // ... and so did the bank table showing them
+    AtomicFlag linkDisplayChanged;  // parameter links changed: redraw the link marks
 
     // ---- Incoming SysEx --------------------------------------------------------------------
     // Raised while the editor feeds a stored dump to the model's parser itself: SysEx that
@@ -60,28 +72,28 @@ public:
     // Signalled by the model after every incoming SysEx message, whether it was parsed or not.
     std::condition_variable parserIdle;
 
-    // The value cache: the model tells the editor a tag's new value from any thread; the last
-    // value of each tag is kept (shownValue: nothing when none came).
-    void setParameter(VstInt32 index, float value) override;
-    std::optional<float> shownValue(std::int32_t tag) const;
-
     // ---- MIDI ports ------------------------------------------------------------------------
-    // The port menu of the direction: rebuilds its list ("HOST", then the port object's ports),
-    // selects the entry titled name ("HOST" for null or a name not listed), keeps its title as
-    // the direction's port name and opens it with openDevicePort. False, doing nothing, when
-    // the editor has no menu for the direction or the menu is rebuilding its list.
+    // The port of the direction by name, as its port menu would choose it: rebuilds the list
+    // ("HOST", then the port object's ports), takes the entry titled name ("HOST" for null or a
+    // name not listed), keeps its title as the direction's port name and opens it with
+    // openDevicePort; an editor with views shows the name in its menu at its next idle. False,
+    // doing nothing, when the editor has no menus or a menu is rebuilding its list.
     bool selectMidiPortMenu(bool input, const char* name);
     // The port name kept for the direction ("HOST" at first).
     std::string midiPortName(bool input) const;
-    // Whether the port menus exist (an editor with views attaches them after its build).
+    // Whether the port menus exist.
     void setMidiPortMenusAttached(bool attached) { portMenusAttached_ = attached; }
     // Raised while a menu rebuilds its list: [0] input, [1] output.
     AtomicFlag portMenuRebuilding[2];
 
 protected:
-    // Opens the device port the menu chose: index -1 (name "") is the host, n the port n of
-    // the direction's list. The product's editor passes it to its model.
+    // Opens the device port chosen: index -1 (name "") is the host, n the port n of the
+    // direction's list. The product's editor passes it to its model.
     virtual void openDevicePort(std::int32_t index, const char* name, bool input) = 0;
+    // Keeps name as the direction's port name.
+    void setMidiPortName(bool input, const std::string& name);
+    platform::MidiIn* deviceMidiIn() const { return midiIn_; }
+    platform::MidiOut* deviceMidiOut() const { return midiOut_; }
 
 private:
     platform::MidiIn* midiIn_;
@@ -89,7 +101,6 @@ private:
     std::atomic<std::int32_t> selectedLayer_{-1};
     std::atomic<std::int32_t> keyboardChannelPart_{-1};
     std::atomic<bool> portMenusAttached_{true};
-    mutable std::mutex lock_;  // guards the shown values and the port names
-    std::map<std::int32_t, float> shown_;
+    mutable std::mutex lock_;  // guards the port names
     std::string portNames_[2];
 };

@@ -277,6 +277,20 @@ bool DevicePlug::takeWaveformChanged(std::int32_t layer) {
     return waveformChanged[static_cast<std::size_t>(layer)].exchange(0) != 0;
 }
 
+void DevicePlug::showReceivedDump() {
+    DeviceEditor* editor = plugEd;
+    if (!editor) return;
+    editor->bankListsChanged.testAndSet();
+    editor->linkDisplayChanged.testAndSet();
+    for (const DeviceTagRun& run : product_.nameTags)
+        for (std::int32_t i = 0; i < run.count; ++i) editor->setParameter(run.first + i, 0.0f);
+    for (std::int32_t layer = 0; layer < product_.layerParams.count; ++layer)
+        editor->setParameter(product_.layerWaveformTag + layer,
+                             static_cast<float>(getLayerWaveform(layer).code()));
+    if (product_.linkIFXTag >= 0)
+        editor->setParameter(product_.linkIFXTag, isInsertFXLinked() ? 1.0f : 0.0f);
+}
+
 void DevicePlug::deviceIdMoved() {
     if (plugEd) {
         plugEd->bankListsChanged.testAndSet();
@@ -636,4 +650,6 @@ void DevicePlug::unlearnDuplicateColumnControllers(const ParamBlock& block) {
     }
 }
 
-GlobalPreferences* DevicePlug::getGlobalPreferences() { return prefs; }
+GlobalPreferences* DevicePlug::getGlobalPreferences() {
+    return prefs;
+}

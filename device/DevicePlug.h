@@ -77,6 +77,8 @@ struct DeviceModelProduct {
     const BankProduct* banks;
     // The editor's on-screen key of note 0; note n's is this + n.
     std::int32_t guiKey0Tag = -1;
+    // The editor's insert-effect link switch (-1: none).
+    std::int32_t linkIFXTag = -1;
 };
 
 // The description must outlive the object. Nothing here is virtual that the sender thread
@@ -309,6 +311,9 @@ public:
 
     // ---- The instance's editor, data trees and folders ---------------------------------------
     DeviceEditor* getPlugEd() const { return plugEd; }
+    // The model reaches its editor's hooks only while that editor is the effect's: whoever
+    // hands the effect another editor (or none) leaves the model none to reach.
+    void setEditor(AEffEditor* newEditor) override;
     const cJSON* wavesTree() const { return waves.get(); }
     const cJSON* factoryBanksTree() const { return factoryBanks.get(); }
     const ProductFolders& productFolders() const { return folders; }
@@ -325,6 +330,9 @@ public:
     void markBanksChanged() { banksChanged.testAndSet(); }
     // Raises the bank-list refresh request of this instance's editor, when it has one.
     void requestEditorBankRefresh() override;
+    // A received dump changed the model: the editor's bank lists and link marks are to be
+    // refreshed, and it is told the names, waveforms and insert-effect link anew.
+    void showReceivedDump();
     // Tests: the bank store the transfers use (null: the product's process-wide store).
     void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
 

@@ -58,8 +58,16 @@ void DevicePlug::setupDataFolders(const ProductFolderLayout& layout) {
 void DevicePlug::openEditor(const std::function<std::unique_ptr<DeviceEditor>()>& factory) {
     if (scratch) return;
     std::unique_ptr<DeviceEditor> editor = factory();
-    plugEd = editor.get();
-    setEditor(editor.release());
+    AEffEditor* effect = editor ? editor->effectEditor() : nullptr;
+    plugEd = editor.release();
+    setEditor(effect);
+}
+
+void DevicePlug::setEditor(AEffEditor* newEditor) {
+    // Before the old editor goes. An editor registering itself from its base's constructor is
+    // not yet a DeviceEditor: openEditor hands it over again once it is whole.
+    plugEd = dynamic_cast<DeviceEditor*>(newEditor);
+    PlugBaseJSON::setEditor(newEditor);
 }
 
 void DevicePlug::loadJsonResources(const char* wavesName, const char* factoryBanksName) {
@@ -78,10 +86,9 @@ void DevicePlug::loadJsonResources(const char* wavesName, const char* factoryBan
     }
 }
 
-std::string DevicePlug::loadDefaultDumpFile(const ProductFolderLayout& layout,
-                                            const char* fileName, int kind,
-                                            const DumpReceiver& receive, DumpBuilder buildDump,
-                                            DumpBuilder buildLinks) {
+std::string DevicePlug::loadDefaultDumpFile(const ProductFolderLayout& layout, const char* fileName,
+                                            int kind, const DumpReceiver& receive,
+                                            DumpBuilder buildDump, DumpBuilder buildLinks) {
     if (!prefs) return {};
     const bool links = buildLinks && defaultFilesCarryLinks(*prefs);
     DefaultDumpFileHooks hooks;
@@ -115,7 +122,6 @@ void DevicePlug::endInstance() {
     }
     factoryBanks.reset();
     waves.reset();
-    plugEd = nullptr;
     setEditor(nullptr);
 }
 

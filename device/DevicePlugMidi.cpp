@@ -160,11 +160,12 @@ void DevicePlug::pollDevicePorts() {
         if (message.size() < 2 || message.front() != kSysexStartByte ||
             message.back() != kSysexEndByte)
             return;
-        if (!(plugEd && plugEd->bankEditBusy.isSet())) {
-            insideParser = true;
+        // Inside before the editor's mark is read: an editor that raises the mark and then
+        // finds the parser idle can rely on no parse starting behind its back.
+        insideParser = true;
+        if (!(plugEd && plugEd->bankEditBusy.isSet()))
             receiveDeviceSysex(message.data(), message.size(), getMidiPortIndex(true));
-            insideParser = false;
-        }
+        insideParser = false;
         if (plugEd) plugEd->parserIdle.notify_all();
     });
 }

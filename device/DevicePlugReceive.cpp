@@ -33,9 +33,7 @@ public:
     void clearUndoHistory() override { plug_.clearUndoHistory(); }
     void setEchoToDevice(bool on) override { plug_.echoToDevice = on; }
     void setApplyingDump(bool on) override { plug_.applyingDump = on; }
-    void requestDumpReceivedRefresh() override {
-        if (plug_.plugEd) plug_.plugEd->dumpReceived.testAndSet();
-    }
+    void requestDumpReceivedRefresh() override { plug_.showReceivedDump(); }
 
     std::optional<SoundDumpSummary> readSoundSlot(const std::uint8_t* body,
                                                   std::size_t size) override {

@@ -61,7 +61,8 @@ const DeviceModelProduct& Plug::rackModelProduct() {
                                             .insertFX = &rackInsertFX,
                                             .midiMap = &midiMap,
                                             .banks = &kBankProduct,
-                                            .guiKey0Tag = kGUIKey0};
+                                            .guiKey0Tag = kGUIKey0,
+                                            .linkIFXTag = kGUILinkIFX};
     return product;
 }
 

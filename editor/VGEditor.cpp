@@ -35,12 +35,19 @@ CColor groupColour(std::int32_t group) {
     return palette[index];
 }
 
-// The kit's text renderer over the editor's fonts, one for the process. Never destroyed: it
-// stays installed after the last editor has gone (its fonts then come back into the cache on
-// demand), and text drawn during static destruction still finds it.
+// The kit's text renderer over the editor's fonts, one for the process (or for the plug-in
+// module). It stays installed after the last editor has gone (its fonts then come back into the
+// cache on demand). It goes at exit, or when a host unloads the module, and takes itself out of
+// the kit first, so later text falls back to the kit's box renderer instead of a dead object.
 TrueTypeTextRenderer& trueTypeTextRenderer() {
-    static TrueTypeTextRenderer* const renderer = new TrueTypeTextRenderer;
-    return *renderer;
+    struct Installed {
+        TrueTypeTextRenderer renderer;
+        ~Installed() {
+            if (&textRenderer() == &renderer) setTextRenderer(nullptr);
+        }
+    };
+    static Installed installed;
+    return installed.renderer;
 }
 
 // A decimal number at the start of text, read in the C locale whatever the host set: leading

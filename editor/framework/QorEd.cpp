@@ -25,12 +25,6 @@
 
 namespace {
 
-// The frame's view lock, held from here to the end of the scope; nothing when there is no frame.
-std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame) {
-    if (!frame) return {};
-    return std::unique_lock(frame->getViewLock());
-}
-
 constexpr std::int32_t kWordBits = 32;
 constexpr std::int32_t wordsFor(std::int32_t bits) {
     return (bits + kWordBits - 1) / kWordBits;
@@ -45,6 +39,11 @@ std::int16_t rectEdge(float value) {
 
 void PrefControlListener::valueChanged(CControl* control) {
     if (editor && control) editor->preferenceControlChanged(control);
+}
+
+std::unique_lock<std::recursive_timed_mutex> QorEd::lockViews(CFrame* frame) {
+    if (!frame) return {};
+    return std::unique_lock(frame->getViewLock());
 }
 
 QorEd::QorEd(PlugBase* plug, const QorEdProduct& product)

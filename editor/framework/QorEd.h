@@ -219,6 +219,10 @@ public:
     static constexpr const char* kOpenGLValue = "disabled";
 
 protected:
+    // The frame's view lock, held to the end of the caller's scope; nothing without a frame. The
+    // idle cycle and input-driven edits touch the view tree only under it; it is recursive, so
+    // callers that hold it already (idle, events) pass.
+    static std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame);
     // Shows every dirty value of the cache (ascending tags), then every dirty preference.
     void flushValueCache();
     // The free resize of the grip (kGUIResize).

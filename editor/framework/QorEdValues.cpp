@@ -27,13 +27,6 @@
 
 namespace {
 
-// The frame's view lock while there is a frame; the cycle and input-driven edits touch the view
-// tree only under it. The lock is recursive, so callers that hold it already (idle, events) pass.
-std::unique_lock<std::recursive_timed_mutex> lockViews(CFrame* frame) {
-    return frame ? std::unique_lock<std::recursive_timed_mutex>(frame->getViewLock())
-                 : std::unique_lock<std::recursive_timed_mutex>();
-}
-
 // The undo and redo buttons show whether there is a step to take; only the widget library's kick
 // buttons have an inactive look (a redraw only when the state changes).
 void setUndoButtonActive(CControl* button, bool active) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/PixelBlend.h"
@@ -81,8 +82,10 @@ void BoxTextRenderer::drawString(CBitmap& target, const TextClip& clip, float x,
 }
 
 TextRenderer& textRenderer() {
-    // Never destroyed, so that text drawn during static destruction still finds a renderer.
-    static TextRenderer* const box = new BoxTextRenderer;
+    // Never destroyed, so that text drawn during static destruction still finds a renderer; it
+    // holds nothing, and lives in static storage, so a module that is unloaded leaks nothing.
+    alignas(BoxTextRenderer) static unsigned char storage[sizeof(BoxTextRenderer)];
+    static TextRenderer* const box = new (storage) BoxTextRenderer;
     TextRenderer* installed = gRenderer.load(std::memory_order_acquire);
     return installed ? *installed : *box;
 }

@@ -57,7 +57,7 @@ public:
 
     AEffect* getAeffect() { return &cEffect; }
     // The object owns its editor from here on; a previous editor is deleted.
-    void setEditor(AEffEditor* newEditor);
+    virtual void setEditor(AEffEditor* newEditor);
     AEffEditor* getEditor() const { return editor.get(); }
 
     void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }

@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/RunLoop.h"
+#include "support/HeadlessEditor.h"
 #include "support/HostEvents.h"
 #include "support/JackMidiPeer.h"
 
@@ -290,7 +291,7 @@ TEST_F(PlugMidiTest, NotesLightTheKeysAndProgramChangesUseTheirChannel) {
     auto plug = makePlug();
     setPlain(*plug, kKeyboardChan, 2);
     setPlain(*plug, kSysStakChan, 11);
-    DeviceEditor& editor = *plug->getPlugEd();
+    HeadlessEditor& editor = headlessEditor(*plug);
 
     plug->sendNote(60, true);
     EXPECT_EQ(editor.shownValue(kGUIKey0 + 60), 1.0f);
@@ -605,7 +606,7 @@ TEST_F(PlugMidiTest, NotesAndWheelsFollowTheKeyboardChannelAndPassThrough) {
     auto plug = makePlug();
     setPlain(*plug, kKeyboardChan, 2);
     setPlain(*plug, kSysCtrl1 + 3, 16);  // CTRL4 is controller 16
-    DeviceEditor& editor = *plug->getPlugEd();
+    HeadlessEditor& editor = headlessEditor(*plug);
     plug->processEvents(Events()
                             .midi(0x95, 60, 100)
                             .midi(0x95, 62, 0)  // a note-on of velocity 0 is a note-off
@@ -741,7 +742,7 @@ TEST_F(PlugMidiTest, APortThatDisappearsIsReportedAndThePlugRecoversWhenItReturn
     midi.setDestinations({"Other", "Synth In"});
     midi.setSources({"Synth Out"});
     auto plug = makePlug();
-    DeviceEditor& editor = *plug->getPlugEd();
+    HeadlessEditor& editor = headlessEditor(*plug);
     editor.selectMidiPortMenu(false, "Synth In");
     editor.selectMidiPortMenu(true, "Synth Out");
     process(*plug);
@@ -946,7 +947,7 @@ TEST_F(PlugMidiJackTest, TwoInstancesCannotShareTheDevicesOutput) {
 
 TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsBack) {
     auto plug = makePlug();
-    DeviceEditor& editor = *plug->getPlugEd();
+    HeadlessEditor& editor = headlessEditor(*plug);
     editor.selectMidiPortMenu(true, peer->outPort().c_str());
     editor.selectMidiPortMenu(false, peer->inPort().c_str());
     ASSERT_GE(plug->getMidiPortIndex(true), 0);

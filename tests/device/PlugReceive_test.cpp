@@ -17,6 +17,7 @@
 #include "device/RackSysex.h"
 #include "device/SysexReceiver.h"
 #include "support/DumpMessageBody.h"
+#include "support/HeadlessEditor.h"
 
 namespace {
 
@@ -73,7 +74,9 @@ TEST_F(PlugTest, AReceivedSoundReplacesTheSoundAndAsksTheEditorForARefresh) {
     auto plug = makeTestPlug();
     const EffectTestModel model = soundModel();
     const Bytes dump = soundDump(model);
-    plug->getPlugEd()->dumpReceived.testAndClear();
+    HeadlessEditor& editor = headlessEditor(*plug);
+    editor.bankListsChanged.testAndClear();
+    editor.linkDisplayChanged.testAndClear();
 
     EXPECT_TRUE(plug->receiveSysex(dump.data(), dump.size()));
     EXPECT_EQ(plug->getParameterPlain(kSoundNumLayers), 2.0f);
@@ -81,7 +84,16 @@ TEST_F(PlugTest, AReceivedSoundReplacesTheSoundAndAsksTheEditorForARefresh) {
     EXPECT_EQ(std::string(plug->getLayerName(1)), model.names.at(kLayer1Name + 1));
     EXPECT_EQ(plug->getParameterPlain(kSoundDumpProg), 5.0f);
     EXPECT_EQ(plug->getParameterPlain(kSoundDumpBank), 3.0f);
-    EXPECT_TRUE(plug->getPlugEd()->dumpReceived.isSet());
+    // The editor refreshes its bank lists and link marks and is told the names, waveforms and
+    // insert-effect link anew.
+    EXPECT_TRUE(editor.bankListsChanged.isSet());
+    EXPECT_TRUE(editor.linkDisplayChanged.isSet());
+    for (std::int32_t tag : {std::int32_t{kSoundName}, std::int32_t{kPerformanceName},
+                             std::int32_t{kDrumKitName}, std::int32_t{kLayer1Name + 1}})
+        EXPECT_EQ(editor.shownValue(tag), 0.0f) << tag;
+    EXPECT_EQ(editor.shownValue(kLayer1Waveform + 1),
+              static_cast<float>(plug->getLayerWaveform(1).code()));
+    EXPECT_EQ(editor.shownValue(kGUILinkIFX), plug->isInsertFXLinked() ? 1.0f : 0.0f);
     EXPECT_FALSE(plug->isApplyingDump());
 }
 

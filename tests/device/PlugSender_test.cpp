@@ -22,6 +22,7 @@
 #include "device/RackBanks.h"
 #include "device/RackSysex.h"
 #include "platform/Clock.h"
+#include "support/HeadlessEditor.h"
 #include "support/RecordingPort.h"
 #include "tools/synthsim/SynthDevice.h"
 
@@ -458,7 +459,7 @@ TEST_F(PlugSenderBankTest, ABankRequestWhoseRepliesStopIsAbandonedEverywhere) {
     plug->queueBankUpdateRequest(std::move(request));
     EXPECT_EQ(plug->pumpSysexOutput(), 1);
     EXPECT_EQ(other.lastDumpInProgress, 1.0f);
-    EXPECT_EQ(plug->getPlugEd()->shownValue(kDumpInProgress), 1.0f);  // shown by the editor
+    EXPECT_EQ(headlessEditor(*plug).shownValue(kDumpInProgress), 1.0f);  // shown by the editor
 
     const std::size_t alerts = Alerts::instance().pendingCount();
     clock.advance(5000);
@@ -469,7 +470,7 @@ TEST_F(PlugSenderBankTest, ABankRequestWhoseRepliesStopIsAbandonedEverywhere) {
     plug->pumpSysexOutput();
     EXPECT_FALSE(plug->sysexSender().bankTransferActive());
     EXPECT_EQ(Alerts::instance().pendingCount(), alerts + 1);
-    EXPECT_EQ(plug->getPlugEd()->shownValue(kDumpInProgress), 0.0f);
+    EXPECT_EQ(headlessEditor(*plug).shownValue(kDumpInProgress), 0.0f);
     plug->onModelTick();
     EXPECT_EQ(other.lastDumpInProgress, 0.0f);
     EXPECT_EQ(port.count(), 1u);  // the abandoned slots are not asked for
@@ -531,7 +532,7 @@ protected:
         return true;
     }
     float watcherDumpInProgress() {
-        return watcher->getPlugEd()->shownValue(kDumpInProgress).value_or(-1.0f);
+        return headlessEditor(*watcher).shownValue(kDumpInProgress).value_or(-1.0f);
     }
 
     platform::TestClock clock{1000};

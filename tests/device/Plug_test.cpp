@@ -18,6 +18,7 @@
 #include "device/DeviceEditor.h"
 #include "device/DummyPlug.h"
 #include "platform/RunLoop.h"
+#include "support/HeadlessEditor.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(PlugTest, ConstructionBuildsTheModelEditorAndResourcesAndJoinsTheTimer) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "wantMidi 1"), trace.end());
 
     ASSERT_NE(plug->getPlugEd(), nullptr);
-    EXPECT_EQ(plug->getEditor(), plug->getPlugEd());
+    EXPECT_EQ(plug->getEditor(), plug->getPlugEd()->effectEditor());
     EXPECT_EQ(vendorNameText(), "Qorvane");
 
     EXPECT_STREQ(plug->getPerformanceName(), "New Performance");
@@ -242,11 +243,30 @@ TEST_F(PlugTest, WritesTheModelsValuesForTheDumpWriters) {
     EXPECT_EQ(source.waveformValue(kLayer1Waveform + 16), DumpWaveform{});
 }
 
+TEST_F(PlugTest, AnEditorHandedOverByAnotherLeavesTheModelNoneOfTheOldToReach) {
+    auto plug = makeTestPlug();
+    // Another editor with the model's hooks becomes the one the model reaches...
+    auto* other = new HeadlessEditor(plug.get(), nullptr, nullptr, nullptr);
+    plug->setEditor(other);
+    EXPECT_EQ(plug->getPlugEd(), other);
+    other->bankListsChanged.testAndClear();
+    plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 7));
+    EXPECT_TRUE(other->bankListsChanged.isSet());
+
+    // ... and an editor without them leaves it none (the old one is gone), so the model's
+    // requests and values reach no deleted object.
+    plug->setEditor(new AEffEditor(plug.get()));
+    EXPECT_EQ(plug->getPlugEd(), nullptr);
+    plug->setParameter(kSysSysexID, plug->plainToNormalized(kSysSysexID, 8));
+    plug->setParameter(kPart1Vol, 0.25f);
+    EXPECT_EQ(plug->getDeviceId(), 8);
+}
+
 // ---- State hooks -----------------------------------------------------------------------------
 
 TEST_F(PlugTest, ChangingTheSysexIdRegistersTheInstanceUnderItAndTellsTheEditor) {
     auto plug = makeTestPlug();
-    DeviceEditor& editor = *plug->getPlugEd();
+    HeadlessEditor& editor = headlessEditor(*plug);
     editor.idle();  // takes whatever construction raised
     ASSERT_FALSE(editor.bankListsChanged.isSet());
 

@@ -16,6 +16,7 @@
 #include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
 #include "platform/RunLoop.h"
+#include "support/HeadlessEditor.h"
 #include "support/HostEvents.h"
 
 namespace {
@@ -99,7 +100,7 @@ protected:
 TEST_F(ParluneMidiTest, NotesFollowTheKeyboardChannelAndPassThroughRechannelled) {
     auto plug = makeRecordingPlug();
     setPlain(*plug, kKeyboardChan, 2);
-    DeviceEditor& editor = *plug->getPlugEd();
+    HeadlessEditor& editor = headlessEditor(*plug);
     host.clear();
     plug->processEvents(Events()
                             .midi(0x92, 60, 100)
@@ -191,9 +192,9 @@ TEST_F(ParluneMidiTest, TheEditorsNotesAndProgramChangesGoToTheirChannels) {
     setPlain(*plug, kKeyboardChan, 16);
     setPlain(*plug, kSysBaseChan, 9);
     plug->sendNote(60, true);
-    EXPECT_EQ(plug->getPlugEd()->shownValue(kGUIKey0 + 60), 1.0f);
+    EXPECT_EQ(headlessEditor(*plug).shownValue(kGUIKey0 + 60), 1.0f);
     plug->sendNote(60, false);
-    EXPECT_EQ(plug->getPlugEd()->shownValue(kGUIKey0 + 60), 0.0f);
+    EXPECT_EQ(headlessEditor(*plug).shownValue(kGUIKey0 + 60), 0.0f);
     plug->sendNote(128, true);
     EXPECT_EQ(processedMidi(*plug), (std::vector<Message>{{0x99, 60, 100}, {0x89, 60, 100}}));
 

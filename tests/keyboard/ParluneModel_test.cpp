@@ -13,6 +13,7 @@
 
 #include "ParluneTestSupport.h"
 #include "device/DeviceEditor.h"
+#include "support/HeadlessEditor.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(ParluneModelTest, ProgramsLoadBothBlocks) {
     EXPECT_NEAR(kitValue, 1.0f, 0.01f);
     EXPECT_EQ(plug->getParameter(kKIFXAlgo1Param1 + 7), kitValue);
     EXPECT_EQ(plug->getParameter(kSIFXAlgo40Param32), 0.0f);
-    EXPECT_EQ(plug->getPlugEd()->shownValue(kKIFXAlgo1Param1 + 7), kitValue);
+    EXPECT_EQ(headlessEditor(*plug).shownValue(kKIFXAlgo1Param1 + 7), kitValue);
 }
 
 // ---- Links -------------------------------------------------------------------------------------

@@ -276,7 +276,9 @@ TEST(ParlunePlugState, HostileMembersAreReadWithoutHarm) {
 // An editor that keeps one member of its own in the document and records what it was handed.
 class RecordingEditor : public DeviceEditor {
 public:
-    explicit RecordingEditor(Plug& plug) : DeviceEditor(&plug, nullptr, nullptr), plug_(plug) {}
+    explicit RecordingEditor(Plug& plug) : DeviceEditor(nullptr, nullptr), plug_(plug) {}
+    AEffEditor* effectEditor() override { return nullptr; }
+    void setParameter(VstInt32, float) override {}
     void writeUiState(cJSON* document, bool) override {
         cJSON_AddStringToObject(document, "editorState", "tabs");
     }

@@ -68,7 +68,7 @@ TEST_F(ParlunePlugTest, ConstructionBuildsTheKeyboardModelAndJoinsTheTimer) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "wantMidi 1"), trace.end());
 
     ASSERT_NE(plug->getPlugEd(), nullptr);
-    EXPECT_EQ(plug->getEditor(), plug->getPlugEd());
+    EXPECT_EQ(plug->getEditor(), plug->getPlugEd()->effectEditor());
     EXPECT_STREQ(plug->getSoundName(), "New Sound");
     EXPECT_STREQ(plug->getDrumKitName(), "New Drum Kit");
     EXPECT_STREQ(plug->getLayerName(0), "Layer 1");

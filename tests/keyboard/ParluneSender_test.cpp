@@ -20,6 +20,7 @@
 #include "keyboard/ParluneBanks.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
+#include "support/HeadlessEditor.h"
 #include "support/RecordingPort.h"
 
 namespace {
@@ -278,7 +279,7 @@ TEST_F(ParluneSenderBankTest, ABankRequestAsksOneSlotAtATimeAndASilentSlotCancel
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(plug->pumpSysexOutput(), 1);
-        EXPECT_EQ(plug->getPlugEd()->shownValue(kDumpInProgress), 1.0f);
+        EXPECT_EQ(headlessEditor(*plug).shownValue(kDumpInProgress), 1.0f);
         EXPECT_EQ(peer.lastDumpInProgress, 1.0f);
         EXPECT_EQ(plug->pumpSysexOutput(), 0) << "one request outstanding";
         EXPECT_EQ(port.take(),
@@ -291,7 +292,7 @@ TEST_F(ParluneSenderBankTest, ABankRequestAsksOneSlotAtATimeAndASilentSlotCancel
     clock.advance(5001);
     EXPECT_EQ(plug->pumpSysexOutput(), 0);
     EXPECT_FALSE(plug->sysexSender().bankTransferActive());
-    EXPECT_EQ(plug->getPlugEd()->shownValue(kDumpInProgress), 0.0f);
+    EXPECT_EQ(headlessEditor(*plug).shownValue(kDumpInProgress), 0.0f);
     EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{"Parlune", kTimeoutText}}));
     plug->pumpSysexOutput();
     EXPECT_EQ(port.count(), 0u) << "the other slots are not asked for";

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ViewFakes.h"
-#include "device/standin/PlugEd.h"
 #include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
 
@@ -100,16 +99,6 @@ TEST_F(EditorViewTest, ViewRectangleIsTheEditorsConverted) {
     auto* view = makeView();
     EXPECT_EQ(sizeOf(view), (ViewRect{10, 20, 410, 320}));
     view->release();
-
-    // The stand-in rack editor asks for the rack editor's design size.
-    tobrace::PlugEd standIn(nullptr, nullptr, nullptr);
-    auto* rackView = makeView(&standIn);
-    EXPECT_EQ(sizeOf(rackView), (ViewRect{0, 0, 1184, 828}));
-    rackView->setFrame(frame);
-    ASSERT_EQ(rackView->attached(windowId(0x3c00007), kPlatformTypeX11EmbedWindowID), kResultOk);
-    EXPECT_EQ(frame->takeResizes(), (std::vector<ViewRect>{{0, 0, 1184, 828}}));
-    rackView->removed();
-    rackView->release();
 }
 
 TEST_F(EditorViewTest, AttachOpensEditorInHostWindowOnHostLoopAndRemoveUndoesIt) {

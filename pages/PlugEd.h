@@ -1,0 +1,277 @@
+#pragma once
+// The rack product's editor: the framework editor with the rack's own elements (tables, the
+// on-screen keyboard, the control sections, the layer-count display, the dump overlay), its
+// popup menus, the refresh requests the model and the handlers raise, the idle that serves them,
+// the full refresh, the UI state in the project, the setup page's port rows and the MIDI-learn
+// marks of the rack's parameter layout.
+//
+// One editor per plug-in object, made by the object's constructor (createPlugEditor) and owned by
+// it as its effect editor; its window comes and goes with open and close.
+//
+// Threads: views and the members that only views use belong to the GUI thread. What the model
+// reads from its own threads (the selected part and layer, the performance page, the keyboard
+// channel's part, the port names) are atomics or guarded copies (DeviceEditor and below); the
+// refresh requests are AtomicFlags any thread raises. editorBankList is guarded by this
+// object's critical section (PlugBaseMutex), never held together with the bank store's.
+//
+// The members and operations are split by subject over PlugEd*.cpp.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/AtomicFlag.h"
+#include "core/JsonText.h"
+#include "core/PlugBaseMutex.h"
+#include "device/Banks.h"
+#include "device/DeviceEditor.h"
+#include "editor/framework/QorEd.h"
+#include "kit/vst2/AEffect.h"
+
+class BankTable;
+class CControl;
+class CJSONMenu;
+class COptionMenu;
+class DrumKitTable;
+class EnvelopeGraph;
+class Keyboard;
+class MIDIEnableTable;
+class MidiPortSelectMenu;
+class nTable;
+class nToolTips;
+class PatchTable;
+class TobraceTable;
+
+namespace platform {
+class MidiIn;
+class MidiOut;
+}  // namespace platform
+
+namespace tobrace {
+
+class Plug;
+
+// The remembered file-dialog folders, shared by every editor of the process (GUI thread). Each
+// starts at the preset folder and its sub-folder ("System/", ...) the first time it is asked for
+// and whenever it was emptied; the file commands store every path a dialog returns in it.
+std::string& lastSystemFolder();
+std::string& lastSoundFolder();
+std::string& lastPerformanceFolder();
+std::string& lastFxPresetFolder();
+std::string& lastBankFolder();
+
+// The file types of the editor's dialogs: "MIDI SysEx" (.syx) and "Vexa Sound Bank" (.sbk).
+// Filled once per process by the first editor; the .syx dialogs pass 1 type, the bank import 2.
+extern VstFileType editorFileTypes[2];
+
+class PlugEd : public QorEd, public DeviceEditor, public PlugBaseMutex {
+public:
+    static constexpr int kParts = 16;
+    static constexpr int kLayers = 16;
+    static constexpr int kDrumKeys = 64;
+    static constexpr int kUserBanks = 33;  // RAM001 and CRD096 ... CRD127
+    static constexpr float kKeyboardHeight = 112.0f;
+
+    // The editor of `plug` (null: an editor with no model) whose device ports are `in` and
+    // `out`. Registers itself as the plug-in object's editor.
+    PlugEd(Plug* plug, platform::MidiIn* in, platform::MidiOut* out);
+    ~PlugEd() override;
+
+    // ---- The model's face (DeviceEditor) ---------------------------------------------------
+    AEffEditor* effectEditor() override { return this; }
+    void setParameter(VstInt32 tag, float value) override;
+    void applyUiPreferences() override;
+    void writeUiState(cJSON* document, bool isPreset) override;
+    void readUiState(const cJSON* document, bool isPreset) override;
+
+    // ---- Lifecycle (PlugEd.cpp) ------------------------------------------------------------
+    // Closes first when open; builds the layout "ui"; switches the frame's file drop on.
+    bool open(void* parent) override;
+    // Saves the remembered submenus, lets the user-bank submenus go, closes the window and
+    // forgets every view. Safe when not open.
+    void close() override;
+    // Blocks the GUI thread until the model is not inside the handling of a received SysEx
+    // message (returns at once when it is not). The caller has raised bankEditBusy before.
+    void waitForSysexParserIdle();
+    void raiseLinkDisplayChanged() { linkDisplayChanged.testAndSet(); }
+    std::string getSysexInPortName() const { return midiPortName(true); }
+    std::string getSysexOutPortName() const { return midiPortName(false); }
+    Plug* getRackPlug() const { return rackPlug; }
+
+    // ---- Elements and menus (PlugEdElements.cpp) -------------------------------------------
+    CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
+                         std::int32_t tag, CFrame* frame, const CPoint& offset,
+                         const CPoint& handleOffset, char** attributes) override;
+    void afterBuild() override;
+
+    // ---- UI state, setup page, about panel (PlugEdUiState.cpp) -----------------------------
+    // Rebuilds uiState from the tables and the remembered submenus (only while they exist).
+    void saveSubMenuState();
+    CView* buildSetupPage(std::int32_t n, const CRect& rowRect, CControlListener* listener,
+                          std::int32_t tag, CViewContainer* container, float valueWidth) override;
+    float getSetupPageHeight(std::int32_t page) override;
+    void buildAboutPanel(CViewContainer* panel, const CRect& rowRect) override;
+    void preferenceControlChanged(CControl* control) override;
+    // The remembered submenus from a saved UI state (null: the defaults stay).
+    void restoreWaveSubMenus(const cJSON* state);
+    void restoreSoundSubMenus(const cJSON* state);
+    void restoreDrumKeySoundSubMenus(const cJSON* state);
+
+    // ---- Idle and gestures (PlugEdIdle.cpp) ------------------------------------------------
+    void doIdleStuff() override;
+    void beginEdit(std::int32_t tag) override;
+    void endEdit(std::int32_t tag) override;
+    // The focus columns follow a touched parameter (part parameters only on the part-edit
+    // page).
+    void selectFocusPartParam(std::int32_t tag);
+    void selectFocusLayerParam(std::int32_t tag);
+
+    // ---- Full refresh and page push (PlugEdRefresh.cpp) ------------------------------------
+    void refreshAllControls() override;
+    void refreshAndRedraw() override;
+    void syncGuiState();
+
+    // ---- MIDI-learn marks (PlugEdLearn.cpp) ------------------------------------------------
+    void refreshLearnMarks() override;
+    void collectLearnableControls(std::int32_t tag) override;
+    // An insert-effect algorithm tag -> its slot parameter (-1 past the 32 slots); any other
+    // tag unchanged.
+    static std::int32_t mapInsertFXTagToParam(std::int32_t tag);
+
+    // ---- Central handler (the commands land later) -----------------------------------------
+    void valueChanged(CControl* control) override;
+
+    // ---- Refresh requests besides the model's (DeviceEditor) -------------------------------
+    AtomicFlag focusPartChanged;
+    AtomicFlag focusLayerChanged;
+    AtomicFlag keyboardChanged;
+    AtomicFlag learnDisplayChanged;
+
+    // ---- Page and selection values ---------------------------------------------------------
+    // The performance page to show and the one the controls show now (0 part mixer, 1 part
+    // edit, 2 performance edit kit).
+    std::atomic<std::int32_t> perfPage{0};
+    std::atomic<std::int32_t> perfPageShown{0};
+    std::int32_t fxParamsPage = 0;
+    std::atomic<std::int32_t> selectedPart{0};
+    std::int32_t selectedBankIndex = -1;
+    std::int32_t partEnvPage = 0;
+    std::int32_t layerLFONoisePage = 0;
+    std::int32_t layerEnvPage = 0;
+    std::int32_t layerModPage = 0;
+    std::int32_t focusPartParam = -1;
+    std::int32_t focusLayerParam = -1;
+
+    // ---- Options from the settings ---------------------------------------------------------
+    bool autoSelectFocusParam = true;
+    bool autoSelectModPage = false;
+    std::atomic<bool> kbdChanFollowsPart{false};
+
+    // The keyboard strip below the pages.
+    bool keyboardShown = true;
+
+    // The device's bank list as the idle last took it; guarded by this object's section.
+    BankListPtr editorBankList;
+
+    // Clipboards: a bank sound and a bank performance (the tables' Paste entries), the drum key
+    // copied by "Copy key" (-1: none) and its six values.
+    std::unique_ptr<BankSound> copiedSound;
+    std::unique_ptr<BankPerformance> copiedPerformance;
+    float copiedDrumKey = -1.0f;
+    std::array<float, 6> copiedDrumKeyValues{};
+
+    // Normalised start values of a linked gesture: parts 0-15, layers 16-31, drum keys 32-95.
+    std::array<float, 96> gestureStartValues{};
+
+    // The insert-effect rows' tags, filled by the insert-effect section builder.
+    std::vector<std::int32_t> insertFXTags;
+
+    // The UI-only settings (written as "uiprefs") and the saved view state ("uiState").
+    JsonPtr uiSettings;
+    JsonPtr uiState;
+
+    // Set while applyUiPreferences falls a port menu back to "HOST": the port opens, the
+    // saved setting stays.
+    bool keepPortSetting = false;
+
+protected:
+    void openDevicePort(std::int32_t index, const char* name, bool input) override;
+    // Forgets every view reference (the frame owns the views).
+    void forgetViews();
+    // The part whose channel the keyboard follows: the selected part while the option is on
+    // and the part pages show, else -1.
+    void updateKeyboardChannelPart();
+
+    Plug* rackPlug;
+    std::mutex parserIdleLock;
+
+    // ---- View references (not owned; none while closed) -------------------------------------
+    TobraceTable* partTable = nullptr;
+    TobraceTable* partEditTable = nullptr;
+    TobraceTable* layerTable = nullptr;
+    DrumKitTable* perfEditKitTable = nullptr;
+    BankTable* bankTable = nullptr;
+    PatchTable* perfTable = nullptr;
+    PatchTable* soundTable = nullptr;
+    nToolTips* layerCountDisplay = nullptr;
+    Keyboard* keyboard = nullptr;
+    std::array<MIDIEnableTable*, kParts> midiEnableTables{};
+    std::array<std::array<EnvelopeGraph*, kParts>, 2> partEnvGraphs{};
+    std::array<std::vector<EnvelopeGraph*>, kLayers> layerEnvGraphs{};
+
+    // Hidden popup menus made after the build.
+    COptionMenu* focusPartParamMenu = nullptr;
+    COptionMenu* focusLayerParamMenu = nullptr;
+    COptionMenu* partParamMenu = nullptr;
+    COptionMenu* partSectionParamMenu = nullptr;
+    COptionMenu* partEditPageMenu = nullptr;
+    COptionMenu* layerParamMenu = nullptr;
+    COptionMenu* layerSectionParamMenu = nullptr;
+    COptionMenu* layerMenu = nullptr;
+    COptionMenu* fxModDestMenu = nullptr;
+    COptionMenu* sfxModDestMenu = nullptr;
+    COptionMenu* selectedLayerMenu = nullptr;
+    COptionMenu* kitRequestMenu = nullptr;
+    CJSONMenu* waveformMenu = nullptr;
+    CJSONMenu* soundMenu = nullptr;
+    CJSONMenu* soundDrumKeyMenu = nullptr;
+    // The setup page's two Save buttons.
+    CControl* saveDefaultPerfButton = nullptr;
+    CControl* saveDefaultSoundButton = nullptr;
+
+    // The port menus live as long as the editor (each holds one reference).
+    MidiPortSelectMenu* sysexInMenu = nullptr;
+    MidiPortSelectMenu* sysexOutMenu = nullptr;
+
+    // Remembered submenus: per layer of the waveform menu, per part of the sound menu, per drum
+    // key of the drum-key sound menu.
+    std::array<COptionMenu*, kLayers> lastWaveSubMenu{};
+    std::array<COptionMenu*, kParts> lastSoundSubMenu{};
+    std::array<COptionMenu*, kDrumKeys> lastSoundDrumKeySubMenu{};
+    // The user banks' submenus of the sound menu and of the drum-key sound menu (one reference
+    // each while open): index 0 RAM001, n - 95 for CRD bank n.
+    std::array<CJSONMenu*, kUserBanks> userBankSoundMenus{};
+    std::array<CJSONMenu*, kUserBanks> userBankDrumKeyMenus{};
+
+    // Once per layout: the Save buttons' latches and the remembered submenus' restore.
+    bool defaultPerfSaved = false;
+    bool defaultSoundSaved = false;
+    bool waveSubMenusRestored = false;
+    bool soundSubMenusRestored = false;
+    bool drumKeySubMenusRestored = false;
+
+    // What each running gesture bracketed (beginEdit -> endEdit): the other ids it opened an
+    // edit on and whether it opened an undo group.
+    struct GestureRecord {
+        std::vector<std::int32_t> ids;
+        bool undoGroup = false;
+    };
+    std::map<std::int32_t, GestureRecord> gestures;
+};
+
+}  // namespace tobrace
