@@ -70,6 +70,8 @@ std::string& lastBankFolder();
 extern VstFileType editorFileTypes[2];
 
 class PlugEd : public QorEd, public DeviceEditor, public PlugBaseMutex {
+    friend struct PlugEdTestAccess;  // the tests read the view references
+
 public:
     static constexpr int kParts = 16;
     static constexpr int kLayers = 16;

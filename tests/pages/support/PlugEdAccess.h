@@ -1,0 +1,63 @@
+#pragma once
+// What the rack editor tests read of the editor's own members (views, menus, flags).
+
+#include "pages/PlugEd.h"
+
+namespace tobrace {
+
+struct PlugEdTestAccess {
+    using E = PlugEd;
+    // Views of the layout.
+    static TobraceTable* partTable(E& e) { return e.partTable; }
+    static TobraceTable* partEditTable(E& e) { return e.partEditTable; }
+    static TobraceTable* layerTable(E& e) { return e.layerTable; }
+    static DrumKitTable* perfEditKitTable(E& e) { return e.perfEditKitTable; }
+    static BankTable* bankTable(E& e) { return e.bankTable; }
+    static PatchTable* perfTable(E& e) { return e.perfTable; }
+    static PatchTable* soundTable(E& e) { return e.soundTable; }
+    static nToolTips* layerCountDisplay(E& e) { return e.layerCountDisplay; }
+    static Keyboard* keyboard(E& e) { return e.keyboard; }
+    // Popup menus made after the build.
+    static COptionMenu* focusPartParamMenu(E& e) { return e.focusPartParamMenu; }
+    static COptionMenu* focusLayerParamMenu(E& e) { return e.focusLayerParamMenu; }
+    static COptionMenu* partParamMenu(E& e) { return e.partParamMenu; }
+    static COptionMenu* partSectionParamMenu(E& e) { return e.partSectionParamMenu; }
+    static COptionMenu* partEditPageMenu(E& e) { return e.partEditPageMenu; }
+    static COptionMenu* layerParamMenu(E& e) { return e.layerParamMenu; }
+    static COptionMenu* layerSectionParamMenu(E& e) { return e.layerSectionParamMenu; }
+    static COptionMenu* layerMenu(E& e) { return e.layerMenu; }
+    static COptionMenu* fxModDestMenu(E& e) { return e.fxModDestMenu; }
+    static COptionMenu* sfxModDestMenu(E& e) { return e.sfxModDestMenu; }
+    static COptionMenu* selectedLayerMenu(E& e) { return e.selectedLayerMenu; }
+    static COptionMenu* kitRequestMenu(E& e) { return e.kitRequestMenu; }
+    static CJSONMenu* waveformMenu(E& e) { return e.waveformMenu; }
+    static CJSONMenu* soundMenu(E& e) { return e.soundMenu; }
+    static CJSONMenu* soundDrumKeyMenu(E& e) { return e.soundDrumKeyMenu; }
+    static CControl* saveDefaultPerfButton(E& e) { return e.saveDefaultPerfButton; }
+    static CControl* saveDefaultSoundButton(E& e) { return e.saveDefaultSoundButton; }
+    static MidiPortSelectMenu* sysexInMenu(E& e) { return e.sysexInMenu; }
+    static MidiPortSelectMenu* sysexOutMenu(E& e) { return e.sysexOutMenu; }
+    // Remembered and user-bank submenus.
+    static std::array<COptionMenu*, E::kLayers>& lastWaveSubMenu(E& e) { return e.lastWaveSubMenu; }
+    static std::array<COptionMenu*, E::kParts>& lastSoundSubMenu(E& e) {
+        return e.lastSoundSubMenu;
+    }
+    static std::array<COptionMenu*, E::kDrumKeys>& lastSoundDrumKeySubMenu(E& e) {
+        return e.lastSoundDrumKeySubMenu;
+    }
+    static std::array<CJSONMenu*, E::kUserBanks>& userBankSoundMenus(E& e) {
+        return e.userBankSoundMenus;
+    }
+    static std::array<CJSONMenu*, E::kUserBanks>& userBankDrumKeyMenus(E& e) {
+        return e.userBankDrumKeyMenus;
+    }
+    // Once-per-layout flags.
+    static bool& defaultPerfSaved(E& e) { return e.defaultPerfSaved; }
+    static bool& defaultSoundSaved(E& e) { return e.defaultSoundSaved; }
+    static bool& waveSubMenusRestored(E& e) { return e.waveSubMenusRestored; }
+    static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
+    static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
+    // Each helper's further accessors below, in its own block.
+};
+
+}  // namespace tobrace
