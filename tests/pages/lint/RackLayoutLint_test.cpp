@@ -266,6 +266,31 @@ bool inList(const std::string& name, const char* const (&list)[N]) {
                        [&](const char* n) { return strcasecmp(n, name.c_str()) == 0; });
 }
 
+// The part of the framework's element set the products' layouts are written in.
+constexpr const char* kLayoutElements[] = {"ControlText",
+                                           "ControlNameText",
+                                           "ControlButton",
+                                           "ControlMenu",
+                                           "DynamicControlMenu",
+                                           "ControlFader",
+                                           "CTextValueButton",
+                                           "nStrokedTextValueButtonFS1",
+                                           "QorSelectorButtonStripFS2",
+                                           "DynamicMenu",
+                                           "nTTKickButton",
+                                           "nStrokedTTKickButton",
+                                           "StaticTextLabel",
+                                           "StaticTextLabelFS2",
+                                           "StaticTitleLabel",
+                                           "VLineFader",
+                                           "nRoundFrame",
+                                           "nPage",
+                                           "nResizeBox",
+                                           "TableContainer",
+                                           "MouseoverTooltip",
+                                           "SliderTooltip",
+                                           "Preferences"};
+
 // Attributes read as booleans ("true"/"false", else a number read backwards) by the element
 // that carries them; elsewhere the same name may be an integer (toggleoff of the value texts).
 struct FlagAttribute {
@@ -324,6 +349,8 @@ TEST_F(RackLayout, EveryElementIsOneThatSomethingBuilds) {
                            inList(e.name, kBuilderElements) || inList(e.name, kProductElements);
         EXPECT_TRUE(known) << e.where() << ": nothing builds this name (it and its children "
                            << "would be dropped)";
+        EXPECT_TRUE(inList(e.name, kLayoutElements) || inList(e.name, kProductElements))
+            << e.where() << ": not one of the layout's element set";
         // The help bar is left out; only a comment mentions it.
         EXPECT_FALSE(e.named("ToolTips")) << e.where();
     });
