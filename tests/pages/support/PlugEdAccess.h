@@ -57,6 +57,9 @@ struct PlugEdTestAccess {
     static bool& waveSubMenusRestored(E& e) { return e.waveSubMenusRestored; }
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
+    // The framework's relayout request (the full refresh runs at the next idle).
+    static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
+    static void requestRelayout(E& e) { e.layoutDirty.store(true); }
     // Each helper's further accessors below, in its own block.
 };
 
