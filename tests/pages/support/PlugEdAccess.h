@@ -58,6 +58,10 @@ struct PlugEdTestAccess {
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
     // Each helper's further accessors below, in its own block.
+    // ---- elements and menus ----
+    // Drops the view references without touching the views (a test's own frame goes first).
+    static void forgetViews(E& e) { e.forgetViews(); }
+    // ---- end elements and menus ----
 };
 
 }  // namespace tobrace
