@@ -489,5 +489,90 @@ TEST_F(RackMenusTest, FactoryBanksSortSoundsFromKitsAndTheFirstBankWithSound11Is
     EXPECT_EQ(entriesOf(submenuOf(kits, "KITS")), (Titles{"001 : Kit 001", "002 : Kit 002"}));
 }
 
+// ---- The elements in the product's layout -------------------------------------------------------
+
+// The view's rectangle in frame coordinates.
+CRect frameRect(const CView* view, const CFrame* frame) {
+    CRect rect = view->getViewSize();
+    for (const CView* parent = view->getParentView(); parent && parent != frame;
+         parent = parent->getParentView())
+        rect.offset(parent->getViewSize().left, parent->getViewSize().top);
+    return rect;
+}
+
+void collectSections(CViewContainer* container, std::vector<CView*>& found) {
+    for (int i = 0; i < container->getNbViews(); ++i) {
+        CView* view = container->getView(i);
+        if (typeid(*view) == typeid(CViewContainer) && view->getTransparency())
+            found.push_back(view);
+        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collectSections(inner, found);
+    }
+}
+
+TEST_F(RackEditorTest, InTheLayoutEachProductElementHasItsSizeTagAndPlace) {
+    ASSERT_TRUE(open());
+    CFrame* frame = editor->getFrame();
+    struct Case {
+        const char* name;
+        CView* view;
+        std::int32_t tag;
+        CRect local;  // in the parent; a negative left or top: not fixed by the table
+        float width, height;
+    };
+    const Case cases[] = {
+        {"PartTable", Access::partTable(*editor), kGUIPartTable, CRect(0, 25, 852, 413), 852, 388},
+        {"PartEditTable", Access::partEditTable(*editor), kGUIPartEditTable, CRect(0, 25, 208, 413),
+         208, 388},
+        {"PerfEditKitTable", Access::perfEditKitTable(*editor), kGUIPerfEditKitTable,
+         CRect(0, 25, 852, 413), 852, 388},
+        {"LayerTable", Access::layerTable(*editor), kGUILayerTable, CRect(0, 25, 418, 246), 418,
+         221},
+        {"BankTable", Access::bankTable(*editor), kGUIBankTable, CRect(0, 25, 418, 184), 418, 159},
+        {"PerfTable", Access::perfTable(*editor), kGUIPerfTable, CRect(0, 25, 418, 507), 418, 482},
+        {"SoundTable", Access::soundTable(*editor), kGUISoundTable, CRect(0, 25, 418, 735), 418,
+         710},
+        {"Keyboard", Access::keyboard(*editor), kGUIKeyboard, CRect(-1, 8, -1, 104), 950, 96},
+        {"LayerCount", Access::layerCountDisplay(*editor), kGUILayerCount, CRect(-1, 2, -1, 28),
+         100, 26},
+        {"DumpOverlay", firstControl(kDumpInProgress), kDumpInProgress, CRect(0, 32, 1184, 828),
+         1184, 796},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.view, nullptr);
+        EXPECT_NE(c.view->getParentView(), nullptr);
+        EXPECT_EQ(tagOf(c.view), c.tag);
+        const CRect size = c.view->getViewSize();
+        EXPECT_EQ(size.getWidth(), c.width);
+        EXPECT_EQ(size.getHeight(), c.height);
+        if (c.local.left >= 0) {
+            EXPECT_EQ(size.left, c.local.left);
+        }
+        EXPECT_EQ(size.top, c.local.top);
+    }
+    EXPECT_EQ(frameRect(firstControl(kDumpInProgress), frame), CRect(0, 32, 1184, 828));
+
+    // The sections: the part-edit box right of its table, ending at the column's width, the
+    // layer-edit box across the column, the two insert-effect boxes in the right column.
+    std::vector<CView*> sections;
+    collectSections(frame, sections);
+    ASSERT_EQ(sections.size(), 4u);
+    std::vector<CRect> sizes;
+    for (CView* view : sections) sizes.push_back(view->getViewSize());
+    EXPECT_EQ(sizes[0].getWidth(), 645);
+    EXPECT_EQ(sizes[0].getHeight(), 414);
+    EXPECT_EQ(sizes[0].right, 852);
+    EXPECT_EQ(sizes[0].top, 0);
+    for (int insert : {1, 3}) {
+        EXPECT_EQ(sizes[insert].getWidth(), 284);
+        EXPECT_EQ(sizes[insert].getHeight(), 658);
+        EXPECT_EQ(sizes[insert].left, 0);
+        EXPECT_EQ(frameRect(sections[insert], frame).right, 884 + 284);
+    }
+    EXPECT_EQ(sizes[2].getWidth(), 852);
+    EXPECT_EQ(sizes[2].getHeight(), 414);
+    EXPECT_EQ(frameRect(sections[2], frame).left, 16);
+}
+
 }  // namespace
 }  // namespace pagestest
