@@ -446,6 +446,9 @@ void PlugEd::afterBuild() {
             return std::shared_ptr<const cJSON>(
                 holder, [](const cJSON* json) { cJSON_Delete(const_cast<cJSON*>(json)); });
         };
+        // A second build without a close in between gives the earlier ones back first.
+        for (CJSONMenu* earlier : {userBankSoundMenus[slot], userBankDrumKeyMenus[slot]})
+            if (earlier) earlier->forget();
         const std::shared_ptr<const cJSON> sounds = bankDocument();
         const std::shared_ptr<const cJSON> drumKeys = bankDocument();
         userBankSoundMenus[slot] = new CJSONMenu(none, self, kSoundMenu, sounds->child, sounds);
