@@ -61,6 +61,10 @@ struct PlugEdTestAccess {
     static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
     static void requestRelayout(E& e) { e.layoutDirty.store(true); }
     // Each helper's further accessors below, in its own block.
+    // ---- elements and menus ----
+    // Drops the view references without touching the views (a test's own frame goes first).
+    static void forgetViews(E& e) { e.forgetViews(); }
+    // ---- end elements and menus ----
 };
 
 }  // namespace tobrace
