@@ -58,6 +58,21 @@ struct PlugEdTestAccess {
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
     // Each helper's further accessors below, in its own block.
+    // ---- idle and gestures ----
+    // The view references as the element builder sets them (tests put views of their own).
+    static TobraceTable*& partTableRef(E& e) { return e.partTable; }
+    static TobraceTable*& partEditTableRef(E& e) { return e.partEditTable; }
+    static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
+    static DrumKitTable*& perfEditKitTableRef(E& e) { return e.perfEditKitTable; }
+    static BankTable*& bankTableRef(E& e) { return e.bankTable; }
+    static PatchTable*& perfTableRef(E& e) { return e.perfTable; }
+    static PatchTable*& soundTableRef(E& e) { return e.soundTable; }
+    static nToolTips*& layerCountDisplayRef(E& e) { return e.layerCountDisplay; }
+    static CJSONMenu*& soundMenuRef(E& e) { return e.soundMenu; }
+    static CJSONMenu*& soundDrumKeyMenuRef(E& e) { return e.soundDrumKeyMenu; }
+    static std::int32_t& learnArmedTag(E& e) { return e.learnArmedTag; }
+    static std::size_t openGestures(E& e) { return e.gestures.size(); }
+    // ---- end idle and gestures ----
 };
 
 }  // namespace tobrace
