@@ -4,17 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/RackParamIds.h"
+#include "editor/CDIB.h"
 #include "editor/TrueTypeFont.h"
+#include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "tables/BankTable.h"
 #include "tables/DrumKitTable.h"
+#include "tables/TobraceTable.h"
+#include "tables/nTableContainer.h"
+#include "tables/nTableHeading.h"
 #include "widgets/CJSONMenu.h"
+#include "widgets/base/iControlWrapper.h"
+#include "widgets/base/nCanLink.h"
 #include "widgets/nToolTips.h"
 
 namespace pagestest {
@@ -472,6 +482,226 @@ TEST_F(BankListIdleTest, ABusyBankStoreKeepsTheRequestRaisedUntilItIsFree) {
     idleCycle();
     EXPECT_FALSE(editor->bankListsChanged.isSet());
     EXPECT_STREQ(display->getShownText(), "12/361");
+}
+
+// The three tables with focus columns, in the layout's containers, with the columns the full
+// refresh lays out before them (placeholders here: tag 9000 + position).
+class FocusColumnTest : public OpenEditorIdleTest {
+protected:
+    struct Table {
+        std::int32_t containerTag;
+        std::int32_t tableTag;
+        std::int32_t stride;
+        std::int32_t columns;
+        TobraceTable* table = nullptr;
+        nTableContainer* container = nullptr;
+    };
+    void SetUp() override {
+        OpenEditorIdleTest::SetUp();
+        for (Table* t : {&partT, &partEditT, &layerT}) {
+            CControl* control = firstControl(t->containerTag);
+            auto* wrapper = dynamic_cast<iControlWrapper*>(control);
+            ASSERT_NE(wrapper, nullptr) << t->containerTag;
+            t->container = dynamic_cast<nTableContainer*>(wrapper->getWrappedControl());
+            ASSERT_NE(t->container, nullptr) << t->containerTag;
+            t->table =
+                new TobraceTable(CRect(0, 25, 800, 400), frame, t->tableTag, editor, editor,
+                                 tableFont(), 16, 3, t->stride, kGUISelectedPart, plug.get());
+            t->container->setTable(t->table);
+            t->container->addView(t->table);
+            for (std::int32_t i = 0; i < t->columns; ++i)
+                t->container->addValueTextColumn("OLD", i, 40.0f * static_cast<float>(i), 40.0f,
+                                                 9000 + i, false, false, -1, 0xff808080u,
+                                                 0xff808080u, 1, true);
+            t->table->setRowCount(t->tableTag == kGUILayerTable ? 1 : 16);
+        }
+        Access::partTableRef(*editor) = partT.table;
+        Access::partEditTableRef(*editor) = partEditT.table;
+        Access::layerTableRef(*editor) = layerT.table;
+    }
+    static const nTableColumn& column(const Table& t, std::int32_t position) {
+        return t.table->getColumns().at(static_cast<std::size_t>(position));
+    }
+    // The heading's title as the next drawing shows it.
+    static std::string heading(const Table& t, std::size_t position) {
+        nTableHeading* h = t.container->getHeadings().at(position);
+        CDIB image(200, 40, false);
+        COffscreenContext context(&image);
+        h->draw(&context);
+        return h->getText();
+    }
+    Table partT{kGUIPartTableContainer, kGUIPartTable, 50, 11};
+    Table partEditT{kGUIPartEditTableContainer, kGUIPartEditTable, 50, 2};
+    Table layerT{kGUILayerTableContainer, kGUILayerTable, 112, 7};
+};
+
+TEST_F(FocusColumnTest, APartFocusRebuildsBothPartTablesFocusColumnsWithHeadingAndColours) {
+    struct Case {
+        std::int32_t focus;
+        const char* heading;
+        std::uint32_t valueColour;
+    };
+    const Case cases[] = {{kPart1Pan, "PAN", 0xff8bafc6u},
+                          {kPart1SemiShift, "SEMI", 0xff4ca0dfu},
+                          {kPart1FineTune, "FINE", 0xff4ca0dfu},
+                          {kPart1OctShift, "OCTAVE", 0xff4ca0dfu},
+                          {kPart1DelayOffset, "DELAY", 0xff4ca0dfu},
+                          {kPart1MIDIChan, "MIDI CHAN", 0xff8bafc6u},
+                          {73, "VEL MODE", 0xff8bafc6u},
+                          {59, "PITCH TABLE", 0xff8bafc6u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        editor->focusPartParam = c.focus;
+        editor->focusPartChanged.testAndSet();
+        editor->learnDisplayChanged.testAndClear();
+        idleCycle();
+        EXPECT_FALSE(editor->focusPartChanged.isSet());
+        for (const auto& [t, position, left] :
+             {std::tuple{&partT, 10, 676.0f}, std::tuple{&partEditT, 1, 32.0f}}) {
+            ASSERT_EQ(t->table->getColumnCount(), t->columns);
+            const nTableColumn& col = column(*t, position);
+            EXPECT_EQ(col.tag, c.focus);
+            EXPECT_EQ(col.left, left);
+            EXPECT_EQ(col.width, 128.0f);
+            EXPECT_EQ(col.colour, 0xff8bafc6u);
+            EXPECT_EQ(col.secondColour, c.valueColour);
+            EXPECT_TRUE(col.tagPerRow);
+            EXPECT_EQ(heading(*t, static_cast<std::size_t>(position)), c.heading);
+            EXPECT_EQ(column(*t, position - 1).tag, 9000 + position - 1);  // others stay
+        }
+    }
+}
+
+TEST_F(FocusColumnTest, NoPartFocusOrTheEnableColumnLeavesThePartTableAlone) {
+    editor->selectedPart = 6;
+    for (std::int32_t focus : {-1, static_cast<std::int32_t>(kPart1Enable)}) {
+        SCOPED_TRACE(focus);
+        editor->focusPartParam = focus;
+        editor->focusPartChanged.testAndSet();
+        idleCycle();
+        EXPECT_EQ(column(partT, 10).tag, 9010);
+        EXPECT_EQ(heading(partT, 10), "OLD");
+    }
+    // -1: the part-edit table only selects the selected part; the enable column is its focus.
+    EXPECT_EQ(column(partEditT, 1).tag, kPart1Enable);
+    editor->focusPartParam = -1;
+    editor->focusPartChanged.testAndSet();
+    idleCycle();
+    EXPECT_EQ(column(partEditT, 1).tag, kPart1Enable);
+    EXPECT_TRUE(partEditT.table->isRowSelected(6));
+}
+
+TEST_F(FocusColumnTest, TheLayerFocusColumnFollowsTheFocusAndTheSoundsLayerCount) {
+    plug->setParameter(kSoundNumLayers, plug->plainToNormalized(kSoundNumLayers, 3.0f));
+    ASSERT_EQ(static_cast<int>(plug->getParameterPlain(kSoundNumLayers)), 3);
+    editor->setSelectedLayer(2);
+
+    editor->focusLayerParam = 1308;
+    editor->focusLayerChanged.testAndSet();
+    idleCycle();
+    EXPECT_EQ(column(layerT, 6).tag, 1308);
+    EXPECT_EQ(column(layerT, 6).left, 245.0f);
+    EXPECT_EQ(column(layerT, 6).width, 112.0f);
+    EXPECT_EQ(column(layerT, 6).secondColour, 0xff4ca0dfu);
+    EXPECT_EQ(heading(layerT, 6), "F1 CUTOFF");
+    EXPECT_EQ(layerT.table->getRowCount(), 3);
+    EXPECT_TRUE(layerT.table->isRowSelected(2));
+
+    struct Case {
+        std::int32_t focus;
+        const char* heading;
+    };
+    const Case headings[] = {{kLayer1UseLayer, "USE LAYER"},
+                             {1338, "E1 ATK TIME"},
+                             {1352 + 14, "E2 VEL CURVE"},
+                             {1392, "LFO TIMEBASE"},
+                             {kLayer1Waveform, "WAVEFORM"}};
+    for (const Case& c : headings) {
+        editor->focusLayerParam = c.focus;
+        editor->focusLayerChanged.testAndSet();
+        idleCycle();
+        EXPECT_EQ(heading(layerT, 6), c.heading) << c.focus;
+    }
+
+    // No focus, or the enable switch, with the rows matching the layers: nothing is rebuilt.
+    for (std::int32_t focus : {-1, static_cast<std::int32_t>(kLayer1Enable)}) {
+        editor->focusLayerParam = focus;
+        editor->focusLayerChanged.testAndSet();
+        idleCycle();
+        EXPECT_EQ(column(layerT, 6).tag, kLayer1Waveform) << focus;
+    }
+    // ... but a layer count that changed is followed.
+    plug->setParameter(kSoundNumLayers, plug->plainToNormalized(kSoundNumLayers, 5.0f));
+    editor->focusLayerParam = -1;
+    editor->focusLayerChanged.testAndSet();
+    idleCycle();
+    EXPECT_EQ(layerT.table->getRowCount(), 5);
+    EXPECT_EQ(heading(layerT, 6), "WAVEFORM");  // no focus: the heading stays
+}
+
+TEST_F(FocusColumnTest, LinkMarksFollowTheModelsLinks) {
+    plug->setParamLinked(part(3, kPart1Vol), true);
+    editor->linkDisplayChanged.testAndSet();
+    idleCycle();
+    EXPECT_FALSE(editor->linkDisplayChanged.isSet());
+    std::int32_t linked = 0;
+    std::int32_t unlinked = 0;
+    for (std::int32_t i = 0; i < editor->getControlCount(); ++i) {
+        auto* link = dynamic_cast<nCanLink*>(editor->getControl(i));
+        if (!link) continue;
+        const bool expected = plug->isParamLinked(editor->getControlTag(i));
+        EXPECT_EQ(link->getLinked(), expected) << editor->getControlTag(i);
+        ++(expected ? linked : unlinked);
+    }
+    // A busy table lock: the marks are redrawn at a later tick.
+    EXPECT_GT(linked + unlinked, 0);
+    // (The table lock is recursive: another thread holds it.)
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        std::lock_guard hold(*layerT.table);
+        held = true;
+        while (!release) std::this_thread::yield();
+    });
+    while (!held) std::this_thread::yield();
+    editor->linkDisplayChanged.testAndSet();
+    idleCycle();
+    EXPECT_TRUE(editor->linkDisplayChanged.isSet());
+    release = true;
+    holder.join();
+    idleCycle();
+    EXPECT_FALSE(editor->linkDisplayChanged.isSet());
+}
+
+TEST_F(OpenEditorIdleTest, RequestsRaisedFromOtherThreadsDuringIdlesAreAllServed) {
+    // Threads raise every request while the GUI thread idles; once they stop, one idle more
+    // serves what is left and nothing stays raised.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> raisers;
+    for (int n = 0; n < 2; ++n) {
+        raisers.emplace_back([&] {
+            while (!stop.load()) {
+                editor->bankListsChanged.testAndSet();
+                editor->bankTableChanged.testAndSet();
+                editor->linkDisplayChanged.testAndSet();
+                editor->focusPartChanged.testAndSet();
+                editor->focusLayerChanged.testAndSet();
+                editor->keyboardChanged.testAndSet();
+                editor->learnDisplayChanged.testAndSet();
+                plug->setParameter(kSoundNumLayers, 0.5f);
+                std::this_thread::yield();
+            }
+        });
+    }
+    for (int i = 0; i < 40; ++i) idleCycle();
+    stop = true;
+    for (std::thread& t : raisers) t.join();
+    idleCycle();
+    idleCycle();
+    EXPECT_FALSE(editor->bankListsChanged.isSet());
+    EXPECT_FALSE(editor->linkDisplayChanged.isSet());
+    EXPECT_FALSE(editor->focusPartChanged.isSet());
+    EXPECT_FALSE(editor->learnDisplayChanged.isSet());
 }
 
 }  // namespace
