@@ -293,6 +293,25 @@ TEST_F(EditorGestureTest, ATouchedParameterBecomesTheFocusOfItsColumn) {
     EXPECT_FALSE(editor->focusLayerChanged.isSet());
 }
 
+TEST_F(EditorGestureTest, ClosingTheWindowDuringALinkedDragEndsWhatTheDragOpened) {
+    const std::int32_t ids[2] = {part(2, kPart1Vol), part(4, kPart1Vol)};
+    link({ids[0], ids[1]}, true);
+    ASSERT_TRUE(open());
+    plug->clearUndoHistory();
+    host.clear();
+    editor->beginEdit(ids[0]);
+    plug->setParameterAutomated(ids[1], 0.77f);
+    editor->close();  // the control that was dragged is gone: no endEdit comes
+    drag(part(9, kPart1Vol), {{part(9, kPart1Vol), 0.66f}});
+
+    const std::vector<std::int32_t> undo = undoIndices();
+    EXPECT_EQ(countOf(undo, UndoEntry::kGroupOpen), countOf(undo, UndoEntry::kGroupClose));
+    ASSERT_FALSE(undo.empty());
+    EXPECT_EQ(undo.back(), part(9, kPart1Vol));
+    EXPECT_EQ(hostCalls(audioMasterEndEdit, ids[1]), 1);
+    EXPECT_EQ(Access::openGestures(*editor), 0u);
+}
+
 // ---- With the window open ---------------------------------------------------------------------
 
 TrueTypeFont* tableFont() {
@@ -702,6 +721,45 @@ TEST_F(OpenEditorIdleTest, RequestsRaisedFromOtherThreadsDuringIdlesAreAllServed
     EXPECT_FALSE(editor->linkDisplayChanged.isSet());
     EXPECT_FALSE(editor->focusPartChanged.isSet());
     EXPECT_FALSE(editor->learnDisplayChanged.isSet());
+}
+
+TEST_F(BankListIdleTest, NamesRedrawAndTheRememberedSubmenusFollowTheBanksInUse) {
+    auto* menu = place(new CJSONMenu(CRect(), editor, kSoundMenu, nullptr));
+    Access::soundMenuRef(*editor) = menu;
+    auto* rom4 = new CJSONMenu(CRect(), editor, kSoundMenu, nullptr);
+    auto* ram1 = new CJSONMenu(CRect(), editor, kSoundMenu, nullptr);
+    auto* card96 = new CJSONMenu(CRect(), editor, kSoundMenu, nullptr);
+    menu->addEntry("ROM", 0);  // no digit: carries no number
+    menu->addEntry(rom4, "ROM004");
+    menu->addEntry(ram1, "RAM1x");
+    menu->addEntry(card96, "CRD096");
+    for (COptionMenu* sub : {static_cast<COptionMenu*>(rom4), static_cast<COptionMenu*>(ram1),
+                             static_cast<COptionMenu*>(card96)})
+        sub->forget();  // the entries hold them
+    struct Case {
+        std::int32_t part;
+        float bank;
+        COptionMenu* remembered;
+    };
+    const Case cases[] = {
+        {1, 4.0f, rom4}, {3, 1.0f, ram1}, {16, 96.0f, card96}, {5, 50.0f, nullptr}};
+    for (const Case& c : cases) {
+        const std::int32_t id = part(c.part, kPart1Bank);
+        plug->setParameter(id, plug->plainToNormalized(id, c.bank));
+        ASSERT_EQ(static_cast<int>(plug->getParameterPlain(id)), static_cast<int>(c.bank));
+    }
+    setBanks({5});  // no user bank: the menu keeps its entries (no bank table, no rebuild)
+    auto& remembered = Access::lastSoundSubMenu(*editor);
+    remembered.fill(card96);
+
+    // Before the remembered submenus were restored, the idle leaves them.
+    serveBanks();
+    EXPECT_EQ(remembered[0], card96);
+
+    Access::soundSubMenusRestored(*editor) = true;
+    serveBanks();
+    for (const Case& c : cases)
+        EXPECT_EQ(remembered[static_cast<std::size_t>(c.part - 1)], c.remembered) << c.part;
 }
 
 }  // namespace
