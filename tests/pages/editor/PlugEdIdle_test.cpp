@@ -19,6 +19,7 @@
 #include "kit/gui/CFrame.h"
 #include "tables/BankTable.h"
 #include "tables/DrumKitTable.h"
+#include "tables/PatchTable.h"
 #include "tables/TobraceTable.h"
 #include "tables/nTableContainer.h"
 #include "tables/nTableHeading.h"
@@ -721,6 +722,35 @@ TEST_F(OpenEditorIdleTest, RequestsRaisedFromOtherThreadsDuringIdlesAreAllServed
     EXPECT_FALSE(editor->linkDisplayChanged.isSet());
     EXPECT_FALSE(editor->focusPartChanged.isSet());
     EXPECT_FALSE(editor->learnDisplayChanged.isSet());
+}
+
+TEST_F(BankListIdleTest, ABusyPatchTableLockKeepsTheRequestRaisedUntilItIsFree) {
+    PatchTable* tables[2] = {place(new PatchTable(CRect(0, 0, 400, 300), frame, kGUIPerfTable,
+                                                  editor, editor, tableFont(), 32, plug.get())),
+                             place(new PatchTable(CRect(0, 0, 400, 300), frame, kGUISoundTable,
+                                                  editor, editor, tableFont(), 128, plug.get()))};
+    Access::perfTableRef(*editor) = tables[0];
+    Access::soundTableRef(*editor) = tables[1];
+    setBanks({1});
+    for (PatchTable* table : tables) {
+        SCOPED_TRACE(table->getTag());
+        // The lock is recursive: another thread holds it, as the drawing thread may.
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        std::thread holder([&] {
+            std::lock_guard hold(*table);
+            held = true;
+            while (!release) std::this_thread::yield();
+        });
+        while (!held) std::this_thread::yield();
+        editor->bankListsChanged.testAndSet();
+        idleCycle();
+        EXPECT_TRUE(editor->bankListsChanged.isSet());
+        release = true;
+        holder.join();
+        idleCycle();
+        EXPECT_FALSE(editor->bankListsChanged.isSet());
+    }
 }
 
 TEST_F(BankListIdleTest, NamesRedrawAndTheRememberedSubmenusFollowTheBanksInUse) {
