@@ -57,6 +57,9 @@ struct PlugEdTestAccess {
     static bool& waveSubMenusRestored(E& e) { return e.waveSubMenusRestored; }
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
+    // The framework's relayout request (the full refresh runs at the next idle).
+    static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
+    static void requestRelayout(E& e) { e.layoutDirty.store(true); }
     // Each helper's further accessors below, in its own block.
     // ---- idle and gestures ----
     // The view references as the element builder sets them (tests put views of their own).
@@ -73,6 +76,10 @@ struct PlugEdTestAccess {
     static std::int32_t& learnArmedTag(E& e) { return e.learnArmedTag; }
     static std::size_t openGestures(E& e) { return e.gestures.size(); }
     // ---- end idle and gestures ----
+    // ---- elements and menus ----
+    // Drops the view references without touching the views (a test's own frame goes first).
+    static void forgetViews(E& e) { e.forgetViews(); }
+    // ---- end elements and menus ----
 };
 
 }  // namespace tobrace
