@@ -398,9 +398,10 @@ protected:
         }
         store->unlock();
     }
-    void serveBanks() {
+    // withTable: the bank table (and the sound menus' user banks) too.
+    void serveBanks(bool withTable = true) {
         editor->bankListsChanged.testAndSet();
-        editor->bankTableChanged.testAndSet();
+        if (withTable) editor->bankTableChanged.testAndSet();
         idleCycle();
     }
     static std::vector<std::string> titles(const COptionMenu& menu) {
@@ -424,7 +425,7 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
         &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
     for (auto* banks : userBanks)
         for (std::size_t i = 0; i < banks->size(); ++i)
-            (*banks)[i] = new CJSONMenu(CRect(), editor, kSoundMenu, nullptr);
+            if (!(*banks)[i]) (*banks)[i] = new CJSONMenu(CRect(), editor, kSoundMenu, nullptr);
     for (CJSONMenu* menu : menus) {
         for (const char* title : {"ROM004", "RAM777", "CRD100", "CRDX", "Other", "RAM"})
             menu->addEntry(title);
@@ -778,16 +779,18 @@ TEST_F(BankListIdleTest, NamesRedrawAndTheRememberedSubmenusFollowTheBanksInUse)
         plug->setParameter(id, plug->plainToNormalized(id, c.bank));
         ASSERT_EQ(static_cast<int>(plug->getParameterPlain(id)), static_cast<int>(c.bank));
     }
-    setBanks({5});  // no user bank: the menu keeps its entries (no bank table, no rebuild)
+    setBanks({5});
     auto& remembered = Access::lastSoundSubMenu(*editor);
     remembered.fill(card96);
 
-    // Before the remembered submenus were restored, the idle leaves them.
-    serveBanks();
+    // Before the remembered submenus were restored, the idle leaves them. (The user banks'
+    // entries stay: the bank table's request is not raised.)
+    Access::soundSubMenusRestored(*editor) = false;
+    serveBanks(false);
     EXPECT_EQ(remembered[0], card96);
 
     Access::soundSubMenusRestored(*editor) = true;
-    serveBanks();
+    serveBanks(false);
     for (const Case& c : cases)
         EXPECT_EQ(remembered[static_cast<std::size_t>(c.part - 1)], c.remembered) << c.part;
 }
