@@ -456,6 +456,33 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
     EXPECT_EQ(titles(*menus[0]).size(), 5u);
 }
 
+TEST_F(BankListIdleTest, TheBuiltSoundMenusTakeTheUserBanksOfTheList) {
+    CJSONMenu* menus[2] = {Access::soundMenu(*editor), Access::soundDrumKeyMenu(*editor)};
+    const std::array<CJSONMenu*, PlugEd::kUserBanks>* userBanks[2] = {
+        &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
+    ASSERT_NE(Access::bankTable(*editor), nullptr);
+    setBanks({1, 96, 127});
+    serveBanks();
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        ASSERT_NE(menus[m], nullptr);
+        const std::vector<std::string> t = titles(*menus[m]);
+        ASSERT_GE(t.size(), 3u);
+        EXPECT_EQ(t.front(), "RAM001");
+        EXPECT_EQ(t[t.size() - 2], "CRD096");
+        EXPECT_EQ(t.back(), "CRD127");
+        EXPECT_EQ(std::count_if(t.begin(), t.end(),
+                                [](const std::string& x) {
+                                    return x.rfind("RAM", 0) == 0 || x.rfind("CRD", 0) == 0;
+                                }),
+                  3);
+        const std::int32_t last = menus[m]->getNbEntries() - 1;
+        EXPECT_EQ(menus[m]->getEntry(0)->getSubmenu(), (*userBanks[m])[0]);
+        EXPECT_EQ(menus[m]->getEntry(last)->getSubmenu(), (*userBanks[m])[32]);
+    }
+    EXPECT_EQ(Access::bankTable(*editor)->getRowCount(), 3);
+}
+
 TEST_F(BankListIdleTest, TheLayerCountShowsTheSelectedBanksLayersAgainstTheLimit) {
     auto* display = place(new nToolTips(CRect(0, 0, 80, 20), kGUILayerCount, tableFont()));
     Access::layerCountDisplayRef(*editor) = display;
