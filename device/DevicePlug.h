@@ -335,6 +335,9 @@ public:
     void showReceivedDump();
     // Tests: the bank store the transfers use (null: the product's process-wide store).
     void setBankStoreForTesting(Banks* store) { bankStoreOverride = store; }
+    // The bank store the instance uses (the product's, or the test's); its editor reads the
+    // device's bank list from it.
+    Banks& bankStore() const;
 
     // ---- SysEx to the device -------------------------------------------------------------------
     // The single exit of everything sent to the device. With a port writer installed the message
@@ -610,7 +613,6 @@ protected:
     // receiving into them).
     void noteTransferFinished(int id);
     void broadcastTransferCut(int id, bool listsChanged);
-    Banks& bankStore() const;
     // The tick's part: a state change that was left for later, then the two broadcasts.
     void serviceRegistryTick();
     // The registration moved to another device id: the editor's bank lists and device tables

@@ -156,6 +156,9 @@ void PlugEd::forgetViews() {
     lastSoundDrumKeySubMenu.fill(nullptr);
     defaultPerfSaved = defaultSoundSaved = false;
     waveSubMenusRestored = soundSubMenusRestored = drumKeySubMenusRestored = false;
+    // A gesture the closing window cut short ends here: its other ids' edits and its undo group
+    // would otherwise stay open for the rest of the session.
+    for (const auto& [tag, record] : gestures) finishGesture(record);
     gestures.clear();
 }
 

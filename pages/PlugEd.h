@@ -281,6 +281,19 @@ protected:
     // ---- PlugEdUiState.cpp -----------------------------------------------------------------
     // ---- end PlugEdUiState.cpp -------------------------------------------------------------
     // ---- PlugEdIdle.cpp --------------------------------------------------------------------
+    // The idle's services of the requests; each takes its own request.
+    void serveFocusPartChanged();
+    void serveFocusLayerChanged();
+    void serveBankListsChanged();
+    void serveLinkDisplayChanged();
+    // A table's focus column replaced by one showing `tag` (the learn list emptied first; the
+    // container's heading, when given and the container is found), then the rows rebuilt.
+    void rebuildFocusColumn(nTable& table, std::int32_t containerTag, std::int32_t position,
+                            float left, float width, std::int32_t tag, std::uint32_t valueColour,
+                            const char* heading);
+    void finishFocusColumn(nTable& table);
+    // Closes what a gesture's start bracketed: the other ids' edits, then its undo group.
+    void finishGesture(const GestureRecord& record);
     // ---- end PlugEdIdle.cpp ----------------------------------------------------------------
     // ---- PlugEdRefresh.cpp -----------------------------------------------------------------
     // ---- end PlugEdRefresh.cpp -------------------------------------------------------------

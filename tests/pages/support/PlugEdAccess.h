@@ -61,6 +61,21 @@ struct PlugEdTestAccess {
     static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
     static void requestRelayout(E& e) { e.layoutDirty.store(true); }
     // Each helper's further accessors below, in its own block.
+    // ---- idle and gestures ----
+    // The view references as the element builder sets them (tests put views of their own).
+    static TobraceTable*& partTableRef(E& e) { return e.partTable; }
+    static TobraceTable*& partEditTableRef(E& e) { return e.partEditTable; }
+    static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
+    static DrumKitTable*& perfEditKitTableRef(E& e) { return e.perfEditKitTable; }
+    static BankTable*& bankTableRef(E& e) { return e.bankTable; }
+    static PatchTable*& perfTableRef(E& e) { return e.perfTable; }
+    static PatchTable*& soundTableRef(E& e) { return e.soundTable; }
+    static nToolTips*& layerCountDisplayRef(E& e) { return e.layerCountDisplay; }
+    static CJSONMenu*& soundMenuRef(E& e) { return e.soundMenu; }
+    static CJSONMenu*& soundDrumKeyMenuRef(E& e) { return e.soundDrumKeyMenu; }
+    static std::int32_t& learnArmedTag(E& e) { return e.learnArmedTag; }
+    static std::size_t openGestures(E& e) { return e.gestures.size(); }
+    // ---- end idle and gestures ----
     // ---- elements and menus ----
     // Drops the view references without touching the views (a test's own frame goes first).
     static void forgetViews(E& e) { e.forgetViews(); }
