@@ -14,6 +14,7 @@
 #include "device/RackParamIds.h"
 #include "editor/framework/QorPreferences.h"
 #include "kit/gui/CFrame.h"
+#include "widgets/CJSONMenu.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/MidiPortSelectControl.h"
 #include "widgets/MidiPortSelectMenu.h"
@@ -435,6 +436,137 @@ TEST_F(RackUiState, TheSetupPageHoldsThePortRowsTheSaveRowsAndTheAboutLines) {
     // The menus outlive the window.
     ASSERT_NE(Access::sysexInMenu(*editor), nullptr);
     EXPECT_EQ(Access::sysexInMenu(*editor)->getFrame(), nullptr);
+}
+
+// ---- Remembered submenus --------------------------------------------------------------------
+
+// A menu tree as the editor builds it from a JSON document: the root's entries open one submenu
+// per member of the root, those open one per member of theirs (one level deeper than needed is
+// not made).
+class MenuTree {
+public:
+    MenuTree(const char* json, int depth) : document(cJSON_Parse(json), cJSON_Delete) {
+        root = new CJSONMenu(CRect(), nullptr, 0, document.get(), document);
+        fill(root, document.get(), depth);
+    }
+    ~MenuTree() { root->forget(); }
+    MenuTree(const MenuTree&) = delete;
+    MenuTree& operator=(const MenuTree&) = delete;
+
+    // The submenu reached through the named entries ("GM008", or "FACTORY", "KEYBOARD").
+    COptionMenu* at(std::initializer_list<const char*> path) const {
+        COptionMenu* menu = root;
+        for (const char* name : path) {
+            COptionMenu* next = nullptr;
+            for (int i = 0; menu && i < menu->getNbEntries() && !next; ++i)
+                if (menu->getEntry(i)->getTitle() == name) next = menu->getEntry(i)->getSubmenu();
+            menu = next;
+        }
+        return menu;
+    }
+    CJSONMenu* root = nullptr;
+
+private:
+    void fill(COptionMenu* menu, const cJSON* node, int depth) {
+        if (depth == 0) return;
+        for (const cJSON* child = node->child; child; child = child->next) {
+            auto* sub = new CJSONMenu(CRect(), nullptr, 0, child, document);
+            fill(sub, child, depth - 1);
+            menu->addEntry(sub, child->string);
+            sub->forget();
+        }
+    }
+    std::shared_ptr<cJSON> document;
+};
+
+class RackSubMenus : public RackUiState {
+protected:
+    void TearDown() override {
+        Access::soundMenuSlot(*editor) = nullptr;
+        Access::soundDrumKeyMenuSlot(*editor) = nullptr;
+        Access::waveformMenuSlot(*editor) = nullptr;
+        RackUiState::TearDown();
+    }
+    MenuTree banks{R"({"ROM004":{"a":1},"GM008":{"b":1},"GM009":{},"RAM001":{}})", 1};
+    MenuTree waves{R"({"FACTORY":{"KEYBOARD":{"x":1},"BASS":{"y":1}},"USER":{"BASS":{"z":1}}})", 2};
+};
+
+TEST_F(RackSubMenus, SoundSubMenusRestoreByExactNameInMemberOrder) {
+    Access::soundMenuSlot(*editor) = banks.root;
+    Access::soundDrumKeyMenuSlot(*editor) = banks.root;
+    auto& parts = Access::lastSoundSubMenu(*editor);
+    auto& keys = Access::lastSoundDrumKeySubMenu(*editor);
+    parts.fill(banks.at({"ROM004"}));
+    keys.fill(banks.at({"ROM004"}));
+
+    // Members in order stand for parts 1, 2, 3, ...; names repeat; a name in another letter case
+    // and the placeholder match nothing; parts after the last member keep theirs.
+    const JsonPtr state = parsed(
+        R"({"LASTSOUNDSUBMENUS":{"NULL":0,"gm008":1,"GM008":2,"RAM001":3,"GM008":4,"Nope":5}})");
+    editor->restoreSoundSubMenus(state.get());
+    EXPECT_EQ(parts[0], nullptr);
+    EXPECT_EQ(parts[1], nullptr);
+    EXPECT_EQ(parts[2], banks.at({"GM008"}));
+    EXPECT_EQ(parts[3], banks.at({"RAM001"}));
+    EXPECT_EQ(parts[4], banks.at({"GM008"}));
+    EXPECT_EQ(parts[5], nullptr);
+    for (int i = 6; i < 16; ++i) EXPECT_EQ(parts[i], banks.at({"ROM004"})) << i;
+    // The drum keys read their own list only.
+    for (COptionMenu* key : keys) EXPECT_EQ(key, banks.at({"ROM004"}));
+
+    // Members past the 16 parts are read and ignored; the drum keys take 64.
+    std::string longList = "{";
+    for (int i = 0; i < 70; ++i)
+        longList += (i ? "," : "") + std::string(R"("GM009":)") + std::to_string(i);
+    longList += "}";
+    const JsonPtr many = parsed(R"({"lastSoundSubMenus":)" + longList +
+                                R"(,"lastSoundDrumKeySubMenus":)" + longList + "}");
+    editor->restoreSoundSubMenus(many.get());
+    editor->restoreDrumKeySoundSubMenus(many.get());
+    for (COptionMenu* part : parts) EXPECT_EQ(part, banks.at({"GM009"}));
+    for (COptionMenu* key : keys) EXPECT_EQ(key, banks.at({"GM009"}));
+
+    // No list (or one of another type): every entry forgotten; no state at all: nothing changes.
+    editor->restoreSoundSubMenus(nullptr);
+    EXPECT_EQ(parts[0], banks.at({"GM009"}));
+    editor->restoreSoundSubMenus(parsed(R"({"lastSoundSubMenus":["GM009"]})").get());
+    editor->restoreDrumKeySoundSubMenus(parsed("{}").get());
+    for (COptionMenu* part : parts) EXPECT_EQ(part, nullptr);
+    for (COptionMenu* key : keys) EXPECT_EQ(key, nullptr);
+}
+
+TEST_F(RackSubMenus, WaveSubMenusRestoreThroughTheirGroup) {
+    Access::waveformMenuSlot(*editor) = waves.root;
+    auto& layers = Access::lastWaveSubMenu(*editor);
+    layers.fill(waves.at({"FACTORY", "KEYBOARD"}));
+    const JsonPtr state = parsed(
+        R"({"lastWaveSubMenus":{"USER":"BASS","NULL":"NULL","FACTORY":"BASS","USER":"KEYBOARD",)"
+        R"("factory":"BASS","FACTORY":7}})");
+    editor->restoreWaveSubMenus(state.get());
+    EXPECT_EQ(layers[0], waves.at({"USER", "BASS"}));
+    EXPECT_EQ(layers[1], nullptr);
+    EXPECT_EQ(layers[2], waves.at({"FACTORY", "BASS"}));
+    EXPECT_EQ(layers[3], nullptr);  // no such submenu in that group
+    EXPECT_EQ(layers[4], nullptr);  // the group's name in another case
+    EXPECT_EQ(layers[5], nullptr);  // a value that is no name
+    for (int i = 6; i < 16; ++i) EXPECT_EQ(layers[i], waves.at({"FACTORY", "KEYBOARD"})) << i;
+
+    // A state without the list forgets every layer's submenu.
+    editor->restoreWaveSubMenus(parsed(R"({"lastSoundSubMenus":{}})").get());
+    for (COptionMenu* layer : layers) EXPECT_EQ(layer, nullptr);
+}
+
+// Reading a state restores the remembered submenus of the menus that exist.
+TEST_F(RackSubMenus, ReadingAStateRestoresTheMenusThatExist) {
+    Access::soundMenuSlot(*editor) = banks.root;
+    auto& parts = Access::lastSoundSubMenu(*editor);
+    auto& layers = Access::lastWaveSubMenu(*editor);
+    layers.fill(waves.at({"USER", "BASS"}));  // no waveform menu: left alone
+    read(R"({"settings":{"uiState":{"lastSoundSubMenus":{"RAM001":0},)"
+         R"("lastWaveSubMenus":{}}}})");
+    EXPECT_EQ(parts[0], banks.at({"RAM001"}));
+    EXPECT_EQ(parts[1], nullptr);
+    EXPECT_EQ(layers[0], waves.at({"USER", "BASS"}));
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ struct PlugEdTestAccess {
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
     // Each helper's further accessors below, in its own block.
+    // ---- UI state ----
+    static CJSONMenu*& waveformMenuSlot(E& e) { return e.waveformMenu; }
+    static CJSONMenu*& soundMenuSlot(E& e) { return e.soundMenu; }
+    static CJSONMenu*& soundDrumKeyMenuSlot(E& e) { return e.soundDrumKeyMenu; }
+    // ---- end UI state ----
 };
 
 }  // namespace tobrace
