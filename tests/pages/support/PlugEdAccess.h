@@ -57,12 +57,19 @@ struct PlugEdTestAccess {
     static bool& waveSubMenusRestored(E& e) { return e.waveSubMenusRestored; }
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
+    // The framework's relayout request (the full refresh runs at the next idle).
+    static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
+    static void requestRelayout(E& e) { e.layoutDirty.store(true); }
     // Each helper's further accessors below, in its own block.
     // ---- UI state ----
     static CJSONMenu*& waveformMenuSlot(E& e) { return e.waveformMenu; }
     static CJSONMenu*& soundMenuSlot(E& e) { return e.soundMenu; }
     static CJSONMenu*& soundDrumKeyMenuSlot(E& e) { return e.soundDrumKeyMenu; }
     // ---- end UI state ----
+    // ---- elements and menus ----
+    // Drops the view references without touching the views (a test's own frame goes first).
+    static void forgetViews(E& e) { e.forgetViews(); }
+    // ---- end elements and menus ----
 };
 
 }  // namespace tobrace
