@@ -235,8 +235,10 @@ TEST_F(RackUiState, AStateReadBeforeTheWindowOpensAndOneReadWhileItIsOpenAreBoth
     EXPECT_EQ(editor->selectedPart.load(), 11);
     editor->close();
     EXPECT_EQ(editor->selectedPart.load(), 11);
+    // Closing saved the view state anew from the tables and the remembered submenus.
     ASSERT_NE(editor->uiState, nullptr);
-    EXPECT_NE(jsonMember(editor->uiState.get(), "b"), nullptr);
+    for (const char* list : {"lastWaveSubMenus", "lastSoundSubMenus", "lastSoundDrumKeySubMenus"})
+        EXPECT_NE(jsonObjectMember(editor->uiState.get(), list), nullptr) << list;
     EXPECT_EQ(jsonNumberMember(settingsOf(written()), "selectedPart")->valueint, 11);
 }
 
