@@ -440,6 +440,67 @@ TEST_F(RackUiState, TheSetupPageHoldsThePortRowsTheSaveRowsAndTheAboutLines) {
     EXPECT_EQ(Access::sysexInMenu(*editor)->getFrame(), nullptr);
 }
 
+// The remembered submenus of the built menus go into the view state by name and come back, after
+// the window was closed and opened again, as the same-named submenus of the new menus.
+TEST_F(RackUiState, RememberedSubmenusSurviveASavedStateAndANewWindow) {
+    ASSERT_TRUE(open());
+    const auto keyOf = [](const COptionMenu* menu) -> std::string {
+        const auto* json = dynamic_cast<const CJSONMenu*>(menu);
+        return json && json->getJSONNode() && json->getJSONNode()->string
+                   ? json->getJSONNode()->string
+                   : "";
+    };
+    const auto submenuAt = [](const COptionMenu* menu, int index) -> COptionMenu* {
+        const CMenuItem* entry = menu ? menu->getEntry(index) : nullptr;
+        return entry ? entry->getSubmenu() : nullptr;
+    };
+    CJSONMenu* sounds = Access::soundMenu(*editor);
+    CJSONMenu* waves = Access::waveformMenu(*editor);
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_NE(waves, nullptr);
+    COptionMenu* bank = submenuAt(sounds, 1);
+    COptionMenu* group = submenuAt(waves, 0);
+    COptionMenu* category = submenuAt(group, 0);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(category, nullptr);
+    const std::string bankKey = keyOf(bank);
+    const std::string groupKey = keyOf(group);
+    const std::string categoryKey = keyOf(category);
+    Access::lastSoundSubMenu(*editor)[2] = bank;
+    Access::lastSoundDrumKeySubMenu(*editor)[63] = submenuAt(Access::soundDrumKeyMenu(*editor), 0);
+    Access::lastWaveSubMenu(*editor)[1] = category;
+    // Entries without a remembered submenu are written as the placeholder.
+    Access::lastWaveSubMenu(*editor)[0] = nullptr;
+    Access::lastSoundSubMenu(*editor)[3] = nullptr;
+
+    const JsonPtr document = written();
+    const cJSON* state = jsonObjectMember(settingsOf(document), "uiState");
+    ASSERT_NE(state, nullptr);
+    const cJSON* waveList = jsonObjectMember(state, "lastWaveSubMenus");
+    ASSERT_EQ(cJSON_GetArraySize(waveList), 16);
+    EXPECT_STREQ(cJSON_GetArrayItem(waveList, 0)->string, "NULL");
+    EXPECT_STREQ(cJSON_GetArrayItem(waveList, 0)->valuestring, "NULL");
+    EXPECT_EQ(cJSON_GetArrayItem(waveList, 1)->string, groupKey);
+    EXPECT_EQ(cJSON_GetArrayItem(waveList, 1)->valuestring, categoryKey);
+    const cJSON* soundList = jsonObjectMember(state, "lastSoundSubMenus");
+    ASSERT_EQ(cJSON_GetArraySize(soundList), 16);
+    EXPECT_EQ(cJSON_GetArrayItem(soundList, 2)->string, bankKey);
+    EXPECT_EQ(cJSON_GetArrayItem(soundList, 2)->valueint, 2);
+    EXPECT_STREQ(cJSON_GetArrayItem(soundList, 3)->string, "NULL");
+    EXPECT_EQ(cJSON_GetArraySize(jsonObjectMember(state, "lastSoundDrumKeySubMenus")), 64);
+
+    editor->close();
+    ASSERT_TRUE(open());
+    editor->readUiState(document.get(), false);
+    EXPECT_EQ(keyOf(Access::lastSoundSubMenu(*editor)[2]), bankKey);
+    EXPECT_EQ(Access::lastSoundSubMenu(*editor)[2],
+              submenuAt(Access::soundMenu(*editor), 1));  // the new menu's
+    EXPECT_EQ(Access::lastSoundSubMenu(*editor)[3], nullptr);
+    EXPECT_EQ(keyOf(Access::lastWaveSubMenu(*editor)[1]), categoryKey);
+    EXPECT_NE(Access::lastSoundDrumKeySubMenu(*editor)[63], nullptr);
+    editor->close();
+}
+
 // ---- Remembered submenus --------------------------------------------------------------------
 
 // A menu tree as the editor builds it from a JSON document: the root's entries open one submenu
