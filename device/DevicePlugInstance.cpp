@@ -120,9 +120,11 @@ void DevicePlug::endInstance() {
         unregisterInstance(this);
         leaveDeviceRegistry();
     }
+    // The editor goes first: its menus are built over the two trees, and closing it reads them
+    // (the remembered submenus are saved by name).
+    setEditor(nullptr);
     factoryBanks.reset();
     waves.reset();
-    setEditor(nullptr);
 }
 
 // ---- The sender thread -------------------------------------------------------------------------

@@ -279,6 +279,18 @@ protected:
     // ---- PlugEdElements.cpp ----------------------------------------------------------------
     // ---- end PlugEdElements.cpp ------------------------------------------------------------
     // ---- PlugEdUiState.cpp -----------------------------------------------------------------
+    // Makes the missing port menus (the framework's preference listener, the settings' tags).
+    void makePortMenus();
+    // The menu's current entry becomes the direction's port name (nobody is told).
+    void showPortInMenu(MidiPortSelectMenu* menu, bool input);
+    // A port menu's change: the port opens under its new name, the setting keeps it.
+    void portSettingChanged(CControl* control, std::int32_t n, bool input);
+    // Lets go of the editor's reference to the port menus when the editor goes.
+    struct PortMenuRelease {
+        PlugEd* editor;
+        ~PortMenuRelease();
+    };
+    PortMenuRelease portMenuRelease{this};
     // ---- end PlugEdUiState.cpp -------------------------------------------------------------
     // ---- PlugEdIdle.cpp --------------------------------------------------------------------
     // The idle's services of the requests; each takes its own request.

@@ -76,6 +76,11 @@ struct PlugEdTestAccess {
     static std::int32_t& learnArmedTag(E& e) { return e.learnArmedTag; }
     static std::size_t openGestures(E& e) { return e.gestures.size(); }
     // ---- end idle and gestures ----
+    // ---- UI state ----
+    static CJSONMenu*& waveformMenuSlot(E& e) { return e.waveformMenu; }
+    static CJSONMenu*& soundMenuSlot(E& e) { return e.soundMenu; }
+    static CJSONMenu*& soundDrumKeyMenuSlot(E& e) { return e.soundDrumKeyMenu; }
+    // ---- end UI state ----
     // ---- elements and menus ----
     // Drops the view references without touching the views (a test's own frame goes first).
     static void forgetViews(E& e) { e.forgetViews(); }
