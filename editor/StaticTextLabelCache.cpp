@@ -1,12 +1,16 @@
 #include "editor/StaticTextLabelCache.h"
 
 #include <algorithm>
+#include <new>
 
 #include "editor/CDIB.h"
 
 StaticTextLabelCache& StaticTextLabelCache::instance() {
     // Never destroyed: controls of editors torn down at process exit may still release into it.
-    static auto* cache = new StaticTextLabelCache;
+    // It lives in static storage and gives its list back once empty (release), so a plug-in
+    // module that a host unloads leaves nothing behind.
+    alignas(StaticTextLabelCache) static unsigned char storage[sizeof(StaticTextLabelCache)];
+    static auto* cache = new (storage) StaticTextLabelCache;
     return *cache;
 }
 
@@ -33,6 +37,7 @@ void StaticTextLabelCache::release(CDIB* bitmap) {
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [bitmap](const Entry& e) { return e.bitmap == bitmap; }),
                        entries_.end());
+    if (entries_.empty()) std::vector<Entry>().swap(entries_);
 }
 
 void StaticTextLabelCache::releaseLocked(CDIB* bitmap) {

@@ -94,6 +94,7 @@ PlugEd::PlugEd(Plug* plug, platform::MidiIn* in, platform::MidiOut* out)
         uiSettings.reset(cJSON_ParseWithOpts(text.c_str(), &end, false));
         if (!uiSettings && end) std::fprintf(stderr, "uiprefs error ptr:\n\n%s\n", end);
     }
+    setSelectedLayer(0);
     fillEditorFileTypes();
     if (plug) {
         std::lock_guard hold(folderBaseLock);
