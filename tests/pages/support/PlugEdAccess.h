@@ -58,6 +58,16 @@ struct PlugEdTestAccess {
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
     // Each helper's further accessors below, in its own block.
+    // ---- full refresh, page push, learn marks ----
+    static std::int32_t uiMode(E& e) { return e.uiMode.load(); }
+    static void setUiMode(E& e, std::int32_t page) { e.uiMode.store(page); }
+    static std::int32_t appliedUiMode(E& e) { return e.appliedUiMode.load(); }
+    static bool setupShown(E& e) { return e.setupShown; }
+    static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
+    static void setLayoutDirty(E& e) { e.layoutDirty.store(true); }
+    static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
+    static const ERect& windowRect(E& e) { return e.rect; }
+    // ---- end full refresh, page push, learn marks ----
 };
 
 }  // namespace tobrace
