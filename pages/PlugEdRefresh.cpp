@@ -378,7 +378,9 @@ void PlugEd::refreshControllerFaders() {
         return rackPlug ? rackPlug->lastControllerValue(tag) : -1;
     };
     if (SLineFader* bend = firstFader(kPitchBend)) {
+        // Centred, and reset to the centre: the defaults pass above gave it the bottom.
         bend->setBipolar();
+        bend->setDefaultValue(0.5f);
         bend->setValue(pitchBendPosition(rackPlug ? last(kPitchBend) : 0));
     }
     for (const std::int32_t tag : {kModWheel, kCtrl1, kCtrl2, kCtrl3, kCtrl4}) {
