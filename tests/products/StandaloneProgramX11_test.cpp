@@ -247,6 +247,20 @@ protected:
         return (pixel & 0xFFFFFF) == 0xECECEC;
     }
 
+    // Whether the editor's window shows its layout: the header strip with the product's title
+    // holds more than one colour (a window that has not drawn is one colour).
+    bool editorPainted(unsigned long window) {
+        XImage* image = XGetImage(display, window, 0, 0, 240, 32, AllPlanes, ZPixmap);
+        if (!image) return false;
+        const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        bool several = false;
+        for (int y = 0; y < 32 && !several; ++y)
+            for (int x = 0; x < 240 && !several; ++x)
+                several = (XGetPixel(image, x, y) & 0xFFFFFF) != first;
+        XDestroyImage(image);
+        return several;
+    }
+
     // A picture of the window once it has painted (the main window: its menu bar and the
     // editor's area).
     void screenshot(unsigned long window, const std::string& name) {
@@ -256,7 +270,7 @@ protected:
         EXPECT_TRUE(xtest::waitUntil([&] {
             // The main window's own picture is the menu bar, the rest is the editor's window.
             return painted(window, r.width - 2, editor ? 2 : r.height - 2) &&
-                   (!editor || painted(editor, 10, 10));
+                   (!editor || editorPainted(editor));
         })) << name
             << " never painted";
         const std::string path = logFolder() + "/" + name;
@@ -423,7 +437,11 @@ struct ListGeometry {
     int y = 0;
 };
 ListGeometry boxOnScreen(const xtest::ScreenRect& dialog, int listId, int row) {
-    const standalone::DialogBaseUnits units = standalone::dialogBaseUnits();
+    // The program measures its dialog font through its editor's text renderer, which this
+    // process does not install: the average width comes from the dialog's own width instead
+    // (300 dialog units, four to an average character).
+    standalone::DialogBaseUnits units = standalone::dialogBaseUnits();
+    units.averageWidth = dialog.width * 4 / 300;
     const CRect list = listId == standalone::kIdInputList
                            ? standalone::dialogRect(10, 20, 280, 92, units)
                            : standalone::dialogRect(10, 132, 280, 100, units);
