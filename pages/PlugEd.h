@@ -283,7 +283,10 @@ protected:
     // ---- PlugEdIdle.cpp --------------------------------------------------------------------
     // ---- end PlugEdIdle.cpp ----------------------------------------------------------------
     // ---- PlugEdRefresh.cpp -----------------------------------------------------------------
-    // The three names (their controls read the model) and the insert-effect link switch.
+    // Through the cache: the layers' names and waveforms, the three names (the name controls
+    // read their text from the model) and the insert-effect link switch. After a dump too.
+    void pushNameAndWaveformTags();
+    // The three names and the insert-effect link switch only.
     void pushNamesAndLinkSwitch();
     // The page buttons, the performance page, the sub-pages and the selections.
     void pushPageState();

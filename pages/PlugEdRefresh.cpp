@@ -242,6 +242,17 @@ nTableContainer* tableContainer(PlugEd& editor, std::int32_t tag) {
 
 // ---- Pieces -------------------------------------------------------------------------------
 
+void PlugEd::pushNameAndWaveformTags() {
+    if (rackPlug) {
+        for (std::int32_t layer = 0; layer < kLayers; ++layer) {
+            QorEd::setParameter(kLayer1Name + layer, 0.0f);
+            QorEd::setParameter(kLayer1Waveform + layer,
+                                static_cast<float>(rackPlug->getLayerWaveform(layer).code()));
+        }
+    }
+    pushNamesAndLinkSwitch();
+}
+
 void PlugEd::pushNamesAndLinkSwitch() {
     for (const std::int32_t tag : {kPerformanceName, kSoundName, kDrumKitName})
         QorEd::setParameter(tag, 0.0f);
@@ -397,20 +408,14 @@ void PlugEd::refreshAllControls() {
     auto lock = lockViews(frame);
     if (!frame) return;
 
-    // Every parameter of every insert-effect algorithm, the layers' names and waveforms, the
-    // three names and the insert-effect link switch.
+    // Every parameter of every insert-effect algorithm, then the name and waveform tags.
     if (rackPlug) {
         for (std::int32_t i = 0; i < kInsertFXBlockSize; ++i) {
             QorEd::setParameter(kIFXAlgo1Param1 + i, rackPlug->getParameter(kIFXAlgo1Param1 + i));
             QorEd::setParameter(kSIFXAlgo1Param1 + i, rackPlug->getParameter(kSIFXAlgo1Param1 + i));
         }
-        for (std::int32_t layer = 0; layer < kLayers; ++layer) {
-            QorEd::setParameter(kLayer1Name + layer, 0.0f);
-            QorEd::setParameter(kLayer1Waveform + layer,
-                                static_cast<float>(rackPlug->getLayerWaveform(layer).code()));
-        }
     }
-    pushNamesAndLinkSwitch();
+    pushNameAndWaveformTags();
 
     frame->setBackgroundColor(CColor(3, 3, 3, 255));
     appliedUiMode = uiMode.load();
