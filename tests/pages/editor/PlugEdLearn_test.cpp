@@ -11,10 +11,13 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
+#include "TableStandIns.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
 #include "device/RackParamIds.h"
 #include "kit/gui/CFrame.h"
+#include "tables/DrumKitTable.h"
+#include "tables/TobraceTable.h"
 #include "widgets/base/CGViewContainer.h"
 #include "widgets/base/nCanMIDILearn.h"
 #include "widgets/nKickButton.h"
@@ -73,17 +76,17 @@ TEST(PlugEdInsertFXTags, AnAlgorithmTagMapsToItsSidesSlotAndOtherTagsStay) {
 // The editor open on the layout, with learnable probe controls for chosen tags added to the
 // frame and to the editor's registry, and the process's MIDI map and controller-channel settings
 // under the test's control.
-class LearnMarksTest : public RackEditorTest {
+class LearnMarksTest : public RackTablesTest {
 protected:
     void SetUp() override {
-        RackEditorTest::SetUp();
-        ASSERT_TRUE(open());
+        RackTablesTest::SetUp();
+        ASSERT_TRUE(openWithTables());
         tobrace::midiMap().setLearnTarget(-1);
     }
     void TearDown() override {
         clearMap();
         tobrace::midiMap().setLearnTarget(-1);
-        RackEditorTest::TearDown();
+        RackTablesTest::TearDown();
     }
 
     // One probe per tag (a learnable kick button), registered after the layout's controls.
@@ -242,6 +245,84 @@ TEST_F(LearnMarksTest, ArmingALearnCollectsTheControlsTheControllerWillDrive) {
         editor->collectLearnableControls(c.tag);
         EXPECT_EQ(collectedProbes(), c.collected);
     }
+}
+
+// The cells of a table whose tag is `tag`, and how many of them show the mark.
+struct CellMarks {
+    std::size_t cells = 0;
+    std::size_t marked = 0;
+    bool operator==(const CellMarks&) const = default;
+};
+
+CellMarks cellMarks(nTable* table, std::int32_t tag) {
+    std::vector<nCanMIDILearn*> cells;
+    if (table) table->collectMIDILearnControls(cells, tag);
+    CellMarks marks{cells.size(), 0};
+    for (const nCanMIDILearn* cell : cells) marks.marked += cell->getMIDILearn() ? 1 : 0;
+    return marks;
+}
+
+TEST_F(LearnMarksTest, TableCellsShowTheMarksOfTheParametersTheyEdit) {
+    nTable* parts = Access::partTable(*editor);
+    nTable* kit = Access::perfEditKitTable(*editor);
+    ASSERT_TRUE(parts && kit);
+    const std::int32_t keyVol = tobrace::kDrumKey1Vol;
+    const auto marksOf = [&](nTable* table, std::int32_t firstTag, std::int32_t stride,
+                             std::int32_t rows) {
+        std::vector<bool> marks;
+        for (std::int32_t r = 0; r < rows; ++r) {
+            const CellMarks m = cellMarks(table, firstTag + stride * r);
+            EXPECT_EQ(m.cells, 1u) << "row " << r << " of tag " << firstTag;
+            marks.push_back(m.marked == 1);
+        }
+        return marks;
+    };
+    std::vector<bool> onlyRow2(16, false);
+    onlyRow2[2] = true;
+    const std::vector<bool> all(16, true);
+    const std::vector<bool> none(16, false);
+
+    // Part number: the mapped part's volume marks the volume cell of every part.
+    setChannelModes("Part Num", "Ignore");
+    mapController(7, partVol(2));
+    mapController(8, keyVol + 6 * 5);
+    editor->refreshLearnMarks();
+    EXPECT_EQ(marksOf(parts, tobrace::kPart1Vol, 50, 16), all);
+    EXPECT_EQ(marksOf(parts, tobrace::kPart1Pan, 50, 16), none);
+    std::vector<bool> key5(64, false);
+    key5[5] = true;
+    EXPECT_EQ(marksOf(kit, keyVol, 6, 64), key5);
+
+    // Ignore: the mapped part's cell only.
+    setChannelModes("Ignore", "Ignore");
+    editor->refreshLearnMarks();
+    EXPECT_EQ(marksOf(parts, tobrace::kPart1Vol, 50, 16), onlyRow2);
+
+    // An empty map leaves no cell marked.
+    clearMap();
+    editor->refreshLearnMarks();
+    EXPECT_EQ(marksOf(parts, tobrace::kPart1Vol, 50, 16), none);
+    EXPECT_EQ(marksOf(kit, keyVol, 6, 64), std::vector<bool>(64, false));
+
+    // Arming a learn collects the cells the controller will drive, and only those.
+    const auto collected = [&](nTable* table, std::int32_t tag) {
+        std::vector<nCanMIDILearn*> cells;
+        table->collectMIDILearnControls(cells, tag);
+        const auto& list = Access::learnControls(*editor);
+        return !cells.empty() && std::all_of(cells.begin(), cells.end(), [&](nCanMIDILearn* cell) {
+            return std::find(list.begin(), list.end(), cell) != list.end();
+        });
+    };
+    setChannelModes("Part Chan", "Ignore");
+    Access::learnControls(*editor).clear();
+    editor->collectLearnableControls(partVol(2));
+    for (std::int32_t part = 0; part < 16; ++part)
+        EXPECT_TRUE(collected(parts, partVol(part))) << part;
+    EXPECT_FALSE(collected(parts, tobrace::kPart1Pan + 50 * 2));
+    Access::learnControls(*editor).clear();
+    editor->collectLearnableControls(keyVol + 6 * 5);
+    EXPECT_TRUE(collected(kit, keyVol + 6 * 5));
+    EXPECT_FALSE(collected(kit, keyVol + 6 * 4));
 }
 
 }  // namespace

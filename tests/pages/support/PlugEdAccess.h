@@ -67,6 +67,13 @@ struct PlugEdTestAccess {
     static void setLayoutDirty(E& e) { e.layoutDirty.store(true); }
     static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
     static const ERect& windowRect(E& e) { return e.rect; }
+    static TobraceTable*& partTableRef(E& e) { return e.partTable; }
+    static TobraceTable*& partEditTableRef(E& e) { return e.partEditTable; }
+    static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
+    static DrumKitTable*& perfEditKitTableRef(E& e) { return e.perfEditKitTable; }
+    static BankTable*& bankTableRef(E& e) { return e.bankTable; }
+    static PatchTable*& perfTableRef(E& e) { return e.perfTable; }
+    static PatchTable*& soundTableRef(E& e) { return e.soundTable; }
     // ---- end full refresh, page push, learn marks ----
 };
 
