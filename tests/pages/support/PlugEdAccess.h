@@ -57,6 +57,9 @@ struct PlugEdTestAccess {
     static bool& waveSubMenusRestored(E& e) { return e.waveSubMenusRestored; }
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }
     static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
+    // The framework's relayout request (the full refresh runs at the next idle).
+    static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
+    static void requestRelayout(E& e) { e.layoutDirty.store(true); }
     // Each helper's further accessors below, in its own block.
     // ---- full refresh, page push, learn marks ----
     static std::int32_t uiMode(E& e) { return e.uiMode.load(); }
@@ -75,6 +78,10 @@ struct PlugEdTestAccess {
     static PatchTable*& perfTableRef(E& e) { return e.perfTable; }
     static PatchTable*& soundTableRef(E& e) { return e.soundTable; }
     // ---- end full refresh, page push, learn marks ----
+    // ---- elements and menus ----
+    // Drops the view references without touching the views (a test's own frame goes first).
+    static void forgetViews(E& e) { e.forgetViews(); }
+    // ---- end elements and menus ----
 };
 
 }  // namespace tobrace

@@ -9,6 +9,7 @@ namespace pagestest {
 void RackEditorTest::SetUp() {
     ProductPlugTest::SetUp();
     platform::setClockForTesting(&clock);
+    beforeEditor();
     plug = std::make_unique<tobrace::Plug>(testsupport::FakeHost::callback);
     host.attach(plug->getAeffect());
     editor = dynamic_cast<tobrace::PlugEd*>(plug->getPlugEd());

@@ -36,6 +36,9 @@ class RackEditorTest : public plugtest::ProductPlugTest<kRackEditorProduct> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs once the settings and folders exist, before the plug-in object and its editor are
+    // made (settings their construction reads).
+    virtual void beforeEditor() {}
 
     // The product's settings store.
     static QorGlobalPreferences& preferences() { return productPreferences(); }

@@ -1,0 +1,237 @@
+// The rack editor's layout as built: the product elements where the window expects them, the
+// controls every part of the editor looks up by tag, a control for every parameter the layout
+// places (and a way to reach it on screen), and the pages with their numbers.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "PlugEdAccess.h"
+#include "RackEditorFixture.h"
+#include "device/RackParamIds.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/CViewContainer.h"
+#include "tables/nTableContainer.h"
+#include "widgets/CTTText.h"
+#include "widgets/LineFader.h"
+#include "widgets/base/iControlWrapper.h"
+#include "widgets/nDarken.h"
+#include "widgets/nOptionMenu.h"
+#include "widgets/nPage.h"
+#include "widgets/nResizeBox.h"
+
+namespace pagestest {
+namespace {
+
+using namespace tobrace;
+
+// Every view below a container, depth first.
+void collect(CViewContainer* container, std::vector<CView*>& views) {
+    for (int i = 0; i < container->getNbViews(); ++i) {
+        CView* view = container->getView(i);
+        views.push_back(view);
+        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collect(inner, views);
+    }
+}
+
+// The view's rectangle in frame coordinates.
+CRect frameRect(const CView* view) {
+    const CRect local = view->getViewSize();
+    CPoint topLeft(local.left, local.top);
+    view->localToFrame(topLeft);
+    return CRect(topLeft.x, topLeft.y, topLeft.x + local.getWidth(), topLeft.y + local.getHeight());
+}
+
+std::string describe(const CRect& r) {
+    return "(" + std::to_string(int(r.left)) + ", " + std::to_string(int(r.top)) + ")-(" +
+           std::to_string(int(r.right)) + ", " + std::to_string(int(r.bottom)) + ")";
+}
+
+// The control as T, or the object it wraps (containers and pages are registered through a
+// wrapper); null when neither is a T.
+template <typename T>
+T* unwrapped(CControl* control) {
+    if (auto* typed = dynamic_cast<T*>(control)) return typed;
+    if (auto* wrapper = dynamic_cast<iControlWrapper*>(control))
+        return dynamic_cast<T*>(wrapper->getWrappedControl());
+    return nullptr;
+}
+
+class PlugEdLayout : public RackEditorTest {
+protected:
+    void SetUp() override {
+        RackEditorTest::SetUp();
+        ASSERT_TRUE(open());
+        ASSERT_NE(editor->getFrame(), nullptr);
+    }
+    std::vector<CView*> views() {
+        std::vector<CView*> all;
+        collect(editor->getFrame(), all);
+        return all;
+    }
+};
+
+TEST_F(PlugEdLayout, FixedPiecesSitWhereTheWindowExpectsThem) {
+    // The dump overlay covers the pages below the header.
+    CControl* overlay = firstControl(kDumpInProgress);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(describe(frameRect(overlay)), describe(CRect(0, 32, 1184, 828)));
+    EXPECT_NE(dynamic_cast<nBypassOverlay*>(overlay), nullptr);
+
+    // The resize grip in the lower right corner of the design size.
+    CControl* grip = firstControl(kGUIResize);
+    ASSERT_NE(grip, nullptr);
+    EXPECT_NE(dynamic_cast<nResizeBox*>(grip), nullptr);
+    EXPECT_EQ(grip->getViewSize().getWidth(), 18);
+    EXPECT_EQ(grip->getViewSize().getHeight(), 18);
+
+    // The six performance controllers.
+    struct Fader {
+        std::int32_t tag;
+        float height;
+    };
+    for (const Fader& f : {Fader{kPitchBend, 80}, Fader{kModWheel, 80}, Fader{kCtrl1, 64},
+                           Fader{kCtrl2, 64}, Fader{kCtrl3, 64}, Fader{kCtrl4, 64}}) {
+        SCOPED_TRACE(f.tag);
+        auto* fader = firstControlAs<SLineFader>(f.tag);
+        ASSERT_NE(fader, nullptr);
+        EXPECT_EQ(fader->getViewSize().getWidth(), 16);
+        EXPECT_EQ(fader->getViewSize().getHeight(), f.height);
+    }
+}
+
+TEST_F(PlugEdLayout, ThePartEditSectionEndsAtTheColumnsRightEdge) {
+    // The section follows the part-edit table's container (one pixel into it) on the same top
+    // and ends where the left column ends.
+    auto* container = unwrapped<nTableContainer>(firstControl(kGUIPartEditTableContainer));
+    ASSERT_NE(container, nullptr);
+    const CRect box = container->getViewSize();
+    const auto* parent = dynamic_cast<CViewContainer*>(container->getParentView());
+    ASSERT_NE(parent, nullptr);
+    const CView* section = nullptr;
+    for (int i = 0; i + 1 < parent->getNbViews(); ++i)
+        if (parent->getView(i) == container) section = parent->getView(i + 1);
+    ASSERT_NE(section, nullptr);
+    const CRect r = section->getViewSize();
+    EXPECT_EQ(describe(r), describe(CRect(box.right - 1, box.top, 852, box.top + 414)));
+}
+
+TEST_F(PlugEdLayout, EveryTagTheEditorLooksUpFindsTheClassItExpects) {
+    struct Expect {
+        std::int32_t tag;
+        const char* what;
+        std::function<bool(CControl*)> is;
+    };
+    const auto container = [](CControl* c) { return unwrapped<nTableContainer>(c) != nullptr; };
+    const auto text = [](CControl* c) { return dynamic_cast<CTTText*>(c) != nullptr; };
+    const auto menu = [](CControl* c) { return dynamic_cast<nOptionMenu*>(c) != nullptr; };
+    const auto fader = [](CControl* c) { return dynamic_cast<SLineFader*>(c) != nullptr; };
+    const std::vector<Expect> expected = {
+        {kGUIPartTableContainer, "table container", container},
+        {kGUIPartEditTableContainer, "table container", container},
+        {kGUIPerfEditKitTableContainer, "table container", container},
+        {kGUILayerTableContainer, "table container", container},
+        {kGUIBankTableContainer, "table container", container},
+        {kGUIPerfTableContainer, "table container", container},
+        {kGUISoundTableContainer, "table container", container},
+        {kGUIFrame, "page", [](CControl* c) { return unwrapped<nPage>(c) != nullptr; }},
+        {kGUIResize, "resize box",
+         [](CControl* c) { return dynamic_cast<nResizeBox*>(c) != nullptr; }},
+        {kFXModDestMin, "value text", text},
+        {kFXModDestMax, "value text", text},
+        {kSFXModDestMin, "value text", text},
+        {kSFXModDestMax, "value text", text},
+        {kSFXModSource, "option menu", menu},
+        {kSoundGMAlias, "option menu", menu},
+        {kPitchBend, "line fader", fader},
+        {kModWheel, "line fader", fader},
+        {kCtrl1, "line fader", fader},
+        {kCtrl2, "line fader", fader},
+        {kCtrl3, "line fader", fader},
+        {kCtrl4, "line fader", fader},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.tag);
+        CControl* found = firstControl(e.tag);
+        ASSERT_NE(found, nullptr) << "no control";
+        EXPECT_TRUE(e.is(found)) << "the first control is a " << typeid(*found).name() << ", not a "
+                                 << e.what;
+    }
+}
+
+// The ids the layout itself places a control for: the System, the performance's effects, the
+// sound's common parameters and effects, the performance and drum kit parameters.
+std::set<std::int32_t> layoutParameterIds() {
+    std::set<std::int32_t> ids;
+    for (const auto& [first, last] : std::vector<std::pair<int, int>>{
+             {0, 24}, {1209, 1229}, {1262, 1280}, {3073, 3083}, {3116, 3125}})
+        for (int id = first; id <= last; ++id) ids.insert(id);
+    return ids;
+}
+
+const std::set<std::int32_t> kLayoutGuiTags = {
+    3500, 3506, 3508, 3509, 3525, 3526, 3527, 3528, 3530, 3559, 3748, 3749, 3750,
+    3753, 3769, 3779, 3780, 3781, 3782, 3783, 3784, 3786, 3787, 3788, 3789, 3790,
+    3793, 3794, 3795, 3796, 3797, 3798, 3799, 3800, 3801, 3802, 3803, 3804, 3808,
+    3809, 3810, 3811, 3812, 3813, 3822, 3833, 3834, 3835, 3836, 3837, 3838, 3844};
+
+TEST_F(PlugEdLayout, EveryParameterAndGuiTagTheLayoutPlacesHasAControl) {
+    std::set<std::int32_t> wanted = layoutParameterIds();
+    wanted.insert(kLayoutGuiTags.begin(), kLayoutGuiTags.end());
+    for (std::int32_t tag : wanted) EXPECT_NE(firstControl(tag), nullptr) << tag;
+}
+
+TEST_F(PlugEdLayout, PagesCarryTheirTagsAndNumbers) {
+    std::map<std::int32_t, std::set<int>> pages;
+    for (CView* view : views())
+        if (auto* page = dynamic_cast<nPage*>(view); page && page->getTag() >= 0)
+            pages[page->getTag()].insert(page->getPageNumber());
+    const std::map<std::int32_t, std::set<int>> expected = {
+        {kGUIFrame, {0}},
+        {kGUIMode, {0, 1, 2}},
+        {kGUISetup, {1}},
+        {kGUIPerfPage, {0, 1, 2}},
+        {kGUIFXParamsPage, {0, 1, 2}},
+        {kPerfDumpUseBankProg, {1}},
+        {kDrumKitDumpUseBankProg, {1}},
+    };
+    for (const auto& [tag, numbers] : expected) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(pages.count(tag)) << "no page of the tag";
+        for (int n : numbers) EXPECT_TRUE(pages[tag].count(n)) << "no page " << n;
+    }
+}
+
+// For each control the layout places: show the pages its ancestors need, run the idle, and the
+// editor finds the control's tag at the control's centre.
+TEST_F(PlugEdLayout, EveryPlacedControlCanBeReachedOnScreen) {
+    std::set<std::int32_t> wanted = layoutParameterIds();
+    wanted.insert(kLayoutGuiTags.begin(), kLayoutGuiTags.end());
+    // Not pointed at: the overlay covers everything while shown, the faders' strip and the
+    // header's page buttons are checked like the rest.
+    wanted.erase(kDumpInProgress);
+    wanted.erase(kGUISetup);  // the setup page's own tag is also its button's
+    for (std::int32_t tag : wanted) {
+        CControl* control = firstControl(tag);
+        if (!control) continue;  // reported by the coverage test
+        SCOPED_TRACE(tag);
+        // Every page above the control shows its number.
+        for (CView* up = control->getParentView(); up; up = up->getParentView())
+            if (auto* page = dynamic_cast<nPage*>(up); page && page->getTag() >= 0)
+                editor->VGEditor::setParameter(page->getTag(), float(page->getPageNumber()));
+        idleCycle();
+        const CRect r = frameRect(control);
+        const int x = int((r.left + r.right) / 2);
+        const int y = int((r.top + r.bottom) / 2);
+        EXPECT_EQ(tagAt(x, y), tag) << "at " << x << ", " << y << " in " << describe(r);
+    }
+}
+
+}  // namespace
+}  // namespace pagestest
