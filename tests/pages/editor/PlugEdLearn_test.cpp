@@ -11,7 +11,6 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
-#include "TableStandIns.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
 #include "device/RackParamIds.h"
@@ -76,17 +75,17 @@ TEST(PlugEdInsertFXTags, AnAlgorithmTagMapsToItsSidesSlotAndOtherTagsStay) {
 // The editor open on the layout, with learnable probe controls for chosen tags added to the
 // frame and to the editor's registry, and the process's MIDI map and controller-channel settings
 // under the test's control.
-class LearnMarksTest : public RackTablesTest {
+class LearnMarksTest : public RackEditorTest {
 protected:
     void SetUp() override {
-        RackTablesTest::SetUp();
-        ASSERT_TRUE(openWithTables());
+        RackEditorTest::SetUp();
+        ASSERT_TRUE(open());
         tobrace::midiMap().setLearnTarget(-1);
     }
     void TearDown() override {
         clearMap();
         tobrace::midiMap().setLearnTarget(-1);
-        RackTablesTest::TearDown();
+        RackEditorTest::TearDown();
     }
 
     // One probe per tag (a learnable kick button), registered after the layout's controls.

@@ -9,7 +9,6 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
-#include "TableStandIns.h"
 #include "core/FrameworkTags.h"
 #include "device/MIDIMap.h"
 #include "device/RackParamIds.h"
@@ -107,7 +106,7 @@ TEST_F(RefreshTest, TheWindowTakesTheKeyboardStripUnlessTheSettingSaysOff) {
             preferences().loadText("");
             ASSERT_FALSE(preferences().getString("Show Keyboard"));
         }
-        Access::setLayoutDirty(*editor);
+        Access::requestRelayout(*editor);
         idleCycle();
         ASSERT_FALSE(Access::layoutDirty(*editor));
         const int height = c.shown ? 828 + 112 : 828;
@@ -206,14 +205,6 @@ TEST_F(RefreshTest, AMainPageChangePushesThePageStateWithoutARelayout) {
 }
 
 // ---- The product tables ----------------------------------------------------------------------
-
-class TablesRefreshTest : public RackTablesTest {
-protected:
-    void SetUp() override {
-        RackTablesTest::SetUp();
-        ASSERT_TRUE(openWithTables());
-    }
-};
 
 // A column as the table keeps it, and the heading over it.
 struct ColumnRow {
@@ -391,7 +382,7 @@ std::vector<ColumnRow> columnsOf(nTableContainer& container) {
     return rows;
 }
 
-TEST_F(TablesRefreshTest, EachProductTableIsBoundToItsHeadingStripAndLaidOut) {
+TEST_F(RefreshTest, EachProductTableIsBoundToItsHeadingStripAndLaidOut) {
     for (const TableCase& c : tableCases()) {
         SCOPED_TRACE(c.name);
         nTableContainer* container = containerOf(firstControl(c.containerTag));
@@ -415,7 +406,7 @@ TEST_F(TablesRefreshTest, EachProductTableIsBoundToItsHeadingStripAndLaidOut) {
     }
 }
 
-TEST_F(TablesRefreshTest, ASecondRefreshKeepsTheColumnsAndTheRestoredSubmenus) {
+TEST_F(RefreshTest, ASecondRefreshKeepsTheColumnsAndTheRestoredSubmenus) {
     std::vector<std::size_t> counts;
     for (const TableCase& c : tableCases()) {
         nTableContainer* container = containerOf(firstControl(c.containerTag));
@@ -450,7 +441,7 @@ TEST_F(TablesRefreshTest, ASecondRefreshKeepsTheColumnsAndTheRestoredSubmenus) {
     Access::lastSoundDrumKeySubMenu(*editor) = keys;
 }
 
-TEST_F(TablesRefreshTest, TheDrumKeyRowsAreLabelledFromB1ToD7) {
+TEST_F(RefreshTest, TheDrumKeyRowsAreLabelledFromB1ToD7) {
     nTable* table = Access::perfEditKitTable(*editor);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->getRowObjectCount(), 64);

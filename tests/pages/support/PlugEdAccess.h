@@ -66,17 +66,8 @@ struct PlugEdTestAccess {
     static void setUiMode(E& e, std::int32_t page) { e.uiMode.store(page); }
     static std::int32_t appliedUiMode(E& e) { return e.appliedUiMode.load(); }
     static bool setupShown(E& e) { return e.setupShown; }
-    static bool layoutDirty(E& e) { return e.layoutDirty.load(); }
-    static void setLayoutDirty(E& e) { e.layoutDirty.store(true); }
     static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
     static const ERect& windowRect(E& e) { return e.rect; }
-    static TobraceTable*& partTableRef(E& e) { return e.partTable; }
-    static TobraceTable*& partEditTableRef(E& e) { return e.partEditTable; }
-    static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
-    static DrumKitTable*& perfEditKitTableRef(E& e) { return e.perfEditKitTable; }
-    static BankTable*& bankTableRef(E& e) { return e.bankTable; }
-    static PatchTable*& perfTableRef(E& e) { return e.perfTable; }
-    static PatchTable*& soundTableRef(E& e) { return e.soundTable; }
     // ---- end full refresh, page push, learn marks ----
     // ---- elements and menus ----
     // Drops the view references without touching the views (a test's own frame goes first).
