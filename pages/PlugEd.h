@@ -308,6 +308,19 @@ protected:
     void finishGesture(const GestureRecord& record);
     // ---- end PlugEdIdle.cpp ----------------------------------------------------------------
     // ---- PlugEdRefresh.cpp -----------------------------------------------------------------
+    // Through the cache: the layers' names and waveforms, the three names (the name controls
+    // read their text from the model) and the insert-effect link switch. After a dump too.
+    void pushNameAndWaveformTags();
+    // The three names and the insert-effect link switch only.
+    void pushNamesAndLinkSwitch();
+    // The page buttons, the performance page, the sub-pages and the selections.
+    void pushPageState();
+    // Binds each product table to its heading strip and gives it its columns the first time.
+    void layOutTables();
+    // Rows, state and requests of a table after layOutTables bound it or gave it columns.
+    void finishTable(std::int32_t containerTag, nTable& table, bool columnsAdded, bool boundNow);
+    // The pitch-bend, wheel and controller faders from the model's last values.
+    void refreshControllerFaders();
     // ---- end PlugEdRefresh.cpp -------------------------------------------------------------
     // ---- PlugEdLearn.cpp -------------------------------------------------------------------
     // ---- end PlugEdLearn.cpp ---------------------------------------------------------------

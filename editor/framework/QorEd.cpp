@@ -229,19 +229,14 @@ bool QorEd::isValueDirty(std::int32_t tag) const {
     return (valueDirty[tag / kWordBits].load(std::memory_order_acquire) >> (tag % kWordBits)) & 1u;
 }
 
-void QorEd::refreshAllControls() {
-    auto lock = lockViews(frame);
-    if (frame) frame->setBackgroundColor(CColor(3, 3, 3, 255));
-    appliedUiMode = uiMode.load();
-    layoutDirty.store(false);
-
+float QorEd::refreshHelpBar() {
     const GlobalPreferences* prefs = preferences();
     helpBarShown = prefs && prefs->isText("Mouseover Help", "On");
     VGEditor::setParameter(kHideTooltips, helpBarShown ? 0.0f : 1.0f);
+    return helpBarShown ? helpBarHeight : 0.0f;
+}
 
-    const float width = static_cast<float>(static_cast<std::int32_t>(designWidth));
-    const float height = designHeight + (helpBarShown ? helpBarHeight : 0.0f);
-
+void QorEd::applyWindowSize(float width, float height, float pagesBottom) {
     // The OpenGL frame draws at the user's zoom, kept within the monitor.
     if (auto* gl = dynamic_cast<OGLFrame*>(frame)) {
         const float clamped = clampZoom();
@@ -270,51 +265,64 @@ void QorEd::refreshAllControls() {
     place(guiFrameTag_, CRect(0, 0, width, height));
     place(kGUIResize, CRect(width - 18, height - 18, width, height));
 
-    // The bypass overlay and the settings veil cover the pages: below the 32-pixel title strip,
-    // above the help bar. The overlay keeps its mouse area; the veil's follows (it takes the
-    // click that closes the settings).
-    {
-        CRect cover(0, 32, width, height - (helpBarShown ? helpBarHeight : 0.0f));
-        cover.normalize();
-        const auto first = [this](std::int32_t tag, auto isWanted) -> CControl* {
-            for (std::int32_t i = findNextControlIndex(tag, -1); i >= 0;
-                 i = findNextControlIndex(tag, i)) {
-                if (CControl* control = getControl(i); control && isWanted(control)) return control;
-            }
-            return nullptr;
-        };
-        if (CControl* overlay = first(
-                -1, [](CControl* c) { return dynamic_cast<nBypassOverlay*>(c) != nullptr; })) {
-            overlay->setViewSize(cover);
-            overlay->setDirty(true);
+    // The bypass overlay and the settings veil cover the pages. The overlay keeps its mouse
+    // area; the veil's follows (it takes the click that closes the settings).
+    CRect cover(0, 32, width, pagesBottom);
+    cover.normalize();
+    const auto first = [this](std::int32_t tag, auto isWanted) -> CControl* {
+        for (std::int32_t i = findNextControlIndex(tag, -1); i >= 0;
+             i = findNextControlIndex(tag, i)) {
+            if (CControl* control = getControl(i); control && isWanted(control)) return control;
         }
-        if (CControl* veil = first(
-                kGUISetup, [](CControl* c) { return dynamic_cast<nDarken*>(c) != nullptr; })) {
-            veil->setViewSize(cover);
-            veil->setMouseableArea(cover);
-        }
+        return nullptr;
+    };
+    if (CControl* overlay =
+            first(-1, [](CControl* c) { return dynamic_cast<nBypassOverlay*>(c) != nullptr; })) {
+        overlay->setViewSize(cover);
+        overlay->setDirty(true);
     }
+    if (CControl* veil =
+            first(kGUISetup, [](CControl* c) { return dynamic_cast<nDarken*>(c) != nullptr; })) {
+        veil->setViewSize(cover);
+        veil->setMouseableArea(cover);
+    }
+}
+
+void QorEd::refreshPresetMenu() {
+    const std::int32_t index = findNextControlIndex(kGUIPresetMenu, -1);
+    CPresetSubMenu* menu = index >= 0 ? dynamic_cast<CPresetSubMenu*>(getControl(index)) : nullptr;
+    if (menu != presetMenu) presetMenuDirty = true;
+    presetMenu = menu;
+    if (presetMenu) presetMenu->setTransparency(true);
+    onPresetChanged();
+}
+
+void QorEd::pushDefaultsAndDeviceValues() {
+    if (!plug) return;
+    for (std::int32_t i = 0; i < getControlCount(); ++i) {
+        if (CControl* control = getControl(i))
+            control->setDefaultValue(plug->getParameterDefault(getControlTag(i)));
+    }
+    // Every device value through the cache: the flush of this cycle shows them.
+    const std::int32_t count = std::min(product.numParams, kValueCacheSize);
+    for (std::int32_t i = 0; i < count; ++i) setParameter(i, plug->getParameter(i));
+}
+
+void QorEd::refreshAllControls() {
+    auto lock = lockViews(frame);
+    if (frame) frame->setBackgroundColor(CColor(3, 3, 3, 255));
+    appliedUiMode = uiMode.load();
+    layoutDirty.store(false);
+
+    const float helpBar = refreshHelpBar();
+    const float width = static_cast<float>(static_cast<std::int32_t>(designWidth));
+    // The covers end above the help bar.
+    applyWindowSize(width, designHeight + helpBar, designHeight);
 
     // The layout's preset menu, when it has one; it is filled by the next idle.
-    {
-        const std::int32_t index = findNextControlIndex(kGUIPresetMenu, -1);
-        CPresetSubMenu* menu =
-            index >= 0 ? dynamic_cast<CPresetSubMenu*>(getControl(index)) : nullptr;
-        if (menu != presetMenu) presetMenuDirty = true;
-        presetMenu = menu;
-        if (presetMenu) presetMenu->setTransparency(true);
-    }
-    onPresetChanged();
+    refreshPresetMenu();
 
-    if (plug) {
-        for (std::int32_t i = 0; i < getControlCount(); ++i) {
-            if (CControl* control = getControl(i))
-                control->setDefaultValue(plug->getParameterDefault(getControlTag(i)));
-        }
-        // Every device value through the cache: the flush of this cycle shows them.
-        const std::int32_t count = std::min(product.numParams, kValueCacheSize);
-        for (std::int32_t i = 0; i < count; ++i) setParameter(i, plug->getParameter(i));
-    }
+    pushDefaultsAndDeviceValues();
     setParameter(kGUIMode, static_cast<float>(appliedUiMode));
     setParameter(kGUIABMenu, static_cast<float>(plug ? plug->getCurrentABSlot() : 0));
     updateUndoButtons();

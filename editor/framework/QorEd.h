@@ -232,6 +232,20 @@ protected:
     float fitZoom(float zoom) const;
     // The menu choice of the MIDI-learn context menu.
     void midiLearnMenuChosen(float value);
+    // ---- Pieces of the full refresh that product editors share -----------------------------
+    // The help bar follows "Mouseover Help" (and the tooltips switch with it); answers the
+    // height it takes below the pages (0 while hidden).
+    float refreshHelpBar();
+    // A window of width x height layout units at the user's zoom: the OpenGL frame's zoom, the
+    // size the next idle applies, the editor rectangle, the page frame (kGUIFrame) and the resize
+    // grip, and the covers over the pages (the bypass overlay and the settings veil) from below
+    // the 32-pixel title strip down to pagesBottom.
+    void applyWindowSize(float width, float height, float pagesBottom);
+    // The layout's preset menu, filled by the next idle when it is new; then onPresetChanged.
+    void refreshPresetMenu();
+    // Every control's default from the plug-in object, then every device value through the
+    // value cache (the next flush shows them). Nothing without a plug-in object.
+    void pushDefaultsAndDeviceValues();
     // A preference tag's setting position, or -1 when the tag is none.
     std::int32_t preferenceIndex(std::int32_t tag) const;
     // preferenceCount := the settings of the schema (at most kPreferenceCacheSize).

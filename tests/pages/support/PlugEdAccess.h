@@ -81,6 +81,14 @@ struct PlugEdTestAccess {
     static CJSONMenu*& soundMenuSlot(E& e) { return e.soundMenu; }
     static CJSONMenu*& soundDrumKeyMenuSlot(E& e) { return e.soundDrumKeyMenu; }
     // ---- end UI state ----
+    // ---- full refresh, page push, learn marks ----
+    static std::int32_t uiMode(E& e) { return e.uiMode.load(); }
+    static void setUiMode(E& e, std::int32_t page) { e.uiMode.store(page); }
+    static std::int32_t appliedUiMode(E& e) { return e.appliedUiMode.load(); }
+    static bool setupShown(E& e) { return e.setupShown; }
+    static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
+    static const ERect& windowRect(E& e) { return e.rect; }
+    // ---- end full refresh, page push, learn marks ----
     // ---- elements and menus ----
     // Drops the view references without touching the views (a test's own frame goes first).
     static void forgetViews(E& e) { e.forgetViews(); }
