@@ -242,6 +242,10 @@ void expectHiddenInFrame(PlugEd& editor, COptionMenu* menu, std::int32_t tag) {
 // trees differ from the shipped ones. The model reads its trees once, when it is made.
 class RackMenusTest : public RackEditorTest {
 protected:
+    // The menus as the build leaves them: no idle yet (the first one adds the device's user
+    // banks to the two sound menus).
+    bool open() { return editor->open(nullptr) && editor->getFrame() != nullptr; }
+
     struct Replacement {
         const char* name;
         const char* json;  // null: the resource is missing
