@@ -178,6 +178,11 @@ Bank::Bank(int number, std::string name, int soundSlots, int performanceSlots)
         performances.emplace_back(bankByte, static_cast<std::uint8_t>(p));
 }
 
+void Bank::clearEntries() {
+    for (BankSound& sound : sounds) sound.clear();
+    for (BankPerformance& performance : performances) performance.clear();
+}
+
 JsonPtr Bank::toJSON(bool withPerformances) const {
     JsonPtr object(cJSON_CreateObject());
     if (!object) return object;

@@ -82,6 +82,9 @@ struct Bank {
     Bank(int number, std::string name, int soundSlots = kSoundSlots,
          int performanceSlots = kPerformanceSlots);
 
+    // Empties every sound and performance slot in place (names, numbers, flags, data); the
+    // slots and their places stay.
+    void clearEntries();
     // The bank object of a bank file; "performances" only when withPerformances is set.
     JsonPtr toJSON(bool withPerformances) const;
     // Replaces number, name and slots by those of a bank object; false (the bank left as it

@@ -99,6 +99,24 @@ BankList sampleBanks() {
     return banks;
 }
 
+TEST(BankRecord, ClearEntriesEmptiesEverySlotInPlace) {
+    Bank bank(96, "CRD096", 4, 2);
+    for (BankSound& sound : bank.sounds) {
+        sound.name = "Sound";
+        sound.layers = 3;
+        sound.category = 7;
+        sound.hasFX = sound.isDrumKit = true;
+        sound.data = {0xF0, 0x01, 0xF7};
+    }
+    for (BankPerformance& performance : bank.performances) {
+        performance.name = "Perf";
+        performance.data = {0xF0, 0x02, 0xF7};
+    }
+    bank.clearEntries();
+    const Bank empty(96, "CRD096", 4, 2);
+    EXPECT_EQ(bank, empty) << "every slot empty, places, number and name kept";
+}
+
 TEST(BankFile, RoundTripKeepsEverySlotAndField) {
     const BankList banks = sampleBanks();
     const std::string text = bankFileText(banks, tobrace::kBankProduct);
