@@ -16,6 +16,7 @@
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
 #include "device/DummyPlug.h"
+#include "device/PlugEditorFactory.h"
 #include "device/RackBanks.h"
 #include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
@@ -25,8 +26,12 @@
 #include "keyboard/ParlunePlug.h"
 #include "keyboard/ParluneSysex.h"
 
-// A scratch model never asks for an editor; the keyboard's model library still names the factory.
+// A scratch model never asks for an editor; the models' libraries still name the factories.
 std::unique_ptr<DeviceEditor> parlune::createPlugEditor(parlune::Plug&, platform::MidiIn*,
+                                                        platform::MidiOut*) {
+    return nullptr;
+}
+std::unique_ptr<DeviceEditor> tobrace::createPlugEditor(tobrace::Plug&, platform::MidiIn*,
                                                         platform::MidiOut*) {
     return nullptr;
 }
