@@ -397,14 +397,15 @@ TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
     }
 }
 
-TEST_F(JuceHost, EditorOpensTwiceAtItsDesignSizeAndCloses) {
+TEST_F(JuceHost, EditorOpensTwiceAtItsWindowSizeAndCloses) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is not set)";
     const HostRun editor = run({"editor", "--seconds", "1", "--times", "2"});
     expectClean(editor);
+    // The design size with the on-screen keyboard's strip below it (shown by default).
     EXPECT_EQ(editor.all("editor"),
-              (std::vector<Record>{{"editor", "1", "1184", "828", "on-screen"},
-                                   {"editor", "2", "1184", "828", "on-screen"}}));
+              (std::vector<Record>{{"editor", "1", "1184", "940", "on-screen"},
+                                   {"editor", "2", "1184", "940", "on-screen"}}));
     EXPECT_EQ(editor.all("editor-closed").size(), 2u);
 }
 

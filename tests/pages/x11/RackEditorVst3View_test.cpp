@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "PlugEdAccess.h"
@@ -80,6 +81,7 @@ TEST_F(RackEditorVst3ViewX11, TheAttachedViewDrawsThePerformancePage) {
     ASSERT_NE(partTable, nullptr);
     EXPECT_TRUE(partTable->isVisible());
     const xtest::ScreenRect area = xtest::screenRectOf(display, opened.window->id());
+    std::filesystem::create_directories(QV_SCREENSHOT_DIR);
     EXPECT_TRUE(xtest::writeScreenPng(display, area,
                                       std::string(QV_SCREENSHOT_DIR) + "/tobrace-vst3-view.png"));
 
