@@ -145,7 +145,7 @@ public:
     // tag unchanged.
     static std::int32_t mapInsertFXTagToParam(std::int32_t tag);
 
-    // ---- Central handler (the commands land later) -----------------------------------------
+    // ---- Central handler (PlugEdEdits.cpp) -------------------------------------------------
     void valueChanged(CControl* control) override;
 
     // ---- Refresh requests besides the model's (DeviceEditor) -------------------------------
@@ -192,6 +192,9 @@ public:
 
     // The insert-effect rows' tags, filled by the insert-effect section builder.
     std::vector<std::int32_t> insertFXTags;
+    // One flag per insert-effect row built, in build order: true for a plain value-text row
+    // (the value display and the mod-range fields' typed entry read it).
+    std::vector<bool> insertFXRowKinds;
 
     // The UI-only settings (written as "uiprefs") and the saved view state ("uiState").
     JsonPtr uiSettings;
@@ -324,6 +327,47 @@ protected:
     // ---- end PlugEdRefresh.cpp -------------------------------------------------------------
     // ---- PlugEdLearn.cpp -------------------------------------------------------------------
     // ---- end PlugEdLearn.cpp ---------------------------------------------------------------
+    // ---- PlugEdEdits.cpp --------------------------------------------------------------------
+    // The commands of the pages, copy and link, files, banks and sound menus, tried in that
+    // order for a tag the parameter rules did not take; false when none of them names it.
+    bool runCommand(CControl* control, std::int32_t tag, float value);
+    // ---- end PlugEdEdits.cpp ---------------------------------------------------------------
+    // ---- PlugEdPages.cpp -------------------------------------------------------------------
+    // Page, selection and view commands; false when the tag is not one of them.
+    bool pageCommand(CControl* control, std::int32_t tag, float value);
+    // ---- end PlugEdPages.cpp ---------------------------------------------------------------
+    // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
+    // ---- end PlugEdFocusMenus.cpp ----------------------------------------------------------
+    // ---- PlugEdContextMenus.cpp ------------------------------------------------------------
+    // ---- end PlugEdContextMenus.cpp --------------------------------------------------------
+    // ---- PlugEdCopyLink.cpp ----------------------------------------------------------------
+    // Copy, link, unlink, initialise, the section/part/layer menus and the drum-key menu;
+    // false when the tag is not one of them.
+    bool copyLinkCommand(CControl* control, std::int32_t tag, float value);
+    // ---- end PlugEdCopyLink.cpp ------------------------------------------------------------
+    // ---- PlugEdFiles.cpp -------------------------------------------------------------------
+    // Dump requests and sends, the .syx loads and saves; false when the tag is not one of them.
+    bool fileCommand(CControl* control, std::int32_t tag, float value);
+    // ---- end PlugEdFiles.cpp ---------------------------------------------------------------
+    // ---- PlugEdBanks.cpp -------------------------------------------------------------------
+    // The bank manager's commands; false when the tag is not one of them.
+    bool bankCommand(CControl* control, std::int32_t tag, float value);
+    // ---- end PlugEdBanks.cpp ---------------------------------------------------------------
+    // ---- PlugEdSoundMenus.cpp --------------------------------------------------------------
+    // The sound, waveform and drum-key name controls and menus; false when the tag is not one
+    // of them.
+    bool soundMenuCommand(CControl* control, std::int32_t tag, float value);
+    // ---- end PlugEdSoundMenus.cpp ----------------------------------------------------------
+    // ---- PlugEdBankMenus.cpp ---------------------------------------------------------------
+    // ---- end PlugEdBankMenus.cpp -----------------------------------------------------------
+    // ---- RackControlSections.cpp -----------------------------------------------------------
+    // ---- end RackControlSections.cpp -------------------------------------------------------
+    // ---- PlugEdValueText.cpp ---------------------------------------------------------------
+    // The setup page's two save-default buttons; false for any other control.
+    bool saveDefaultFileButton(CControl* control);
+    // ---- end PlugEdValueText.cpp -----------------------------------------------------------
+    // ---- PlugEdShowValue.cpp ---------------------------------------------------------------
+    // ---- end PlugEdShowValue.cpp -----------------------------------------------------------
 };
 
 }  // namespace tobrace

@@ -663,8 +663,4 @@ void PlugEd::finishGesture(const GestureRecord& record) {
     if (record.undoGroup) plug->endUndoGroup();
 }
 
-void PlugEd::valueChanged(CControl* control) {
-    QorEd::valueChanged(control);
-}
-
 }  // namespace tobrace

@@ -455,7 +455,7 @@ void PlugEd::buildAboutPanel(CViewContainer* panel, const CRect& rowRect) {
 }
 
 void PlugEd::preferenceControlChanged(CControl* control) {
-    if (!control) return;
+    if (!control || saveDefaultFileButton(control)) return;
     const GlobalPreferences* prefs = preferences();
     const std::int32_t n = preferenceIndex(control->getTag());
     const char* name = n >= 0 && prefs ? prefs->getSettingName(n) : nullptr;
