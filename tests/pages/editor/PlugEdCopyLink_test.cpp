@@ -494,6 +494,24 @@ TEST_F(CopyLinkTest, MenusOfferLinkUntilEverythingLinkableIsLinked) {
     EXPECT_EQ(Access::partSection(*editor), 2);
 }
 
+TEST_F(CopyLinkTest, TheLayoutsMenuButtonsOpenThePartAndLayerMenus) {
+    editor->selectedPart.store(0);
+    editor->setSelectedLayer(0);
+    for (const auto& [tag, first] : {std::pair{kGUIPartEditPageMenu, "Initialise part"},
+                                     std::pair{kGUILayerMenu, "Initialise layer"}}) {
+        SCOPED_TRACE(first);
+        CControl* button = firstControl(tag);
+        ASSERT_NE(button, nullptr);
+        const std::size_t before = popups.shown().size();
+        button->setValue(1.0f);
+        editor->valueChanged(button);
+        button->setValue(0.0f);
+        editor->valueChanged(button);
+        ASSERT_EQ(popups.shown().size(), before + 1);
+        EXPECT_EQ(popups.shown().back().entries.at(0).title, first);
+    }
+}
+
 TEST_F(CopyLinkTest, MissingMenusAndReleasesOpenNothing) {
     const std::size_t before = popups.shown().size();
     send(kGUIPartParamMainSectionMenu, 0.0f);
