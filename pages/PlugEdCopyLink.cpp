@@ -147,10 +147,11 @@ Ids linkTargets(std::int32_t index, std::int32_t own, std::int32_t count, InGrou
 }
 
 // Copy targets: the single menu's index names one; the outer menu's index 1 the link group,
-// any other index all `count`.
+// any other index all `count` (a value that names no entry none).
 template <typename InGroup>
 Ids copyTargets(bool single, std::int32_t index, std::int32_t count, InGroup inGroup) {
-    if (single) return index >= 0 && index < count ? Ids{index} : Ids{};
+    if (index < 0) return {};
+    if (single) return index < count ? Ids{index} : Ids{};
     return linkTargets(index == 1 ? 1 : 2, -1, count, inGroup);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -219,6 +220,16 @@ TEST_F(CopyLinkTest, CopiesReachExactlyTheirTargetsAndUndoInOneStep) {
          1,
          [](CopyLinkTest& t) {
              t.send(kLayerParamCopySingleMenu, 4.0f);  // no menu offers it; nothing happens
+         },
+         {}},
+        {"copy choices whose value names no entry",
+         2,
+         0,
+         [](CopyLinkTest& t) {
+             t.rightClick(kPart1Vol + 100, {});
+             t.send(kPartParamCopyMenu, std::nanf(""));
+             t.send(kPartParamCopyMenu, -1.0f);
+             t.send(kPartEditPageCopyMenu, std::numeric_limits<float>::infinity());
          },
          {}},
         {"whole layer 2 to layer 3", 0, 1,
