@@ -32,6 +32,7 @@
 #include "device/DeviceEditor.h"
 #include "editor/framework/QorEd.h"
 #include "kit/vst2/AEffect.h"
+#include "tables/TableEditorState.h"
 
 class BankTable;
 class CControl;
@@ -69,7 +70,7 @@ std::string& lastBankFolder();
 // Filled once per process by the first editor; the .syx dialogs pass 1 type, the bank import 2.
 extern VstFileType editorFileTypes[2];
 
-class PlugEd : public QorEd, public DeviceEditor, public PlugBaseMutex {
+class PlugEd : public QorEd, public DeviceEditor, public PlugBaseMutex, public TableEditorState {
     friend struct PlugEdTestAccess;  // the tests read the view references
 
 public:
@@ -104,6 +105,18 @@ public:
     std::string getSysexInPortName() const { return midiPortName(true); }
     std::string getSysexOutPortName() const { return midiPortName(false); }
     Plug* getRackPlug() const { return rackPlug; }
+
+    // ---- What the product tables read (PlugEd.cpp) -----------------------------------------
+    const TableProduct& tableProduct() const override;
+    BankListPtr bankListSnapshot() const override;
+    Banks* bankStore() const override;
+    std::int32_t shownBankIndex() const override { return selectedBankIndex; }
+    bool hasPerformanceClipboard() const override { return copiedPerformance != nullptr; }
+    bool hasSoundClipboard() const override { return copiedSound != nullptr; }
+    std::int32_t focusedPartParam() const override { return focusPartParam; }
+    std::int32_t focusedLayerParam() const override { return focusLayerParam; }
+    float drumKeyClipboard() const override { return copiedDrumKey; }
+    void requestBankRefresh() override { bankListsChanged.testAndSet(); }
 
     // ---- Elements and menus (PlugEdElements.cpp) -------------------------------------------
     CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
