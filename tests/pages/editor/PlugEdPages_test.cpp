@@ -633,7 +633,7 @@ TEST_F(LearnMenuTest, EachMenuFormLearnsOrUnlearnsWhatTheControllerDrives) {
         map.setLearnTarget(-1);
         Access::learnArmedTag(*editor) = -1;
         Access::learnControls(*editor).clear();
-        Access::menuTag(*editor) = c.tag;
+        Access::learnMenuTag(*editor) = c.tag;
         Access::learnMenuMode(*editor) = c.mode;
 
         send(kGUIMIDILearn, static_cast<float>(c.entry));
@@ -653,14 +653,14 @@ TEST_F(LearnMenuTest, EachMenuFormLearnsOrUnlearnsWhatTheControllerDrives) {
 
 TEST_F(LearnMenuTest, AChoiceWhileAnotherLearnIsArmedStopsItsBlinkingFirst) {
     const std::int32_t vol3 = partId(2, kPart1Vol);
-    Access::menuTag(*editor) = partId(0, kPart1Vol);
+    Access::learnMenuTag(*editor) = partId(0, kPart1Vol);
     Access::learnMenuMode(*editor) = 0;
     send(kGUIMIDILearn, 0.0f);
     ASSERT_FALSE(Access::learnControls(*editor).empty());
     for (nCanMIDILearn* face : Access::learnControls(*editor)) face->setMIDILearn(true);
     const std::vector<nCanMIDILearn*> earlier = Access::learnControls(*editor);
 
-    Access::menuTag(*editor) = vol3;
+    Access::learnMenuTag(*editor) = vol3;
     send(kGUIMIDILearn, 0.0f);
     for (nCanMIDILearn* face : earlier) EXPECT_FALSE(face->getMIDILearn());
     EXPECT_EQ(tobrace::midiMap().learnTarget(), vol3);

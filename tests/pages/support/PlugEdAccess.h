@@ -93,9 +93,15 @@ struct PlugEdTestAccess {
     // Drops the view references without touching the views (a test's own frame goes first).
     static void forgetViews(E& e) { e.forgetViews(); }
     // ---- end elements and menus ----
+    // ---- context menus, copy and link ----
+    static std::int32_t& contextParam(E& e) { return e.contextParam; }
+    static std::int32_t& partSection(E& e) { return e.partSection; }
+    static std::int32_t& layerSection(E& e) { return e.layerSection; }
+    static std::int32_t menuTag(E& e) { return e.menuTag; }
+    // ---- end context menus, copy and link ----
     // ---- page commands and focus menus ----
     // What the context menu of the MIDI learn was opened on and which of its forms was built.
-    static std::int32_t& menuTag(E& e) { return e.menuTag; }
+    static std::int32_t& learnMenuTag(E& e) { return e.menuTag; }
     static std::int32_t& learnMenuMode(E& e) { return e.learnMenuMode; }
     static float userZoom(E& e) { return e.userZoom.load(); }
     static bool sizeDirty(E& e) { return e.sizeDirty.load(); }
