@@ -356,6 +356,12 @@ TEST_F(PageCommandsTest, ShowKeyboardStoresTheSettingAndRelaysTheWindow) {
     };
     ASSERT_TRUE(editor->keyboardShown);
     EXPECT_EQ(windowHeight(), 940);
+    // The setup page's row of the setting ("Off" is its first choice, "On" its second).
+    CControl* row = nullptr;
+    for (std::int32_t n = 0; n < preferences().getNumSettings() && !row; ++n)
+        if (std::string(preferences().getSettingName(n)) == "Show Keyboard")
+            row = firstControl(kPreferenceTagBase + n);
+    ASSERT_NE(row, nullptr);
     struct Case {
         float value;
         const char* setting;
@@ -370,6 +376,7 @@ TEST_F(PageCommandsTest, ShowKeyboardStoresTheSettingAndRelaysTheWindow) {
         idleCycle();
         EXPECT_EQ(windowHeight(), c.height);
         EXPECT_EQ(firstControl(kGUIShowKeyboard)->getValue(), c.value);
+        EXPECT_EQ(row->getValue(), c.value);
     }
 }
 
