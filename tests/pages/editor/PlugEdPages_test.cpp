@@ -20,9 +20,11 @@
 #include "device/RackParamIds.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
+#include "kit/gui/CViewContainer.h"
 #include "kit/gui/PopupMenu.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
+#include "widgets/DynamicMenu.h"
 #include "widgets/base/CTagUpdate.h"
 #include "widgets/base/nCanMIDILearn.h"
 
@@ -312,6 +314,35 @@ TEST_F(PageCommandsTest, MenuTagsPopUpTheirMenusAndTheChoiceComesBack) {
     ASSERT_EQ(popups.shown().size(), 5u);
     EXPECT_EQ(popups.shown().back().menu, Access::sfxModDestMenu(*editor));
     EXPECT_TRUE(popups.shown().back().entries.empty());
+}
+
+// The layout's menu caption whose press asks for the menu `menuTag` (null: none).
+DynamicMenu* findMenuCaption(CViewContainer* container, std::int32_t menuTag) {
+    for (int i = 0; container && i < container->getNbViews(); ++i) {
+        CView* view = container->getView(i);
+        if (auto* caption = dynamic_cast<DynamicMenu*>(view);
+            caption && caption->getMenuTag() == menuTag)
+            return caption;
+        if (DynamicMenu* inner = findMenuCaption(dynamic_cast<CViewContainer*>(view), menuTag))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The compound control text disables the menu caption it holds, and a disabled caption tells
+// nobody of a press: the layout's LAYER and MOD DEST captions never ask for their menus. Off until
+// the caption takes presses again.
+TEST_F(PageCommandsTest, DISABLED_TheLayoutsLayerCaptionOpensTheFilledLayerMenu) {
+    setPlain(kSoundNumLayers, 2.0f);
+    DynamicMenu* caption = findMenuCaption(editor->getFrame(), kGUILayerSelectMenu);
+    ASSERT_NE(caption, nullptr);
+    popups.answer({1});
+    CPoint where = caption->getViewSize().getTopLeft();
+    caption->onMouseDown(where, kLButton);
+    ASSERT_EQ(popups.shown().size(), 1u);
+    EXPECT_EQ(popups.shown().back().menu, Access::selectedLayerMenu(*editor));
+    EXPECT_EQ(popups.shown().back().entries.size(), 2u);
+    EXPECT_EQ(editor->selectedLayer(), 1);
 }
 
 // ---- Insert-effect link and keyboard ------------------------------------------------------------
