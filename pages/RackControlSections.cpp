@@ -681,13 +681,18 @@ void addLayerEnvelopes(const Kit& kit, CViewContainer& box, float width, float h
 
 // The box rectangles of a page: `columns` columns of two rows over the section, box i in
 // column i / 2 and row i % 2. Each column and row after the first moves one pixel back, so
-// neighbouring borders fall on the same pixel.
+// neighbouring borders fall on the same pixel; the last column and row reach the section's
+// right and bottom edges, in line with the boxes of the layout around the section.
 CRect boxRect(float width, float height, int columns, int index) {
     const float boxWidth = std::floor(width / float(columns));
     const float boxHeight = std::floor(height / 2.0f);
-    const float column = float(index / 2);
-    const float row = float(index % 2);
-    return rectAt((boxWidth - 1.0f) * column, (boxHeight - 1.0f) * row, boxWidth, boxHeight);
+    const int column = index / 2;
+    const int row = index % 2;
+    CRect r = rectAt((boxWidth - 1.0f) * float(column), (boxHeight - 1.0f) * float(row), boxWidth,
+                     boxHeight);
+    if (column == columns - 1) r.right = width;
+    if (row == 1) r.bottom = height;
+    return r;
 }
 
 CGViewContainer* sectionContainer(const CRect& size, CFrame* frame) {

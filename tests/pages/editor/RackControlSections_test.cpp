@@ -272,8 +272,18 @@ TEST_F(RackControlSections, BoxesTileThePagesWithTheirTitlesAndSectionMenus) {
             for (std::size_t i = 0; i < found.size(); ++i) {
                 SCOPED_TRACE(s.boxes[i].first);
                 const CRect r = found[i]->getViewSize();
-                EXPECT_EQ(r.getWidth(), std::floor(area.getWidth() / float(s.columns)));
-                EXPECT_EQ(r.getHeight(), std::floor(area.getHeight() / 2.0f));
+                // A share of the section; the last column and row reach its edges.
+                const bool lastColumn = int(i) / 2 == s.columns - 1;
+                if (lastColumn) {
+                    EXPECT_EQ(r.right, area.getWidth());
+                } else {
+                    EXPECT_EQ(r.getWidth(), std::floor(area.getWidth() / float(s.columns)));
+                }
+                if (i % 2 == 1) {
+                    EXPECT_EQ(r.bottom, area.getHeight());
+                } else {
+                    EXPECT_EQ(r.getHeight(), std::floor(area.getHeight() / 2.0f));
+                }
                 // Column i / 2, row i % 2; neighbours share their border pixel.
                 if (i % 2 == 1) {
                     EXPECT_EQ(r.top, found[i - 1]->getViewSize().bottom - 1);
