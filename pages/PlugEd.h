@@ -451,6 +451,35 @@ protected:
     // ---- PlugEdBankMenus.cpp ---------------------------------------------------------------
     // ---- end PlugEdBankMenus.cpp -----------------------------------------------------------
     // ---- RackControlSections.cpp -----------------------------------------------------------
+public:
+    // The three code-built elements of the layout. Each answers one see-through container of
+    // `size` (its contents laid out from the container's top-left) that the caller adds to its
+    // page; the container owns everything inside. `plug` (may be null) gives ranges, steps and
+    // names; the slots receive the tables and graphs made, for the value display and refresh.
+    // Part edit: one page per part (tag kGUISelectedPart) of six boxes; tables[p] the part's
+    // MIDI receive switches, ampGraphs[p] / filterGraphs[p] its two envelopes.
+    static CView* buildPartEditSection(const CRect& size, CControlListener* listener,
+                                       TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                       Plug* plug, std::array<MIDIEnableTable*, kParts>& tables,
+                                       std::array<EnvelopeGraph*, kParts>& ampGraphs,
+                                       std::array<EnvelopeGraph*, kParts>& filterGraphs);
+    // Layer edit: one page per layer (tag kGUISelectedLayer) of eight boxes; graphs[l] the
+    // layer's three envelopes (envelope e at index e).
+    static CView* buildLayerEditSection(const CRect& size, CControlListener* listener,
+                                        TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                        Plug* plug,
+                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
+    // Insert effect: one page per algorithm (tag kFXInsertFXAlgo; for the sound
+    // kSFXInsertFXAlgo with an empty page 0 for "none" and algorithm a on page a + 1). Appends
+    // one flag per row built to rowKinds (true: a plain value-text row) and, when given, the
+    // row's tag to rowTags.
+    static CView* buildInsertFXSection(const CRect& size, CControlListener* listener,
+                                       TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                       Plug* plug, std::vector<bool>& rowKinds, bool sound,
+                                       std::vector<std::int32_t>* rowTags = nullptr);
+
+protected:
+    // partEnvGraphs[0] holds the amplifier envelopes, partEnvGraphs[1] the filter envelopes.
     // ---- end RackControlSections.cpp -------------------------------------------------------
     // ---- PlugEdValueText.cpp ---------------------------------------------------------------
     // The setup page's two save-default buttons; false for any other control.
