@@ -517,6 +517,7 @@ void PlugEd::afterBuild() {
     hideInFrame(frame, soundDrumKeyMenu);
     lastSoundDrumKeySubMenu.fill(defaultDrumKeyMenu);
     hideInFrame(frame, kitRequestMenu);
+    kitRequestMenuBuilt();
 }
 
 }  // namespace tobrace
