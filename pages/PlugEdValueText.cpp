@@ -244,7 +244,7 @@ bool PlugEd::bankManagerText(std::int32_t tag, char* text, std::size_t size) {
     }
     store.unlock();
     if (found) writeText(text, size, shown.c_str());
-    return true;
+    return found;
 }
 
 void PlugEd::getParameterDisplayText(std::int32_t tag, char* text, std::size_t size,

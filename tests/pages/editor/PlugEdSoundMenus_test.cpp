@@ -94,6 +94,42 @@ TEST_F(RackSoundMenus, ChoicesSetBankAndProgramAsOneUndoStep) {
     EXPECT_EQ(plain(programOfPart(kPart3)), program);
 }
 
+// A bank whose kits sit between its sounds: the drum-key menu was built without the kits, so
+// its entry n is the n-th sound that is no kit, while the part menu counts every entry.
+TEST_F(RackSoundMenus, FactoryEntriesAreCountedAsTheMenusWereBuilt) {
+    auto document = std::shared_ptr<cJSON>(
+        cJSON_Parse(R"({"ROM007":{"A":3,"K":{"progNum":9,"isDrumKit":true},"bad":"x",)"
+                    R"("B":{"progNum":20,"isDrumKit":false}}})"),
+        cJSON_Delete);
+    ASSERT_NE(document, nullptr);
+    struct Case {
+        std::int32_t tag;
+        std::vector<std::string> entries;
+        float value;
+        float program;
+    };
+    const Case cases[] = {
+        {kSoundMenu, {"003 : A", "009 : K", "020 : B"}, 1, 9},
+        {kSoundMenu, {"003 : A", "009 : K", "020 : B"}, 2, 20},
+        {kSoundDrumKeyMenu, {"003 : A", "020 : B"}, 1, 20},
+        {kSoundDrumKeyMenu, {"003 : A", "020 : B"}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tag) + " " + std::to_string(c.value));
+        auto* menu = new CJSONMenu(CRect(), nullptr, c.tag, document->child, document);
+        for (const std::string& entry : c.entries) menu->addEntry(entry);
+        menu->setValue(c.value);
+        editor->valueChanged(menu);
+        const bool key = c.tag == kSoundDrumKeyMenu;
+        EXPECT_EQ(plain(key ? bankOfKey(0) : bankOfPart(0)), 7.0f);
+        EXPECT_EQ(plain(key ? programOfKey(0) : programOfPart(0)), c.program);
+        // The remembered submenu must not outlive the test's menu.
+        Access::lastSoundSubMenu(*editor)[0] = nullptr;
+        Access::lastSoundDrumKeySubMenu(*editor)[0] = nullptr;
+        menu->forget();
+    }
+}
+
 TEST_F(RackSoundMenus, FactoryStepsStopAtTheEndsAndNeedTheSubmenusBank) {
     choose(kPart1PatchName, sounds(), "ROM004", 0);
     ASSERT_EQ(plain(programOfPart(0)), 2.0f);
