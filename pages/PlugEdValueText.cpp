@@ -199,7 +199,12 @@ bool PlugEd::bankManagerText(std::int32_t tag, char* text, std::size_t size) {
     if (!list) return false;
 
     Banks& store = rackPlug->bankStore();
-    if (!store.tryLock()) return false;  // the slots are being written: keep the text
+    if (!store.tryLock()) {
+        // The slots are being written: the text stays, and the idle shows the rows again once
+        // the store is free.
+        bankListsChanged.testAndSet();
+        return false;
+    }
     std::string shown;
     bool found = false;
     const auto index = static_cast<std::size_t>(row);

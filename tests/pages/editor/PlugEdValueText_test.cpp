@@ -251,9 +251,12 @@ TEST_F(RackDisplayText, BankManagerTextsShowTheSlotsOfTheSelectedBank) {
     EXPECT_EQ(shown(kBankMgrSoundName), "keep");
     editor->selectedBankIndex = 1;
 
-    // While another holder writes slots the texts stay as they were.
+    // While another holder writes slots the texts stay as they were, and the rows are asked
+    // for again later.
+    editor->bankListsChanged.testAndClear();
     ASSERT_TRUE(store->tryLock());
     EXPECT_EQ(shown(kBankMgrSoundName), "keep");
+    EXPECT_TRUE(editor->bankListsChanged.isSet());
     banks->setActiveRow(1);
     EXPECT_EQ(shown(kBankMgrBankName), "keep");
     store->unlock();
