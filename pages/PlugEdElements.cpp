@@ -374,6 +374,7 @@ void PlugEd::afterBuild() {
     hideInFrame(frame, soundDrumKeyMenu);
     lastSoundDrumKeySubMenu.fill(defaultDrumKeyMenu);
     hideInFrame(frame, kitRequestMenu);
+    kitRequestMenuBuilt();
 }
 
 }  // namespace tobrace
