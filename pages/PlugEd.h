@@ -442,6 +442,29 @@ protected:
     // ---- PlugEdBanks.cpp -------------------------------------------------------------------
     // The bank manager's commands; false when the tag is not one of them.
     bool bankCommand(CControl* control, std::int32_t tag, float value);
+    // The device's bank list as this editor holds it, copied under this object's section.
+    BankListPtr bankListCopy();
+    // After bank contents changed: the refresh requests (the bank table's too when the list
+    // itself changed) and the other editors of the device.
+    void bankContentsChanged(bool listChanged);
+    // The first selected row of the bank table (-1: none, or no table).
+    std::int32_t firstSelectedBankRow() const;
+    void insertBank(float menuIndex);
+    void removeBank();
+    void selectBank(float row);
+    void queueBankTransfer(std::int32_t tag);
+    void saveBank();
+    void loadBank();
+    // An entry of the performance (true) or sound table's slot menu, by its title.
+    void slotMenuCommand(bool performances, const std::string& title);
+    void sendSoundToEditBuffer(std::int32_t row);
+    void loadSlot(bool performances, std::int32_t row);
+    void saveSlot(bool performances, std::int32_t row);
+    void copySlot(bool performances, std::int32_t row);
+    void pasteSlot(bool performances, std::int32_t row);
+    void initializeSlot(bool performances, std::int32_t row);
+    void eraseSlots(bool performances, const std::vector<std::int32_t>& rows);
+    void editSlot(bool performances, std::int32_t row, bool asPerfEditKit);
     // ---- end PlugEdBanks.cpp ---------------------------------------------------------------
     // ---- PlugEdSoundMenus.cpp --------------------------------------------------------------
     // The sound, waveform and drum-key name controls and menus; false when the tag is not one
