@@ -345,11 +345,12 @@ protected:
     void layerEdited(CControl* control, std::int32_t id, float value);
     void drumKeyEdited(std::int32_t id, float value);
     // The start values a linked or multi-key edit of `tag` moves from, one per part, layer or
-    // key of the run beginning at `startIndex` in gestureStartValues: the gesture's while one
-    // is open for the tag, else the values the ids hold now (read before the edit sets any).
+    // key of the run beginning at `startIndex` in gestureStartValues: the gesture's for the ids
+    // an open gesture of the tag recorded (the tag's own when `tagRecorded`), else the values
+    // the ids hold now (read before the edit sets any).
     std::array<float, 64> editStartValues(std::int32_t tag, std::int32_t startIndex,
                                           std::int32_t firstId, std::int32_t stride,
-                                          std::int32_t count);
+                                          std::int32_t count, bool tagRecorded);
     // An insert-effect block id: menu and switch kinds carry plain values, the others
     // normalised ones.
     void insertFXEdited(CControl* control, std::int32_t id, float value);

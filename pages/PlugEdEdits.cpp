@@ -235,13 +235,20 @@ bool PlugEd::linkSwitchChanged(std::int32_t tag, float value) {
 
 std::array<float, 64> PlugEd::editStartValues(std::int32_t tag, std::int32_t startIndex,
                                               std::int32_t firstId, std::int32_t stride,
-                                              std::int32_t count) {
+                                              std::int32_t count, bool tagRecorded) {
     std::array<float, 64> starts{};
-    const bool inGesture = gestures.find(tag) != gestures.end();
+    const auto open = gestures.find(tag);
     for (std::int32_t n = 0; n < count && n < static_cast<std::int32_t>(starts.size()); ++n) {
+        const std::int32_t id = firstId + stride * n;
+        // The gesture recorded the start of the tag (when asked) and of every id it bracketed;
+        // one linked or selected since then moves from where it is.
+        const bool recorded = open != gestures.end() &&
+                              ((id == tag && tagRecorded) ||
+                               std::find(open->second.ids.begin(), open->second.ids.end(), id) !=
+                                   open->second.ids.end());
         starts[static_cast<std::size_t>(n)] =
-            inGesture ? gestureStartValues[static_cast<std::size_t>(startIndex + n)]
-                      : rackPlug->getParameter(firstId + stride * n);
+            recorded ? gestureStartValues[static_cast<std::size_t>(startIndex + n)]
+                     : rackPlug->getParameter(id);
     }
     return starts;
 }
@@ -261,7 +268,8 @@ void PlugEd::partEdited(std::int32_t id, float value) {
     const std::int32_t firstId = kPartParams.idOf(0, column);
     std::array<float, 64> starts{};
     if (relative)
-        starts = editStartValues(id, kPartStarts, firstId, kPartParams.stride, kPartParams.count);
+        starts =
+            editStartValues(id, kPartStarts, firstId, kPartParams.stride, kPartParams.count, true);
 
     if (plainColumn && rackPlug->getParameterKind(id) == kCurveInteger)
         setPlain(id, value);
@@ -292,7 +300,7 @@ void PlugEd::layerEdited(CControl* control, std::int32_t id, float value) {
         const bool relative = linksRelatively(id);
         const std::array<float, 64> starts =
             relative ? editStartValues(id, kLayerStarts, kLayerParams.idOf(0, column),
-                                       kLayerParams.stride, kLayerParams.count)
+                                       kLayerParams.stride, kLayerParams.count, true)
                      : std::array<float, 64>{};
         const float delta = value - starts[static_cast<std::size_t>(layer)];
         for (std::int32_t n = 0; n < kLayerParams.count; ++n) {
@@ -336,8 +344,9 @@ void PlugEd::drumKeyEdited(std::int32_t id, float value) {
     }
 
     const std::array<float, 64> starts =
+        // The key's own start was recorded when its row was in the selection.
         editStartValues(id, kDrumKeyStarts, kDrumKeyParams.idOf(0, column), kDrumKeyParams.stride,
-                        kDrumKeyParams.count);
+                        kDrumKeyParams.count, perfEditKitTable->isRowSelected(key));
     const float delta = value - starts[static_cast<std::size_t>(key)];
     for (std::int32_t row = 0; row < kDrumKeyParams.count; ++row) {
         if (row == key || !perfEditKitTable->isRowSelected(row)) continue;

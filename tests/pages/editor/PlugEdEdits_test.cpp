@@ -64,8 +64,9 @@ struct Setup {
     std::vector<std::pair<std::int32_t, float>> startPlain = {};
     std::int32_t focusPart = -1;
     std::int32_t focusLayer = -1;
-    std::vector<std::int32_t> kitRows = {};  // selected rows of the drum-kit table
-    bool gesture = false;                    // the edit comes inside the control's drag
+    std::vector<std::int32_t> kitRows = {};       // selected rows of the drum-kit table
+    bool gesture = false;                         // the edit comes inside the control's drag
+    std::vector<std::int32_t> linkedInDrag = {};  // linked after the drag began
     std::vector<Check> expect = {};
     std::vector<std::int32_t> automated = {};  // every id the host heard an automation of
     bool anyAutomation = false;                // the model automates more: leave it unchecked
@@ -154,6 +155,7 @@ protected:
 
         CTagUpdate control(c.tag, c.value);
         if (c.s.gesture) editor->beginEdit(c.tag);
+        for (std::int32_t id : c.s.linkedInDrag) plug->setParamLinked(id, true);
         editor->valueChanged(&control);
         if (c.s.gesture) editor->endEdit(c.tag);
 
@@ -298,6 +300,15 @@ TEST_F(EditorEditsTest, ControlEditsSetTheirParametersAndWhatIsLinkedToThem) {
                      {C::kNormalised, p2Vol, 0.6f},
                      {C::kNormalised, p5Vol, 0.7f}},
           .automated = {p1Vol, p2Vol, p5Vol}}},
+        {"linked volume, part 5 linked during the drag",
+         p2Vol,
+         0.6f,
+         {.linked = {p1Vol, p2Vol},
+          .start = {{p1Vol, 0.3f}, {p2Vol, 0.4f}, {p5Vol, 0.5f}},
+          .gesture = true,
+          .linkedInDrag = {p5Vol},
+          .expect = {{C::kNormalised, p1Vol, 0.5f}, {C::kNormalised, p5Vol, 0.7f}},
+          .automated = {p1Vol, p2Vol, p5Vol}}},
         {"linked volume, UI+Automate: the model spreads, the host hears part 2",
          p2Vol,
          0.6f,
@@ -427,6 +438,15 @@ TEST_F(EditorEditsTest, ControlEditsSetTheirParametersAndWhatIsLinkedToThem) {
           .gesture = true,
           .expect = {{C::kNormalised, volRow2, 0.3f}, {C::kNormalised, volRow7, 0.1f}},
           .automated = {volRow2, volRow7}}},
+
+        {"volume dragged on a row outside the selection",
+         keyRow(4, kDrumKey1Vol),
+         0.3f,
+         {.start = {{volRow2, 0.5f}, {volRow7, 0.3f}, {keyRow(4, kDrumKey1Vol), 0.2f}},
+          .kitRows = {2, 7},
+          .gesture = true,
+          .expect = {{C::kNormalised, volRow2, 0.6f}, {C::kNormalised, volRow7, 0.4f}},
+          .automated = {volRow2, volRow7, keyRow(4, kDrumKey1Vol)}}},
 
         // Link switches act on the focus column; without one they touch no link.
         {"part 4 link without focus",
