@@ -510,6 +510,9 @@ TEST_F(EditorEditsTest, ControlEditsSetTheirParametersAndWhatIsLinkedToThem) {
          3.0f,
          {.expect = {{C::kPlain, kSFXInsertFXAlgo, 2}}, .anyAutomation = true}},
 
+        // A table's selection report carries no parameter: nothing reaches the host.
+        {"a tag of no parameter", -1, 3.0f, {}},
+
         // Set as delivered.
         {"effect return",
          kFXReverbReturn,
