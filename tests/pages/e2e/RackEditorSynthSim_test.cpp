@@ -179,6 +179,38 @@ protected:
         });
     }
 
+    // Clicks at `at` and, once a pop-up menu shows, presses `keys` in it (from another thread with
+    // a display connection of its own: this thread is inside the pop-up's loop meanwhile). Pumps
+    // the GUI thread until `done` holds; a pop-up still open at the deadline gets Escape.
+    bool clickIntoPopup(Point at, const std::vector<std::string>& keys,
+                        const std::function<bool()>& done) {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> seen{false};
+        std::thread driver([&] {
+            Display* own = XOpenDisplay(nullptr);
+            if (!own) return;
+            if (xtest::waitUntil([&] { return !xtest::popupWindows(own).empty(); })) {
+                seen = true;
+                std::vector<std::string> args{"key", "--delay", "80"};
+                args.insert(args.end(), keys.begin(), keys.end());
+                xtest::xdotool(args);
+            }
+            const auto end = std::chrono::steady_clock::now() + xtest::kDeadline;
+            while (!stop.load() && !xtest::popupWindows(own).empty()) {
+                if (std::chrono::steady_clock::now() > end) xtest::xdotool({"key", "Escape"});
+                std::this_thread::sleep_for(50ms);
+            }
+            XCloseDisplay(own);
+        });
+        const bool clicked = xtest::xdotool(
+            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+        const bool reached = clicked && pumpUntil(done);
+        stop = true;
+        driver.join();
+        EXPECT_TRUE(seen.load()) << "no pop-up menu came up";
+        return reached;
+    }
+
     PlugEd* editor = nullptr;
     xtest::HostWindow window;
     Display* display = nullptr;
@@ -207,6 +239,23 @@ TEST_F(RackEditorSynthSim, DraggingAPartVolumeCellReachesTheDevice) {
     EXPECT_TRUE(deviceHoldsPlugValue(kPart3Vol))
         << "the device does not hold part 3's volume " << plug->getParameterPlain(kPart3Vol)
         << "; it holds " << (deviceValue(kPart3Vol) ? int((*deviceValue(kPart3Vol)).at(0)) : -1);
+}
+
+// The FX bus picked from the popup menu of part 1's "FX BUS" row in the part-edit section (one
+// entry down from "INSERT": "CHORUS") reaches the device as the plug's plain value.
+TEST_F(RackEditorSynthSim, AnFxBusPickedFromThePartEditMenuReachesTheDevice) {
+    command(kGUIMode, 0.0f);
+    command(kGUIPerfPage, 1.0f);
+    command(kGUISelectedPart, 0.0f);
+    ASSERT_EQ(plug->getParameterPlain(kPart1FXBus), 0.0f);
+    const auto at = screenPointOf(kPart1FXBus);
+    ASSERT_TRUE(at) << "part 1's FX bus menu is not on the part-edit page";
+    ASSERT_TRUE(clickIntoPopup(*at, {"Down", "Return"},
+                               [&] { return plug->getParameterPlain(kPart1FXBus) == 1.0f; }))
+        << "the menu choice did not reach the plug; the bus is "
+        << plug->getParameterPlain(kPart1FXBus);
+    settle();
+    EXPECT_TRUE(deviceHoldsPlugValue(kPart1FXBus)) << "the device does not hold the FX bus";
 }
 
 }  // namespace
