@@ -241,6 +241,27 @@ TEST_F(PlugEdFilesTest, TheSystemFileGivesItsFirstMessageOnly) {
     EXPECT_TRUE(takeAlerts().empty());
 }
 
+TEST_F(PlugEdFilesTest, WithoutSaveLinksTheFilesHoldTheDumpsOnly) {
+    ASSERT_TRUE(open());
+    preferences().setString("Save Links", "Off");
+    plug->readPreferences();
+    struct Case {
+        std::int32_t tag;
+        void (*dump)(Plug& plug, Bytes& out);
+    };
+    const Case cases[] = {
+        {kGUISavePerformance, [](Plug& p, Bytes& out) { p.buildPerformanceDump(out); }},
+        {kGUISaveSound, [](Plug& p, Bytes& out) { p.buildSoundDump(out); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        pressWithFile(c.tag, file("plain.syx"));
+        Bytes expected;
+        c.dump(*plug, expected);
+        EXPECT_EQ(readBytes(file("plain.syx")), expected);
+    }
+}
+
 TEST_F(PlugEdFilesTest, ProposedNamesHaveNoFolderSeparatorsOrControlCharacters) {
     ASSERT_TRUE(open());
     struct Case {
@@ -323,8 +344,9 @@ TEST_F(PlugEdFilesTest, UnreadableAndOversizedFilesAreRefusedWithAnAlert) {
     pressWithFile(kGUILoadSystem, file("missing.syx"));
     EXPECT_EQ(takeAlerts(), (std::vector<plugtest::Alert>{{"Tobrace", "Couldn't open file"},
                                                           {"Tobrace", "Couldn't open file"}}));
-    // An empty or dump-less file is no error.
-    for (const Bytes& bytes : {Bytes{}, Bytes{0x01, 0x02, 0xF7}}) {
+    // An empty, dump-less or cut-off file is no error and changes nothing.
+    const Bytes cutOff(dump.begin(), dump.end() - 10);
+    for (const Bytes& bytes : {Bytes{}, Bytes{0x01, 0x02, 0xF7}, cutOff}) {
         writeBytes(file("empty.syx"), bytes);
         pressWithFile(kGUILoadSound, file("empty.syx"));
     }
