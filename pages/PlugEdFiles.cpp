@@ -269,6 +269,7 @@ void PlugEd::syncSentDumpIntoBank(int kind) {
 
 void PlugEd::popUpKitRequestMenu() {
     if (!kitRequestMenu || !frame) return;
+    rebuildKitRequestMenu();
     CPoint where;
     frame->getCurrentMouseLocation(where);
     // An empty rectangle at the pointer: the pop-up opens there.
