@@ -11,6 +11,7 @@
 #include "device/MIDIMap.h"
 #include "device/Plug.h"
 #include "device/RackParamIds.h"
+#include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
 #include "platform/Resources.h"
 #include "tables/TableProduct.h"
@@ -52,6 +53,8 @@ void fillEditorFileTypes() {
             copyField(type.unixType, sizeof type.unixType, "");
             copyField(type.mimeType1, sizeof type.mimeType1, extensions[i]);
             copyField(type.mimeType2, sizeof type.mimeType2, extensions[i]);
+            // The editor's dialogs (openFileDialog, saveFileDialog) offer the shared table.
+            sharedFileTypeTable()[i] = type;
         }
     });
 }

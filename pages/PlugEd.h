@@ -463,6 +463,23 @@ protected:
     // ---- PlugEdFiles.cpp -------------------------------------------------------------------
     // Dump requests and sends, the .syx loads and saves; false when the tag is not one of them.
     bool fileCommand(CControl* control, std::int32_t tag, float value);
+    // Runs the load or save dialog starting at initialPath; on a choice the path is in chosen
+    // and folder becomes the folder it lies in. False for a cancel.
+    bool chooseDumpFile(bool load, std::string& folder, const std::string& initialPath,
+                        std::string& chosen);
+    // Whether dumps written or synced carry their links container ("Save Links").
+    bool savesLinks();
+    // Copies the object about to be sent into the slot of the editor's bank list it names
+    // ("Sync Editor Dumps"); kind is kObjectPerformance, kObjectDrumKit or kObjectSound.
+    void syncSentDumpIntoBank(int kind);
+    void popUpKitRequestMenu();
+    // A drum kit picked in a bank submenu of the kit request menu becomes the kit to request.
+    void kitRequestSubMenuChosen(CControl* control);
+    void loadSystemFile();
+    void saveSystemFile();
+    // The load and save buttons of the performance, drum kit, sound and both insert effects.
+    void loadObjectFile(std::int32_t tag);
+    void saveObjectFile(std::int32_t tag);
     // ---- end PlugEdFiles.cpp ---------------------------------------------------------------
     // ---- PlugEdBanks.cpp -------------------------------------------------------------------
     // The bank manager's commands; false when the tag is not one of them.
