@@ -149,6 +149,9 @@ void PlugEd::forgetViews() {
     midiEnableTables.fill(nullptr);
     for (auto& graphs : partEnvGraphs) graphs.fill(nullptr);
     for (auto& graphs : layerEnvGraphs) graphs.clear();
+    // The insert-effect sections fill these again when the layout is built.
+    insertFXTags.clear();
+    insertFXRowKinds.clear();
     for (COptionMenu** menu :
          {&focusPartParamMenu, &focusLayerParamMenu, &partParamMenu, &partSectionParamMenu,
           &partEditPageMenu, &layerParamMenu, &layerSectionParamMenu, &layerMenu, &fxModDestMenu,
@@ -193,7 +196,8 @@ void PlugEd::openDevicePort(std::int32_t index, const char* name, bool input) {
 }
 
 void PlugEd::updateKeyboardChannelPart() {
-    setKeyboardChannelPart(kbdChanFollowsPart.load() ? selectedPart.load() : -1);
+    setKeyboardChannelPart(kbdChanFollowsPart.load() && perfPage.load() == 1 ? selectedPart.load()
+                                                                              : -1);
 }
 
 std::unique_ptr<DeviceEditor> createPlugEditor(Plug& plug, platform::MidiIn* in,

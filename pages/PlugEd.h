@@ -222,7 +222,7 @@ protected:
     // Forgets every view reference (the frame owns the views).
     void forgetViews();
     // The part whose channel the keyboard follows: the selected part while the option is on
-    // and the part pages show, else -1.
+    // and the part-edit page shows, else -1.
     void updateKeyboardChannelPart();
 
     Plug* rackPlug;
