@@ -345,11 +345,63 @@ protected:
     // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
     // ---- end PlugEdFocusMenus.cpp ----------------------------------------------------------
     // ---- PlugEdContextMenus.cpp ------------------------------------------------------------
+public:
+    // A click with the link modifier toggles a part or layer parameter's link; a right click
+    // (or left + Apple) on a part or layer parameter pops up its copy / link / MIDI-learn menu,
+    // on an insert-effect parameter the MIDI-learn menu of its slot. 1 when handled.
+    std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
+    // A new "To part" / "To all link group parts" / "To all parts" menu (layer wording with
+    // `layers`) tagged outerTag, whose first entry opens the single targets tagged innerTag
+    // (the entry of `current` disabled). The caller adds it as a submenu.
+    COptionMenu* buildCopyTargetMenu(std::int32_t current, std::int32_t outerTag,
+                                     std::int32_t innerTag, bool layers);
+
+protected:
+    // The parameter (or layer waveform tag) the last parameter context menu was opened on, and
+    // the open section menus (-1: the menu came from a single parameter).
+    std::int32_t contextParam = -1;
+    std::int32_t partSection = -1;
+    std::int32_t layerSection = -1;
+    // The sound's layer count (1-16); 1 without a model.
+    std::int32_t soundLayerCount() const;
+    // The id a MIDI learn of the part or layer parameter `id` addresses: while a controller
+    // channel selects the column, the same column of a part or layer a controller already
+    // drives; otherwise id.
+    std::int32_t partLearnId(std::int32_t id) const;
+    std::int32_t layerLearnId(std::int32_t id) const;
+    // A submenu titled `title` under `tag` with the entries "<verb>", "<verb> all link group
+    // <scope>", "<verb> all <scope>" (the middle one disabled unless `inGroup`).
+    void addLinkSubmenu(COptionMenu& menu, std::int32_t tag, const char* verb, const char* scope,
+                        bool inGroup, const char* title);
+    // Pops a context menu up at the pointer. The framework's learn menu lives in the frame, so
+    // an entry that carried it is dropped afterwards (the frame alone owns it).
+    void popupContextMenu(COptionMenu* menu);
     // ---- end PlugEdContextMenus.cpp --------------------------------------------------------
     // ---- PlugEdCopyLink.cpp ----------------------------------------------------------------
     // Copy, link, unlink, initialise, the section/part/layer menus and the drum-key menu;
     // false when the tag is not one of them.
     bool copyLinkCommand(CControl* control, std::int32_t tag, float value);
+    // Value copies (one complete edit each, recorded for undo) from part `source` / layer
+    // `source` to every target but the source itself.
+    void copyPartColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
+                         const std::vector<std::int32_t>& columns);
+    void copyLayerColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
+                          const std::vector<std::int32_t>& columns, bool waveform);
+    // Link flags of part / layer columns (and the layers' waveform flags) in the targets.
+    void linkPartColumns(const std::vector<std::int32_t>& targets,
+                         const std::vector<std::int32_t>& columns, bool linked);
+    void linkLayerColumns(const std::vector<std::int32_t>& targets,
+                          const std::vector<std::int32_t>& columns, bool waveform, bool linked);
+    // The section, part and layer menus, built and popped up.
+    void showPartSectionMenu(std::int32_t section);
+    void showLayerSectionMenu(std::int32_t section);
+    void showPartMenu();
+    void showLayerMenu();
+    // Resets the selected part / layer to its defaults as one undo step.
+    void initialisePart();
+    void initialiseLayer();
+    // The drum-kit table's key menu (0 copy, 1 paste, 2 request the key's sound).
+    void drumKeyMenuChosen(std::int32_t index);
     // ---- end PlugEdCopyLink.cpp ------------------------------------------------------------
     // ---- PlugEdFiles.cpp -------------------------------------------------------------------
     // Dump requests and sends, the .syx loads and saves; false when the tag is not one of them.

@@ -1,7 +1,7 @@
 #pragma once
 // Where a view's point lies against its frame's layout area.
 
-class CPoint;
+struct CPoint;
 class CView;
 
 // Whether `where` (the view's coordinates) lies outside the layout area of the view's frame (the

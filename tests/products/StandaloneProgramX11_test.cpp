@@ -249,18 +249,6 @@ protected:
 
     // Whether the editor's window shows its layout: the header strip with the product's title
     // holds more than one colour (a window that has not drawn is one colour).
-    bool editorPainted(unsigned long window) {
-        XImage* image = XGetImage(display, window, 0, 0, 240, 32, AllPlanes, ZPixmap);
-        if (!image) return false;
-        const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        bool several = false;
-        for (int y = 0; y < 32 && !several; ++y)
-            for (int x = 0; x < 240 && !several; ++x)
-                several = (XGetPixel(image, x, y) & 0xFFFFFF) != first;
-        XDestroyImage(image);
-        return several;
-    }
-
     // A picture of the window once it has painted (the main window: its menu bar and the
     // editor's area).
     void screenshot(unsigned long window, const std::string& name) {
@@ -270,7 +258,7 @@ protected:
         EXPECT_TRUE(xtest::waitUntil([&] {
             // The main window's own picture is the menu bar, the rest is the editor's window.
             return painted(window, r.width - 2, editor ? 2 : r.height - 2) &&
-                   (!editor || editorPainted(editor));
+                   (!editor || xtest::bandPainted(display, editor, 240, 32));
         })) << name
             << " never painted";
         const std::string path = logFolder() + "/" + name;

@@ -164,6 +164,19 @@ ScreenRect screenRectOf(Display* display, unsigned long window) {
     return {x, y, attributes.width, attributes.height};
 }
 
+bool bandPainted(Display* display, unsigned long window, int width, int height) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    bool several = false;
+    for (int y = 0; y < height && !several; ++y)
+        for (int x = 0; x < width && !several; ++x)
+            several = (XGetPixel(image, x, y) & 0xFFFFFF) != first;
+    XDestroyImage(image);
+    return several;
+}
+
 bool writeScreenPng(Display* display, const ScreenRect& area, const std::string& path) {
     // The root window's image must lie inside the screen.
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));

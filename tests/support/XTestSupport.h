@@ -53,6 +53,10 @@ ScreenRect screenRectOf(_XDisplay* display, unsigned long window);
 // Writes the screen area as a PNG; false when the display or the file refused.
 bool writeScreenPng(_XDisplay* display, const ScreenRect& area, const std::string& path);
 
+// True once the window's top band (width x height pixels from its corner) holds more than one
+// colour: something has been drawn there.
+bool bandPainted(_XDisplay* display, unsigned long window, int width, int height);
+
 // "<suite>.<test>.png" of the running test, or "<suite>.<test>.<what>.png" (parameterised names
 // made safe for a file name).
 std::string failurePngName(const std::string& what = {});

@@ -93,6 +93,12 @@ struct PlugEdTestAccess {
     // Drops the view references without touching the views (a test's own frame goes first).
     static void forgetViews(E& e) { e.forgetViews(); }
     // ---- end elements and menus ----
+    // ---- context menus, copy and link ----
+    static std::int32_t& contextParam(E& e) { return e.contextParam; }
+    static std::int32_t& partSection(E& e) { return e.partSection; }
+    static std::int32_t& layerSection(E& e) { return e.layerSection; }
+    static std::int32_t menuTag(E& e) { return e.menuTag; }
+    // ---- end context menus, copy and link ----
 };
 
 }  // namespace tobrace

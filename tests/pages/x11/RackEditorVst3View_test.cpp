@@ -28,18 +28,6 @@ using tobrace::PlugEdTestAccess;
 
 // Whether the window's header strip (the product's title, the page buttons) holds more than one
 // colour: a window that has not drawn is one colour.
-bool headerDrawn(Display* display, unsigned long window) {
-    XImage* image = XGetImage(display, window, 0, 0, 400, 32, AllPlanes, ZPixmap);
-    if (!image) return false;
-    const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    bool several = false;
-    for (int y = 0; y < 32 && !several; ++y)
-        for (int x = 0; x < 400 && !several; ++x)
-            several = (XGetPixel(image, x, y) & 0xFFFFFF) != first;
-    XDestroyImage(image);
-    return several;
-}
-
 using RackEditorVst3ViewX11 = RackEditorTest;
 
 TEST_F(RackEditorVst3ViewX11, TheAttachedViewDrawsThePerformancePage) {
@@ -74,7 +62,7 @@ TEST_F(RackEditorVst3ViewX11, TheAttachedViewDrawsThePerformancePage) {
     EXPECT_TRUE(pumpUntil([&] {
         return !PlugEdTestAccess::layoutDirty(*editor) &&
                PlugEdTestAccess::appliedUiMode(*editor) == 0 &&
-               headerDrawn(display, opened.window->id());
+               xtest::bandPainted(display, opened.window->id(), 400, 32);
     })) << "the view never drew the editor";
     // The Performance page is the one on show, with its part table.
     CControl* partTable = firstControl(tobrace::kGUIPartTableContainer);
