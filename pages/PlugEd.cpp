@@ -13,6 +13,7 @@
 #include "device/RackParamIds.h"
 #include "kit/gui/CFrame.h"
 #include "platform/Resources.h"
+#include "tables/TableProduct.h"
 #include "widgets/CJSONMenu.h"
 
 namespace tobrace {
@@ -161,6 +162,19 @@ void PlugEd::forgetViews() {
     // would otherwise stay open for the rest of the session.
     for (const auto& [tag, record] : gestures) finishGesture(record);
     gestures.clear();
+}
+
+const TableProduct& PlugEd::tableProduct() const {
+    return tobrace::tableProduct();
+}
+
+BankListPtr PlugEd::bankListSnapshot() const {
+    std::lock_guard hold(*this);
+    return editorBankList;
+}
+
+Banks* PlugEd::bankStore() const {
+    return rackPlug ? &rackPlug->bankStore() : nullptr;
 }
 
 void PlugEd::waitForSysexParserIdle() {

@@ -32,6 +32,7 @@
 #include "device/DeviceEditor.h"
 #include "editor/framework/QorEd.h"
 #include "kit/vst2/AEffect.h"
+#include "tables/TableEditorState.h"
 
 class BankTable;
 class CControl;
@@ -69,7 +70,7 @@ std::string& lastBankFolder();
 // Filled once per process by the first editor; the .syx dialogs pass 1 type, the bank import 2.
 extern VstFileType editorFileTypes[2];
 
-class PlugEd : public QorEd, public DeviceEditor, public PlugBaseMutex {
+class PlugEd : public QorEd, public DeviceEditor, public PlugBaseMutex, public TableEditorState {
     friend struct PlugEdTestAccess;  // the tests read the view references
 
 public:
@@ -104,6 +105,18 @@ public:
     std::string getSysexInPortName() const { return midiPortName(true); }
     std::string getSysexOutPortName() const { return midiPortName(false); }
     Plug* getRackPlug() const { return rackPlug; }
+
+    // ---- What the product tables read (PlugEd.cpp) -----------------------------------------
+    const TableProduct& tableProduct() const override;
+    BankListPtr bankListSnapshot() const override;
+    Banks* bankStore() const override;
+    std::int32_t shownBankIndex() const override { return selectedBankIndex; }
+    bool hasPerformanceClipboard() const override { return copiedPerformance != nullptr; }
+    bool hasSoundClipboard() const override { return copiedSound != nullptr; }
+    std::int32_t focusedPartParam() const override { return focusPartParam; }
+    std::int32_t focusedLayerParam() const override { return focusLayerParam; }
+    float drumKeyClipboard() const override { return copiedDrumKey; }
+    void requestBankRefresh() override { bankListsChanged.testAndSet(); }
 
     // ---- Elements and menus (PlugEdElements.cpp) -------------------------------------------
     CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
@@ -341,8 +354,33 @@ protected:
     // ---- PlugEdPages.cpp -------------------------------------------------------------------
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
+
+public:
+    // The framework's zoom limit, with the keyboard strip (while shown) counted in the height
+    // the monitor must hold; never below 1.
+    float clampZoom() override;
+
+protected:
+    // The resize corner: the window follows the pointer's x at the layout's proportions, the
+    // keyboard strip (while shown) and the help bar (while shown) below the pages.
+    void resizeFromCorner();
+    // A choice of the MIDI-learn menu (entry index) for the control it was opened on.
+    void learnMenuChosen(std::int32_t entry);
+    // "Show Keyboard" := on, and the setup page's row follows.
+    void storeShowKeyboard(bool on);
     // ---- end PlugEdPages.cpp ---------------------------------------------------------------
     // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
+public:
+    // The layer select menu: "n : name" for each layer of the sound.
+    void fillLayerSelectMenu();
+    // The modulation-destination menu of the sound's (sound) or the performance's insert
+    // effect: the current algorithm's parameter names in upper case; empty without algorithm.
+    void fillModDestMenu(bool sound);
+    // The help bar's text for the control under the mouse (tag -1: the bypass overlay); an
+    // empty text for controls without help. Nothing while the help bar is off.
+    void getTooltipText(std::int32_t tag, std::int32_t tag2) override;
+
+protected:
     // ---- end PlugEdFocusMenus.cpp ----------------------------------------------------------
     // ---- PlugEdContextMenus.cpp ------------------------------------------------------------
 public:

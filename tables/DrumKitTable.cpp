@@ -68,7 +68,7 @@ CMouseEventResult DrumKitTable::onMouseDown(CPoint& where, const std::int32_t& b
 void DrumKitTable::prepareRowMenu() {
     if (!rowMenu || rowMenu->getNbEntries() <= 1) return;
     const TableEditorState* state = TableEditorState::of(getEditor());
-    const bool copied = state && state->copiedDrumKey() >= 0.0f;
+    const bool copied = state && state->drumKeyClipboard() >= 0.0f;
     if (CMenuItem* paste = rowMenu->getEntry(kKeyPasteEntry)) paste->setEnabled(copied);
 }
 

@@ -11,7 +11,7 @@ SelectedBank selectedBankOf(const TableEditorState* state) {
     SelectedBank selected;
     if (!state) return selected;
     selected.list = state->bankListSnapshot();
-    const std::int32_t index = state->selectedBankIndex();
+    const std::int32_t index = state->shownBankIndex();
     if (!selected.list || index < 0 || static_cast<std::size_t>(index) >= selected.list->size())
         return selected;
     selected.index = index;

@@ -27,7 +27,7 @@ public:
     // its busy mark, BankStoreLock); null when the editor has none.
     virtual Banks* bankStore() const = 0;
     // Index into that list of the bank the bank manager shows; outside the list: no bank.
-    virtual std::int32_t selectedBankIndex() const = 0;
+    virtual std::int32_t shownBankIndex() const = 0;
 
     // Whether the performance / sound clipboard holds a copied record.
     virtual bool hasPerformanceClipboard() const = 0;
@@ -39,7 +39,7 @@ public:
     virtual std::int32_t focusedLayerParam() const = 0;
 
     // The drum key whose values were copied, -1 while none is.
-    virtual float copiedDrumKey() const = 0;
+    virtual float drumKeyClipboard() const = 0;
 
     // Makes the next idle re-read the bank list from the bank store and show it (callable
     // after any change of the store's records).

@@ -99,6 +99,16 @@ struct PlugEdTestAccess {
     static std::int32_t& layerSection(E& e) { return e.layerSection; }
     static std::int32_t menuTag(E& e) { return e.menuTag; }
     // ---- end context menus, copy and link ----
+    // ---- page commands and focus menus ----
+    // What the context menu of the MIDI learn was opened on and which of its forms was built.
+    static std::int32_t& learnMenuTag(E& e) { return e.menuTag; }
+    static std::int32_t& learnMenuMode(E& e) { return e.learnMenuMode; }
+    static float userZoom(E& e) { return e.userZoom.load(); }
+    static bool sizeDirty(E& e) { return e.sizeDirty.load(); }
+    static bool helpBarShown(E& e) { return e.helpBarShown; }
+    // The help bar (the product's layout has none; tests give it one).
+    static nToolTips*& toolTipsView(E& e) { return e.toolTipsView; }
+    // ---- end page commands and focus menus ----
 };
 
 }  // namespace tobrace

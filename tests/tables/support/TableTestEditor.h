@@ -28,12 +28,12 @@ public:
     const TableProduct& tableProduct() const override { return *description; }
     BankListPtr bankListSnapshot() const override;
     Banks* bankStore() const override { return store.load(); }
-    std::int32_t selectedBankIndex() const override { return selectedBank.load(); }
+    std::int32_t shownBankIndex() const override { return selectedBank.load(); }
     bool hasPerformanceClipboard() const override;
     bool hasSoundClipboard() const override;
     std::int32_t focusedPartParam() const override { return focusedPart.load(); }
     std::int32_t focusedLayerParam() const override { return focusedLayer.load(); }
-    float copiedDrumKey() const override { return copiedKey.load(); }
+    float drumKeyClipboard() const override { return copiedKey.load(); }
     void requestBankRefresh() override;
 
     // The value texts of the product whose tables a test shows (the test product knows only its
