@@ -123,6 +123,22 @@ TEST_F(ShowValueTest, AFallingLayerCountKeepsTheSelectedLayerBelowIt) {
     }
 }
 
+TEST_F(ShowValueTest, TheSelectedLayerSelectsItsRowWithoutAnEcho) {
+    setLayerCount(8);
+    TobraceTable* layers = Access::layerTable(*editor);
+    ASSERT_NE(layers, nullptr);
+    editor->setSelectedLayer(4);
+    editor->showParameterValue(kGUISelectedLayer, 4.0f);
+    EXPECT_TRUE(layers->isRowSelected(4));
+    EXPECT_EQ(layers->countSelectedRows(), 1);
+    // The table told the editor, whose value comes back at the next idle; shown again, the
+    // row is selected already and nothing goes round once more.
+    idleCycle();
+    EXPECT_TRUE(layers->isRowSelected(4));
+    EXPECT_FALSE(editor->isValueDirty(kGUISelectedLayer));
+    EXPECT_EQ(editor->selectedLayer(), 4);
+}
+
 TEST_F(ShowValueTest, EnableValuesLightTheEnableMuteAndSoloCells) {
     setLayerCount(8);
     struct Table {
