@@ -453,14 +453,90 @@ protected:
     // The sound, waveform and drum-key name controls and menus; false when the tag is not one
     // of them.
     bool soundMenuCommand(CControl* control, std::int32_t tag, float value);
+    // The part whose sound menu, the layer whose waveform menu and the drum key whose sound
+    // menu was last opened or stepped. A kind's current submenu is the remembered one of that
+    // object (lastSoundSubMenu [patchMenuPart], ...), so it never outlives its menu.
+    std::int32_t patchMenuPart = 0;
+    std::int32_t waveformMenuLayer = 0;
+    std::int32_t selectedDrumKey = 0;
+    // A choice (value 0 or more, made in `control`) or a step (-1 next, -2 previous) of each
+    // menu kind.
+    void waveformMenuChosen(CControl* control, float value);
+    void soundMenuChosen(CControl* control, float value, bool drumKey);
+    // Opens a hidden menu below the control that asked for it (at the frame's corner when
+    // the control is not in the frame).
+    void popupMenuBelow(COptionMenu* menu, CControl* control);
     // ---- end PlugEdSoundMenus.cpp ----------------------------------------------------------
     // ---- PlugEdBankMenus.cpp ---------------------------------------------------------------
+public:
+    // The kit request menu's user banks (the drum kits of each bank of the list) replace the
+    // ones the menu held; the entries afterBuild made stay.
+    void rebuildKitRequestMenu();
+    // The user-bank submenus of the sound menu and of the drum-key sound menu take the filled
+    // slots of their banks (the drum-key menu leaves drum kits out). While the bank store is
+    // busy the menus keep what they showed.
+    void fillSoundMenuUserBanks();
+    void fillDrumKeySoundMenuUserBanks();
+
+protected:
+    void fillUserBankSubMenus(COptionMenu* menu, bool leaveOutKits);
+    // afterBuild made the kit request menu: its entries now are the ones every rebuild keeps.
+    void kitRequestMenuBuilt();
+    // How many entries afterBuild gave the kit request menu (the fixed ones and the factory
+    // banks holding kits), and whether the last rebuild put the RAM bank's entry among them.
+    std::int32_t kitRequestBuiltEntries = 3;
+    bool kitRequestRamEntry = false;
     // ---- end PlugEdBankMenus.cpp -----------------------------------------------------------
     // ---- RackControlSections.cpp -----------------------------------------------------------
+public:
+    // The three code-built elements of the layout. Each answers one see-through container of
+    // `size` (its contents laid out from the container's top-left) that the caller adds to its
+    // page; the container owns everything inside. `plug` (may be null) gives ranges, steps and
+    // names; the slots receive the tables and graphs made, for the value display and refresh.
+    // Part edit: one page per part (tag kGUISelectedPart) of six boxes; tables[p] the part's
+    // MIDI receive switches, ampGraphs[p] / filterGraphs[p] its two envelopes.
+    static CView* buildPartEditSection(const CRect& size, CControlListener* listener,
+                                       TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                       Plug* plug, std::array<MIDIEnableTable*, kParts>& tables,
+                                       std::array<EnvelopeGraph*, kParts>& ampGraphs,
+                                       std::array<EnvelopeGraph*, kParts>& filterGraphs);
+    // Layer edit: one page per layer (tag kGUISelectedLayer) of eight boxes; graphs[l] the
+    // layer's three envelopes (envelope e at index e).
+    static CView* buildLayerEditSection(const CRect& size, CControlListener* listener,
+                                        TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                        Plug* plug,
+                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
+    // Insert effect: one page per algorithm (tag kFXInsertFXAlgo; for the sound
+    // kSFXInsertFXAlgo with an empty page 0 for "none" and algorithm a on page a + 1). Appends
+    // one flag per row built to rowKinds (true: a plain value-text row) and, when given, the
+    // row's tag to rowTags.
+    static CView* buildInsertFXSection(const CRect& size, CControlListener* listener,
+                                       TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                       Plug* plug, std::vector<bool>& rowKinds, bool sound,
+                                       std::vector<std::int32_t>* rowTags = nullptr);
+
+protected:
+    // partEnvGraphs[0] holds the amplifier envelopes, partEnvGraphs[1] the filter envelopes.
     // ---- end RackControlSections.cpp -------------------------------------------------------
     // ---- PlugEdValueText.cpp ---------------------------------------------------------------
+public:
+    // The bank manager's detail texts and the SysEx port settings' texts; every other tag
+    // shows the model's text, upper-cased except for the tags whose case is their own.
+    void getParameterDisplayText(std::int32_t tag, char* text, std::size_t size,
+                                 std::int32_t context, std::int32_t precision) override;
+    // Typed entry: MIDI-channel keywords, note names, delay times and names.
+    void setParameterFromText(std::int32_t tag, const char* text) override;
+
+protected:
     // The setup page's two save-default buttons; false for any other control.
     bool saveDefaultFileButton(CControl* control);
+    // The bank manager's texts (3826-3832); false when the text is to stay as it was.
+    bool bankManagerText(std::int32_t tag, char* text, std::size_t size);
+    // A typed name into the name buffer of `nameTag` (null: the name stays); then the tag is
+    // set to 0 so the name displays refresh.
+    void setNameFromText(std::int32_t nameTag, const char* text, bool sendName);
+    // Writes a default dump file once per re-synchronisation; the button shows "Saved".
+    void saveDefaultFile(std::int32_t tag, bool& saved, bool performance);
     // ---- end PlugEdValueText.cpp -----------------------------------------------------------
     // ---- PlugEdShowValue.cpp ---------------------------------------------------------------
 public:

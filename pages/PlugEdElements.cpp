@@ -99,13 +99,6 @@ constexpr std::int32_t kSelectOne = 2;
 constexpr std::uint32_t kDumpOverlayColour = 0xff4ca0dfu;
 constexpr const char* kDumpOverlayText = "DUMP IN PROGRESS...";
 
-// A section stands as an empty see-through box of its size until its controls are built.
-CView* sectionPlaceholder(const CRect& rect, CFrame* frame) {
-    auto* box = new CViewContainer(rect, frame);
-    box->setTransparency(true);
-    return box;
-}
-
 // ---- The menus made after the build ------------------------------------------------------------
 
 // The user banks the sound menus offer besides the factory banks: the RAM bank 1 and the card
@@ -199,9 +192,15 @@ CView* PlugEd::createControl(const char* name, const CRect& rect, CControlListen
             layerTable->invalidateRows(true, false);
             return layerTable;
         case RackElement::PartEditControlSection:
+            return buildPartEditSection(rect, listener, font, this, frame, rackPlug,
+                                        midiEnableTables, partEnvGraphs[0], partEnvGraphs[1]);
         case RackElement::LayerEditControlSection:
+            return buildLayerEditSection(rect, listener, font, this, frame, rackPlug,
+                                         layerEnvGraphs);
         case RackElement::InsertFXControlSection:
-            return sectionPlaceholder(rect, frame);
+            return buildInsertFXSection(rect, listener, font, this, frame, rackPlug,
+                                        insertFXRowKinds, getBoolAttribute(attributes, "sound"),
+                                        &insertFXTags);
         case RackElement::Keyboard:
             keyboard = new Keyboard(rect, frame, tag, listener, font, rackPlug);
             return keyboard;
@@ -375,6 +374,7 @@ void PlugEd::afterBuild() {
     hideInFrame(frame, soundDrumKeyMenu);
     lastSoundDrumKeySubMenu.fill(defaultDrumKeyMenu);
     hideInFrame(frame, kitRequestMenu);
+    kitRequestMenuBuilt();
 }
 
 }  // namespace tobrace

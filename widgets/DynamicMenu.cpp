@@ -46,18 +46,18 @@ void DynamicMenu::draw(CDrawContext* context) {
 }
 
 CMouseEventResult DynamicMenu::onMouseDown(CPoint& /*where*/, const std::int32_t& /*buttons*/) {
-    if (!disabled) {
-        if (CControlListener* listener = getListener()) {
-            CTagUpdate request(menuTag, 0.0f);
-            listener->valueChanged(&request);
-        }
+    // Disabled only keeps the keyboard focus away (the compound row disables its menu): the
+    // press still asks for the menu.
+    if (CControlListener* listener = getListener()) {
+        CTagUpdate request(menuTag, 0.0f);
+        listener->valueChanged(&request);
     }
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
 bool DynamicMenu::onWheel(const CPoint& /*where*/, const float& distance,
                           const std::int32_t& /*buttons*/) {
-    if (wheelOff || disabled) return false;
+    if (wheelOff) return false;
     CControlListener* listener = getListener();
     if (distance != 0.0f && listener) {
         beginWheelEdit();

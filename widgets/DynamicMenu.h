@@ -5,8 +5,9 @@
 // of the control's own tag with -1 (up) or -2 (down), inside a wheel-edit gesture, so the owner
 // can step through the menu. A triangle glyph may follow the name.
 //
-// While disabled it ignores presses and the wheel. Without a listener it draws and takes
-// presses but tells nobody.
+// Disabled it takes no keyboard focus but still asks for its menu and steps on the wheel (the
+// compound row builds it disabled). Without a listener it draws and takes presses but tells
+// nobody.
 
 #include "widgets/CNameTTText.h"
 

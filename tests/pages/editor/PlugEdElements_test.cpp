@@ -26,6 +26,7 @@
 #include "tables/TobraceTable.h"
 #include "widgets/CJSONMenu.h"
 #include "widgets/Keyboard.h"
+#include "widgets/base/CGViewContainer.h"
 #include "widgets/base/iControl.h"
 #include "widgets/nDarken.h"
 #include "widgets/nToolTips.h"
@@ -97,12 +98,17 @@ TEST_F(RackElementsTest, EachProductElementBuildsItsViewInAnyLetterCaseAndIsReco
         EXPECT_EQ(t->getPlug(), static_cast<DevicePlug*>(model));
         EXPECT_EQ(t->getFont(), font);
     };
-    const auto section = [](CView* view) {
-        // A see-through box of its own size until the section's controls exist.
-        EXPECT_EQ(typeid(*view), typeid(CViewContainer));
-        EXPECT_TRUE(view->getTransparency());
-        EXPECT_EQ(static_cast<CViewContainer*>(view)->getNbViews(), 0);
-        return view;
+    // A see-through container of its own size holding one page per part, layer or algorithm
+    // (the sections' contents are RackControlSections_test's).
+    const auto section = [](int pages) {
+        return [pages](CView* view) {
+            auto* container = as<CGViewContainer>(view);
+            if (container) {
+                EXPECT_TRUE(container->getTransparency());
+                EXPECT_EQ(container->getNbViews(), pages);
+            }
+            return view;
+        };
     };
     const std::vector<Case> cases = {
         {"parttable", CRect(0, 25, 852, 413), kGUIPartTable,
@@ -175,9 +181,9 @@ TEST_F(RackElementsTest, EachProductElementBuildsItsViewInAnyLetterCaseAndIsReco
              }
              return v;
          }},
-        {"parteditcontrolsection", CRect(207, 0, 852, 414), -1, section},
-        {"LAYEREDITCONTROLSECTION", CRect(16, 245, 868, 659), -1, section},
-        {"insertfxcontrolsection", CRect(0, 138, 284, 796), -1, section},
+        {"parteditcontrolsection", CRect(207, 0, 852, 414), -1, section(16)},
+        {"LAYEREDITCONTROLSECTION", CRect(16, 245, 868, 659), -1, section(16)},
+        {"insertfxcontrolsection", CRect(0, 138, 284, 796), -1, section(40)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -504,11 +510,14 @@ CRect frameRect(const CView* view, const CFrame* frame) {
     return rect;
 }
 
+// The section containers: see-through containers of pages (not looked into).
 void collectSections(CViewContainer* container, std::vector<CView*>& found) {
     for (int i = 0; i < container->getNbViews(); ++i) {
         CView* view = container->getView(i);
-        if (typeid(*view) == typeid(CViewContainer) && view->getTransparency())
+        if (typeid(*view) == typeid(CGViewContainer) && view->getTransparency()) {
             found.push_back(view);
+            continue;
+        }
         if (auto* inner = dynamic_cast<CViewContainer*>(view)) collectSections(inner, found);
     }
 }

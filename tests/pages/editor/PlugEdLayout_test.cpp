@@ -15,8 +15,12 @@
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/RackParamIds.h"
+#include "device/RackParams.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
+#include "tables/DrumKitTable.h"
+#include "tables/MIDIEnableTable.h"
+#include "tables/TobraceTable.h"
 #include "tables/nTableContainer.h"
 #include "widgets/CTTText.h"
 #include "widgets/LineFader.h"
@@ -175,6 +179,14 @@ std::set<std::int32_t> layoutParameterIds() {
     return ids;
 }
 
+// Device parameters no control edits, each for its reason: a layer's "Use Layer" is the layer's
+// own number as the sound dumps carry it (its default is the layer number); nothing on screen
+// edits it.
+bool hasNoControl(std::int32_t id) {
+    return id >= kLayer1UseLayer && id < kLayer1UseLayer + 16 * kLayerParams.stride &&
+           (id - kLayer1UseLayer) % kLayerParams.stride == 0;
+}
+
 const std::set<std::int32_t> kLayoutGuiTags = {
     3500, 3506, 3508, 3509, 3525, 3526, 3527, 3528, 3530, 3559, 3748, 3749, 3750,
     3753, 3769, 3779, 3780, 3781, 3782, 3783, 3784, 3786, 3787, 3788, 3789, 3790,
@@ -185,6 +197,56 @@ TEST_F(PlugEdLayout, EveryParameterAndGuiTagTheLayoutPlacesHasAControl) {
     std::set<std::int32_t> wanted = layoutParameterIds();
     wanted.insert(kLayoutGuiTags.begin(), kLayoutGuiTags.end());
     for (std::int32_t tag : wanted) EXPECT_NE(firstControl(tag), nullptr) << tag;
+}
+
+// Every device parameter is edited somewhere: by a control of its own (the layout's and the
+// control sections'), by a table column of its part, layer or drum key, or, for the device's
+// generic insert-effect slots, by the rows of the algorithms' own parameters.
+TEST_F(PlugEdLayout, EveryDeviceParameterHasAControl) {
+    std::set<std::int32_t> covered;
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (firstControl(id)) covered.insert(id);
+    const std::size_t ownControls = covered.size();
+
+    const auto columns = [&](nTable* table, std::int32_t rows, std::int32_t stride) {
+        ASSERT_NE(table, nullptr);
+        for (const nTableColumn& column : table->getColumns())
+            if (column.tag >= 0 && column.tag < kNumParams)
+                for (std::int32_t r = 0; r < rows; ++r) covered.insert(column.tag + stride * r);
+    };
+    for (TobraceTable* table :
+         {PlugEdTestAccess::partTable(*editor), PlugEdTestAccess::partEditTable(*editor),
+          PlugEdTestAccess::layerTable(*editor)})
+        columns(table, table->getMaxRowCount(), table->getParamStride());
+    columns(PlugEdTestAccess::perfEditKitTable(*editor), kDrumKeyParams.count,
+            kDrumKeyParams.stride);
+    for (MIDIEnableTable* table : PlugEdTestAccess::midiEnableTables(*editor))
+        columns(table, table ? table->getMaxRowCount() : 0, 1);
+
+    // The generic slots follow the rows of the selected algorithm.
+    ASSERT_FALSE(editor->insertFXTags.empty());
+    for (std::int32_t tag : editor->insertFXTags) {
+        const std::int32_t slot = PlugEd::mapInsertFXTagToParam(tag);
+        EXPECT_TRUE((slot >= kFXInsertFXParam1 && slot <= kFXInsertFXParam32) ||
+                    (slot >= kSFXInsertFXParam1 && slot <= kSFXInsertFXParam32))
+            << tag << " -> " << slot;
+        covered.insert(slot);
+    }
+
+    std::vector<std::int32_t> missing;
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (!covered.count(id) && !hasNoControl(id)) missing.push_back(id);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " without a control, first "
+                                 << (missing.empty() ? -1 : missing.front()) << " ("
+                                 << (missing.empty() ? "" : rackParamIdentifier(missing.front()))
+                                 << ")";
+    // The ones listed as without a control really have none.
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (hasNoControl(id)) {
+            EXPECT_EQ(covered.count(id), 0u) << id;
+        }
+    // Most of them are controls of their own, the sections' included.
+    EXPECT_GT(ownControls, std::size_t(kNumParams) / 2);
 }
 
 TEST_F(PlugEdLayout, PagesCarryTheirTagsAndNumbers) {
@@ -208,24 +270,39 @@ TEST_F(PlugEdLayout, PagesCarryTheirTagsAndNumbers) {
     }
 }
 
-// For each control the layout places: show the pages its ancestors need, run the idle, and the
-// editor finds the control's tag at the control's centre.
+// For each control the layout and the control sections place: show the pages its ancestors
+// need, run the idle, and the editor finds the control's tag at the control's centre.
 TEST_F(PlugEdLayout, EveryPlacedControlCanBeReachedOnScreen) {
     std::set<std::int32_t> wanted = layoutParameterIds();
     wanted.insert(kLayoutGuiTags.begin(), kLayoutGuiTags.end());
+    // Every device parameter with a control of its own, and the insert-effect rows.
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (firstControl(id)) wanted.insert(id);
+    wanted.insert(editor->insertFXTags.begin(), editor->insertFXTags.end());
     // Not pointed at: the overlay covers everything while shown, the faders' strip and the
     // header's page buttons are checked like the rest.
     wanted.erase(kDumpInProgress);
     wanted.erase(kGUISetup);  // the setup page's own tag is also its button's
+    std::vector<std::pair<std::int32_t, int>> shown;
     for (std::int32_t tag : wanted) {
         CControl* control = firstControl(tag);
         if (!control) continue;  // reported by the coverage test
+        // A table takes the presses on its cells itself (the MIDI switches of the part
+        // section): the editor finds the table there.
+        bool inTable = false;
+        for (CView* up = control->getParentView(); up; up = up->getParentView())
+            inTable = inTable || dynamic_cast<nTable*>(up) != nullptr;
+        if (inTable) continue;
         SCOPED_TRACE(tag);
-        // Every page above the control shows its number.
+        // Every page above the control shows its number (the idle runs when that changed).
+        std::vector<std::pair<std::int32_t, int>> pages;
         for (CView* up = control->getParentView(); up; up = up->getParentView())
             if (auto* page = dynamic_cast<nPage*>(up); page && page->getTag() >= 0)
-                editor->VGEditor::setParameter(page->getTag(), float(page->getPageNumber()));
-        idleCycle();
+                pages.emplace_back(page->getTag(), page->getPageNumber());
+        for (const auto& [pageTag, number] : pages)
+            editor->VGEditor::setParameter(pageTag, float(number));
+        if (pages != shown) idleCycle();
+        shown = pages;
         const CRect r = frameRect(control);
         const int x = int((r.left + r.right) / 2);
         const int y = int((r.top + r.bottom) / 2);

@@ -329,10 +329,9 @@ DynamicMenu* findMenuCaption(CViewContainer* container, std::int32_t menuTag) {
     return nullptr;
 }
 
-// The compound control text disables the menu caption it holds, and a disabled caption tells
-// nobody of a press: the layout's LAYER and MOD DEST captions never ask for their menus. Off until
-// the caption takes presses again.
-TEST_F(PageCommandsTest, DISABLED_TheLayoutsLayerCaptionOpensTheFilledLayerMenu) {
+// The compound control text disables the menu caption it holds (no typed entry); a press on the
+// layout's LAYER caption still asks for the layer menu, which comes up filled.
+TEST_F(PageCommandsTest, TheLayoutsLayerCaptionOpensTheFilledLayerMenu) {
     setPlain(kSoundNumLayers, 2.0f);
     DynamicMenu* caption = findMenuCaption(editor->getFrame(), kGUILayerSelectMenu);
     ASSERT_NE(caption, nullptr);

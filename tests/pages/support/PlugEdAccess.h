@@ -93,6 +93,18 @@ struct PlugEdTestAccess {
     // Drops the view references without touching the views (a test's own frame goes first).
     static void forgetViews(E& e) { e.forgetViews(); }
     // ---- end elements and menus ----
+    // ---- control sections ----
+    static std::array<MIDIEnableTable*, E::kParts>& midiEnableTables(E& e) {
+        return e.midiEnableTables;
+    }
+    // [0] amplifier, [1] filter envelopes of each part.
+    static std::array<std::array<EnvelopeGraph*, E::kParts>, 2>& partEnvGraphs(E& e) {
+        return e.partEnvGraphs;
+    }
+    static std::array<std::vector<EnvelopeGraph*>, E::kLayers>& layerEnvGraphs(E& e) {
+        return e.layerEnvGraphs;
+    }
+    // ---- end control sections ----
     // ---- context menus, copy and link ----
     static std::int32_t& contextParam(E& e) { return e.contextParam; }
     static std::int32_t& partSection(E& e) { return e.partSection; }

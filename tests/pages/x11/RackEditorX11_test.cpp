@@ -1,7 +1,8 @@
 // The rack editor in a real X11 window, drawn by the kit and through OpenGL: every main page,
-// the performance and insert-effect sub-pages, both bank/program dump pages, the setup page,
-// the keyboard shown and hidden and the dump overlay, as pictures in the build's screenshots
-// folder. No two pictures are the same and none is the empty window.
+// the performance and insert-effect sub-pages, the part, layer and insert-effect sections, both
+// bank/program dump pages, the setup page, the keyboard shown and hidden and the dump overlay, as
+// pictures in the build's screenshots folder. No two pictures are the same and none is the empty
+// window.
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,18 @@
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "core/GlobalPreferences.h"
+#include "device/InsertFX.h"
 #include "device/RackParamIds.h"
 #include "editor/OGLFrame.h"
 #include "kit/gui/CFrame.h"
+#include "kit/gui/CViewContainer.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/HostWindow.h"
 #include "support/XTestSupport.h"
+#include "widgets/QorSelectorButtonStrip.h"
 #include "widgets/base/CTagUpdate.h"
+#include "widgets/nPage.h"
 
 // Xlib last: its macros would break the headers above.
 #include <X11/Xlib.h>
@@ -46,6 +51,21 @@ struct DrawingPath {
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first insert algorithm of at least 20 parameters among which are buttons, menus and plain
+// value rows (-1: none).
+std::int32_t mixedInsertAlgorithm() {
+    for (std::int32_t a = 0; a < kNumInsertFXAlgorithms; ++a) {
+        bool button = false, menu = false;
+        for (std::int32_t i = 0; i < getInsertFXParamCount(a); ++i) {
+            const std::int32_t k = getInsertFXDisplayCode(a, i);
+            button = button || k == 14 || k == 23 || k == 24 || k == 28 || k == 29 || k == 33;
+            menu = menu || (k >= 18 && k <= 21) || k == 27;
+        }
+        if (button && menu && getInsertFXParamCount(a) >= 20) return a;
+    }
+    return -1;
 }
 
 class RackEditorX11 : public RackEditorTest, public ::testing::WithParamInterface<DrawingPath> {
@@ -96,6 +116,25 @@ TEST_P(RackEditorX11, EveryPageInARealWindow) {
     EXPECT_EQ(dynamic_cast<OGLFrame*>(editor->getFrame()) != nullptr, GetParam().openGL);
     ASSERT_TRUE(settle());
 
+    // Shows page `number` of every page group of the tag and lights its selector button (the
+    // views only).
+    const std::function<void(CViewContainer*, std::int32_t, int)> showIn =
+        [&](CViewContainer* container, std::int32_t tag, int number) {
+            for (int i = 0; i < container->getNbViews(); ++i) {
+                CView* view = container->getView(i);
+                if (auto* page = dynamic_cast<nPage*>(view); page && page->getTag() == tag)
+                    page->setValue(float(number));
+                if (auto* strip = dynamic_cast<QorSelectorButtonStrip*>(view);
+                    strip && strip->getTag() == tag) {
+                    strip->setValue(float(number));
+                    strip->setDirty(true);
+                }
+                if (auto* inner = dynamic_cast<CViewContainer*>(view)) showIn(inner, tag, number);
+            }
+        };
+    const auto showPages = [&](std::int32_t tag, int number) {
+        showIn(editor->getFrame(), tag, number);
+    };
     const auto command = [&](std::int32_t tag, float value) {
         CTagUpdate update(tag, value);
         editor->valueChanged(&update);
@@ -115,6 +154,15 @@ TEST_P(RackEditorX11, EveryPageInARealWindow) {
         command(kGUIPerfPage, float(page));
         shoot(std::string("performance-") + what);
     }
+    // The part-edit section of the third part with its filter envelope and decay row.
+    command(kGUIPerfPage, 1.0f);
+    showPages(kGUISelectedPart, 2);
+    showPages(kPartEnvPage, 1);
+    showPages(kPartEnvParamPage, 2);
+    shoot("partedit-part3-filter");
+    showPages(kGUISelectedPart, 0);
+    showPages(kPartEnvPage, 0);
+    showPages(kPartEnvParamPage, 0);
     command(kGUIPerfPage, 0.0f);
     for (const auto& [page, what] : std::map<int, const char*>{{1, "chorus"}, {2, "reverb"}}) {
         command(kGUIFXParamsPage, float(page));
@@ -129,6 +177,23 @@ TEST_P(RackEditorX11, EveryPageInARealWindow) {
     plug->setParameterAutomated(kDrumKitDumpUseBankProg, 0.0f);
     command(kGUIMode, 1.0f);
     shoot("sound");
+    // The sound's layer and insert sections: the second layer's envelope modulation and second
+    // envelope, and an insert algorithm with buttons, menus and value rows.
+    const std::int32_t algorithm = mixedInsertAlgorithm();
+    ASSERT_GE(algorithm, 0);
+    plug->setParameterAutomated(kSFXInsertFXAlgo,
+                                plug->plainToNormalized(kSFXInsertFXAlgo, float(algorithm)));
+    ASSERT_TRUE(settle());
+    showPages(kSFXInsertFXAlgo, algorithm + 1);  // the sound's page a + 1 shows algorithm a
+    showPages(kGUISelectedLayer, 1);
+    showPages(kLayerModPage, 4);
+    showPages(kLayerEnvPage, 1);
+    showPages(kLayerEnvParamPage, 2);
+    shoot("sound-sections");
+    showPages(kGUISelectedLayer, 0);
+    showPages(kLayerModPage, 0);
+    showPages(kLayerEnvPage, 0);
+    showPages(kLayerEnvParamPage, 0);
     command(kGUIMode, 2.0f);
     shoot("system");
     command(kGUIMode, 0.0f);

@@ -75,13 +75,22 @@ TEST_F(DynamicMenuTest, WheelStepsOnlyOnceTheOwnerTurnsItOn) {
     EXPECT_EQ(rig.gestures(), (std::vector<std::string>{"beginEdit " + tag, "endEdit " + tag}));
 }
 
-TEST_F(DynamicMenuTest, DisabledOrWithoutListenerItTellsNobody) {
+TEST_F(DynamicMenuTest, DisabledItStillAsksWithoutListenerItTellsNobody) {
+    // Disabled (as the compound row makes it): no keyboard focus, but the press and the wheel
+    // still reach the listener.
     menu->setWheelOff(false);
     CPoint at(40, 20);
     menu->setDisabled(true);
+    EXPECT_FALSE(menu->wantsFocus());
     EXPECT_EQ(menu->onMouseDown(at, kLButton), kNoMoves);
-    EXPECT_FALSE(menu->onWheel(at, 1.0f, 0));
-    EXPECT_TRUE(listener.changes.empty());
+    EXPECT_TRUE(menu->onWheel(at, 1.0f, 0));
+    ASSERT_EQ(listener.changes.size(), 2u);
+    EXPECT_EQ(listener.changes[0].tag, kMenuTag);
+    EXPECT_EQ(listener.changes[1].tag, qoredtest::kSwitch);
+    EXPECT_EQ(listener.changes[1].value, DynamicMenu::kWheelUp);
+    CControl::checkWheelGestureEnd(true);
+    rig.clearHost();
+    listener.changes.clear();
 
     // No listener: presses and the wheel are still taken, and it still draws.
     auto lone =
