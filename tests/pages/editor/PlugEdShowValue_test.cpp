@@ -373,9 +373,88 @@ TEST_F(ShowValueTest, TheSaveDefaultRowsLightOnceSaved) {
     }
 }
 
+TEST_F(ShowValueTest, SectionValuesReachTheMidiEnableTablesAndWakeTheEnvelopeGraphs) {
+    // Part 3's pitch-bend receive switch: row 3 of its table.
+    MIDIEnableTable* midi = Access::midiEnableTables(*editor)[2];
+    ASSERT_NE(midi, nullptr);
+    const std::int32_t receive = part(3, kPart1ProgRcv + 3);
+    for (float value : {1.0f, 0.0f}) {
+        editor->showParameterValue(receive, value);
+        EXPECT_EQ(cellValue(midi, 3, receive), value);
+    }
+
+    // Each time or level parameter wakes its own graph and no other.
+    auto& partGraphs = Access::partEnvGraphs(*editor);
+    auto& layerGraphs = Access::layerEnvGraphs(*editor);
+    std::vector<EnvelopeGraph*> graphs;
+    for (std::int32_t p = 0; p < PlugEd::kParts; ++p)
+        for (auto& side : partGraphs) graphs.push_back(side[static_cast<std::size_t>(p)]);
+    for (auto& layerSet : layerGraphs)
+        graphs.insert(graphs.end(), layerSet.begin(), layerSet.end());
+    for (EnvelopeGraph* graph : graphs) ASSERT_NE(graph, nullptr);
+
+    struct Case {
+        const char* name;
+        std::int32_t tag;
+        EnvelopeGraph* woken;  // null: none
+    };
+    const Case cases[] = {
+        {"part 6 amplifier attack", part(6, kPart1AEnvAtk), partGraphs[0][5]},
+        {"part 6 filter release", part(6, kPart1FEnvRel), partGraphs[1][5]},
+        {"part 6 volume", part(6, kPart1Vol), nullptr},
+        {"layer 3 envelope 1 attack time", layer(3, kLayer1Env1AtkTime), layerGraphs[2][0]},
+        {"layer 3 envelope 2 decay 1 level", layer(3, kLayer1Env1AtkTime + 15 + 3),
+         layerGraphs[2][1]},
+        {"layer 3 envelope 3 release", layer(3, kLayer1Env1AtkTime + 30 + 8), layerGraphs[2][2]},
+        // The envelope's velocity and mode columns move no breakpoint.
+        {"layer 3 envelope 1 level velocity", layer(3, kLayer1Env1AtkTime + 9), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (EnvelopeGraph* graph : graphs) graph->refreshPositions.testAndClear();
+        editor->showParameterValue(c.tag, 0.4f);
+        for (EnvelopeGraph* graph : graphs)
+            EXPECT_EQ(graph->refreshPositions.isSet(), graph == c.woken);
+    }
+}
+
+TEST_F(ShowValueTest, InsertEffectButtonsAndMenusShowPlainValuesOtherRowsTheirOwn) {
+    // The first menu row and the first value row of each side's block (a menu's plain value
+    // differs from its normalised one; a button's 1 does not).
+    const auto choiceKind = [](std::int32_t kind) {
+        for (std::int32_t k : {18, 19, 20, 21, 27})
+            if (kind == k) return true;
+        return false;
+    };
+    const auto valueKind = [](std::int32_t kind) {
+        for (std::int32_t k : {14, 18, 19, 20, 21, 23, 24, 27, 28, 29, 33})
+            if (kind == k) return false;
+        return true;
+    };
+    for (std::int32_t first : {kIFXAlgo1Param1, kSIFXAlgo1Param1}) {
+        SCOPED_TRACE(first);
+        std::int32_t choiceTag = -1;
+        std::int32_t valueTag = -1;
+        for (std::int32_t a = 0; a < kNumInsertFXAlgorithms; ++a) {
+            for (std::int32_t n = 0; n < getInsertFXParamCount(a); ++n) {
+                const std::int32_t tag = first + insertFXAlgorithmStart(a) + n;
+                const std::int32_t kind = getInsertFXDisplayCode(a, n);
+                if (choiceTag < 0 && choiceKind(kind) && firstControl(tag)) choiceTag = tag;
+                if (valueTag < 0 && valueKind(kind) && firstControl(tag)) valueTag = tag;
+            }
+        }
+        ASSERT_GE(choiceTag, 0);
+        ASSERT_GE(valueTag, 0);
+        editor->showParameterValue(choiceTag, normalized(choiceTag, 2.0f));
+        EXPECT_EQ(valueOf(choiceTag), 2.0f);
+        editor->showParameterValue(valueTag, 0.375f);
+        EXPECT_EQ(valueOf(valueTag), 0.375f);
+    }
+}
+
 // The modulation range fields take numbers as typed text exactly when the destination is a
 // parameter shown as a plain value (not a button, menu or grey text).
-TEST_F(ShowValueTest, DISABLED_TheModRangeFieldsTakeNumbersForAPlainValueDestination) {
+TEST_F(ShowValueTest, TheModRangeFieldsTakeNumbersForAPlainValueDestination) {
     ASSERT_GE(editor->insertFXRowKinds.size(), static_cast<std::size_t>(kInsertFXBlockSize));
     const auto plainValueKind = [](std::int32_t algorithm, std::int32_t n) {
         switch (getInsertFXDisplayCode(algorithm, n)) {
