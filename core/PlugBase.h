@@ -191,6 +191,10 @@ public:
     std::vector<UndoEntry> undoEntries() const;
     std::vector<UndoEntry> redoEntries() const;
 
+    // 1 once an edit was made in the editor (every control edit sets it before anything else);
+    // for the host-state code. Written on the GUI thread, read on any.
+    std::atomic<std::uint8_t> stateModified{0};
+
 protected:
     bool validParam(VstInt32 index) const { return index >= 0 && index < numParams; }
     // The current program and A/B snapshot, or null when the number is outside the lists.

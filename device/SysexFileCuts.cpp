@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "device/DummyPlug.h"
+#include "device/RackParamIds.h"
 
 namespace tobrace {
 
@@ -63,8 +64,15 @@ std::vector<SysexBytes> convertSoundBankRecords(std::span<const std::uint8_t> by
     if (records.empty()) return dumps;
     DummyPlug scratch;
     for (std::size_t i = 0; i < records.size(); ++i) {
+        // A kit record is a kit of the user bank: its dump is addressed at the record's own
+        // bank and program (the import turns the edit kit's address back on where it names it),
+        // never at the performance's edit kit, whose fixed name it would carry.
+        scratch.setParameterPlain(kDrumKitDumpUseBankProg, 1, false);
         const int kind = scratch.importSoundBankRecord(records[i].data(), records[i].size(),
                                                        static_cast<int>(i));
+        // A record the model refused left it as it was: its dumps would repeat the record
+        // before (or the model's initial sound) and overwrite a slot the file never named.
+        if (kind != kObjectSound && kind != kObjectDrumKit) continue;
         SysexBytes dump;
         if (kind == kObjectDrumKit)
             scratch.buildDrumKitDump(dump);

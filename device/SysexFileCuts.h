@@ -34,8 +34,9 @@ std::vector<SysexBytes> splitAtMessageStarts(std::span<const std::uint8_t> bytes
 // last record may be shorter than its length says.
 std::vector<std::span<const std::uint8_t>> soundBankRecords(std::span<const std::uint8_t> bytes);
 
-// One dump per record, in file order, through one scratch model: a record the model takes as a
-// drum kit gives its drum kit dump, any other its sound dump.
+// One dump per record the model takes, in file order, through one scratch model: a record it
+// takes as a drum kit gives its drum kit dump, one it takes as a sound its sound dump. A record
+// it refuses (not a whole sound or drum kit, or past the 128th) gives none.
 std::vector<SysexBytes> convertSoundBankRecords(std::span<const std::uint8_t> bytes);
 
 // A file name for a proposed save: backslash, '/' and control characters become '_', and a

@@ -76,6 +76,11 @@ void SysexSender::queueBankUpdateRequest(std::unique_ptr<BankUpdateRequest> requ
     wake();
 }
 
+std::unique_ptr<BankUpdateRequest> SysexSender::takeQueuedBankRequest() {
+    std::unique_ptr<BankUpdateRequest> request;
+    return queue_.try_dequeue(request) ? std::move(request) : nullptr;
+}
+
 void SysexSender::noteDumpRequested(int kind) {
     if (kind < 0 || kind >= static_cast<int>(requested_.size())) return;
     std::lock_guard guard(transferLock_);

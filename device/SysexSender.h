@@ -168,6 +168,9 @@ public:
     bool wakePending() const { return wakeFlag_.load() != 0; }
     // Raises the wake flag without signalling (a pass leaves work for the next).
     void raiseWakeFlag();
+    // Takes the oldest queued bank transfer that no pass has begun (null when none is queued):
+    // what tests look at while no sender thread runs.
+    std::unique_ptr<BankUpdateRequest> takeQueuedBankRequest();
 
 private:
     struct Transfer {

@@ -350,6 +350,31 @@ protected:
     // The commands of the pages, copy and link, files, banks and sound menus, tried in that
     // order for a tag the parameter rules did not take; false when none of them names it.
     bool runCommand(CControl* control, std::int32_t tag, float value);
+    // The three ways of setting a value: the normalised value as it stands, a plain value
+    // converted by the parameter, and the framework's path (which converts the plain values of
+    // integer parameters) with a stand-in control carrying the id.
+    void setDirect(std::int32_t id, float value);
+    void setPlain(std::int32_t id, float plain);
+    void setGeneric(std::int32_t id, float value);
+    // The link switches of the part and layer tables (the focus column's link flag of one part
+    // or layer); false while there is no focus parameter.
+    bool linkSwitchChanged(std::int32_t tag, float value);
+    // Edits of a part, layer or drum-key parameter, with what moves along with it.
+    void partEdited(std::int32_t id, float value);
+    void layerEdited(CControl* control, std::int32_t id, float value);
+    void drumKeyEdited(std::int32_t id, float value);
+    // The start values a linked or multi-key edit of `tag` moves from, one per part, layer or
+    // key of the run beginning at `startIndex` in gestureStartValues: the gesture's for the ids
+    // an open gesture of the tag recorded (the tag's own when `tagRecorded`), else the values
+    // the ids hold now (read before the edit sets any).
+    std::array<float, 64> editStartValues(std::int32_t tag, std::int32_t startIndex,
+                                          std::int32_t firstId, std::int32_t stride,
+                                          std::int32_t count, bool tagRecorded);
+    // An insert-effect block id: menu and switch kinds carry plain values, the others
+    // normalised ones.
+    void insertFXEdited(CControl* control, std::int32_t id, float value);
+    // The single ids the handler serves itself among the commands; false for any other tag.
+    bool singleIdCommand(std::int32_t tag, float value);
     // ---- end PlugEdEdits.cpp ---------------------------------------------------------------
     // ---- PlugEdPages.cpp -------------------------------------------------------------------
     // Page, selection and view commands; false when the tag is not one of them.
@@ -448,6 +473,29 @@ protected:
     // ---- PlugEdBanks.cpp -------------------------------------------------------------------
     // The bank manager's commands; false when the tag is not one of them.
     bool bankCommand(CControl* control, std::int32_t tag, float value);
+    // The device's bank list as this editor holds it, copied under this object's section.
+    BankListPtr bankListCopy();
+    // After bank contents changed: the refresh requests (the bank table's too when the list
+    // itself changed) and the other editors of the device.
+    void bankContentsChanged(bool listChanged);
+    // The first selected row of the bank table (-1: none, or no table).
+    std::int32_t firstSelectedBankRow() const;
+    void insertBank(float menuIndex);
+    void removeBank();
+    void selectBank(float row);
+    void queueBankTransfer(std::int32_t tag);
+    void saveBank();
+    void loadBank();
+    // An entry of the performance (true) or sound table's slot menu, by its title.
+    void slotMenuCommand(bool performances, const std::string& title);
+    void sendSoundToEditBuffer(std::int32_t row);
+    void loadSlot(bool performances, std::int32_t row);
+    void saveSlot(bool performances, std::int32_t row);
+    void copySlot(bool performances, std::int32_t row);
+    void pasteSlot(bool performances, std::int32_t row);
+    void initializeSlot(bool performances, std::int32_t row);
+    void eraseSlots(bool performances, const std::vector<std::int32_t>& rows);
+    void editSlot(bool performances, std::int32_t row, bool asPerfEditKit);
     // ---- end PlugEdBanks.cpp ---------------------------------------------------------------
     // ---- PlugEdSoundMenus.cpp --------------------------------------------------------------
     // The sound, waveform and drum-key name controls and menus; false when the tag is not one

@@ -55,6 +55,7 @@ double limitTyped(double x, double low, double high) {
 
 void QorEd::valueChanged(CControl* control) {
     if (!control) return;
+    if (plug) plug->stateModified.store(1);
     auto viewLock = lockViews(frame);
     const std::int32_t tag = control->getTag();
     float v = control->getValue();
