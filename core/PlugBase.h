@@ -191,8 +191,8 @@ public:
     std::vector<UndoEntry> undoEntries() const;
     std::vector<UndoEntry> redoEntries() const;
 
-    // 1 once an edit was made in the editor (every control edit sets it before anything else);
-    // for the host-state code. Written on the GUI thread, read on any.
+    // 1 once the editor took an edit or showed a changed value (each sets it before anything
+    // else); for the host-state code. Written on the GUI thread, read on any.
     std::atomic<std::uint8_t> stateModified{0};
 
 protected:

@@ -197,7 +197,7 @@ void PlugEd::openDevicePort(std::int32_t index, const char* name, bool input) {
 
 void PlugEd::updateKeyboardChannelPart() {
     setKeyboardChannelPart(kbdChanFollowsPart.load() && perfPage.load() == 1 ? selectedPart.load()
-                                                                              : -1);
+                                                                             : -1);
 }
 
 std::unique_ptr<DeviceEditor> createPlugEditor(Plug& plug, platform::MidiIn* in,

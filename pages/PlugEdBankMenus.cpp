@@ -18,6 +18,7 @@
 #include "device/Plug.h"
 #include "kit/gui/COptionMenu.h"
 #include "pages/PlugEd.h"
+#include "pages/RackMenuTitles.h"
 #include "widgets/CJSONMenu.h"
 
 namespace tobrace {
@@ -60,21 +61,6 @@ std::string slotEntry(std::int32_t program, const std::string& name) {
     char text[256];
     std::snprintf(text, sizeof text, "%03d : %s", program, name.c_str());
     return text;
-}
-
-// The number formed by the first digits of a title ("CRD097" 97); -1 when it has none.
-std::int32_t firstNumberIn(const char* title) {
-    if (!title) return -1;
-    while (*title && !std::isdigit(static_cast<unsigned char>(*title))) ++title;
-    if (!*title) return -1;
-    std::int32_t number = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*title)); ++title)
-        number = std::min(number * 10 + (*title - '0'), 1000000);
-    return number;
-}
-
-bool isUserBankKey(const char* key) {
-    return key && (std::strncmp(key, "RAM", 3) == 0 || std::strncmp(key, "CRD", 3) == 0);
 }
 
 }  // namespace
@@ -129,8 +115,8 @@ void PlugEd::fillUserBankSubMenus(COptionMenu* menu, bool leaveOutKits) {
         const CMenuItem* entry = menu->getEntry(i);
         auto* submenu = entry ? dynamic_cast<CJSONMenu*>(entry->getSubmenu()) : nullptr;
         const cJSON* node = submenu ? submenu->getJSONNode() : nullptr;
-        if (node && isUserBankKey(node->string))
-            userMenus.push_back({submenu, firstNumberIn(node->string)});
+        if (node && node->string && isUserBankKey(node->string))
+            userMenus.push_back({submenu, titleNumber(node->string)});
     }
     if (userMenus.empty()) return;
 

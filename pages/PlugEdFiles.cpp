@@ -28,6 +28,7 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "pages/PlugEd.h"
+#include "pages/RackMenuTitles.h"
 #include "platform/KnownFolders.h"
 #include "tables/BankStoreLock.h"
 
@@ -63,19 +64,6 @@ const ObjectFile* objectFileFor(std::int32_t tag) {
 
 bool isInsertFXFile(const ObjectFile& file) {
     return file.loadTag == kGUILoadIFX || file.loadTag == kGUILoadSIFX;
-}
-
-// The number the first run of digits in text stands for; -1 without digits (or past 127).
-int firstNumberIn(const std::string& text) {
-    const auto digit = std::find_if(text.begin(), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-    int number = -1;
-    for (auto at = digit; at != text.end() && std::isdigit(static_cast<unsigned char>(*at)); ++at) {
-        number = (number < 0 ? 0 : number) * 10 + (*at - '0');
-        if (number > 127) return -1;
-    }
-    return number;
 }
 
 // The dialog answer's buffer (path limit and its terminating zero).
@@ -289,9 +277,9 @@ void PlugEd::kitRequestSubMenuChosen(CControl* control) {
         if (entry && entry->getSubmenu() == menu) owner = entry;
     }
     if (!owner) return;
-    const int program = firstNumberIn(picked->getTitle());
-    const int bank = firstNumberIn(owner->getTitle());
-    if (program < 0 || bank < 0) return;
+    const std::int32_t program = titleNumber(picked->getTitle());
+    const std::int32_t bank = titleNumber(owner->getTitle());
+    if (program < 0 || bank < 0 || program > 127 || bank > 127) return;
     rackPlug->setParameterAutomated(
         kDrumKitDumpBank, rackPlug->plainToNormalized(kDrumKitDumpBank, static_cast<float>(bank)));
     rackPlug->setParameterAutomated(

@@ -21,6 +21,7 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "pages/PlugEd.h"
+#include "pages/RackMenuTitles.h"
 #include "tables/BankTable.h"
 #include "tables/DrumKitTable.h"
 #include "tables/PatchTable.h"
@@ -256,21 +257,6 @@ const char* layerColumnHeading(const IdleLayout& layout, std::int32_t layer1Id) 
     return column < 0 ? "" : kLayerColumnHeadings[column];
 }
 
-// The number a menu title carries: the digits from its first decimal digit on ("RAM001" 1,
-// "CRD096" 96); -1 when it has no digit.
-std::int32_t titleNumber(const std::string& title) {
-    const auto digit = std::find_if(title.begin(), title.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-    if (digit == title.end()) return -1;
-    std::int32_t number = 0;
-    for (auto c = digit; c != title.end() && std::isdigit(static_cast<unsigned char>(*c)); ++c) {
-        number = number * 10 + (*c - '0');
-        if (number > 1000000) break;  // no bank number is this long
-    }
-    return number;
-}
-
 // A submenu's title: the key of its JSON node when it is bound to one, else its entry's title.
 std::string subMenuTitle(const CMenuItem& entry) {
     if (auto* json = dynamic_cast<CJSONMenu*>(entry.getSubmenu())) {
@@ -287,10 +273,6 @@ COptionMenu* subMenuForBank(const COptionMenu& menu, std::int32_t bank) {
             return entry->getSubmenu();
     }
     return nullptr;
-}
-
-bool isUserBankTitle(const std::string& title) {
-    return title.rfind("RAM", 0) == 0 || title.rfind("CRD", 0) == 0;
 }
 
 // What the idle reads of the bank records, copied while the store's busy mark was held.
@@ -310,7 +292,7 @@ void rebuildUserBankEntries(const IdleLayout& layout, COptionMenu* menu,
     if (!menu) return;
     for (std::int32_t i = menu->getNbEntries() - 1; i >= 0; --i) {
         const CMenuItem* entry = menu->getEntry(i);
-        if (!entry || !isUserBankTitle(entry->getTitle())) continue;
+        if (!entry || !isUserBankKey(entry->getTitle())) continue;
         // A remembered submenu never outlives its entry.
         if (COptionMenu* gone = entry->getSubmenu())
             std::replace(remembered.begin(), remembered.end(), gone,

@@ -142,6 +142,7 @@ CTTText* parameterTextOf(CControl* control) {
 // ---- The dispatch -----------------------------------------------------------------------------
 
 void PlugEd::showParameterValue(std::int32_t tag, float value) {
+    if (plug) plug->stateModified.store(1);
     if (tag == kSoundNumLayers) {
         const std::int32_t n = std::clamp(
             truncToInt32(rackPlug ? rackPlug->normalizedToPlain(tag, value) : value), 1, kLayers);

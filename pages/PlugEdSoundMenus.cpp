@@ -19,6 +19,7 @@
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "pages/PlugEd.h"
+#include "pages/RackMenuTitles.h"
 #include "tables/DrumKitTable.h"
 #include "widgets/CJSONMenu.h"
 
@@ -29,25 +30,10 @@ namespace {
 constexpr float kStepNext = -1.0f;
 constexpr float kStepPrevious = -2.0f;
 
-// The number formed by the first digits of a title ("ROM005" 5, "CRD097" 97); -1 without one.
-std::int32_t bankNumberOf(const char* title) {
-    if (!title) return -1;
-    while (*title && !std::isdigit(static_cast<unsigned char>(*title))) ++title;
-    if (!*title) return -1;
-    std::int32_t number = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*title)); ++title)
-        number = std::min(number * 10 + (*title - '0'), 1000000);
-    return number;
-}
-
 // The program a user bank's entry names: the number its title starts with ("012 : Name").
 std::optional<std::int32_t> leadingNumber(const std::string& title) {
     if (title.empty() || !std::isdigit(static_cast<unsigned char>(title[0]))) return std::nullopt;
-    return bankNumberOf(title.c_str());
-}
-
-bool isUserBankKey(const char* key) {
-    return key && (std::strncmp(key, "RAM", 3) == 0 || std::strncmp(key, "CRD", 3) == 0);
+    return titleNumber(title);
 }
 
 const cJSON* nodeOf(const COptionMenu* menu) {
@@ -174,11 +160,11 @@ void PlugEd::soundMenuChosen(CControl* control, float value, bool drumKey) {
         auto* menu = dynamic_cast<CJSONMenu*>(control);
         const cJSON* bankNode = nodeOf(menu);
         if (!bankNode) return;
-        const std::int32_t bank = bankNumberOf(bankNode->string);
+        const std::int32_t bank = titleNumber(bankNode->string ? bankNode->string : "");
         if (bank < 0) return;
         const std::int32_t index = entryIndex(value);
         std::optional<std::int32_t> program;
-        if (isUserBankKey(bankNode->string)) {
+        if (isUserBankKey(bankNode->string ? bankNode->string : "")) {
             if (const CMenuItem* entry = menu->getEntry(index))
                 program = leadingNumber(entry->getTitle());
         } else {
@@ -201,9 +187,9 @@ void PlugEd::soundMenuChosen(CControl* control, float value, bool drumKey) {
     const auto bank = static_cast<std::int32_t>(std::lround(rackPlug->getParameterPlain(bankId)));
     const auto program =
         static_cast<std::int32_t>(std::lround(rackPlug->getParameterPlain(programId)));
-    if (bankNumberOf(bankNode->string) != bank) return;
+    if (titleNumber(bankNode->string ? bankNode->string : "") != bank) return;
 
-    if (!isUserBankKey(bankNode->string)) {
+    if (!isUserBankKey(bankNode->string ? bankNode->string : "")) {
         const std::vector<std::int32_t> programs = factoryPrograms(bankNode, drumKey);
         const auto here = std::find(programs.begin(), programs.end(), program);
         if (here == programs.end()) return;

@@ -153,6 +153,7 @@ void QorEd::valueChanged(CControl* control) {
 
 void QorEd::showParameterValue(std::int32_t tag, float value) {
     if (plug) {
+        plug->stateModified.store(1);
         const std::int32_t kind = plug->getParameterKind(tag);
         if (kind == kCurveInteger)
             value = plug->normalizedToPlain(tag, value);

@@ -13,6 +13,7 @@
 #include "device/RackParamIds.h"
 #include "device/SysexFileCuts.h"
 #include "support/DumpMessageBody.h"
+#include "tests/support/SoundBankBodies.h"
 
 namespace {
 
@@ -61,27 +62,6 @@ TEST(SoundBankRecordsTest, EachRecordEndsWhereItsLengthFieldSays) {
     }
 }
 
-struct Records {
-    Bytes pad, kit, lead;
-};
-
-Records records() {
-    DummyPlug source;
-    source.setNameValue(kSoundName, "SBK PAD");
-    Bytes pad, kit, lead;
-    source.buildSoundDump(pad);
-    // A kit of its own slot carries its name (the edit kit's is fixed).
-    source.setParameterPlain(kDrumKitDumpUseBankProg, 1, false);
-    source.setParameterPlain(kDrumKitDumpBank, 11, false);
-    source.setParameterPlain(kDrumKitDumpProg, 4, false);
-    source.setNameValue(kDrumKitName, "SBK KIT");
-    source.buildDrumKitDump(kit);
-    source.setNameValue(kSoundName, "SBK LEAD");
-    source.buildSoundDump(lead);
-    return {testsupport::bodyOfDump(pad), testsupport::bodyOfDump(kit),
-            testsupport::bodyOfDump(lead)};
-}
-
 // The names of the slots the dumps fill, read into an empty bank by a model of its own ("" for
 // an empty slot), the first `count` slots.
 std::vector<std::string> landed(const std::vector<SysexBytes>& dumps, std::size_t count) {
@@ -95,7 +75,7 @@ std::vector<std::string> landed(const std::vector<SysexBytes>& dumps, std::size_
 }
 
 TEST(SoundBankRecordsTest, EveryRecordTheModelTakesBecomesOneDumpInFileOrder) {
-    const Records r = records();
+    const testsupport::SoundBankBodies r = testsupport::soundBankBodies("SBK");
     ASSERT_FALSE(r.pad.empty());
     ASSERT_FALSE(r.kit.empty());
     const std::vector<SysexBytes> dumps = convertSoundBankRecords(joined({r.pad, r.kit, r.lead}));
@@ -109,7 +89,7 @@ TEST(SoundBankRecordsTest, EveryRecordTheModelTakesBecomesOneDumpInFileOrder) {
 }
 
 TEST(SoundBankRecordsTest, ARecordTheModelRefusesGivesNoDumpAndTakesNoSlot) {
-    const Records r = records();
+    const testsupport::SoundBankBodies r = testsupport::soundBankBodies("SBK");
     const Bytes junk = {0, 0, 0, 12, 'J', 'U', 'N', 'K', 1, 2, 3, 4};
     Bytes lengthTwo = {0, 0, 0, 2};
     lengthTwo.insert(lengthTwo.end(), r.lead.begin(), r.lead.end());
@@ -132,7 +112,7 @@ TEST(SoundBankRecordsTest, ARecordTheModelRefusesGivesNoDumpAndTakesNoSlot) {
 }
 
 TEST(SoundBankRecordsTest, RecordsPastTheLastProgramGiveNoDump) {
-    const Records r = records();
+    const testsupport::SoundBankBodies r = testsupport::soundBankBodies("SBK");
     Bytes file;
     for (int i = 0; i < 129; ++i) file.insert(file.end(), r.pad.begin(), r.pad.end());
     EXPECT_EQ(convertSoundBankRecords(file).size(), 128u);

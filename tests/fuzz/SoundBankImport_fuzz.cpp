@@ -15,7 +15,7 @@
 #include "device/DummyPlug.h"
 #include "device/RackParamIds.h"
 #include "device/SysexFileCuts.h"
-#include "tests/support/DumpMessageBody.h"
+#include "tests/support/SoundBankBodies.h"
 
 namespace {
 
@@ -24,20 +24,10 @@ using namespace tobrace;
 
 const std::vector<std::uint8_t>& validFile() {
     static const std::vector<std::uint8_t> file = [] {
-        DummyPlug source;
-        source.setNameValue(kSoundName, "FUZZ PAD");
-        SysexBytes pad, kit, lead;
-        source.buildSoundDump(pad);
-        source.setParameterPlain(kDrumKitDumpUseBankProg, 1, false);
-        source.setParameterPlain(kDrumKitDumpBank, 11, false);
-        source.setParameterPlain(kDrumKitDumpProg, 4, false);
-        source.setNameValue(kDrumKitName, "FUZZ KIT");
-        source.buildDrumKitDump(kit);
-        source.setNameValue(kSoundName, "FUZZ LEAD");
-        source.buildSoundDump(lead);
+        const testsupport::SoundBankBodies bodies = testsupport::soundBankBodies("FUZZ");
         std::vector<std::uint8_t> bytes;
-        for (const SysexBytes* dump : {&pad, &kit, &lead}) {
-            const SysexBytes body = testsupport::bodyOfDump(*dump);
+        for (const SysexBytes* record : {&bodies.pad, &bodies.kit, &bodies.lead}) {
+            const SysexBytes& body = *record;
             if (body.empty()) __builtin_trap();
             bytes.insert(bytes.end(), body.begin(), body.end());
         }

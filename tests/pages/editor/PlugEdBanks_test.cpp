@@ -27,6 +27,7 @@
 #include "kit/gui/COptionMenu.h"
 #include "platform/FileChooser.h"
 #include "support/DumpMessageBody.h"
+#include "support/SoundBankBodies.h"
 #include "support/TestEnvironment.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
@@ -611,20 +612,8 @@ TEST_F(BankCommandTest, InitializeLoadsTheDefaultFileOfTheTablesKindOnly) {
 
 // Three sound-bank records: a sound, a drum kit and a sound, as a sound-bank file holds them.
 Bytes soundBankFile() {
-    DummyPlug source;
-    source.setNameValue(kSoundName, "SBK PAD");
-    Bytes first, kit, last;
-    source.buildSoundDump(first);
-    // A kit of its own slot carries its name (the edit kit's is fixed).
-    source.setParameterPlain(kDrumKitDumpUseBankProg, 1, false);
-    source.setParameterPlain(kDrumKitDumpBank, 11, false);
-    source.setParameterPlain(kDrumKitDumpProg, 4, false);
-    source.setNameValue(kDrumKitName, "SBK KIT");
-    source.buildDrumKitDump(kit);
-    source.setNameValue(kSoundName, "SBK LEAD");
-    source.buildSoundDump(last);
-    return joined({testsupport::bodyOfDump(first), testsupport::bodyOfDump(kit),
-                   testsupport::bodyOfDump(last)});
+    const testsupport::SoundBankBodies bodies = testsupport::soundBankBodies("SBK");
+    return joined({bodies.pad, bodies.kit, bodies.lead});
 }
 
 TEST_F(BankCommandTest, LoadBankFillsTheSelectedBankFromSyxAndSbkFiles) {
@@ -772,15 +761,7 @@ TEST_F(BankCommandTest, EditParsesTheSlotWhileReceivedSysexWaits) {
     std::thread receiver([&] {
         for (int i = 0; !stop.load(); ++i) {
             Bytes& dump = dumps[std::size_t(i % 2)];
-            VstMidiSysexEvent event{};
-            event.type = kVstSysExType;
-            event.byteSize = sizeof event;
-            event.dumpBytes = VstInt32(dump.size());
-            event.sysexDump = reinterpret_cast<char*>(dump.data());
-            VstEvents events{};
-            events.numEvents = 1;
-            events.events[0] = reinterpret_cast<VstEvent*>(&event);
-            plug->processEvents(&events);
+            hostSysexEvent(*plug, dump);
             handled.fetch_add(1);
         }
     });

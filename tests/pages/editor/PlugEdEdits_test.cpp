@@ -25,12 +25,6 @@ namespace {
 using Access = tobrace::PlugEdTestAccess;
 using namespace tobrace;  // the rack's ids
 
-constexpr std::int32_t part(std::int32_t n, std::int32_t part1Id) {
-    return part1Id + 50 * (n - 1);
-}
-constexpr std::int32_t layer(std::int32_t n, std::int32_t layer1Id) {
-    return layer1Id + 112 * (n - 1);
-}
 // Drum key row r (0-based) of a key-1 id.
 constexpr std::int32_t keyRow(std::int32_t row, std::int32_t key1Id) {
     return key1Id + 6 * row;

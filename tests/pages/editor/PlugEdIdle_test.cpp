@@ -35,13 +35,6 @@ using tobrace::PlugEd;
 using Access = tobrace::PlugEdTestAccess;
 using namespace tobrace;  // the rack's ids
 
-constexpr std::int32_t part(std::int32_t n, std::int32_t part1Id) {
-    return part1Id + 50 * (n - 1);
-}
-constexpr std::int32_t layer(std::int32_t n, std::int32_t layer1Id) {
-    return layer1Id + 112 * (n - 1);
-}
-
 class EditorGestureTest : public RackEditorTest {
 protected:
     void link(std::initializer_list<std::int32_t> ids, bool on) {

@@ -35,13 +35,6 @@ using tobrace::PlugEd;
 using Access = tobrace::PlugEdTestAccess;
 using namespace tobrace;  // the parameter ids
 
-constexpr std::int32_t partId(std::int32_t part, std::int32_t part1Id) {
-    return part1Id + 50 * part;
-}
-constexpr std::int32_t layerId(std::int32_t layer, std::int32_t layer1Id) {
-    return layer1Id + 112 * layer;
-}
-
 class PageCommandsTest : public RackEditorTest {
 protected:
     void SetUp() override {

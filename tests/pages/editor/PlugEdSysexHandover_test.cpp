@@ -47,15 +47,7 @@ TEST_F(RackEditorTest, NoReceivedDumpIsParsedWhileTheEditorHoldsTheParser) {
     std::thread receiver([&] {
         for (int i = 0; !stop.load(); ++i) {
             SysexBytes& dump = dumps[std::size_t(i % 2)];
-            VstMidiSysexEvent event{};
-            event.type = kVstSysExType;
-            event.byteSize = sizeof event;
-            event.dumpBytes = VstInt32(dump.size());
-            event.sysexDump = reinterpret_cast<char*>(dump.data());
-            VstEvents events{};
-            events.numEvents = 1;
-            events.events[0] = reinterpret_cast<VstEvent*>(&event);
-            plug->processEvents(&events);
+            hostSysexEvent(*plug, dump);
             handled.fetch_add(1);
         }
     });

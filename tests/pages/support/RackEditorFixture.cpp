@@ -2,9 +2,22 @@
 
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "kit/vst2/AEffect.h"
 #include "support/GlTestContext.h"
 
 namespace pagestest {
+
+void hostSysexEvent(tobrace::Plug& plug, SysexBytes& dump) {
+    VstMidiSysexEvent event{};
+    event.type = kVstSysExType;
+    event.byteSize = sizeof event;
+    event.dumpBytes = VstInt32(dump.size());
+    event.sysexDump = reinterpret_cast<char*>(dump.data());
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    plug.processEvents(&events);
+}
 
 void RackEditorTest::SetUp() {
     ProductPlugTest::SetUp();
