@@ -119,9 +119,9 @@ struct BankUpdateRequest {
     int bank = -1;  // the bank's number; -1 for every bank of the list
     std::vector<int> sounds;
     std::vector<int> performances;
-    bool send = false;          // true: send stored data; false: request dumps
-    bool includeEmpty = false;  // send empty sound slots as the empty-slot command, or empty the
-                                // slots the device reports missing
+    bool send = false;            // true: send stored data; false: request dumps
+    bool emptyAsCommand = false;  // send empty sound slots as the empty-slot command, or empty the
+                                  // slots the device reports missing
 };
 
 // ---- The product ----

@@ -463,7 +463,7 @@ void SysexReceiver::onErrorReply(std::uint8_t code) {
 void SysexReceiver::skipMissingRequestSlot(const SysexBankTransfer& transfer) {
     const BankUpdateRequest& request = *transfer.request;
     const auto empty = [&request](auto& slots, int slot) {
-        if (request.includeEmpty && slot >= 0 && static_cast<std::size_t>(slot) < slots.size())
+        if (request.emptyAsCommand && slot >= 0 && static_cast<std::size_t>(slot) < slots.size())
             slots[static_cast<std::size_t>(slot)].clear();
     };
     if (transfer.soundPosition < request.sounds.size()) {

@@ -310,10 +310,10 @@ int SysexSender::bankTransferStep() {
         if (request.send) {
             // Slots outside the bank are skipped; so are empty sound slots unless they go out as
             // the empty-slot command.
-            while (
-                t.soundPos < soundCount &&
-                !(validSlot(bank->sounds.size(), request.sounds[t.soundPos]) &&
-                  (request.includeEmpty || slotHasData(bank->sounds, request.sounds[t.soundPos]))))
+            while (t.soundPos < soundCount &&
+                   !(validSlot(bank->sounds.size(), request.sounds[t.soundPos]) &&
+                     (request.emptyAsCommand ||
+                      slotHasData(bank->sounds, request.sounds[t.soundPos]))))
                 ++t.soundPos;
             if (t.soundPos < soundCount) {
                 const int slot = request.sounds[t.soundPos++];

@@ -11,6 +11,7 @@
 #include "device/MIDIMap.h"
 #include "device/Plug.h"
 #include "device/RackParamIds.h"
+#include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
 #include "platform/Resources.h"
 #include "tables/TableProduct.h"
@@ -52,6 +53,8 @@ void fillEditorFileTypes() {
             copyField(type.unixType, sizeof type.unixType, "");
             copyField(type.mimeType1, sizeof type.mimeType1, extensions[i]);
             copyField(type.mimeType2, sizeof type.mimeType2, extensions[i]);
+            // The editor's dialogs (openFileDialog, saveFileDialog) offer the shared table.
+            sharedFileTypeTable()[i] = type;
         }
     });
 }
@@ -146,6 +149,9 @@ void PlugEd::forgetViews() {
     midiEnableTables.fill(nullptr);
     for (auto& graphs : partEnvGraphs) graphs.fill(nullptr);
     for (auto& graphs : layerEnvGraphs) graphs.clear();
+    // The insert-effect sections fill these again when the layout is built.
+    insertFXTags.clear();
+    insertFXRowKinds.clear();
     for (COptionMenu** menu :
          {&focusPartParamMenu, &focusLayerParamMenu, &partParamMenu, &partSectionParamMenu,
           &partEditPageMenu, &layerParamMenu, &layerSectionParamMenu, &layerMenu, &fxModDestMenu,
@@ -190,7 +196,8 @@ void PlugEd::openDevicePort(std::int32_t index, const char* name, bool input) {
 }
 
 void PlugEd::updateKeyboardChannelPart() {
-    setKeyboardChannelPart(kbdChanFollowsPart.load() ? selectedPart.load() : -1);
+    setKeyboardChannelPart(kbdChanFollowsPart.load() && perfPage.load() == 1 ? selectedPart.load()
+                                                                              : -1);
 }
 
 std::unique_ptr<DeviceEditor> createPlugEditor(Plug& plug, platform::MidiIn* in,

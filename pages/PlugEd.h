@@ -222,7 +222,7 @@ protected:
     // Forgets every view reference (the frame owns the views).
     void forgetViews();
     // The part whose channel the keyboard follows: the selected part while the option is on
-    // and the part pages show, else -1.
+    // and the part-edit page shows, else -1.
     void updateKeyboardChannelPart();
 
     Plug* rackPlug;
@@ -322,6 +322,9 @@ protected:
     void finishFocusColumn(nTable& table);
     // Closes what a gesture's start bracketed: the other ids' edits, then its undo group.
     void finishGesture(const GestureRecord& record);
+    // The submenu of the first top-level entry of a sound menu that carries bank number `bank`
+    // ("RAM001" 1, "CRD096" 96), else null.
+    static COptionMenu* soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank);
     // ---- end PlugEdIdle.cpp ----------------------------------------------------------------
     // ---- PlugEdRefresh.cpp -----------------------------------------------------------------
     // Through the cache: the layers' names and waveforms, the three names (the name controls
@@ -337,6 +340,9 @@ protected:
     void finishTable(std::int32_t containerTag, nTable& table, bool columnsAdded, bool boundNow);
     // The pitch-bend, wheel and controller faders from the model's last values.
     void refreshControllerFaders();
+    // The pitch-bend fader's position (0 .. 1) for a bend value (-8192 .. 8191; anything else
+    // is clamped, the model's "no bend yet" below -8192 is the centre).
+    static float pitchBendPosition(std::int32_t bend);
     // ---- end PlugEdRefresh.cpp -------------------------------------------------------------
     // ---- PlugEdLearn.cpp -------------------------------------------------------------------
     // ---- end PlugEdLearn.cpp ---------------------------------------------------------------
@@ -463,6 +469,23 @@ protected:
     // ---- PlugEdFiles.cpp -------------------------------------------------------------------
     // Dump requests and sends, the .syx loads and saves; false when the tag is not one of them.
     bool fileCommand(CControl* control, std::int32_t tag, float value);
+    // Runs the load or save dialog starting at initialPath; on a choice the path is in chosen
+    // and folder becomes the folder it lies in. False for a cancel.
+    bool chooseDumpFile(bool load, std::string& folder, const std::string& initialPath,
+                        std::string& chosen);
+    // Whether dumps written or synced carry their links container ("Save Links").
+    bool savesLinks();
+    // Copies the object about to be sent into the slot of the editor's bank list it names
+    // ("Sync Editor Dumps"); kind is kObjectPerformance, kObjectDrumKit or kObjectSound.
+    void syncSentDumpIntoBank(int kind);
+    void popUpKitRequestMenu();
+    // A drum kit picked in a bank submenu of the kit request menu becomes the kit to request.
+    void kitRequestSubMenuChosen(CControl* control);
+    void loadSystemFile();
+    void saveSystemFile();
+    // The load and save buttons of the performance, drum kit, sound and both insert effects.
+    void loadObjectFile(std::int32_t tag);
+    void saveObjectFile(std::int32_t tag);
     // ---- end PlugEdFiles.cpp ---------------------------------------------------------------
     // ---- PlugEdBanks.cpp -------------------------------------------------------------------
     // The bank manager's commands; false when the tag is not one of them.
@@ -581,6 +604,27 @@ protected:
     void saveDefaultFile(std::int32_t tag, bool& saved, bool performance);
     // ---- end PlugEdValueText.cpp -----------------------------------------------------------
     // ---- PlugEdShowValue.cpp ---------------------------------------------------------------
+public:
+    // A changed value on its way to the views (the framework's idle, GUI thread): the controls
+    // of the tag, the table cells, graphs and keyboard keys that show it, and the displays that
+    // depend on it.
+    void showParameterValue(std::int32_t tag, float value) override;
+
+protected:
+    // The values of parts, drum keys, layers and the per-row tags of the tables; false when
+    // the common end (showOtherValue) is still to run.
+    bool showPartValue(std::int32_t tag, float value);
+    void showDrumKeyValue(std::int32_t tag, float value);
+    bool showLinkValue(std::int32_t tag);
+    bool showLayerValue(std::int32_t tag, float value);
+    // The common end: device parameters converted (or set as they are), the pitch bend, the
+    // save-default buttons, the selected layer, then the modulation range fields.
+    void showOtherValue(std::int32_t tag, float value);
+    // After the insert algorithm or the modulation destination changed: the range fields' typed
+    // entry follows the destination's kind and they are shown again.
+    void showModRangeFields(std::int32_t tag);
+    // Set as it is, then the undo buttons.
+    void showDirect(std::int32_t tag, float value);
     // ---- end PlugEdShowValue.cpp -----------------------------------------------------------
 };
 

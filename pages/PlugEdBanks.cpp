@@ -161,7 +161,7 @@ std::unique_ptr<BankUpdateRequest> bankRequest(int bank, bool send, bool emptyAs
     auto request = std::make_unique<BankUpdateRequest>();
     request->bank = bank;
     request->send = send;
-    request->includeEmpty = emptyAsCommand;
+    request->emptyAsCommand = emptyAsCommand;
     return request;
 }
 

@@ -333,6 +333,10 @@ void rebuildUserBankEntries(const IdleLayout& layout, COptionMenu* menu,
 
 }  // namespace
 
+COptionMenu* PlugEd::soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank) {
+    return subMenuForBank(menu, bank);
+}
+
 // ---- The idle ---------------------------------------------------------------------------------
 
 void PlugEd::doIdleStuff() {

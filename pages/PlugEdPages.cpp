@@ -91,6 +91,7 @@ bool PlugEd::pageCommand(CControl* control, std::int32_t tag, float value) {
             return true;
         case kGUIPerfPage:
             perfPage.store(n);
+            updateKeyboardChannelPart();
             direct(tag, value);
             return true;
         case kGUISelectedPart: {

@@ -215,14 +215,6 @@ void setDrumKeyLabels(nTable& table) {
     }
 }
 
-// The pitch-bend fader's position for a bend value (-8192 .. 8191; the model answers
-// -10000 before any bend, shown as the centre).
-float pitchBendPosition(std::int32_t bend) {
-    if (bend < -8192) bend = 0;
-    bend = std::min(bend, 8191);
-    return bend < 0 ? (bend + 8192) / 16384.0f : bend * 0.5f / 8191.0f + 0.5f;
-}
-
 // A wheel or controller fader's position for a controller value (0 .. 127; -1 before any).
 float controllerPosition(std::int32_t value) {
     return MIDIMap::controllerValue(std::clamp(value, 0, 127));
@@ -241,6 +233,13 @@ nTableContainer* tableContainer(PlugEd& editor, std::int32_t tag) {
 }  // namespace
 
 // ---- Pieces -------------------------------------------------------------------------------
+
+// The model answers -10000 before any bend: shown as the centre.
+float PlugEd::pitchBendPosition(std::int32_t bend) {
+    if (bend < -8192) bend = 0;
+    bend = std::min(bend, 8191);
+    return bend < 0 ? (bend + 8192) / 16384.0f : bend * 0.5f / 8191.0f + 0.5f;
+}
 
 void PlugEd::pushNameAndWaveformTags() {
     if (rackPlug) {

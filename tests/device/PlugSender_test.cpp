@@ -352,7 +352,7 @@ TEST_F(PlugSenderBankTest, ABankSendEmptiesEmptySlotsByCommandAndSetsDumpInProgr
     auto request = std::make_unique<BankUpdateRequest>();
     request->bank = bank.number;
     request->send = true;
-    request->includeEmpty = true;
+    request->emptyAsCommand = true;
     request->sounds = {0, 1};
     plug->queueBankUpdateRequest(std::move(request));
     EXPECT_EQ(plug->pumpSysexOutput(), 2);
@@ -395,7 +395,7 @@ TEST_F(PlugSenderBankTest, ABankRequestStoresEachReplyInTheSlotItAskedFor) {
 
     auto request = std::make_unique<BankUpdateRequest>();
     request->bank = bank.number;
-    request->includeEmpty = true;
+    request->emptyAsCommand = true;
     request->sounds = {0, 1};
     request->performances = {2};
     plug->queueBankUpdateRequest(std::move(request));

@@ -384,28 +384,28 @@ TEST(SysexReceiver, MissingObjectSkipsTheRequestedSlotAndEmptiesItWhenAsked) {
         return bank;
     };
     const Bytes missing = reply({0x7F, 0x43});
-    for (const bool includeEmpty : {true, false}) {
-        SCOPED_TRACE(includeEmpty);
+    for (const bool emptyAsCommand : {true, false}) {
+        SCOPED_TRACE(emptyAsCommand);
         Bank bank = filledBank();
         BankUpdateRequest request{
-            .bank = 2, .sounds = {3, 7}, .performances = {1}, .includeEmpty = includeEmpty};
+            .bank = 2, .sounds = {3, 7}, .performances = {1}, .emptyAsCommand = emptyAsCommand};
         RecordingSysexTarget target;
         target.transfer = transferAt(&bank, &request, 0, 0);
         SysexReceiver receiver(kRackLike, target);
         for (int i = 0; i < 4; ++i) receiver.receive(missing.data(), missing.size());
         EXPECT_EQ(target.events, (Events{"advance sound", "advance sound", "advance performance"}));
-        EXPECT_EQ(bank.sounds[3].name.empty(), includeEmpty);
-        EXPECT_EQ(bank.sounds[3].data.empty(), includeEmpty);
+        EXPECT_EQ(bank.sounds[3].name.empty(), emptyAsCommand);
+        EXPECT_EQ(bank.sounds[3].data.empty(), emptyAsCommand);
         EXPECT_EQ(bank.sounds[3].prog, 3);  // the slot keeps its place
-        EXPECT_EQ(bank.sounds[7].name.empty(), includeEmpty);
-        EXPECT_EQ(bank.performances[1].name.empty(), includeEmpty);
+        EXPECT_EQ(bank.sounds[7].name.empty(), emptyAsCommand);
+        EXPECT_EQ(bank.performances[1].name.empty(), emptyAsCommand);
     }
 
     // While a transfer sends, its position is the next slot to go out: the report is an error
     // and that slot stays as it is.
     Bank bank = filledBank();
     BankUpdateRequest sending{
-        .bank = 2, .sounds = {3, 7}, .performances = {}, .send = true, .includeEmpty = true};
+        .bank = 2, .sounds = {3, 7}, .performances = {}, .send = true, .emptyAsCommand = true};
     RecordingSysexTarget target;
     target.transfer = transferAt(&bank, &sending, 0, 0);
     EXPECT_EQ(feed(missing, {}, {}, kRackLike, target).events, Events{kRejectedAlert});

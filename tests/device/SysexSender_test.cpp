@@ -139,13 +139,13 @@ BankListPtr makeList(std::initializer_list<int> sounds, std::initializer_list<in
 
 std::unique_ptr<BankUpdateRequest> makeRequest(bool send, std::vector<int> sounds,
                                                std::vector<int> performances,
-                                               bool includeEmpty = false) {
+                                               bool emptyAsCommand = false) {
     auto request = std::make_unique<BankUpdateRequest>();
     request->bank = 3;
     request->send = send;
     request->sounds = std::move(sounds);
     request->performances = std::move(performances);
-    request->includeEmpty = includeEmpty;
+    request->emptyAsCommand = emptyAsCommand;
     return request;
 }
 
@@ -350,7 +350,7 @@ TEST_F(SysexSenderTest, AReceivingTransferAsksForSoundsThenPerformancesAndEnds) 
 
 TEST_F(SysexSenderTest, ASendingTransferSendsStoredSlotsAndEmptySlotsAsCommands) {
     struct Case {
-        bool includeEmpty;
+        bool emptyAsCommand;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -358,10 +358,10 @@ TEST_F(SysexSenderTest, ASendingTransferSendsStoredSlotsAndEmptySlotsAsCommands)
         {false, {"data 100", "data 102", "data 203"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.includeEmpty);
+        SCOPED_TRACE(c.emptyAsCommand);
         steps.bank.clear();
         steps.list = makeList({0, 2}, {3});
-        sender.queueBankUpdateRequest(makeRequest(true, {0, 1, 2, 40}, {0, 3}, c.includeEmpty));
+        sender.queueBankUpdateRequest(makeRequest(true, {0, 1, 2, 40}, {0, 3}, c.emptyAsCommand));
         for (int i = 0; i < 10; ++i) sender.pumpPass();
         EXPECT_EQ(steps.bank, c.expected);
         EXPECT_FALSE(sender.bankTransferActive());

@@ -318,7 +318,7 @@ TEST_F(ParluneSynthSimTest, SendingTheFlashBankWritesItsSoundsAndEmptiesTheRest)
     send->bank = kFlashBank;
     send->sounds = allSlots();
     send->send = true;
-    send->includeEmpty = true;
+    send->emptyAsCommand = true;
     ASSERT_TRUE(runBankTransfer(std::move(send), 128)) << "the bank send never ended";
     sim->setListener(nullptr);
     for (int slot = 0; slot < 128; ++slot) {
@@ -354,7 +354,7 @@ TEST_F(ParluneSynthSimTest, RequestingTheRamBankFillsItsSlotsAndEmptiesAMissingO
     auto request = std::make_unique<BankUpdateRequest>();
     request->bank = kRamBank;
     request->sounds = allSlots();
-    request->includeEmpty = true;
+    request->emptyAsCommand = true;
     ASSERT_TRUE(runBankTransfer(std::move(request), 128)) << "the bank request never ended";
     for (const int slot : {0, 1, 2}) {
         SCOPED_TRACE(slot);

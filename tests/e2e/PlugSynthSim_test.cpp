@@ -296,7 +296,7 @@ TEST_F(PlugSynthSimTest, BankTransfersGoBothWaysWithAndWithoutHandshake) {
         receive->bank = number;
         receive->sounds = {10, 11, 12, 13};
         receive->performances = {4};
-        receive->includeEmpty = true;
+        receive->emptyAsCommand = true;
         ASSERT_TRUE(runBankTransfer(std::move(receive), 5)) << "the bank request never ended";
         for (const int slot : {10, 11, 13}) {
             EXPECT_EQ(bank.sounds[static_cast<std::size_t>(slot)].name,
@@ -326,7 +326,7 @@ TEST_F(PlugSynthSimTest, BankTransfersGoBothWaysWithAndWithoutHandshake) {
         send->sounds = {20, 21, 22};
         send->performances = {4};
         send->send = true;
-        send->includeEmpty = true;
+        send->emptyAsCommand = true;
         ASSERT_TRUE(runBankTransfer(std::move(send), 4)) << "the bank send never ended";
         EXPECT_EQ(sim->device().object({kObjectSound, 20, number}), sound20);
         EXPECT_EQ(sim->device().object({kObjectSound, 21, number}), sound21);

@@ -38,7 +38,7 @@ Reading readStream(std::uint8_t mode, const std::uint8_t* data, std::size_t size
                               .sounds = {0, 5, 127, 200, -1},
                               .performances = {1, 31, 40},
                               .send = (mode & 0x80) != 0,
-                              .includeEmpty = true};
+                              .emptyAsCommand = true};
     if (mode & 0x40) target.transfer = testsupport::transferAt(&r.transferBank, &request, 0, 0);
     const SysexReceiverProduct& product =
         (mode & 0x01) ? kKeyboardLike : tobrace::rackSysexReceiverProduct();

@@ -310,7 +310,7 @@ TEST_F(ParluneSenderBankTest, ABankSendEmptiesEmptySlotsByCommand) {
     auto request = std::make_unique<BankUpdateRequest>();
     request->bank = bank.number;
     request->send = true;
-    request->includeEmpty = true;
+    request->emptyAsCommand = true;
     request->sounds = {0, 1};
     plug->queueBankUpdateRequest(std::move(request));
     EXPECT_EQ(plug->pumpSysexOutput(), 2);

@@ -347,7 +347,7 @@ TEST_F(BankCommandTest, TransferButtonsQueueWhatTheyName) {
         for (std::size_t i = 0; i < queued.size(); ++i) {
             EXPECT_EQ(queued[i]->bank, c.queued[i].bank);
             EXPECT_EQ(queued[i]->send, c.queued[i].send);
-            EXPECT_EQ(queued[i]->includeEmpty, c.queued[i].emptyAsCommand);
+            EXPECT_EQ(queued[i]->emptyAsCommand, c.queued[i].emptyAsCommand);
             EXPECT_EQ(queued[i]->sounds, c.queued[i].sounds);
             EXPECT_EQ(queued[i]->performances, c.queued[i].performances);
         }
@@ -373,7 +373,7 @@ TEST_F(BankCommandTest, SlotMenuTransfersTakeTheSelectedRows) {
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0]->bank, 96);
     EXPECT_FALSE(queued[0]->send);
-    EXPECT_FALSE(queued[0]->includeEmpty);
+    EXPECT_FALSE(queued[0]->emptyAsCommand);
     EXPECT_EQ(queued[0]->sounds, (std::vector<int>{2, 5}));
     EXPECT_TRUE(queued[0]->performances.empty());
     EXPECT_TRUE(queued[1]->send);
@@ -405,7 +405,7 @@ TEST_F(BankCommandTest, ASoundSentToTheEditBufferTakesTheFirstBanksLastSlot) {
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0]->bank, 1);
     EXPECT_TRUE(queued[0]->send);
-    EXPECT_FALSE(queued[0]->includeEmpty);
+    EXPECT_FALSE(queued[0]->emptyAsCommand);
     EXPECT_EQ(queued[0]->sounds, std::vector<int>{127});
 
     // Slot data too short to carry its address goes nowhere.

@@ -262,12 +262,17 @@ TEST_F(RackUiState, TheOptionsFollowTheSettingsAndMissingOnesTakeTheirFallBacks)
             preferences().setString(name, c.value);
         }
         editor->selectedPart = 5;
+        editor->perfPage = 1;
         editor->applyUiPreferences();
         EXPECT_EQ(editor->autoSelectFocusParam, c.focus);
         EXPECT_EQ(editor->autoSelectModPage, c.modPage);
         EXPECT_EQ(editor->kbdChanFollowsPart.load(), c.follows);
-        // The keyboard channel follows the selected part only with the option on.
+        // The keyboard channel follows the selected part only with the option on, and only
+        // while the part-edit page shows.
         EXPECT_EQ(editor->keyboardChannelPart(), c.follows ? 5 : -1);
+        editor->perfPage = 0;
+        editor->applyUiPreferences();
+        EXPECT_EQ(editor->keyboardChannelPart(), -1);
     }
 }
 
