@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -423,8 +424,9 @@ TEST_F(RackEditorSynthSim, ABankFileDraggedSavedSentErasedAndRequestedKeepsItsSl
     {
         std::FILE* out = std::fopen(input.c_str(), "wb");
         ASSERT_NE(out, nullptr);
-        ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
-        std::fclose(out);
+        const std::size_t written = std::fwrite(file.data(), 1, file.size(), out);
+        ASSERT_EQ(std::fclose(out), 0);
+        ASSERT_EQ(written, file.size());
     }
     chooser.answerPath(input);
     command(kGUILoadBank, 1.0f);
