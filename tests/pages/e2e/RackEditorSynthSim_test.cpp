@@ -193,21 +193,27 @@ protected:
         });
     }
 
-    // Clicks at `at` and, once a pop-up menu shows, presses `keys` in it (from another thread with
-    // a display connection of its own: this thread is inside the pop-up's loop meanwhile). Pumps
-    // the GUI thread until `done` holds; a pop-up still open at the deadline gets Escape.
-    bool clickIntoPopup(Point at, const std::vector<std::string>& keys,
-                        const std::function<bool()>& done) {
+    // Clicks at `at` and, once a pop-up menu of `entries` equal rows shows, clicks its entry
+    // `entry` (from another thread with a display connection of its own: this thread is inside
+    // the pop-up's loop meanwhile). Pumps the GUI thread until `done` holds; a pop-up still open
+    // at the deadline gets Escape.
+    bool clickIntoPopup(Point at, int entry, int entries, const std::function<bool()>& done) {
         std::atomic<bool> stop{false};
         std::atomic<bool> seen{false};
         std::thread driver([&] {
             Display* own = XOpenDisplay(nullptr);
             if (!own) return;
-            if (xtest::waitUntil([&] { return !xtest::popupWindows(own).empty(); })) {
+            std::vector<unsigned long> popups;
+            if (xtest::waitUntil([&] {
+                    popups = xtest::popupWindows(own);
+                    return !popups.empty() && xtest::screenRectOf(own, popups.back()).height > 0;
+                })) {
                 seen = true;
-                std::vector<std::string> args{"key", "--delay", "80"};
-                args.insert(args.end(), keys.begin(), keys.end());
-                xtest::xdotool(args);
+                const xtest::ScreenRect menu = xtest::screenRectOf(own, popups.back());
+                const int x = menu.x + menu.width / 2;
+                const int y = menu.y + menu.height * (2 * entry + 1) / (2 * entries);
+                xtest::xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+                xtest::xdotool({"click", "1"});
             }
             const auto end = std::chrono::steady_clock::now() + xtest::kDeadline;
             while (!stop.load() && !xtest::popupWindows(own).empty()) {
@@ -368,8 +374,8 @@ TEST_F(RackEditorSynthSim, DraggingAPartVolumeCellReachesTheDevice) {
         << "; it holds " << (deviceValue(kPart3Vol) ? int((*deviceValue(kPart3Vol)).at(0)) : -1);
 }
 
-// The FX bus picked from the popup menu of part 1's "FX BUS" row in the part-edit section (one
-// entry down from "INSERT": "CHORUS") reaches the device as the plug's plain value.
+// The FX bus picked with the pointer from the popup menu of part 1's "FX BUS" row in the
+// part-edit section ("CHORUS", the second entry) reaches the device as the plug's plain value.
 TEST_F(RackEditorSynthSim, AnFxBusPickedFromThePartEditMenuReachesTheDevice) {
     command(kGUIMode, 0.0f);
     command(kGUIPerfPage, 1.0f);
@@ -377,8 +383,9 @@ TEST_F(RackEditorSynthSim, AnFxBusPickedFromThePartEditMenuReachesTheDevice) {
     ASSERT_EQ(plug->getParameterPlain(kPart1FXBus), 0.0f);
     const auto at = screenPointOf(kPart1FXBus);
     ASSERT_TRUE(at) << "part 1's FX bus menu is not on the part-edit page";
-    ASSERT_TRUE(clickIntoPopup(*at, {"Down", "Return"},
-                               [&] { return plug->getParameterPlain(kPart1FXBus) == 1.0f; }))
+    // Six entries: "INSERT", "CHORUS", "LIGHT REVERB", "MED REVERB", "WET REVERB", "DRY".
+    ASSERT_TRUE(
+        clickIntoPopup(*at, 1, 6, [&] { return plug->getParameterPlain(kPart1FXBus) == 1.0f; }))
         << "the menu choice did not reach the plug; the bus is "
         << plug->getParameterPlain(kPart1FXBus);
     settle();
