@@ -517,20 +517,20 @@ void addRows(const Kit& kit, CViewContainer& into, float top, float width,
              std::span<const Row> rows, std::int32_t index, std::int32_t stride,
              float colonX = 0.0f) {
     float y = top;
-    for (const Row& spec : rows) {
+    for (const Row& row : rows) {
         const CRect r = rectAt(0.0f, y, width, kRowHeight);
-        const std::int32_t id = ownId(spec.id, index, stride);
-        if (spec.kind == kHeading) {
+        const std::int32_t id = ownId(row.id, index, stride);
+        if (row.kind == kHeading) {
             addHeading(kit, into, 0.0f, y, width);
-        } else if (spec.kind == kDual) {
+        } else if (row.kind == kDual) {
             float stepSize = 0.0f;
             std::int32_t stepCount = 0;
             stepsOf(kit, id, stepSize, stepCount);
             into.addView(new nQorDualControlText(r, kit.listener, id, -1, kit.frame, kit.editor,
-                                                 kit.font, spec.caption, false, stepSize, stepCount,
+                                                 kit.font, row.caption, false, stepSize, stepCount,
                                                  -1, false));
-        } else if (spec.kind != kEmpty) {
-            into.addView(makeRow(kit, r, spec.caption, id, spec.kind, spec.labels, colonX, id));
+        } else if (row.kind != kEmpty) {
+            into.addView(makeRow(kit, r, row.caption, id, row.kind, row.labels, colonX, id));
         }
         y += kRowHeight;
     }
@@ -635,12 +635,12 @@ MIDIEnableTable* addMidiTable(const Kit& kit, CViewContainer& box, float width, 
 void addEnvelopeModRows(const Kit& kit, CViewContainer& into, float width, std::int32_t layer,
                         std::int32_t e) {
     float y = kSubPageRowTop;
-    for (const Row& spec : kEnvelopeModRows) {
-        std::string caption = spec.caption;
+    for (const Row& row : kEnvelopeModRows) {
+        std::string caption = row.caption;
         std::replace(caption.begin(), caption.end(), '#', char('1' + e));
-        const std::int32_t id = spec.id + kEnvelopeStride * e + kLayerParams.stride * layer;
-        into.addView(makeRow(kit, rectAt(0.0f, y, width, kRowHeight), caption.c_str(), id,
-                             spec.kind, spec.labels, 0.0f, id));
+        const std::int32_t id = row.id + kEnvelopeStride * e + kLayerParams.stride * layer;
+        into.addView(makeRow(kit, rectAt(0.0f, y, width, kRowHeight), caption.c_str(), id, row.kind,
+                             row.labels, 0.0f, id));
         y += kRowHeight;
     }
 }
@@ -727,17 +727,17 @@ CView* PlugEd::buildPartEditSection(const CRect& size, CControlListener* listene
     for (std::int32_t part = 0; part < kParts; ++part) {
         nPage* page = addPage(*section, CRect(0, 0, width, height), frame, kGUISelectedPart, part);
         for (int i = 0; i < int(std::size(kPartBoxes)); ++i) {
-            const Box& spec = kPartBoxes[i];
+            const Box& plan = kPartBoxes[i];
             const CRect r = boxRect(width, height, 3, i);
-            roundEdgedFrame* box = addBox(kit, *page, r, spec.title, spec.menuTag);
+            roundEdgedFrame* box = addBox(kit, *page, r, plan.title, plan.menuTag);
             const float w = r.getWidth();
             const float h = r.getHeight();
-            switch (spec.content) {
+            switch (plan.content) {
                 case BoxContent::Rows:
-                    addRows(kit, *box, kFirstRowTop, w, spec.rows, part, kPartParams.stride);
+                    addRows(kit, *box, kFirstRowTop, w, plan.rows, part, kPartParams.stride);
                     break;
                 case BoxContent::PartEnvelope:
-                    addStrip(kit, *box, w, spec.stripTag, spec.stripLabels);
+                    addStrip(kit, *box, w, plan.stripTag, plan.stripLabels);
                     addPartEnvelopes(kit, *box, w, h, part, graphs);
                     break;
                 case BoxContent::PartMidi:
@@ -764,24 +764,24 @@ CView* PlugEd::buildLayerEditSection(const CRect& size, CControlListener* listen
         nPage* page =
             addPage(*section, CRect(0, 0, width, height), frame, kGUISelectedLayer, layer);
         for (int i = 0; i < int(std::size(kLayerBoxes)); ++i) {
-            const Box& spec = kLayerBoxes[i];
+            const Box& plan = kLayerBoxes[i];
             const CRect r = boxRect(width, height, 4, i);
-            roundEdgedFrame* box = addBox(kit, *page, r, spec.title, spec.menuTag);
+            roundEdgedFrame* box = addBox(kit, *page, r, plan.title, plan.menuTag);
             const float w = r.getWidth();
             const float h = r.getHeight();
-            if (spec.stripTag >= 0) addStrip(kit, *box, w, spec.stripTag, spec.stripLabels);
-            if (spec.content == BoxContent::LayerEnvelope) {
+            if (plan.stripTag >= 0) addStrip(kit, *box, w, plan.stripTag, plan.stripLabels);
+            if (plan.content == BoxContent::LayerEnvelope) {
                 addLayerEnvelopes(kit, *box, w, h, layer, graphs[std::size_t(layer)]);
                 continue;
             }
-            if (spec.subPages.empty()) {
-                addRows(kit, *box, kFirstRowTop, w, spec.rows, layer, stride);
+            if (plan.subPages.empty()) {
+                addRows(kit, *box, kFirstRowTop, w, plan.rows, layer, stride);
                 continue;
             }
             const CRect subRect(0.0f, kSubPageTop, w, h);
             int number = 0;
-            for (const SubPage& sub : spec.subPages) {
-                nPage* subPage = addPage(*box, subRect, frame, spec.stripTag, number++);
+            for (const SubPage& sub : plan.subPages) {
+                nPage* subPage = addPage(*box, subRect, frame, plan.stripTag, number++);
                 if (!sub.nestedEnvelopeRows) {
                     addRows(kit, *subPage, kSubPageRowTop, w, sub.rows, layer, stride);
                     continue;

@@ -52,9 +52,9 @@ protected:
     void setBanks(const std::vector<TestBank>& banks) {
         ASSERT_TRUE(store->tryLock());
         list->clear();
-        for (const TestBank& spec : banks) {
-            Bank bank(spec.number, spec.name, Bank::kSoundSlots, Bank::kPerformanceSlots);
-            for (const TestSlot& slot : spec.sounds) {
+        for (const TestBank& wanted : banks) {
+            Bank bank(wanted.number, wanted.name, Bank::kSoundSlots, Bank::kPerformanceSlots);
+            for (const TestSlot& slot : wanted.sounds) {
                 BankSound& sound = bank.sounds[static_cast<std::size_t>(slot.program)];
                 sound.name = slot.name;
                 sound.isDrumKit = slot.isDrumKit;
@@ -63,7 +63,7 @@ protected:
                 sound.hasFX = slot.hasFX;
                 sound.data = {0xF0, 0x00, 0xF7};
             }
-            for (const TestSlot& slot : spec.performances) {
+            for (const TestSlot& slot : wanted.performances) {
                 BankPerformance& performance =
                     bank.performances[static_cast<std::size_t>(slot.program)];
                 performance.name = slot.name;
