@@ -507,6 +507,9 @@ protected:
     void slotMenuCommand(bool performances, const std::string& title);
     void sendSoundToEditBuffer(std::int32_t row);
     void loadSlot(bool performances, std::int32_t row);
+    // The messages into the selected bank's slot `row` (kind -1: any), inside the Banks frame.
+    void receiveIntoSlot(const std::vector<std::vector<std::uint8_t>>& messages, int kind,
+                         std::int32_t row);
     void saveSlot(bool performances, std::int32_t row);
     void copySlot(bool performances, std::int32_t row);
     void pasteSlot(bool performances, std::int32_t row);

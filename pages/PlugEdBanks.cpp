@@ -503,7 +503,11 @@ void PlugEd::loadSlot(bool performances, std::int32_t row) {
     if (path.empty() || !hasFileExtension(path, "syx")) return;
     std::vector<std::uint8_t> bytes;
     if (!readDumpFile(path, bytes, "Couldn't open file")) return;
-    const std::vector<SysexBytes> messages = slotFileMessages(bytes);
+    receiveIntoSlot(slotFileMessages(bytes), -1, row);
+}
+
+void PlugEd::receiveIntoSlot(const std::vector<std::vector<std::uint8_t>>& messages, int kind,
+                             std::int32_t row) {
     const BankListPtr list = bankListCopy();
     if (!list) return;
     {
@@ -511,7 +515,7 @@ void PlugEd::loadSlot(bool performances, std::int32_t row) {
         Bank* bank = bankAt(*list, selectedBankIndex);
         if (!bank) return;
         for (const SysexBytes& message : messages)
-            rackPlug->receiveSysex(message.data(), message.size(), -1, bank, row);
+            rackPlug->receiveSysex(message.data(), message.size(), kind, bank, row);
     }
     bankContentsChanged(false);
 }
@@ -591,18 +595,7 @@ void PlugEd::initializeSlot(bool performances, std::int32_t row) {
         performances ? rackPlug->getDefaultPerformancePath() : rackPlug->getDefaultSoundPath();
     std::vector<std::uint8_t> bytes;
     if (!readDumpFile(path ? path : "", bytes, "Couldn't open default file")) return;
-    const std::vector<SysexBytes> messages = slotFileMessages(bytes);
-    const BankListPtr list = bankListCopy();
-    if (!list) return;
-    {
-        BanksFrame frame(rackPlug->bankStore());
-        Bank* bank = bankAt(*list, selectedBankIndex);
-        if (!bank) return;
-        const int kind = performances ? kObjectPerformance : kObjectSound;
-        for (const SysexBytes& message : messages)
-            rackPlug->receiveSysex(message.data(), message.size(), kind, bank, row);
-    }
-    bankContentsChanged(false);
+    receiveIntoSlot(slotFileMessages(bytes), performances ? kObjectPerformance : kObjectSound, row);
 }
 
 void PlugEd::eraseSlots(bool performances, const std::vector<std::int32_t>& rows) {
