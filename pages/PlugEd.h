@@ -32,6 +32,7 @@
 #include "device/DeviceEditor.h"
 #include "editor/framework/QorEd.h"
 #include "kit/vst2/AEffect.h"
+#include "pages/common/PageEditor.h"
 #include "tables/TableEditorState.h"
 
 class BankTable;
@@ -57,28 +58,15 @@ namespace tobrace {
 
 class Plug;
 
-// The remembered file-dialog folders, shared by every editor of the process (GUI thread). Each
-// starts at the preset folder and its sub-folder ("System/", ...) the first time it is asked for
-// and whenever it was emptied; the file commands store every path a dialog returns in it.
-std::string& lastSystemFolder();
-std::string& lastSoundFolder();
-std::string& lastPerformanceFolder();
-std::string& lastFxPresetFolder();
-std::string& lastBankFolder();
+// The rack's page profile.
+const PageProfile& pageProfile();
 
-// The file types of the editor's dialogs: "MIDI SysEx" (.syx) and "Vexa Sound Bank" (.sbk).
-// Filled once per process by the first editor; the .syx dialogs pass 1 type, the bank import 2.
-extern VstFileType editorFileTypes[2];
-
-class PlugEd : public QorEd, public DeviceEditor, public PlugBaseMutex, public TableEditorState {
+class PlugEd : public PageEditor {
     friend struct PlugEdTestAccess;  // the tests read the view references
 
 public:
     static constexpr int kParts = 16;
-    static constexpr int kLayers = 16;
-    static constexpr int kDrumKeys = 64;
     static constexpr int kUserBanks = 33;  // RAM001 and CRD096 ... CRD127
-    static constexpr float kKeyboardHeight = 112.0f;
 
     // The editor of `plug` (null: an editor with no model) whose device ports are `in` and
     // `out`. Registers itself as the plug-in object's editor.
@@ -86,37 +74,16 @@ public:
     ~PlugEd() override;
 
     // ---- The model's face (DeviceEditor) ---------------------------------------------------
-    AEffEditor* effectEditor() override { return this; }
-    void setParameter(VstInt32 tag, float value) override;
     void applyUiPreferences() override;
     void writeUiState(cJSON* document, bool isPreset) override;
     void readUiState(const cJSON* document, bool isPreset) override;
 
-    // ---- Lifecycle (PlugEd.cpp) ------------------------------------------------------------
-    // Closes first when open; builds the layout "ui"; switches the frame's file drop on.
-    bool open(void* parent) override;
-    // Saves the remembered submenus, lets the user-bank submenus go, closes the window and
-    // forgets every view. Safe when not open.
-    void close() override;
-    // Blocks the GUI thread until the model is not inside the handling of a received SysEx
-    // message (returns at once when it is not). The caller has raised bankEditBusy before.
-    void waitForSysexParserIdle();
-    void raiseLinkDisplayChanged() { linkDisplayChanged.testAndSet(); }
-    std::string getSysexInPortName() const { return midiPortName(true); }
-    std::string getSysexOutPortName() const { return midiPortName(false); }
     Plug* getRackPlug() const { return rackPlug; }
 
     // ---- What the product tables read (PlugEd.cpp) -----------------------------------------
-    const TableProduct& tableProduct() const override;
-    BankListPtr bankListSnapshot() const override;
-    Banks* bankStore() const override;
     std::int32_t shownBankIndex() const override { return selectedBankIndex; }
     bool hasPerformanceClipboard() const override { return copiedPerformance != nullptr; }
-    bool hasSoundClipboard() const override { return copiedSound != nullptr; }
     std::int32_t focusedPartParam() const override { return focusPartParam; }
-    std::int32_t focusedLayerParam() const override { return focusLayerParam; }
-    float drumKeyClipboard() const override { return copiedDrumKey; }
-    void requestBankRefresh() override { bankListsChanged.testAndSet(); }
 
     // ---- Elements and menus (PlugEdElements.cpp) -------------------------------------------
     CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
@@ -126,7 +93,7 @@ public:
 
     // ---- UI state, setup page, about panel (PlugEdUiState.cpp) -----------------------------
     // Rebuilds uiState from the tables and the remembered submenus (only while they exist).
-    void saveSubMenuState();
+    void saveSubMenuState() override;
     CView* buildSetupPage(std::int32_t n, const CRect& rowRect, CControlListener* listener,
                           std::int32_t tag, CViewContainer* container, float valueWidth) override;
     float getSetupPageHeight(std::int32_t page) override;
@@ -163,9 +130,6 @@ public:
 
     // ---- Refresh requests besides the model's (DeviceEditor) -------------------------------
     AtomicFlag focusPartChanged;
-    AtomicFlag focusLayerChanged;
-    AtomicFlag keyboardChanged;
-    AtomicFlag learnDisplayChanged;
 
     // ---- Page and selection values ---------------------------------------------------------
     // The performance page to show and the one the controls show now (0 part mixer, 1 part
@@ -176,120 +140,48 @@ public:
     std::atomic<std::int32_t> selectedPart{0};
     std::int32_t selectedBankIndex = -1;
     std::int32_t partEnvPage = 0;
-    std::int32_t layerLFONoisePage = 0;
-    std::int32_t layerEnvPage = 0;
-    std::int32_t layerModPage = 0;
     std::int32_t focusPartParam = -1;
-    std::int32_t focusLayerParam = -1;
 
     // ---- Options from the settings ---------------------------------------------------------
-    bool autoSelectFocusParam = true;
-    bool autoSelectModPage = false;
     std::atomic<bool> kbdChanFollowsPart{false};
 
-    // The keyboard strip below the pages.
-    bool keyboardShown = true;
-
-    // The device's bank list as the idle last took it; guarded by this object's section.
-    BankListPtr editorBankList;
-
-    // Clipboards: a bank sound and a bank performance (the tables' Paste entries), the drum key
-    // copied by "Copy key" (-1: none) and its six values.
-    std::unique_ptr<BankSound> copiedSound;
+    // The performance clipboard (the performance table's Paste entry).
     std::unique_ptr<BankPerformance> copiedPerformance;
-    float copiedDrumKey = -1.0f;
-    std::array<float, 6> copiedDrumKeyValues{};
-
-    // Normalised start values of a linked gesture: parts 0-15, layers 16-31, drum keys 32-95.
-    std::array<float, 96> gestureStartValues{};
-
-    // The insert-effect rows' tags, filled by the insert-effect section builder.
-    std::vector<std::int32_t> insertFXTags;
-    // One flag per insert-effect row built, in build order: true for a plain value-text row
-    // (the value display and the mod-range fields' typed entry read it).
-    std::vector<bool> insertFXRowKinds;
-
-    // The UI-only settings (written as "uiprefs") and the saved view state ("uiState").
-    JsonPtr uiSettings;
-    JsonPtr uiState;
-
-    // Set while applyUiPreferences falls a port menu back to "HOST": the port opens, the
-    // saved setting stays.
-    bool keepPortSetting = false;
 
 protected:
-    void openDevicePort(std::int32_t index, const char* name, bool input) override;
-    // Forgets every view reference (the frame owns the views).
-    void forgetViews();
+    // Forgets the rack's own view references, then the shared ones.
+    void forgetViews() override;
     // The part whose channel the keyboard follows: the selected part while the option is on
     // and the part-edit page shows, else -1.
     void updateKeyboardChannelPart();
 
     Plug* rackPlug;
-    std::mutex parserIdleLock;
 
     // ---- View references (not owned; none while closed) -------------------------------------
     TobraceTable* partTable = nullptr;
     TobraceTable* partEditTable = nullptr;
-    TobraceTable* layerTable = nullptr;
-    DrumKitTable* perfEditKitTable = nullptr;
     BankTable* bankTable = nullptr;
     PatchTable* perfTable = nullptr;
     PatchTable* soundTable = nullptr;
     nToolTips* layerCountDisplay = nullptr;
-    Keyboard* keyboard = nullptr;
     std::array<MIDIEnableTable*, kParts> midiEnableTables{};
     std::array<std::array<EnvelopeGraph*, kParts>, 2> partEnvGraphs{};
-    std::array<std::vector<EnvelopeGraph*>, kLayers> layerEnvGraphs{};
 
-    // Hidden popup menus made after the build.
+    // Hidden popup menus made after the build (the shared ones are PageEditor's).
     COptionMenu* focusPartParamMenu = nullptr;
-    COptionMenu* focusLayerParamMenu = nullptr;
     COptionMenu* partParamMenu = nullptr;
     COptionMenu* partSectionParamMenu = nullptr;
     COptionMenu* partEditPageMenu = nullptr;
-    COptionMenu* layerParamMenu = nullptr;
-    COptionMenu* layerSectionParamMenu = nullptr;
-    COptionMenu* layerMenu = nullptr;
-    COptionMenu* fxModDestMenu = nullptr;
-    COptionMenu* sfxModDestMenu = nullptr;
-    COptionMenu* selectedLayerMenu = nullptr;
-    COptionMenu* kitRequestMenu = nullptr;
-    CJSONMenu* waveformMenu = nullptr;
     CJSONMenu* soundMenu = nullptr;
-    CJSONMenu* soundDrumKeyMenu = nullptr;
-    // The setup page's two Save buttons.
+    // The setup page's Save button of the default performance.
     CControl* saveDefaultPerfButton = nullptr;
-    CControl* saveDefaultSoundButton = nullptr;
 
-    // The port menus live as long as the editor (each holds one reference).
-    MidiPortSelectMenu* sysexInMenu = nullptr;
-    MidiPortSelectMenu* sysexOutMenu = nullptr;
-
-    // Remembered submenus: per layer of the waveform menu, per part of the sound menu, per drum
-    // key of the drum-key sound menu.
-    std::array<COptionMenu*, kLayers> lastWaveSubMenu{};
+    // The sound menu's remembered submenu per part.
     std::array<COptionMenu*, kParts> lastSoundSubMenu{};
-    std::array<COptionMenu*, kDrumKeys> lastSoundDrumKeySubMenu{};
-    // The user banks' submenus of the sound menu and of the drum-key sound menu (one reference
-    // each while open): index 0 RAM001, n - 95 for CRD bank n.
-    std::array<CJSONMenu*, kUserBanks> userBankSoundMenus{};
-    std::array<CJSONMenu*, kUserBanks> userBankDrumKeyMenus{};
 
-    // Once per layout: the Save buttons' latches and the remembered submenus' restore.
+    // Once per layout: the default performance button's latch and the sound menu's restore.
     bool defaultPerfSaved = false;
-    bool defaultSoundSaved = false;
-    bool waveSubMenusRestored = false;
     bool soundSubMenusRestored = false;
-    bool drumKeySubMenusRestored = false;
-
-    // What each running gesture bracketed (beginEdit -> endEdit): the other ids it opened an
-    // edit on and whether it opened an undo group.
-    struct GestureRecord {
-        std::vector<std::int32_t> ids;
-        bool undoGroup = false;
-    };
-    std::map<std::int32_t, GestureRecord> gestures;
 
     // Each file's own further members and helpers go in its block below (one block per file).
     // ---- PlugEdElements.cpp ----------------------------------------------------------------
@@ -320,8 +212,6 @@ protected:
                             float left, float width, std::int32_t tag, std::uint32_t valueColour,
                             const char* heading);
     void finishFocusColumn(nTable& table);
-    // Closes what a gesture's start bracketed: the other ids' edits, then its undo group.
-    void finishGesture(const GestureRecord& record);
     // The submenu of the first top-level entry of a sound menu that carries bank number `bank`
     // ("RAM001" 1, "CRD096" 96), else null.
     static COptionMenu* soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank);

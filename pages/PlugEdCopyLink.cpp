@@ -354,7 +354,7 @@ void PlugEd::initialiseLayer() {
 }
 
 void PlugEd::drumKeyMenuChosen(std::int32_t index) {
-    const std::int32_t row = perfEditKitTable ? perfEditKitTable->getMenuRow() : -1;
+    const std::int32_t row = drumKitTable ? drumKitTable->getMenuRow() : -1;
     if (row < 0 || row >= kDrumKeys) return;
     const auto keyId = [](std::int32_t key, std::int32_t column) {
         return kDrumKeyParams.idOf(key, column);

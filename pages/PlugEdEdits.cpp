@@ -140,7 +140,7 @@ void PlugEd::valueChanged(CControl* control) {
         partEdited(tag, value);
         return;
     }
-    if (kDrumKeyParams.contains(tag) && perfEditKitTable) {
+    if (kDrumKeyParams.contains(tag) && drumKitTable) {
         drumKeyEdited(tag, value);
         return;
     }
@@ -325,7 +325,7 @@ void PlugEd::layerEdited(CControl* control, std::int32_t id, float value) {
 void PlugEd::drumKeyEdited(std::int32_t id, float value) {
     // The edit is the row's cell at work, not a press that should narrow the selection on
     // release.
-    perfEditKitTable->clearPendingSelection();
+    drumKitTable->clearPendingSelection();
     const std::int32_t key = kDrumKeyParams.indexOf(id);
     const std::int32_t column = kDrumKeyParams.columnOf(id);
 
@@ -333,12 +333,12 @@ void PlugEd::drumKeyEdited(std::int32_t id, float value) {
         // Every selected key takes the bus. A bus picked on a row outside the selection moves
         // no key, neither its own nor the selected ones it has nothing to do with: the row's
         // control is set back to what the key holds.
-        if (!perfEditKitTable->isRowSelected(key)) {
+        if (!drumKitTable->isRowSelected(key)) {
             setParameter(id, rackPlug->getParameter(id));
             return;
         }
         for (std::int32_t row = 0; row < kDrumKeyParams.count; ++row)
-            if (perfEditKitTable->isRowSelected(row))
+            if (drumKitTable->isRowSelected(row))
                 setGeneric(kDrumKeyParams.idOf(row, column), value);
         return;
     }
@@ -346,10 +346,10 @@ void PlugEd::drumKeyEdited(std::int32_t id, float value) {
     const std::array<float, 64> starts =
         // The key's own start was recorded when its row was in the selection.
         editStartValues(id, kDrumKeyStarts, kDrumKeyParams.idOf(0, column), kDrumKeyParams.stride,
-                        kDrumKeyParams.count, perfEditKitTable->isRowSelected(key));
+                        kDrumKeyParams.count, drumKitTable->isRowSelected(key));
     const float delta = value - starts[static_cast<std::size_t>(key)];
     for (std::int32_t row = 0; row < kDrumKeyParams.count; ++row) {
-        if (row == key || !perfEditKitTable->isRowSelected(row)) continue;
+        if (row == key || !drumKitTable->isRowSelected(row)) continue;
         setDirect(kDrumKeyParams.idOf(row, column),
                   std::clamp(delta + starts[static_cast<std::size_t>(row)], 0.0f, 1.0f));
     }

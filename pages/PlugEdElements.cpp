@@ -182,9 +182,9 @@ CView* PlugEd::createControl(const char* name, const CRect& rect, CControlListen
                                              kSelectOne, kPartStride, kGUISelectedPart, rackPlug);
             return partEditTable;
         case RackElement::PerfEditKitTable:
-            perfEditKitTable =
+            drumKitTable =
                 new DrumKitTable(rect, frame, tag, listener, this, font, 0, 0, rackPlug);
-            return perfEditKitTable;
+            return drumKitTable;
         case RackElement::LayerTable:
             layerTable = new TobraceTable(rect, frame, tag, listener, this, font, kLayerRows,
                                           kSelectOne, kLayerStride, kGUISelectedLayer, rackPlug);

@@ -284,9 +284,8 @@ struct BankSummary {
 // The user banks' entries of a sound menu: every top-level "RAM..." and "CRD..." entry goes, then
 // one entry per user bank of the list carrying the bank's submenu: the RAM bank first, the card
 // banks last, in list order.
-template <std::size_t UserBanks>
 void rebuildUserBankEntries(const IdleLayout& layout, COptionMenu* menu,
-                            const std::array<CJSONMenu*, UserBanks>& userBanks,
+                            const std::vector<CJSONMenu*>& userBanks,
                             std::span<COptionMenu*> remembered,
                             const std::vector<BankSummary>& banks) {
     if (!menu) return;
@@ -307,7 +306,7 @@ void rebuildUserBankEntries(const IdleLayout& layout, COptionMenu* menu,
             char title[16];
             std::snprintf(title, sizeof title, "%s%.3d", "CRD", bank.number);
             const auto index = static_cast<std::size_t>(bank.number - layout.userBankFirstCard + 1);
-            if (index >= UserBanks) continue;
+            if (index >= userBanks.size()) continue;
             menu->addEntry(new CMenuItem(title, CMenuItem::kNoFlags, userBanks[index]), -1);
         }
     }
@@ -484,8 +483,8 @@ void PlugEd::serveBankListsChanged() {
     }
     for (std::int32_t key = 0; key < layout.drumKeys.count; ++key) {
         const std::int32_t tag = layout.drumKeyNameFirstTag + key;
-        if (perfEditKitTable && key < perfEditKitTable->getRowCount())
-            perfEditKitTable->setCellValue(key, tag, 0.0f);
+        if (drumKitTable && key < drumKitTable->getRowCount())
+            drumKitTable->setCellValue(key, tag, 0.0f);
         VGEditor::setParameter(tag, 0.0f);
         if (soundDrumKeyMenu && drumKeySubMenusRestored && plug) {
             const auto bank = static_cast<std::int32_t>(plug->getParameterPlain(
@@ -605,15 +604,15 @@ void PlugEd::beginEdit(std::int32_t tag) {
         }
     }
 
-    if (perfEditKitTable && plug && layout.drumKeys.contains(tag)) {
+    if (drumKitTable && plug && layout.drumKeys.contains(tag)) {
         const std::int32_t key = layout.drumKeys.object(tag);
         const std::int32_t column = layout.drumKeys.column(tag);
         if (column < layout.drumKeySelectColumns) {
-            perfEditKitTable->selectRow(key);
+            drumKitTable->selectRow(key);
         } else {
             openGroup();
             for (std::int32_t i = 0; i < layout.drumKeys.count; ++i) {
-                if (!perfEditKitTable->isRowSelected(i)) continue;
+                if (!drumKitTable->isRowSelected(i)) continue;
                 const std::int32_t id = layout.drumKeys.first + layout.drumKeys.stride * i + column;
                 if (column != layout.drumKeyNoStartColumn)
                     gestureStartValues[static_cast<std::size_t>(layout.drumKeys.startValues + i)] =
@@ -643,10 +642,5 @@ void PlugEd::endEdit(std::int32_t tag) {
     }
 }
 
-void PlugEd::finishGesture(const GestureRecord& record) {
-    if (!plug) return;
-    for (const std::int32_t id : record.ids) plug->endEdit(id);
-    if (record.undoGroup) plug->endUndoGroup();
-}
 
 }  // namespace tobrace

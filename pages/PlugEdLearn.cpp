@@ -154,7 +154,7 @@ void PlugEd::refreshLearnMarks() {
     for (nTable* table : {static_cast<nTable*>(partTable), static_cast<nTable*>(partEditTable),
                           static_cast<nTable*>(layerTable)})
         markTable(table, 0, g.numParams - 1);
-    markTable(perfEditKitTable, g.drumKeys.first,
+    markTable(drumKitTable, g.drumKeys.first,
               g.drumKeys.first + g.drumKeys.stride * g.drumKeys.count - 1);
 }
 
@@ -195,7 +195,7 @@ void PlugEd::collectLearnableControls(std::int32_t tag) {
     } else {
         QorEd::collectLearnableControls(tag);
     }
-    collectCells({partTable, partEditTable, perfEditKitTable, layerTable}, tag);
+    collectCells({partTable, partEditTable, drumKitTable, layerTable}, tag);
 }
 
 std::int32_t PlugEd::mapInsertFXTagToParam(std::int32_t tag) {

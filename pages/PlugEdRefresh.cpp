@@ -295,7 +295,7 @@ void PlugEd::layOutTables() {
     const std::array<Binding, 7> bindings = {{
         {kPartLayout, partTable},
         {kPartEditLayout, partEditTable},
-        {kPerfEditKitLayout, perfEditKitTable},
+        {kPerfEditKitLayout, drumKitTable},
         {kLayerLayout, layerTable},
         {kBankLayout, bankTable},
         {kPerfLayout, perfTable},

@@ -238,12 +238,12 @@ bool PlugEd::showPartValue(std::int32_t tag, float value) {
 }
 
 void PlugEd::showDrumKeyValue(std::int32_t tag, float value) {
-    if (!perfEditKitTable) return;
+    if (!drumKitTable) return;
     const std::int32_t k = (tag - kDrumKey1Bank) / kDrumKeyStride;
     const std::int32_t c = (tag - kDrumKey1Bank) % kDrumKeyStride;
     const float plain = rackPlug ? rackPlug->normalizedToPlain(tag, value) : value;
-    perfEditKitTable->setCellValue(k, tag, c == kDrumKey1FXBus - kDrumKey1Bank ? plain : value);
-    if (c == 0 || c == 1) perfEditKitTable->setCellValue(k, kDrumKey1PatchName + k, 0.0f);
+    drumKitTable->setCellValue(k, tag, c == kDrumKey1FXBus - kDrumKey1Bank ? plain : value);
+    if (c == 0 || c == 1) drumKitTable->setCellValue(k, kDrumKey1PatchName + k, 0.0f);
     if (c == 0 && soundDrumKeyMenu && drumKeySubMenusRestored)
         lastSoundDrumKeySubMenu[static_cast<std::size_t>(k)] =
             soundSubMenuOfBank(*soundDrumKeyMenu, truncToInt32(plain));

@@ -256,7 +256,7 @@ bool PlugEd::soundMenuCommand(CControl* control, std::int32_t tag, float value) 
     }
     if (tag >= kDrumKey1PatchName && tag < kDrumKey1PatchName + kDrumKeys) {
         selectedDrumKey = tag - kDrumKey1PatchName;
-        if (perfEditKitTable) perfEditKitTable->selectRow(selectedDrumKey);
+        if (drumKitTable) drumKitTable->selectRow(selectedDrumKey);
         if (value < 0.0f) {
             soundMenuChosen(control, value, true);
         } else {

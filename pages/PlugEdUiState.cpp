@@ -233,7 +233,7 @@ void PlugEd::readUiState(const cJSON* document, bool /*isPreset*/) {
             uiState.reset(cJSON_Duplicate(state, true));
             auto lock = lockViews(frame);
             for (nTable* table :
-                 {static_cast<nTable*>(layerTable), static_cast<nTable*>(perfEditKitTable)}) {
+                 {static_cast<nTable*>(layerTable), static_cast<nTable*>(drumKitTable)}) {
                 if (!table) continue;
                 table->readStateJSON(uiState.get());
                 table->invalidateRows(true, false);
@@ -252,10 +252,10 @@ void PlugEd::readUiState(const cJSON* document, bool /*isPreset*/) {
 
 void PlugEd::saveSubMenuState() {
     auto lock = lockViews(frame);
-    if (!perfEditKitTable || !layerTable || !waveformMenu || !soundMenu) return;
+    if (!drumKitTable || !layerTable || !waveformMenu || !soundMenu) return;
     uiState.reset(cJSON_CreateObject());
     if (!uiState) return;
-    perfEditKitTable->writeStateJSON(uiState.get());
+    drumKitTable->writeStateJSON(uiState.get());
     layerTable->writeStateJSON(uiState.get());
 
     cJSON* waves = cJSON_CreateObject();

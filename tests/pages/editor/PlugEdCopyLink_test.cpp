@@ -548,7 +548,7 @@ protected:
                                  const_cast<TrueTypeFont*>(getTrueTypeFont("Montserrat-Bold")), 0,
                                  0, plug.get());
         frame->addView(table);
-        Access::perfEditKitTableRef(*editor) = table;
+        Access::drumKitTableRef(*editor) = table;
         table->addLabelColumn(0, 0, 40, 0xff808080u, 1, "", true);
         table->setRowCount(64);
         table->invalidateRows(false, true);

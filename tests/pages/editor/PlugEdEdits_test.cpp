@@ -82,14 +82,14 @@ protected:
     void SetUp() override {
         RackEditorTest::SetUp();
         ASSERT_TRUE(open());
-        kit = Access::perfEditKitTable(*editor);
+        kit = Access::drumKitTable(*editor);
         if (!kit) {
             // A layout without the kit page: the table the element builder would make.
             CFrame* frame = editor->getFrame();
             kit = new DrumKitTable(CRect(0, 0, 400, 300), frame, kGUIPerfEditKitTable, editor,
                                    editor, tableFont(), 0, 0, plug.get());
             frame->addView(kit);
-            Access::perfEditKitTableRef(*editor) = kit;
+            Access::drumKitTableRef(*editor) = kit;
             kit->setRowCount(64);
         }
     }

@@ -126,14 +126,14 @@ TEST_F(RackElementsTest, EachProductElementBuildsItsViewInAnyLetterCaseAndIsReco
              table(v, 16, 2, 112, kGUISelectedLayer);
              return Access::layerTable(*editor);
          }},
-        {"perfEditKitTable", CRect(0, 25, 852, 413), kGUIPerfEditKitTable,
+        {"drumKitTable", CRect(0, 25, 852, 413), kGUIPerfEditKitTable,
          [&](CView* v) {
              auto* t = as<DrumKitTable>(v);
              if (t) {
                  EXPECT_EQ(t->getPlug(), model);
                  EXPECT_EQ(t->getFont(), font);
              }
-             return Access::perfEditKitTable(*editor);
+             return Access::drumKitTable(*editor);
          }},
         {"banktable", CRect(0, 25, 418, 184), kGUIBankTable,
          [&](CView* v) {
@@ -536,7 +536,7 @@ TEST_F(RackEditorTest, InTheLayoutEachProductElementHasItsSizeTagAndPlace) {
         {"PartTable", Access::partTable(*editor), kGUIPartTable, CRect(0, 25, 852, 413), 852, 388},
         {"PartEditTable", Access::partEditTable(*editor), kGUIPartEditTable, CRect(0, 25, 208, 413),
          208, 388},
-        {"PerfEditKitTable", Access::perfEditKitTable(*editor), kGUIPerfEditKitTable,
+        {"PerfEditKitTable", Access::drumKitTable(*editor), kGUIPerfEditKitTable,
          CRect(0, 25, 852, 413), 852, 388},
         {"LayerTable", Access::layerTable(*editor), kGUILayerTable, CRect(0, 25, 418, 246), 418,
          221},

@@ -331,7 +331,7 @@ protected:
 TEST_F(OpenEditorIdleTest, ADrumKeyDragBracketsEverySelectedKeyAndBankOrProgramOnlySelects) {
     auto* table = place(new DrumKitTable(CRect(0, 0, 400, 300), frame, kGUIPerfEditKitTable, editor,
                                          editor, tableFont(), 0, 0, plug.get()));
-    Access::perfEditKitTableRef(*editor) = table;
+    Access::drumKitTableRef(*editor) = table;
     table->setRowCount(64);
     const std::int32_t rows[3] = {1, 4, 8};  // keys 2, 5 and 9
     for (std::int32_t row : rows) table->setRowSelected(row, true);
@@ -414,7 +414,7 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
                            place(new CJSONMenu(CRect(), editor, kSoundDrumKeyMenu, nullptr))};
     Access::soundMenuRef(*editor) = menus[0];
     Access::soundDrumKeyMenuRef(*editor) = menus[1];
-    std::array<CJSONMenu*, PlugEd::kUserBanks>* userBanks[2] = {
+    std::vector<CJSONMenu*>* userBanks[2] = {
         &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
     for (auto* banks : userBanks)
         for (std::size_t i = 0; i < banks->size(); ++i)
@@ -451,7 +451,7 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
 
 TEST_F(BankListIdleTest, TheBuiltSoundMenusTakeTheUserBanksOfTheList) {
     CJSONMenu* menus[2] = {Access::soundMenu(*editor), Access::soundDrumKeyMenu(*editor)};
-    const std::array<CJSONMenu*, PlugEd::kUserBanks>* userBanks[2] = {
+    const std::vector<CJSONMenu*>* userBanks[2] = {
         &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
     ASSERT_NE(Access::bankTable(*editor), nullptr);
     setBanks({1, 96, 127});

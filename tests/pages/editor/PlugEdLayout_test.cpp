@@ -218,7 +218,7 @@ TEST_F(PlugEdLayout, EveryDeviceParameterHasAControl) {
          {PlugEdTestAccess::partTable(*editor), PlugEdTestAccess::partEditTable(*editor),
           PlugEdTestAccess::layerTable(*editor)})
         columns(table, table->getMaxRowCount(), table->getParamStride());
-    columns(PlugEdTestAccess::perfEditKitTable(*editor), kDrumKeyParams.count,
+    columns(PlugEdTestAccess::drumKitTable(*editor), kDrumKeyParams.count,
             kDrumKeyParams.stride);
     for (MIDIEnableTable* table : PlugEdTestAccess::midiEnableTables(*editor))
         columns(table, table ? table->getMaxRowCount() : 0, 1);

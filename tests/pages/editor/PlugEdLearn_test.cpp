@@ -263,7 +263,7 @@ CellMarks cellMarks(nTable* table, std::int32_t tag) {
 
 TEST_F(LearnMarksTest, TableCellsShowTheMarksOfTheParametersTheyEdit) {
     nTable* parts = Access::partTable(*editor);
-    nTable* kit = Access::perfEditKitTable(*editor);
+    nTable* kit = Access::drumKitTable(*editor);
     ASSERT_TRUE(parts && kit);
     const std::int32_t keyVol = tobrace::kDrumKey1Vol;
     const auto marksOf = [&](nTable* table, std::int32_t firstTag, std::int32_t stride,

@@ -309,7 +309,7 @@ std::vector<TableCase> tableCases() {
         // "TUNING" went in before "PAN".
         {"performance edit kit",
          kGUIPerfEditKitTableContainer,
-         [](PlugEd& e) -> nTable* { return PlugEdTestAccess::perfEditKitTable(e); },
+         [](PlugEd& e) -> nTable* { return PlugEdTestAccess::drumKitTable(e); },
          64,
          -1,
          std::nullopt,
@@ -442,7 +442,7 @@ TEST_F(RefreshTest, ASecondRefreshKeepsTheColumnsAndTheRestoredSubmenus) {
 }
 
 TEST_F(RefreshTest, TheDrumKeyRowsAreLabelledFromB1ToD7) {
-    nTable* table = Access::perfEditKitTable(*editor);
+    nTable* table = Access::drumKitTable(*editor);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->getRowObjectCount(), 64);
     const auto label = [&](std::int32_t row) -> std::string {

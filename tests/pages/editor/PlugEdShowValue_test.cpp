@@ -331,7 +331,7 @@ TEST_F(ShowValueTest, ABankChangeRemembersThatBanksSoundSubmenu) {
 }
 
 TEST_F(ShowValueTest, DrumKeyValuesReachTheKitTable) {
-    DrumKitTable* kit = Access::perfEditKitTable(*editor);
+    DrumKitTable* kit = Access::drumKitTable(*editor);
     ASSERT_NE(kit, nullptr);
     const std::int32_t key = 10;
     const std::int32_t fxBus = kDrumKey1FXBus + 6 * key;

@@ -83,8 +83,8 @@ TEST_F(RackSoundMenus, ChoicesSetBankAndProgramAsOneUndoStep) {
     choose(kDrumKey1PatchName + 4, drumKeys(), "ROM004", 1);
     EXPECT_EQ(plain(bankOfKey(4)), 4.0f);
     EXPECT_EQ(plain(programOfKey(4)), 11.0f);
-    ASSERT_NE(Access::perfEditKitTable(*editor), nullptr);
-    EXPECT_TRUE(Access::perfEditKitTable(*editor)->isRowSelected(4));
+    ASSERT_NE(Access::drumKitTable(*editor), nullptr);
+    EXPECT_TRUE(Access::drumKitTable(*editor)->isRowSelected(4));
 
     // A cancelled menu and a choice from a control that is no menu change nothing.
     const float program = plain(programOfPart(kPart3));

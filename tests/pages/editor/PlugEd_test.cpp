@@ -28,8 +28,8 @@ TEST_F(RackEditorTest, TheModelsEditorIsTheRackEditorAndTheEffectsEditor) {
 }
 
 TEST_F(RackEditorTest, TheDialogsFileTypesAreSysexAndSoundBank) {
-    const VstFileType& syx = tobrace::editorFileTypes[0];
-    const VstFileType& sbk = tobrace::editorFileTypes[1];
+    const VstFileType& syx = ::editorFileTypes[0];
+    const VstFileType& sbk = ::editorFileTypes[1];
     EXPECT_STREQ(syx.name, "MIDI SysEx");
     EXPECT_STREQ(sbk.name, "Vexa Sound Bank");
     for (const char* field : {syx.macType, syx.dosType, syx.mimeType1, syx.mimeType2})
@@ -45,11 +45,11 @@ TEST_F(RackEditorTest, AFolderStartsInThePresetFolderKeepsAStoredPathAndStartsAg
         std::string& (*folder)();
         const char* subFolder;
     };
-    const Case cases[] = {{&tobrace::lastSystemFolder, "System"},
-                          {&tobrace::lastSoundFolder, "Sounds"},
-                          {&tobrace::lastPerformanceFolder, "Performances"},
-                          {&tobrace::lastFxPresetFolder, "FX Presets"},
-                          {&tobrace::lastBankFolder, "Banks"}};
+    const Case cases[] = {{&::lastSystemFolder, "System"},
+                          {&::lastSoundFolder, "Sounds"},
+                          {&::lastPerformanceFolder, "Performances"},
+                          {&::lastFxPresetFolder, "FX Presets"},
+                          {&::lastBankFolder, "Banks"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subFolder);
         c.folder().clear();  // another test may have stored a path
@@ -89,7 +89,7 @@ TEST_F(RackEditorTest, TwoInstancesBuiltOnTwoThreadsEachHaveTheirOwnEditor) {
     auto* otherEditor = dynamic_cast<PlugEd*>(other->getPlugEd());
     ASSERT_NE(otherEditor, nullptr);
     EXPECT_NE(otherEditor, editor);
-    EXPECT_STREQ(tobrace::editorFileTypes[0].name, "MIDI SysEx");
+    EXPECT_STREQ(::editorFileTypes[0].name, "MIDI SysEx");
     std::thread destroyer([&] { other.reset(); });
     destroyer.join();
 }

@@ -11,7 +11,7 @@ struct PlugEdTestAccess {
     static TobraceTable* partTable(E& e) { return e.partTable; }
     static TobraceTable* partEditTable(E& e) { return e.partEditTable; }
     static TobraceTable* layerTable(E& e) { return e.layerTable; }
-    static DrumKitTable* perfEditKitTable(E& e) { return e.perfEditKitTable; }
+    static DrumKitTable* drumKitTable(E& e) { return e.drumKitTable; }
     static BankTable* bankTable(E& e) { return e.bankTable; }
     static PatchTable* perfTable(E& e) { return e.perfTable; }
     static PatchTable* soundTable(E& e) { return e.soundTable; }
@@ -45,12 +45,8 @@ struct PlugEdTestAccess {
     static std::array<COptionMenu*, E::kDrumKeys>& lastSoundDrumKeySubMenu(E& e) {
         return e.lastSoundDrumKeySubMenu;
     }
-    static std::array<CJSONMenu*, E::kUserBanks>& userBankSoundMenus(E& e) {
-        return e.userBankSoundMenus;
-    }
-    static std::array<CJSONMenu*, E::kUserBanks>& userBankDrumKeyMenus(E& e) {
-        return e.userBankDrumKeyMenus;
-    }
+    static std::vector<CJSONMenu*>& userBankSoundMenus(E& e) { return e.userBankSoundMenus; }
+    static std::vector<CJSONMenu*>& userBankDrumKeyMenus(E& e) { return e.userBankDrumKeyMenus; }
     // Once-per-layout flags.
     static bool& defaultPerfSaved(E& e) { return e.defaultPerfSaved; }
     static bool& defaultSoundSaved(E& e) { return e.defaultSoundSaved; }
@@ -66,7 +62,7 @@ struct PlugEdTestAccess {
     static TobraceTable*& partTableRef(E& e) { return e.partTable; }
     static TobraceTable*& partEditTableRef(E& e) { return e.partEditTable; }
     static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
-    static DrumKitTable*& perfEditKitTableRef(E& e) { return e.perfEditKitTable; }
+    static DrumKitTable*& drumKitTableRef(E& e) { return e.drumKitTable; }
     static BankTable*& bankTableRef(E& e) { return e.bankTable; }
     static PatchTable*& perfTableRef(E& e) { return e.perfTable; }
     static PatchTable*& soundTableRef(E& e) { return e.soundTable; }

@@ -1,0 +1,93 @@
+#pragma once
+// The keyboard product's editor: the shared page editor with the keyboard's own elements (the
+// drum-kit, layer, flash and RAM sound tables, the layer-count displays, the on-screen keyboard,
+// the control sections, the dump overlay), its menus, its commands and its pages Drum Kit, Sound
+// and System. There are no parts, performances or bank table.
+//
+// One editor per plug-in object, made by the object's constructor (createPlugEditor) and owned
+// by it as its effect editor; its window comes and goes with open and close.
+//
+// The members and operations are split by subject over PlugEd*.cpp.
+
+#include <cstdint>
+
+#include "pages/common/PageEditor.h"
+
+class nToolTips;
+class PatchTable;
+
+namespace platform {
+class MidiIn;
+class MidiOut;
+}  // namespace platform
+
+namespace parlune {
+
+class Plug;
+
+// The keyboard's page profile.
+const PageProfile& pageProfile();
+
+class PlugEd : public PageEditor {
+    friend struct PlugEdTestAccess;  // the tests read the view references
+
+public:
+    static constexpr std::int32_t kUserBanks = 2;  // FLS001 and RAM002
+
+    // The editor of `plug` (null: an editor with no model) whose device ports are `in` and
+    // `out`. Registers itself as the plug-in object's editor.
+    PlugEd(Plug* plug, platform::MidiIn* in, platform::MidiOut* out);
+    ~PlugEd() override;
+
+    Plug* getKeyboardPlug() const { return keyboardPlug; }
+
+    // ---- UI state (PlugEdUiState.cpp) ------------------------------------------------------
+    void saveSubMenuState() override;
+
+    // ---- Page and selection values ---------------------------------------------------------
+    // The page to show and the one the controls show now: 0 Drum Kit, 1 Sound, 2 System.
+    // (mainPage / mainPageShown are the framework's.)
+
+protected:
+    // Forgets the keyboard's own view references, then the shared ones.
+    void forgetViews() override;
+
+    Plug* keyboardPlug;
+
+    // ---- View references (not owned; none while closed) -------------------------------------
+    PatchTable* flsSoundTable = nullptr;
+    PatchTable* ramSoundTable = nullptr;
+    nToolTips* flsLayerCountDisplay = nullptr;
+    nToolTips* ramLayerCountDisplay = nullptr;
+    // The setup page's Save button of the default drum kit.
+    CControl* saveDefaultKitButton = nullptr;
+
+    // Once per layout: the default drum kit button's latch.
+    bool defaultKitSaved = false;
+
+    // Each file's own further members and helpers go in its block below (one block per file).
+    // ---- PlugEdElements.cpp ---------------------------------------------------------------
+    // ---- end PlugEdElements.cpp -----------------------------------------------------------
+    // ---- PlugEdUiState.cpp ----------------------------------------------------------------
+    // ---- end PlugEdUiState.cpp ------------------------------------------------------------
+    // ---- PlugEdIdle.cpp -------------------------------------------------------------------
+    // ---- end PlugEdIdle.cpp ---------------------------------------------------------------
+    // ---- PlugEdLearn.cpp ------------------------------------------------------------------
+    // ---- end PlugEdLearn.cpp --------------------------------------------------------------
+    // ---- PlugEdRefresh.cpp ----------------------------------------------------------------
+    // ---- end PlugEdRefresh.cpp ------------------------------------------------------------
+    // ---- PlugEdEdits.cpp ------------------------------------------------------------------
+    // ---- end PlugEdEdits.cpp --------------------------------------------------------------
+    // ---- PlugEdPages.cpp ------------------------------------------------------------------
+    // ---- end PlugEdPages.cpp --------------------------------------------------------------
+    // ---- PlugEdCopyLink.cpp ---------------------------------------------------------------
+    // ---- end PlugEdCopyLink.cpp -----------------------------------------------------------
+    // ---- PlugEdFiles.cpp ------------------------------------------------------------------
+    // ---- end PlugEdFiles.cpp --------------------------------------------------------------
+    // ---- PlugEdBanks.cpp ------------------------------------------------------------------
+    // ---- end PlugEdBanks.cpp --------------------------------------------------------------
+    // ---- PlugEdSoundMenus.cpp -------------------------------------------------------------
+    // ---- end PlugEdSoundMenus.cpp ---------------------------------------------------------
+};
+
+}  // namespace parlune

@@ -1,0 +1,241 @@
+#pragma once
+// What both products' editors share: the framework editor over a device model, with the page
+// mechanics written once over the product's PageProfile (layers, drum keys, insert effects, the
+// refresh requests, the remembered dialog folders and submenus, the gestures, the clipboards, the
+// port menus). Each product's PlugEd derives from it and adds its own elements, pages and
+// commands (the rack's parts and performances, the keyboard's flash and RAM banks).
+//
+// Threads: views and the members only views use belong to the GUI thread. What the model reads
+// from its own threads (the selected layer, the port names) are atomics or guarded copies
+// (DeviceEditor); the refresh requests are AtomicFlags any thread raises. editorBankList is
+// guarded by this object's critical section (PlugBaseMutex), never held together with the bank
+// store's.
+//
+// The shared operations are split by subject over PageEditor*.cpp, one member block per file.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/AtomicFlag.h"
+#include "core/JsonText.h"
+#include "core/PlugBaseMutex.h"
+#include "device/Banks.h"
+#include "device/DeviceEditor.h"
+#include "editor/framework/QorEd.h"
+#include "kit/vst2/AEffect.h"
+#include "pages/common/PageProfile.h"
+#include "tables/TableEditorState.h"
+
+class CControl;
+class CJSONMenu;
+class COptionMenu;
+class DevicePlug;
+class DrumKitTable;
+class EnvelopeGraph;
+class Keyboard;
+class MidiPortSelectMenu;
+class TobraceTable;
+
+namespace platform {
+class MidiIn;
+class MidiOut;
+}  // namespace platform
+
+// The remembered file-dialog folders, shared by every editor of the process (GUI thread). Each
+// starts at the preset folder and its sub-folder ("System/", ...) the first time it is asked for
+// and whenever it was emptied; the file commands store every path a dialog returns in it.
+std::string& lastSystemFolder();
+std::string& lastSoundFolder();
+std::string& lastPerformanceFolder();
+std::string& lastFxPresetFolder();
+std::string& lastBankFolder();
+
+// The file types of the editors' dialogs: "MIDI SysEx" (.syx) and "Vexa Sound Bank" (.sbk).
+// Filled once per process by the first editor; the .syx dialogs pass 1 type, the bank import 2.
+extern VstFileType editorFileTypes[2];
+
+class PageEditor : public QorEd,
+                   public DeviceEditor,
+                   public PlugBaseMutex,
+                   public TableEditorState {
+public:
+    static constexpr std::int32_t kLayers = 16;
+    static constexpr std::int32_t kDrumKeys = 64;
+    static constexpr float kKeyboardHeight = 112.0f;
+
+    // The editor of `model` (null: an editor with no model) whose device ports are `in` and
+    // `out`, for the product `profile` describes (kept by reference: a product's profile lives
+    // as long as the process). A product's destructor closes the editor before this one runs.
+    PageEditor(DevicePlug* model, const PageProfile& profile, platform::MidiIn* in,
+               platform::MidiOut* out);
+    ~PageEditor() override;
+
+    const PageProfile& getPageProfile() const { return profile; }
+    DevicePlug* getDevicePlug() const { return devicePlug; }
+
+    // ---- The model's face (DeviceEditor) ---------------------------------------------------
+    AEffEditor* effectEditor() override { return this; }
+    void setParameter(VstInt32 tag, float value) override;
+
+    // ---- Lifecycle (PageEditor.cpp) --------------------------------------------------------
+    // Closes first when open; builds the layout "ui"; switches the frame's file drop on.
+    bool open(void* parent) override;
+    // Saves the remembered submenus, lets the user-bank submenus go, closes the window and
+    // forgets every view. Safe when not open.
+    void close() override;
+    // Blocks the GUI thread until the model is not inside the handling of a received SysEx
+    // message (returns at once when it is not). The caller has raised bankEditBusy before.
+    void waitForSysexParserIdle();
+    void raiseLinkDisplayChanged() { linkDisplayChanged.testAndSet(); }
+    std::string getSysexInPortName() const { return midiPortName(true); }
+    std::string getSysexOutPortName() const { return midiPortName(false); }
+    // Rebuilds uiState from the tables and the remembered submenus (only while they exist).
+    virtual void saveSubMenuState() = 0;
+
+    // ---- What the product tables read (PageEditor.cpp) -------------------------------------
+    const TableProduct& tableProduct() const override;
+    BankListPtr bankListSnapshot() const override;
+    Banks* bankStore() const override;
+    std::int32_t shownBankIndex() const override { return -1; }
+    bool hasPerformanceClipboard() const override { return false; }
+    bool hasSoundClipboard() const override { return copiedSound != nullptr; }
+    std::int32_t focusedPartParam() const override { return -1; }
+    std::int32_t focusedLayerParam() const override { return focusLayerParam; }
+    float drumKeyClipboard() const override { return copiedDrumKey; }
+    void requestBankRefresh() override { bankListsChanged.testAndSet(); }
+
+    // ---- Refresh requests besides the model's (DeviceEditor) -------------------------------
+    AtomicFlag focusLayerChanged;
+    AtomicFlag keyboardChanged;
+    AtomicFlag learnDisplayChanged;
+
+    // ---- Page and selection values ---------------------------------------------------------
+    std::int32_t layerLFONoisePage = 0;
+    std::int32_t layerEnvPage = 0;
+    std::int32_t layerModPage = 0;
+    // The layer-1 parameter (or the layer-1 waveform tag) the layer table's focus column
+    // shows; -1: none.
+    std::int32_t focusLayerParam = -1;
+
+    // ---- Options from the settings ---------------------------------------------------------
+    bool autoSelectFocusParam = true;
+    bool autoSelectModPage = false;
+
+    // The keyboard strip below the pages.
+    bool keyboardShown = true;
+
+    // The device's bank list as the idle last took it; guarded by this object's section.
+    BankListPtr editorBankList;
+
+    // Clipboards: a bank sound (the sound tables' Paste entries), the drum key copied by
+    // "Copy key" (-1: none) and its six values.
+    std::unique_ptr<BankSound> copiedSound;
+    float copiedDrumKey = -1.0f;
+    std::array<float, 6> copiedDrumKeyValues{};
+
+    // Normalised start values of a linked gesture (rack: parts 0-15, layers 16-31, drum keys
+    // 32-95; keyboard: layers 0-15, drum keys 16-79; the profile says where each run starts).
+    std::array<float, 96> gestureStartValues{};
+
+    // The insert-effect rows' tags, filled by the insert-effect section builder.
+    std::vector<std::int32_t> insertFXTags;
+    // One flag per insert-effect row built, in build order: true for a plain value-text row
+    // (the value display and the mod-range fields' typed entry read it).
+    std::vector<bool> insertFXRowKinds;
+
+    // The UI-only settings (written as "uiprefs") and the saved view state ("uiState").
+    JsonPtr uiSettings;
+    JsonPtr uiState;
+
+    // Set while applyUiPreferences falls a port menu back to "HOST": the port opens, the
+    // saved setting stays.
+    bool keepPortSetting = false;
+
+protected:
+    void openDevicePort(std::int32_t index, const char* name, bool input) override;
+    // Forgets every view reference (the frame owns the views); a product forgets its own views
+    // and then calls this.
+    virtual void forgetViews();
+
+    const PageProfile& profile;
+    DevicePlug* devicePlug;
+    std::mutex parserIdleLock;
+
+    // ---- View references (not owned; none while closed) -------------------------------------
+    TobraceTable* layerTable = nullptr;
+    DrumKitTable* drumKitTable = nullptr;
+    Keyboard* keyboard = nullptr;
+    std::array<std::vector<EnvelopeGraph*>, kLayers> layerEnvGraphs{};
+
+    // Hidden popup menus made after the build.
+    COptionMenu* focusLayerParamMenu = nullptr;
+    COptionMenu* layerParamMenu = nullptr;
+    COptionMenu* layerSectionParamMenu = nullptr;
+    COptionMenu* layerMenu = nullptr;
+    COptionMenu* fxModDestMenu = nullptr;
+    COptionMenu* sfxModDestMenu = nullptr;
+    COptionMenu* selectedLayerMenu = nullptr;
+    COptionMenu* kitRequestMenu = nullptr;
+    CJSONMenu* waveformMenu = nullptr;
+    CJSONMenu* soundDrumKeyMenu = nullptr;
+    // The setup page's Save button of the default sound.
+    CControl* saveDefaultSoundButton = nullptr;
+
+    // The port menus live as long as the editor (each holds one reference).
+    MidiPortSelectMenu* sysexInMenu = nullptr;
+    MidiPortSelectMenu* sysexOutMenu = nullptr;
+
+    // Remembered submenus: per layer of the waveform menu, per drum key of the drum-key sound
+    // menu.
+    std::array<COptionMenu*, kLayers> lastWaveSubMenu{};
+    std::array<COptionMenu*, kDrumKeys> lastSoundDrumKeySubMenu{};
+    // The user banks' submenus of the sound menu and of the drum-key sound menu (one reference
+    // each while open), profile.userBanks of each.
+    std::vector<CJSONMenu*> userBankSoundMenus;
+    std::vector<CJSONMenu*> userBankDrumKeyMenus;
+
+    // Once per layout: the default sound button's latch and the remembered submenus' restore.
+    bool defaultSoundSaved = false;
+    bool waveSubMenusRestored = false;
+    bool drumKeySubMenusRestored = false;
+
+    // What each running gesture bracketed (beginEdit -> endEdit): the other ids it opened an
+    // edit on and whether it opened an undo group.
+    struct GestureRecord {
+        std::vector<std::int32_t> ids;
+        bool undoGroup = false;
+    };
+    std::map<std::int32_t, GestureRecord> gestures;
+    // Closes what a gesture's start bracketed: the other ids' edits, then its undo group.
+    void finishGesture(const GestureRecord& record);
+
+    // Each file's own further members and helpers go in its block below (one block per file).
+    // ---- PageEditorElements.cpp -----------------------------------------------------------
+    // ---- end PageEditorElements.cpp -------------------------------------------------------
+    // ---- PageEditorUiState.cpp ------------------------------------------------------------
+    // ---- end PageEditorUiState.cpp --------------------------------------------------------
+    // ---- PageEditorIdle.cpp ---------------------------------------------------------------
+    // ---- end PageEditorIdle.cpp -----------------------------------------------------------
+    // ---- PageEditorLearn.cpp --------------------------------------------------------------
+    // ---- end PageEditorLearn.cpp ----------------------------------------------------------
+    // ---- PageEditorRefresh.cpp ------------------------------------------------------------
+    // ---- end PageEditorRefresh.cpp --------------------------------------------------------
+    // ---- PageEditorEdits.cpp --------------------------------------------------------------
+    // ---- end PageEditorEdits.cpp ----------------------------------------------------------
+    // ---- PageEditorPages.cpp --------------------------------------------------------------
+    // ---- end PageEditorPages.cpp ----------------------------------------------------------
+    // ---- PageEditorCopyLink.cpp -----------------------------------------------------------
+    // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
+    // ---- PageEditorFiles.cpp --------------------------------------------------------------
+    // ---- end PageEditorFiles.cpp ----------------------------------------------------------
+    // ---- PageEditorBanks.cpp --------------------------------------------------------------
+    // ---- end PageEditorBanks.cpp ----------------------------------------------------------
+    // ---- PageEditorSoundMenus.cpp ---------------------------------------------------------
+    // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
+};

@@ -1,0 +1,90 @@
+#pragma once
+// What the editor pages need to know of their product: names, the id layout of the device
+// parameters the pages edit (layers, drum keys, insert-effect blocks), and the tags of the
+// controls and menus the shared page mechanics serve. Each product gives one of these
+// (tobrace::pageProfile, parlune::pageProfile); the mechanics in PageEditor read it instead of
+// naming a product's identifiers.
+//
+// The members are grouped by the mechanic that reads them; a mechanic adds its own group.
+
+#include <cstdint>
+
+class MIDIMap;
+class ParamNameRegistry;
+struct TableProduct;
+
+// A run of ids of one kind: `count` objects (layers, keys, ...) of `stride` ids each, the first
+// object's ids starting at `first`.
+struct PageIdRun {
+    std::int32_t first;
+    std::int32_t stride;
+    std::int32_t count;
+
+    std::int32_t last() const { return first + stride * count - 1; }
+    bool contains(std::int32_t id) const { return id >= first && id <= last(); }
+    // The object (0 .. count - 1) and the column (0 .. stride - 1) of an id inside the run.
+    std::int32_t object(std::int32_t id) const { return (id - first) / stride; }
+    std::int32_t column(std::int32_t id) const { return (id - first) % stride; }
+    // The id of `column` in object `index`.
+    std::int32_t id(std::int32_t index, std::int32_t column) const {
+        return first + stride * index + column;
+    }
+};
+
+struct PageProfile {
+    // ---- Product -----------------------------------------------------------------------------
+    const char* productName;  // alert captions and the about line
+    const char* version;      // "1.02"
+    // The product's table description, MIDI controller map and identifier names (the layout's
+    // symbolic tags; null: the framework's default table).
+    const TableProduct* tables;
+    MIDIMap* (*midiMapOf)();
+    ParamNameRegistry& (*names)();
+
+    // ---- Device parameters -------------------------------------------------------------------
+    std::int32_t numParams;  // device parameters 0 .. numParams - 1
+    PageIdRun layers;        // 16 layers of 112 columns
+    PageIdRun drumKeys;      // 64 keys of 6 columns (bank, program, volume, pan, tuning, FX bus)
+    // kLayer1Waveform: layer l's waveform tag is this + l.
+    std::int32_t layerWaveform1;
+    // Where the layers' and the drum keys' entries start in gestureStartValues.
+    std::int32_t layerGestureBase;
+    std::int32_t drumKeyGestureBase;
+
+    // ---- Menus made after the build -------------------------------------------------------------
+    // How many user banks the sound and drum-key sound menus hold a submenu for.
+    std::int32_t userBanks;
+
+    // ---- PageEditorElements.cpp: elements and menus made after the build -------------------
+    // ---- end PageEditorElements.cpp -------------------------------------------------------
+
+    // ---- PageEditorUiState.cpp: UI state, setup page, about panel --------------------------
+    // ---- end PageEditorUiState.cpp --------------------------------------------------------
+
+    // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
+    // ---- end PageEditorIdle.cpp -----------------------------------------------------------
+
+    // ---- PageEditorLearn.cpp: MIDI-learn marks ---------------------------------------------
+    // ---- end PageEditorLearn.cpp ----------------------------------------------------------
+
+    // ---- PageEditorRefresh.cpp: full refresh and page push ---------------------------------
+    // ---- end PageEditorRefresh.cpp --------------------------------------------------------
+
+    // ---- PageEditorEdits.cpp: central handler ----------------------------------------------
+    // ---- end PageEditorEdits.cpp ----------------------------------------------------------
+
+    // ---- PageEditorPages.cpp: page, selection and view commands ----------------------------
+    // ---- end PageEditorPages.cpp ----------------------------------------------------------
+
+    // ---- PageEditorCopyLink.cpp: copy, link and initialise commands ------------------------
+    // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
+
+    // ---- PageEditorFiles.cpp: dump and .syx file commands ----------------------------------
+    // ---- end PageEditorFiles.cpp ----------------------------------------------------------
+
+    // ---- PageEditorBanks.cpp: bank commands ------------------------------------------------
+    // ---- end PageEditorBanks.cpp ----------------------------------------------------------
+
+    // ---- PageEditorSoundMenus.cpp: waveform and drum-key menus -----------------------------
+    // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
+};

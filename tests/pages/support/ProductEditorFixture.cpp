@@ -1,0 +1,57 @@
+#include "ProductEditorFixture.h"
+
+#include "kit/gui/CDrawContext.h"
+#include "kit/gui/CFrame.h"
+#include "kit/vst2/AEffect.h"
+#include "support/GlTestContext.h"
+
+namespace pagestest {
+
+void hostSysexEvent(DevicePlug& plug, SysexBytes& dump) {
+    VstMidiSysexEvent event{};
+    event.type = kVstSysExType;
+    event.byteSize = sizeof event;
+    event.dumpBytes = VstInt32(dump.size());
+    event.sysexDump = reinterpret_cast<char*>(dump.data());
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    plug.processEvents(&events);
+}
+
+bool openOffscreen(PageEditor& editor, platform::TestClock& clock) {
+    if (!editor.open(nullptr) || !editor.getFrame()) return false;
+    editorIdleCycle(editor, clock);
+    return true;
+}
+
+void editorIdleCycle(PageEditor& editor, platform::TestClock& clock) {
+    clock.advance(34);
+    editor.idle();
+}
+
+CControl* firstControlOf(PageEditor& editor, std::int32_t tag) {
+    const std::int32_t index = editor.findNextControlIndex(tag, -1);
+    return index >= 0 ? editor.getControl(index) : nullptr;
+}
+
+std::int32_t tagAtPoint(PageEditor& editor, int x, int y) {
+    int tag = -1;
+    editor.findParameter(x, y, tag);
+    return tag;
+}
+
+std::unique_ptr<CDIB> framePicture(PageEditor& editor, const std::string& fileName) {
+    CFrame* frame = editor.getFrame();
+    if (!frame) return nullptr;
+    const CRect size = frame->getViewSize();
+    auto image = std::make_unique<CDIB>(static_cast<int>(size.getWidth()),
+                                        static_cast<int>(size.getHeight()), false);
+    image->fill(0xFF000000u);
+    COffscreenContext context(image.get());
+    frame->drawInto(&context);
+    writeGlTestPicture(*image, fileName);
+    return image;
+}
+
+}  // namespace pagestest
