@@ -34,6 +34,21 @@ PageProfile rackPageProfile() {
     profile.layerGestureBase = PlugEd::kParts;
     profile.drumKeyGestureBase = PlugEd::kParts + PlugEd::kLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // PlugEdRefresh.cpp: full refresh and page push
+    profile.layerName1 = kLayer1Name;
+    profile.objectNames = {kPerformanceName, kSoundName, kDrumKitName};
+    profile.linkInsertFXTag = kGUILinkIFX;
+    profile.showKeyboardTag = kGUIShowKeyboard;
+    profile.pitchBendTag = kPitchBend;
+    profile.modRangeTags = {kFXModDestMin, kFXModDestMax, kSFXModDestMin, kSFXModDestMax};
+    profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
+    profile.mainPageButtons = {kGUIPerformance, kGUISound, kGUISystem};
+    profile.saveDefaultButtons = {kGUISaveDefaultPerf, kGUISaveDefaultSound};
+    profile.layerPageTags = {kLayerLFONoisePage, kLayerEnvPage, kLayerModPage};
+    profile.selectedLayerTag = kGUISelectedLayer;
+    profile.learnMarksBeforeTables = false;
+    profile.tableLayouts = PlugEd::productTableLayouts();
+    // end PlugEdRefresh.cpp
     return profile;
 }
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,11 +113,6 @@ public:
     // page).
     void selectFocusPartParam(std::int32_t tag);
     void selectFocusLayerParam(std::int32_t tag);
-
-    // ---- Full refresh and page push (PlugEdRefresh.cpp) ------------------------------------
-    void refreshAllControls() override;
-    void refreshAndRedraw() override;
-    void syncGuiState();
 
     // ---- MIDI-learn marks (PlugEdLearn.cpp) ------------------------------------------------
     void refreshLearnMarks() override;
@@ -217,22 +213,21 @@ protected:
     static COptionMenu* soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank);
     // ---- end PlugEdIdle.cpp ----------------------------------------------------------------
     // ---- PlugEdRefresh.cpp -----------------------------------------------------------------
-    // Through the cache: the layers' names and waveforms, the three names (the name controls
-    // read their text from the model) and the insert-effect link switch. After a dump too.
-    void pushNameAndWaveformTags();
-    // The three names and the insert-effect link switch only.
-    void pushNamesAndLinkSwitch();
-    // The page buttons, the performance page, the sub-pages and the selections.
-    void pushPageState();
-    // Binds each product table to its heading strip and gives it its columns the first time.
-    void layOutTables();
-    // Rows, state and requests of a table after layOutTables bound it or gave it columns.
-    void finishTable(std::int32_t containerTag, nTable& table, bool columnsAdded, bool boundNow);
-    // The pitch-bend, wheel and controller faders from the model's last values.
-    void refreshControllerFaders();
-    // The pitch-bend fader's position (0 .. 1) for a bend value (-8192 .. 8191; anything else
-    // is clamped, the model's "no bend yet" below -8192 is the centre).
-    static float pitchBendPosition(std::int32_t bend);
+public:
+    // The rack's product tables, in the order the full refresh lays them out.
+    static std::span<const pagetables::TableLayout> productTableLayouts();
+
+protected:
+    // The part, part-edit, bank, performance and sound tables.
+    nTable* productTable(std::int32_t containerTag) override;
+    std::int32_t partCCChannelMode() const override;
+    // The default performance button's latch, the performance page, the part pages and the
+    // selected part.
+    void pushProductPageState() override;
+    void raiseProductRefreshRequests() override;
+    void restoreRememberedSubMenus(RememberedMenus menus, const cJSON* state) override;
+    // The sound menu's.
+    void restoreProductSubMenus() override;
     // ---- end PlugEdRefresh.cpp -------------------------------------------------------------
     // ---- PlugEdLearn.cpp -------------------------------------------------------------------
     // ---- end PlugEdLearn.cpp ---------------------------------------------------------------

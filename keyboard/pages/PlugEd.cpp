@@ -26,6 +26,21 @@ PageProfile keyboardPageProfile() {
     profile.layerGestureBase = 0;
     profile.drumKeyGestureBase = kNumLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // PlugEdRefresh.cpp: full refresh and page push
+    profile.layerName1 = kLayer1Name;
+    profile.objectNames = {kDrumKitName, kSoundName, -1};
+    profile.linkInsertFXTag = -1;  // the kit's and the sound's insert effects are never linked
+    profile.showKeyboardTag = kGUIShowKeyboard;
+    profile.pitchBendTag = kPitchBend;
+    profile.modRangeTags = {kKFXModDestMin, kKFXModDestMax, kSFXModDestMin, kSFXModDestMax};
+    profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
+    profile.mainPageButtons = {kGUIDrumKit, kGUISound, kGUISystem};
+    profile.saveDefaultButtons = {kGUISaveDefaultKit, kGUISaveDefaultSound};
+    profile.layerPageTags = {kLayerLFONoisePage, kLayerEnvPage, kLayerModPage};
+    profile.selectedLayerTag = kGUISelectedLayer;
+    profile.learnMarksBeforeTables = true;
+    profile.tableLayouts = PlugEd::productTableLayouts();
+    // end PlugEdRefresh.cpp
     return profile;
 }
 

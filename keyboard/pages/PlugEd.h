@@ -10,6 +10,7 @@
 // The members and operations are split by subject over PlugEd*.cpp.
 
 #include <cstdint>
+#include <span>
 
 #include "pages/common/PageEditor.h"
 
@@ -75,6 +76,16 @@ protected:
     // ---- PlugEdLearn.cpp ------------------------------------------------------------------
     // ---- end PlugEdLearn.cpp --------------------------------------------------------------
     // ---- PlugEdRefresh.cpp ----------------------------------------------------------------
+public:
+    // The keyboard's product tables (drum kit, layers, flash sounds, RAM sounds), in the order
+    // the full refresh lays them out.
+    static std::span<const pagetables::TableLayout> productTableLayouts();
+
+protected:
+    // The flash and RAM sound tables.
+    nTable* productTable(std::int32_t containerTag) override;
+    // The default drum kit button's latch.
+    void pushProductPageState() override;
     // ---- end PlugEdRefresh.cpp ------------------------------------------------------------
     // ---- PlugEdEdits.cpp ------------------------------------------------------------------
     // ---- end PlugEdEdits.cpp --------------------------------------------------------------

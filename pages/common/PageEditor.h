@@ -40,6 +40,7 @@ class DrumKitTable;
 class EnvelopeGraph;
 class Keyboard;
 class MidiPortSelectMenu;
+class nTable;
 class TobraceTable;
 
 namespace platform {
@@ -225,6 +226,59 @@ protected:
     // ---- PageEditorLearn.cpp --------------------------------------------------------------
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
     // ---- PageEditorRefresh.cpp ------------------------------------------------------------
+public:
+    // The full refresh: every value into the controls, the window size, the product tables'
+    // layouts the first time their containers are seen (PageProfile::tableLayouts), then the
+    // page state. Nothing without a frame.
+    void refreshAllControls() override;
+    // A main page change: the page push.
+    void refreshAndRedraw() override;
+    // The page push: the names, the main page, the undo buttons, the learn marks and the page
+    // state; then the whole frame is drawn again. Nothing without a frame.
+    void syncGuiState();
+    // The pitch-bend fader's position (0 .. 1) for a bend value (-8192 .. 8191; anything else
+    // is clamped, the model's "no bend yet" below -8192 is the centre).
+    static float pitchBendPosition(std::int32_t bend);
+
+protected:
+    // Through the cache: the layers' names and waveforms, the object names (the name controls
+    // read their text from the model) and the insert-effect link switch.
+    void pushNameAndWaveformTags();
+    // The object names and the insert-effect link switch only.
+    void pushNamesAndLinkSwitch();
+    // The page buttons, the Save buttons' latches, the sub-pages and the selections.
+    void pushPageState();
+    // Binds each product table to its heading strip and gives it its columns the first time.
+    void layOutTables();
+    // Rows, state and requests of a table after layOutTables bound it or gave it columns.
+    void finishTable(const pagetables::TableLayout& layout, nTable& table, bool columnsAdded,
+                     bool boundNow);
+    // The pitch-bend, wheel and controller faders from the model's last values.
+    void refreshControllerFaders();
+    // The model reads its settings again; a learn armed under the old controller-channel
+    // settings is disarmed when they changed.
+    void rereadPreferences();
+    // The refresh requests both pushes end with.
+    void raiseRefreshRequests();
+
+    // ---- What each product adds to the refresh -----------------------------------------------
+    // The editor's table of a product table that is neither the drum-kit nor the layer table
+    // (null: none).
+    virtual nTable* productTable(std::int32_t /*containerTag*/) { return nullptr; }
+    // The model's part controller-channel setting (0 for a product without parts).
+    virtual std::int32_t partCCChannelMode() const { return 0; }
+    // The product's own page state: its Save button's latch, its pages and selections.
+    virtual void pushProductPageState() {}
+    // The product's own refresh requests.
+    virtual void raiseProductRefreshRequests() {}
+    // The remembered submenus of one menu from the saved UI state (null: the defaults stay).
+    enum class RememberedMenus { Waveform, Sound, DrumKeySound };
+    virtual void restoreRememberedSubMenus(RememberedMenus /*menus*/, const cJSON* /*state*/) {}
+    // Once per layout: the product's own remembered submenus (restoreOnce each).
+    virtual void restoreProductSubMenus() {}
+    // Restores one menu's remembered submenus when the layout has the menu and they were not
+    // restored since the layout was built.
+    void restoreOnce(const void* menu, bool& restored, RememberedMenus menus);
     // ---- end PageEditorRefresh.cpp --------------------------------------------------------
     // ---- PageEditorEdits.cpp --------------------------------------------------------------
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------

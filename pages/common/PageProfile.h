@@ -7,7 +7,11 @@
 //
 // The members are grouped by the mechanic that reads them; a mechanic adds its own group.
 
+#include <array>
 #include <cstdint>
+#include <span>
+
+#include "pages/common/PageTableLayout.h"
 
 class MIDIMap;
 class ParamNameRegistry;
@@ -68,6 +72,31 @@ struct PageProfile {
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
 
     // ---- PageEditorRefresh.cpp: full refresh and page push ---------------------------------
+    // Layer 1's name tag (layer l's is this + l).
+    std::int32_t layerName1;
+    // The object names the name controls show (-1: none), and the insert-effect link switch
+    // (-1: the product has none).
+    std::array<std::int32_t, 3> objectNames;
+    std::int32_t linkInsertFXTag;
+    // The switch that shows the keyboard strip.
+    std::int32_t showKeyboardTag;
+    // The pitch-bend fader; the modulation wheel and controls 1-4 follow it in a row.
+    std::int32_t pitchBendTag;
+    // The insert effects' modulation range fields (typed through their own menus), and the
+    // menus that show their current entry as their title.
+    std::array<std::int32_t, 4> modRangeTags;
+    std::array<std::int32_t, 2> entryTitleMenus;
+    // The main pages' buttons (main page 0, 1, 2) and the setup page's two Save buttons.
+    std::array<std::int32_t, 3> mainPageButtons;
+    std::array<std::int32_t, 2> saveDefaultButtons;
+    // The layer pages (LFO and noise, envelopes, modulation) and the selected layer.
+    std::array<std::int32_t, 3> layerPageTags;
+    std::int32_t selectedLayerTag;
+    // The full refresh renews the learn marks before it lays the tables out (else after the
+    // page state; the tables ask for them again in either case).
+    bool learnMarksBeforeTables;
+    // The product tables, laid out in this order.
+    std::span<const pagetables::TableLayout> tableLayouts;
     // ---- end PageEditorRefresh.cpp --------------------------------------------------------
 
     // ---- PageEditorEdits.cpp: central handler ----------------------------------------------
