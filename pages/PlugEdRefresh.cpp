@@ -81,20 +81,12 @@ std::span<const TableLayout> PlugEd::productTableLayouts() {
 }
 
 nTable* PlugEd::productTable(std::int32_t containerTag) {
-    switch (containerTag) {
-        case kGUIPartTableContainer:
-            return partTable;
-        case kGUIPartEditTableContainer:
-            return partEditTable;
-        case kGUIBankTableContainer:
-            return bankTable;
-        case kGUIPerfTableContainer:
-            return perfTable;
-        case kGUISoundTableContainer:
-            return soundTable;
-        default:
-            return nullptr;
-    }
+    const std::pair<std::int32_t, nTable*> tables[] = {
+        {kGUIPartTableContainer, partTable},   {kGUIPartEditTableContainer, partEditTable},
+        {kGUIBankTableContainer, bankTable},   {kGUIPerfTableContainer, perfTable},
+        {kGUISoundTableContainer, soundTable},
+    };
+    return pagetables::tableOf(tables, containerTag);
 }
 
 std::int32_t PlugEd::partCCChannelMode() const {

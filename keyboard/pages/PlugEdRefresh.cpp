@@ -41,14 +41,11 @@ std::span<const TableLayout> PlugEd::productTableLayouts() {
 }
 
 nTable* PlugEd::productTable(std::int32_t containerTag) {
-    switch (containerTag) {
-        case kGUIFLSSoundTableContainer:
-            return flsSoundTable;
-        case kGUIRAMSoundTableContainer:
-            return ramSoundTable;
-        default:
-            return nullptr;
-    }
+    const std::pair<std::int32_t, nTable*> tables[] = {
+        {kGUIFLSSoundTableContainer, flsSoundTable},
+        {kGUIRAMSoundTableContainer, ramSoundTable},
+    };
+    return pagetables::tableOf(tables, containerTag);
 }
 
 void PlugEd::pushProductPageState() {

@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
+
+class nTable;
 
 namespace pagetables {
 
@@ -165,6 +168,14 @@ constexpr TableLayout layerLayout(std::int32_t containerTag, std::span<const Col
 }
 constexpr TableLayout soundLayout(std::int32_t containerTag, std::span<const ColumnSpec> columns) {
     return {containerTag, columns, {}, -1, Rows::Fixed, 128};
+}
+
+// The table paired with a container tag in a product's list (null: none).
+inline nTable* tableOf(std::span<const std::pair<std::int32_t, nTable*>> tables,
+                       std::int32_t containerTag) {
+    for (const auto& [tag, table] : tables)
+        if (tag == containerTag) return table;
+    return nullptr;
 }
 
 }  // namespace pagetables
