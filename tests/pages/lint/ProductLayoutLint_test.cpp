@@ -679,6 +679,8 @@ TEST_P(ProductLayout, HelpBarIsLeftOutOrSitsBelowTheKeyboardStrip) {
     const auto switches = layout().tagged("kGUIDisableTooltips");
     ASSERT_EQ(switches.size(), 1u);
     EXPECT_EQ(switches.front()->parent, page);
+    // The resize box takes the window's last 18 x 18 pixels, here the bar's right end.
+    EXPECT_LE(placed.at(switches.front()).right, 1184 - 18);
 }
 
 TEST_P(ProductLayout, AttributeValuesAreQuotedAndNotEmpty) {
