@@ -857,6 +857,28 @@ TEST_P(ProductLayout, DerivedRectanglesLandWhereTheEditorLooks) {
     }
 }
 
+// Value rows sharing a box never cover one another (a row written at a wrong offset would hide
+// its neighbour and take its clicks).
+TEST_P(ProductLayout, ValueRowsInABoxDoNotOverlap) {
+    const auto placed = placeAll(layout());
+    const auto isRow = [](const Element& e) {
+        return e.name.rfind("Control", 0) == 0 || e.named("DynamicControlMenu");
+    };
+    layout().forEach([&](const Element& parent) {
+        std::vector<const Element*> rows;
+        for (const auto& child : parent.children)
+            if (isRow(*child)) rows.push_back(child.get());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                const Rect a = placed.at(rows[i]), b = placed.at(rows[j]);
+                const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
+                                   b.bottom <= a.top;
+                EXPECT_TRUE(apart)
+                    << rows[i]->where() << " " << a << " covers " << rows[j]->where() << " " << b;
+            }
+    });
+}
+
 TEST_P(ProductLayout, FixedPiecesOfTheWindow) {
     const Element* frame = layout().framePage();
     ASSERT_TRUE(frame);
