@@ -109,22 +109,11 @@ void PlugEd::raiseProductRefreshRequests() {
     focusPartChanged.testAndSet();
 }
 
-void PlugEd::restoreRememberedSubMenus(RememberedMenus menus, const cJSON* state) {
-    switch (menus) {
-        case RememberedMenus::Waveform:
-            restoreWaveSubMenus(state);
-            return;
-        case RememberedMenus::Sound:
-            restoreSoundSubMenus(state);
-            return;
-        case RememberedMenus::DrumKeySound:
-            restoreDrumKeySoundSubMenus(state);
-            return;
+void PlugEd::restoreProductSubMenusOnce() {
+    if (soundMenu && !soundSubMenusRestored) {
+        restoreSoundSubMenus(uiState.get());
+        soundSubMenusRestored = true;
     }
-}
-
-void PlugEd::restoreProductSubMenus() {
-    restoreOnce(soundMenu, soundSubMenusRestored, RememberedMenus::Sound);
 }
 
 }  // namespace tobrace

@@ -256,12 +256,6 @@ void PageEditor::raiseRefreshRequests() {
     bankListsChanged.testAndSet();
 }
 
-void PageEditor::restoreOnce(const void* menu, bool& restored, RememberedMenus menus) {
-    if (!menu || restored) return;
-    restoreRememberedSubMenus(menus, uiState.get());
-    restored = true;
-}
-
 // ---- The full refresh -----------------------------------------------------------------------
 
 void PageEditor::refreshAllControls() {
@@ -327,9 +321,15 @@ void PageEditor::refreshAllControls() {
     if (!profile.learnMarksBeforeTables) refreshLearnMarks();
 
     // The remembered submenus, once per layout.
-    restoreOnce(waveformMenu, waveSubMenusRestored, RememberedMenus::Waveform);
-    restoreProductSubMenus();
-    restoreOnce(soundDrumKeyMenu, drumKeySubMenusRestored, RememberedMenus::DrumKeySound);
+    if (waveformMenu && !waveSubMenusRestored) {
+        restoreWaveSubMenus(uiState.get());
+        waveSubMenusRestored = true;
+    }
+    restoreProductSubMenusOnce();
+    if (soundDrumKeyMenu && !drumKeySubMenusRestored) {
+        restoreDrumKeySoundSubMenus(uiState.get());
+        drumKeySubMenusRestored = true;
+    }
 
     raiseRefreshRequests();
 }

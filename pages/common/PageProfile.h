@@ -8,8 +8,10 @@
 // The members are grouped by the mechanic that reads them; a mechanic adds its own group.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "pages/common/PageTableLayout.h"
 
@@ -60,9 +62,39 @@ struct PageProfile {
     std::int32_t userBanks;
 
     // ---- PageEditorElements.cpp: elements and menus made after the build -------------------
+    // The layout element of the drum-kit table.
+    const char* drumKitTableElement;
+    // The layer table's selection tag and the layer focus menu's parameters (layer 1's ids).
+    std::int32_t selectedLayerTag;
+    const std::int32_t* focusLayerParams;
+    std::size_t focusLayerParamCount;
+    // Tags of the menus made after the build.
+    std::int32_t focusLayerParamMenuTag;
+    std::int32_t layerParamMenuTag;
+    std::int32_t layerSectionParamMenuTag;
+    std::int32_t layerMenuTag;
+    std::int32_t fxModDestMenuTag;   // the kit's (rack: the performance's) insert mod destination
+    std::int32_t sfxModDestMenuTag;  // the sound's insert mod destination
+    std::int32_t waveformMenuTag;
+    std::int32_t soundMenuTag;
+    std::int32_t soundDrumKeyMenuTag;
+    std::int32_t kitRequestMenuTag;
+    std::int32_t kitRequestSubMenuTag;
+    // The kit request menu's fixed entries before its separator.
+    const char* const* kitRequestEntries;
+    std::size_t kitRequestEntryCount;
+    // The name of user bank `slot` (0 .. userBanks - 1) in the sound menus.
+    std::string (*userBankName)(std::int32_t slot);
     // ---- end PageEditorElements.cpp -------------------------------------------------------
 
     // ---- PageEditorUiState.cpp: UI state, setup page, about panel --------------------------
+    // The about panel's second line (null: none).
+    const char* aboutQuote;
+    // The setup page's Save buttons: the first (default drum kit or performance) and the
+    // default sound's.
+    std::int32_t saveDefaultFirstTag;
+    const char* saveDefaultFirstCaption;
+    std::int32_t saveDefaultSoundTag;
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
 
     // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
@@ -89,9 +121,9 @@ struct PageProfile {
     // The main pages' buttons (main page 0, 1, 2) and the setup page's two Save buttons.
     std::array<std::int32_t, 3> mainPageButtons;
     std::array<std::int32_t, 2> saveDefaultButtons;
-    // The layer pages (LFO and noise, envelopes, modulation) and the selected layer.
+    // The layer pages (LFO and noise, envelopes, modulation); the selected layer is
+    // selectedLayerTag.
     std::array<std::int32_t, 3> layerPageTags;
-    std::int32_t selectedLayerTag;
     // The full refresh renews the learn marks before it lays the tables out (else after the
     // page state; the tables ask for them again in either case).
     bool learnMarksBeforeTables;
