@@ -348,5 +348,27 @@ TEST_F(KeyboardRefreshTest, ASecondRefreshOfTheSameLayoutAddsNoColumnsAndRebuild
     EXPECT_EQ(counts(), before);
 }
 
+// The tables the layout's own elements make are the ones the first refresh binds and lays out.
+// (Their row counts are the fixture tables' business above: the sound tables' capacity is the
+// element's.)
+TEST_F(KeyboardEditorTest, TheLayoutsOwnTablesAreBoundToTheirHeadingStrips) {
+    ASSERT_TRUE(open());
+    const std::pair<std::int32_t, nTable*> cases[] = {
+        {kGUIDrumKitTableContainer, Access::drumKitTable(*editor)},
+        {kGUILayerTableContainer, Access::layerTable(*editor)},
+        {kGUIFLSSoundTableContainer, Access::flsSoundTable(*editor)},
+        {kGUIRAMSoundTableContainer, Access::ramSoundTable(*editor)},
+    };
+    for (const auto& [containerTag, table] : cases) {
+        SCOPED_TRACE(containerTag);
+        ASSERT_NE(table, nullptr);
+        nTableContainer* strip = containerOf(firstControl(containerTag));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->getTable(), table);
+        EXPECT_GT(strip->getColumnCount(), 0);
+    }
+    EXPECT_EQ(Access::drumKitTable(*editor)->getRowCount(), 64);
+}
+
 }  // namespace
 }  // namespace pagestest
