@@ -111,10 +111,7 @@ protected:
                                         plug.get());
         for (CView* table : std::initializer_list<CView*>{kit, layers, flash, ram})
             frame->addView(table);
-        Access::drumKitTableRef(*editor) = kit;
-        Access::layerTableRef(*editor) = layers;
-        Access::flsSoundTableRef(*editor) = flash;
-        Access::ramSoundTableRef(*editor) = ram;
+        Access::useTables(*editor, kit, layers, flash, ram);
         idleCycle();  // the first full refresh
         ASSERT_FALSE(PageEditorTestAccess::layoutDirty(*editor));
     }

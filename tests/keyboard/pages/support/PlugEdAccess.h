@@ -43,10 +43,14 @@ struct PlugEdTestAccess {
     // ---- end PlugEdUiState.cpp ----
 
     // ---- PlugEdRefresh.cpp ----
-    static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
-    static DrumKitTable*& drumKitTableRef(E& e) { return e.drumKitTable; }
-    static PatchTable*& flsSoundTableRef(E& e) { return e.flsSoundTable; }
-    static PatchTable*& ramSoundTableRef(E& e) { return e.ramSoundTable; }
+    // The editor's four product tables replaced by the test's.
+    static void useTables(E& e, DrumKitTable* kit, TobraceTable* layers, PatchTable* flash,
+                          PatchTable* ram) {
+        e.drumKitTable = kit;
+        e.layerTable = layers;
+        e.flsSoundTable = flash;
+        e.ramSoundTable = ram;
+    }
     static bool& defaultKitSaved(E& e) { return e.defaultKitSaved; }
     static bool& defaultSoundSaved(E& e) { return e.defaultSoundSaved; }
     static bool setupShown(E& e) { return e.setupShown; }
