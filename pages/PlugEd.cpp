@@ -10,6 +10,7 @@
 #include "device/MIDIMap.h"
 #include "device/Plug.h"
 #include "device/RackParamIds.h"
+#include "device/RackParams.h"
 #include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
 #include "platform/Resources.h"
@@ -34,6 +35,36 @@ PageProfile rackPageProfile() {
     profile.layerGestureBase = PlugEd::kParts;
     profile.drumKeyGestureBase = PlugEd::kParts + PlugEd::kLayers;
     profile.userBanks = PlugEd::kUserBanks;
+
+    // ---- PageEditorIdle.cpp ----
+    profile.layerTableContainerTag = kGUILayerTableContainer;
+    profile.layerFocusPosition = 6;
+    profile.layerFocusLeft = 245.0f;
+    profile.layerFocusWidth = 112.0f;
+    profile.focusTextColour = 0xff8bafc6u;
+    profile.layerFocusValueColour = 0xff4ca0dfu;
+    profile.layerFirstFocusColumn = 2;
+    profile.layerEnableColumn = kLayer1Enable - kLayer1UseLayer;
+    profile.numLayersParam = kSoundNumLayers;
+    profile.layerModPageTag = kLayerModPage;
+    profile.layerEnvPageTag = kLayerEnvPage;
+    profile.insertAlgoTags[0] = kFXInsertFXAlgo;
+    profile.insertAlgoTags[1] = kSFXInsertFXAlgo;
+    profile.pitchBendTag = kPitchBend;
+    profile.drumKeySelectColumns = 2;
+    profile.drumKeyFXBusColumn = kDrumKey1FXBus - kDrumKey1Bank;
+    profile.drumKeyBankColumn = 0;
+    profile.drumKeyNameFirstTag = kDrumKey1PatchName;
+    profile.linksRelatively = [](const DevicePlug&, std::int32_t id) {
+        return tobrace::linksRelatively(id);
+    };
+    // ---- end PageEditorIdle.cpp ----
+
+    // ---- PageEditorLearn.cpp ----
+    profile.insertFXLearn[0] = {kIFXAlgo1Param1, kFXInsertFXParam1};
+    profile.insertFXLearn[1] = {kSIFXAlgo1Param1, kSFXInsertFXParam1};
+    profile.layerEnablesAlwaysMarked = false;
+    // ---- end PageEditorLearn.cpp ----
     return profile;
 }
 

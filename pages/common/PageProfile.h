@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class DevicePlug;
 class MIDIMap;
 class ParamNameRegistry;
 struct TableProduct;
@@ -62,9 +63,47 @@ struct PageProfile {
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
 
     // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
+    // The layer table's focus column: its container (whose heading strip names it), its place
+    // and its colours.
+    std::int32_t layerTableContainerTag;
+    std::int32_t layerFocusPosition;
+    float layerFocusLeft;
+    float layerFocusWidth;
+    std::uint32_t focusTextColour;
+    std::uint32_t layerFocusValueColour;
+    // Layer columns below this one (use-layer, enable) never become the focus.
+    std::int32_t layerFirstFocusColumn;
+    std::int32_t layerEnableColumn;
+    std::int32_t numLayersParam;  // the sound's layer count
+    // The layer pages a layer column's gesture shows.
+    std::int32_t layerModPageTag;
+    std::int32_t layerEnvPageTag;
+    // The two insert-effect algorithm choices (kit or performance, sound): a gesture on either
+    // is one undo step.
+    std::int32_t insertAlgoTags[2];
+    std::int32_t pitchBendTag;  // snaps back to plain 0 when let go
+    // Drum-key columns below this one (bank, program) only select the key's row; the FX bus
+    // column moves every selected key to the same value (no start values).
+    std::int32_t drumKeySelectColumns;
+    std::int32_t drumKeyFXBusColumn;
+    std::int32_t drumKeyBankColumn;
+    std::int32_t drumKeyNameFirstTag;  // key k's sound name is this + k
+    // Whether a linked edit of this layer-1 id moves the others by the same delta (else they
+    // take the same value).
+    bool (*linksRelatively)(const DevicePlug& model, std::int32_t layer1Id);
     // ---- end PageEditorIdle.cpp -----------------------------------------------------------
 
     // ---- PageEditorLearn.cpp: MIDI-learn marks ---------------------------------------------
+    // The insert-effect algorithm blocks (kit or performance, sound): tag of algorithm 0's
+    // first parameter and the side's first slot parameter.
+    struct InsertFXLearnSide {
+        std::int32_t firstTag;
+        std::int32_t firstSlot;
+    };
+    InsertFXLearnSide insertFXLearn[2];
+    // With the layer columns addressed by channel: whether the layer table's 16 enable cells
+    // are all marked whatever the map holds (else when one of them is mapped).
+    bool layerEnablesAlwaysMarked;
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
 
     // ---- PageEditorRefresh.cpp: full refresh and page push ---------------------------------
