@@ -258,6 +258,10 @@ protected:
     // The product's own linked runs a gesture brackets besides the layers (the rack's parts).
     virtual void bracketProductLinks(std::int32_t, GestureRecord&) {}
 
+    // The layer and drum-kit tables as plain tables (null when absent): the shared mechanics
+    // use only what every table has.
+    nTable* layerTableView() const;
+    nTable* drumKitTableView() const;
     void serveFocusLayerChanged();
     void serveLinkDisplayChanged();
     // A table's focus column replaced by one showing `tag` (the learn list emptied first; the

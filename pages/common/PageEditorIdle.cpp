@@ -19,6 +19,7 @@
 #include "pages/common/PageEditor.h"
 #include "tables/DrumKitTable.h"
 #include "tables/TobraceTable.h"
+#include "tables/nTable.h"
 #include "tables/nTableContainer.h"
 #include "widgets/CJSONMenu.h"
 #include "widgets/Keyboard.h"
@@ -200,21 +201,30 @@ void PageEditor::finishFocusColumn(nTable& table) {
     learnDisplayChanged.testAndSet();
 }
 
+nTable* PageEditor::layerTableView() const {
+    return layerTable;
+}
+
+nTable* PageEditor::drumKitTableView() const {
+    return drumKitTable;
+}
+
 void PageEditor::serveFocusLayerChanged() {
-    if (!layerTable || !focusLayerChanged.testAndClear()) return;
+    nTable* const table = layerTableView();
+    if (!table || !focusLayerChanged.testAndClear()) return;
     const std::int32_t l = focusLayerParam;
     const std::int32_t layers =
         plug ? static_cast<std::int32_t>(plug->getParameterPlain(profile.numLayersParam)) : 0;
     const std::int32_t enable = profile.layers.first + profile.layerEnableColumn;
-    if ((l < 0 || l == enable) && layerTable->getRowCount() == layers) return;
+    if ((l < 0 || l == enable) && table->getRowCount() == layers) return;
 
-    rebuildFocusColumn(*layerTable, profile.layerTableContainerTag, profile.layerFocusPosition,
+    rebuildFocusColumn(*table, profile.layerTableContainerTag, profile.layerFocusPosition,
                        profile.layerFocusLeft, profile.layerFocusWidth, l,
                        profile.layerFocusValueColour,
                        l >= 0 ? layerColumnHeading(profile, l) : nullptr);
-    layerTable->setRowCount(layers);
-    layerTable->selectRow(selectedLayer());
-    finishFocusColumn(*layerTable);
+    table->setRowCount(layers);
+    table->selectRow(selectedLayer());
+    finishFocusColumn(*table);
 }
 
 BankListPtr PageEditor::takeEditorBankList() {
@@ -252,10 +262,10 @@ bool PageEditor::summariseBanks(const BankList& list, std::vector<BankSummary>& 
 
 void PageEditor::refreshDrumKeyNames() {
     const PageIdRun& keys = profile.drumKeys;
+    nTable* const kit = drumKitTableView();
     for (std::int32_t key = 0; key < keys.count; ++key) {
         const std::int32_t tag = profile.drumKeyNameFirstTag + key;
-        if (drumKitTable && key < drumKitTable->getRowCount())
-            drumKitTable->setCellValue(key, tag, 0.0f);
+        if (kit && key < kit->getRowCount()) kit->setCellValue(key, tag, 0.0f);
         VGEditor::setParameter(tag, 0.0f);
         if (soundDrumKeyMenu && drumKeySubMenusRestored && plug) {
             const auto bank = static_cast<std::int32_t>(
@@ -285,7 +295,8 @@ void PageEditor::serveLinkDisplayChanged() {
 }
 
 bool PageEditor::refreshLinkedTables() {
-    return !layerTable || layerTable->refreshRows();
+    nTable* const table = layerTableView();
+    return !table || table->refreshRows();
 }
 
 // ---- Edit gestures ----------------------------------------------------------------------------
@@ -368,15 +379,16 @@ void PageEditor::beginEdit(std::int32_t tag) {
     }
 
     const PageIdRun& keys = profile.drumKeys;
-    if (drumKitTable && plug && keys.contains(tag)) {
+    nTable* const kit = drumKitTableView();
+    if (kit && plug && keys.contains(tag)) {
         const std::int32_t key = keys.object(tag);
         const std::int32_t column = keys.column(tag);
         if (column < profile.drumKeySelectColumns) {
-            drumKitTable->selectRow(key);
+            kit->selectRow(key);
         } else {
             openGestureGroup(record);
             for (std::int32_t i = 0; i < keys.count; ++i) {
-                if (!drumKitTable->isRowSelected(i)) continue;
+                if (!kit->isRowSelected(i)) continue;
                 const std::int32_t id = keys.id(i, column);
                 const auto entry = static_cast<std::size_t>(profile.drumKeyGestureBase + i);
                 if (column != profile.drumKeyFXBusColumn && entry < gestureStartValues.size())

@@ -14,8 +14,7 @@
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
 #include "pages/common/PageEditor.h"
-#include "tables/DrumKitTable.h"
-#include "tables/TobraceTable.h"
+#include "tables/nTable.h"
 #include "widgets/base/iControlWrapper.h"
 #include "widgets/base/nCanMIDILearn.h"
 
@@ -120,13 +119,14 @@ void PageEditor::refreshLearnMarks() {
             if (isMarked(id)) table->setMIDILearnForTag(id, true);
     };
     for (nTable* table : product.tables) markTable(table, 0, profile.numParams - 1);
-    markTable(layerTable, 0, profile.numParams - 1);
+    nTable* const layers = layerTableView();
+    markTable(layers, 0, profile.numParams - 1);
     // Where the channel picks the layer, a product may show every layer's enable switch as
     // driven: the controller reaches whichever layer it is sent on.
-    if (layerTable && layerColumns && profile.layerEnablesAlwaysMarked)
+    if (layers && layerColumns && profile.layerEnablesAlwaysMarked)
         for (std::int32_t n = 0; n < profile.layers.count; ++n)
-            layerTable->setMIDILearnForTag(profile.layers.id(n, profile.layerEnableColumn), true);
-    markTable(drumKitTable, profile.drumKeys.first, profile.drumKeys.last());
+            layers->setMIDILearnForTag(profile.layers.id(n, profile.layerEnableColumn), true);
+    markTable(drumKitTableView(), profile.drumKeys.first, profile.drumKeys.last());
 }
 
 void PageEditor::collectLearnableControls(std::int32_t tag) {
@@ -143,7 +143,7 @@ void PageEditor::collectLearnableControls(std::int32_t tag) {
                                layerColumns ? &profile.layers : nullptr};
     if (const PageIdRun* run = columns.runOf(tag)) {
         const std::vector<nTable*> tables =
-            run == &profile.layers ? std::vector<nTable*>{layerTable} : product.tables;
+            run == &profile.layers ? std::vector<nTable*>{layerTableView()} : product.tables;
         const std::int32_t column = run->column(tag);
         for (std::int32_t n = 0; n < run->count; ++n) {
             const std::int32_t id = run->id(n, column);
@@ -168,7 +168,7 @@ void PageEditor::collectLearnableControls(std::int32_t tag) {
         QorEd::collectLearnableControls(tag);
     }
     std::vector<nTable*> tables = product.tables;
-    tables.push_back(drumKitTable);
-    tables.push_back(layerTable);
+    tables.push_back(drumKitTableView());
+    tables.push_back(layerTableView());
     collectCells(tables, tag);
 }
