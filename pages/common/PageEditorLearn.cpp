@@ -120,7 +120,7 @@ void PageEditor::refreshLearnMarks() {
     };
     for (nTable* table : product.tables) markTable(table, 0, profile.numParams - 1);
     nTable* const layers = layerTableView();
-    markTable(layers, 0, profile.numParams - 1);
+    markTable(layers, profile.layers.first, profile.layers.last());
     // Where the channel picks the layer, a product may show every layer's enable switch as
     // driven: the controller reaches whichever layer it is sent on.
     if (layers && layerColumns && profile.layerEnablesAlwaysMarked)
