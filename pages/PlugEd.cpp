@@ -38,12 +38,6 @@ PageProfile rackPageProfile() {
 
     // ---- PageEditorIdle.cpp ----
     profile.layerTableContainerTag = kGUILayerTableContainer;
-    profile.layerFocusPosition = 6;
-    profile.layerFocusLeft = 245.0f;
-    profile.layerFocusWidth = 112.0f;
-    profile.focusTextColour = 0xff8bafc6u;
-    profile.layerFocusValueColour = 0xff4ca0dfu;
-    profile.layerFirstFocusColumn = 2;
     profile.layerEnableColumn = kLayer1Enable - kLayer1UseLayer;
     profile.numLayersParam = kSoundNumLayers;
     profile.layerModPageTag = kLayerModPage;
@@ -51,9 +45,6 @@ PageProfile rackPageProfile() {
     profile.insertAlgoTags[0] = kFXInsertFXAlgo;
     profile.insertAlgoTags[1] = kSFXInsertFXAlgo;
     profile.pitchBendTag = kPitchBend;
-    profile.drumKeySelectColumns = 2;
-    profile.drumKeyFXBusColumn = kDrumKey1FXBus - kDrumKey1Bank;
-    profile.drumKeyBankColumn = 0;
     profile.drumKeyNameFirstTag = kDrumKey1PatchName;
     profile.linksRelatively = [](const DevicePlug&, std::int32_t id) {
         return tobrace::linksRelatively(id);

@@ -29,12 +29,6 @@ PageProfile keyboardPageProfile() {
 
     // ---- PageEditorIdle.cpp ----
     profile.layerTableContainerTag = kGUILayerTableContainer;
-    profile.layerFocusPosition = 6;
-    profile.layerFocusLeft = 245.0f;
-    profile.layerFocusWidth = 112.0f;
-    profile.focusTextColour = 0xff8bafc6u;
-    profile.layerFocusValueColour = 0xff4ca0dfu;
-    profile.layerFirstFocusColumn = 2;
     profile.layerEnableColumn = kLayer1Enable - kLayer1UseLayer;
     profile.numLayersParam = kSoundNumLayers;
     profile.layerModPageTag = kLayerModPage;
@@ -42,9 +36,6 @@ PageProfile keyboardPageProfile() {
     profile.insertAlgoTags[0] = kKFXInsertFXAlgo;
     profile.insertAlgoTags[1] = kSFXInsertFXAlgo;
     profile.pitchBendTag = kPitchBend;
-    profile.drumKeySelectColumns = 2;
-    profile.drumKeyFXBusColumn = kDrumKey1FXBus - kDrumKey1Bank;
-    profile.drumKeyBankColumn = 0;
     profile.drumKeyNameFirstTag = kDrumKey1PatchName;
     // Only a keyboard model is ever given to this profile's editor.
     profile.linksRelatively = [](const DevicePlug& model, std::int32_t id) {

@@ -64,15 +64,15 @@ struct PageProfile {
 
     // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
     // The layer table's focus column: its container (whose heading strip names it), its place
-    // and its colours.
+    // and its colours. (The defaults here and below are both products' layout.)
     std::int32_t layerTableContainerTag;
-    std::int32_t layerFocusPosition;
-    float layerFocusLeft;
-    float layerFocusWidth;
-    std::uint32_t focusTextColour;
-    std::uint32_t layerFocusValueColour;
+    std::int32_t layerFocusPosition = 6;
+    float layerFocusLeft = 245.0f;
+    float layerFocusWidth = 112.0f;
+    std::uint32_t focusTextColour = 0xff8bafc6u;
+    std::uint32_t layerFocusValueColour = 0xff4ca0dfu;
     // Layer columns below this one (use-layer, enable) never become the focus.
-    std::int32_t layerFirstFocusColumn;
+    std::int32_t layerFirstFocusColumn = 2;
     std::int32_t layerEnableColumn;
     std::int32_t numLayersParam;  // the sound's layer count
     // The layer pages a layer column's gesture shows.
@@ -84,9 +84,9 @@ struct PageProfile {
     std::int32_t pitchBendTag;  // snaps back to plain 0 when let go
     // Drum-key columns below this one (bank, program) only select the key's row; the FX bus
     // column moves every selected key to the same value (no start values).
-    std::int32_t drumKeySelectColumns;
-    std::int32_t drumKeyFXBusColumn;
-    std::int32_t drumKeyBankColumn;
+    std::int32_t drumKeySelectColumns = 2;
+    std::int32_t drumKeyFXBusColumn = 5;
+    std::int32_t drumKeyBankColumn = 0;
     std::int32_t drumKeyNameFirstTag;  // key k's sound name is this + k
     // Whether a linked edit of this layer-1 id moves the others by the same delta (else they
     // take the same value).

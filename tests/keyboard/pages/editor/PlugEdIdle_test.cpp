@@ -23,6 +23,7 @@
 #include "tables/TobraceTable.h"
 #include "tables/nTableContainer.h"
 #include "tables/nTableHeading.h"
+#include "widgets/CJSONMenu.h"
 #include "widgets/base/iControlWrapper.h"
 #include "widgets/nToolTips.h"
 
@@ -435,6 +436,41 @@ TEST_F(KeyboardBankIdleTest, ABusyStoreOrSoundTableKeepsTheRequestAndTheBankTabl
     }
     // There is no bank table: its request is never taken.
     EXPECT_TRUE(editor->bankTableChanged.isSet());
+}
+
+TEST_F(KeyboardBankIdleTest, TheDrumKeysRememberedSubmenusFollowTheBanksTheyUse) {
+    auto* menu = place(new CJSONMenu(CRect(), editor, kSoundDrumKeyMenu, nullptr));
+    Access::soundDrumKeyMenuRef(*editor) = menu;
+    auto* flash = new CJSONMenu(CRect(), editor, kSoundDrumKeyMenu, nullptr);
+    auto* ram = new CJSONMenu(CRect(), editor, kSoundDrumKeyMenu, nullptr);
+    menu->addEntry(flash, "FLS001");
+    menu->addEntry(ram, "RAM002");
+    flash->forget();  // the entries hold them
+    ram->forget();
+    struct Case {
+        std::int32_t key;  // 1-64
+        float bank;
+        COptionMenu* remembered;
+    };
+    const Case cases[] = {{1, 1.0f, flash}, {3, 2.0f, ram}, {64, 2.0f, ram}, {10, 0.0f, nullptr}};
+    for (const Case& c : cases) {
+        const std::int32_t id = kDrumKey1Bank + 6 * (c.key - 1);
+        plug->setParameter(id, plug->plainToNormalized(id, c.bank));
+        ASSERT_EQ(static_cast<int>(plug->getParameterPlain(id)), static_cast<int>(c.bank));
+    }
+    setBanks({1, 2}, {1, 1});
+    auto& remembered = Access::lastSoundDrumKeySubMenu(*editor);
+    remembered.fill(flash);
+
+    // Before the remembered submenus were restored, the idle leaves them.
+    Access::drumKeySubMenusRestored(*editor) = false;
+    serveBanks();
+    EXPECT_EQ(remembered[9], flash);
+
+    Access::drumKeySubMenusRestored(*editor) = true;
+    serveBanks();
+    for (const Case& c : cases)
+        EXPECT_EQ(remembered[static_cast<std::size_t>(c.key - 1)], c.remembered) << c.key;
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ struct PlugEdTestAccess {
     static PatchTable*& ramSoundTableRef(E& e) { return e.ramSoundTable; }
     static nToolTips*& flsLayerCountDisplayRef(E& e) { return e.flsLayerCountDisplay; }
     static nToolTips*& ramLayerCountDisplayRef(E& e) { return e.ramLayerCountDisplay; }
+    static CJSONMenu*& soundDrumKeyMenuRef(E& e) { return e.soundDrumKeyMenu; }
+    static std::array<COptionMenu*, E::kDrumKeys>& lastSoundDrumKeySubMenu(E& e) {
+        return e.lastSoundDrumKeySubMenu;
+    }
+    static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
     static std::int32_t& learnArmedTag(E& e) { return e.learnArmedTag; }
     static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
     static std::size_t openGestures(E& e) { return e.gestures.size(); }
