@@ -74,9 +74,8 @@ public:
     ~PlugEd() override;
 
     // ---- The model's face (DeviceEditor) ---------------------------------------------------
+    // The shared preferences, then whether the keyboard follows the selected part.
     void applyUiPreferences() override;
-    void writeUiState(cJSON* document, bool isPreset) override;
-    void readUiState(const cJSON* document, bool isPreset) override;
 
     Plug* getRackPlug() const { return rackPlug; }
 
@@ -86,23 +85,14 @@ public:
     std::int32_t focusedPartParam() const override { return focusPartParam; }
 
     // ---- Elements and menus (PlugEdElements.cpp) -------------------------------------------
+    // The rack's own elements; the rest are the shared ones.
     CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
                          std::int32_t tag, CFrame* frame, const CPoint& offset,
                          const CPoint& handleOffset, char** attributes) override;
-    void afterBuild() override;
 
-    // ---- UI state, setup page, about panel (PlugEdUiState.cpp) -----------------------------
-    // Rebuilds uiState from the tables and the remembered submenus (only while they exist).
-    void saveSubMenuState() override;
-    CView* buildSetupPage(std::int32_t n, const CRect& rowRect, CControlListener* listener,
-                          std::int32_t tag, CViewContainer* container, float valueWidth) override;
-    float getSetupPageHeight(std::int32_t page) override;
-    void buildAboutPanel(CViewContainer* panel, const CRect& rowRect) override;
-    void preferenceControlChanged(CControl* control) override;
-    // The remembered submenus from a saved UI state (null: the defaults stay).
-    void restoreWaveSubMenus(const cJSON* state);
+    // ---- UI state (PlugEdUiState.cpp) ------------------------------------------------------
+    // The parts' remembered sound submenus from a saved UI state (null: the defaults stay).
     void restoreSoundSubMenus(const cJSON* state);
-    void restoreDrumKeySoundSubMenus(const cJSON* state);
 
     // ---- Idle and gestures (PlugEdIdle.cpp; the shared ones are PageEditor's) --------------
     // The part table's focus column follows a touched part parameter.
@@ -178,20 +168,27 @@ protected:
 
     // Each file's own further members and helpers go in its block below (one block per file).
     // ---- PlugEdElements.cpp ----------------------------------------------------------------
+    // The layer-edit and insert-effect sections of the rack (RackControlSections.cpp).
+    CView* makeLayerEditSection(const CRect& rect, CControlListener* listener, TrueTypeFont* font,
+                                CFrame* frame,
+                                std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs) override;
+    CView* makeInsertFXSection(const CRect& rect, CControlListener* listener, TrueTypeFont* font,
+                               CFrame* frame, bool sound, std::vector<bool>& rowKinds,
+                               std::vector<std::int32_t>& rowTags) override;
+    // The part focus menu, the part menus and the sound menu; the kit request menu's mark.
+    void buildProductFocusMenus() override;
+    void buildProductEmptyMenus() override;
+    void buildProductBankMenus(const cJSON* factoryBanks) override;
+    void productMenusBuilt() override;
     // ---- end PlugEdElements.cpp ------------------------------------------------------------
     // ---- PlugEdUiState.cpp -----------------------------------------------------------------
-    // Makes the missing port menus (the framework's preference listener, the settings' tags).
-    void makePortMenus();
-    // The menu's current entry becomes the direction's port name (nobody is told).
-    void showPortInMenu(MidiPortSelectMenu* menu, bool input);
-    // A port menu's change: the port opens under its new name, the setting keeps it.
-    void portSettingChanged(CControl* control, std::int32_t n, bool input);
-    // Lets go of the editor's reference to the port menus when the editor goes.
-    struct PortMenuRelease {
-        PlugEd* editor;
-        ~PortMenuRelease();
-    };
-    PortMenuRelease portMenuRelease{this};
+    std::vector<UiStateNumber> uiStateNumbers() const override;
+    // The sound menu and its per-part "lastSoundSubMenus".
+    bool productSubMenusExist() const override { return soundMenu != nullptr; }
+    void writeProductSubMenus(cJSON* state) override;
+    void restoreProductSubMenus(const cJSON* state) override;
+    void recordSaveDefaultButton(CControl* button) override { saveDefaultPerfButton = button; }
+    bool saveDefaultButtonPressed(CControl* control) override;
     // ---- end PlugEdUiState.cpp -------------------------------------------------------------
     // ---- PlugEdIdle.cpp --------------------------------------------------------------------
     void syncPagesBeforeIdle() override;

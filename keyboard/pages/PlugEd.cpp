@@ -2,15 +2,32 @@
 
 #include "keyboard/pages/PlugEd.h"
 
+#include <cstdio>
+#include <iterator>
+#include <string>
+
 #include "keyboard/ParluneEditorFactory.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParluneParams.h"
 #include "keyboard/ParlunePlug.h"
+#include "keyboard/pages/KeyboardFocusParams.h"
 #include "keyboard/pages/KeyboardTableProduct.h"
 
 namespace parlune {
 
 namespace {
+
+// ---- PageEditorElements.cpp: the keyboard's elements and menus ----
+// The user banks of the sound menus: the flash bank 1 and the RAM bank 2 (FLS001, RAM002).
+std::string keyboardUserBankName(std::int32_t slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%.3d", slot == 0 ? "FLS" : "RAM", slot == 0 ? 1 : 2);
+    return name;
+}
+
+constexpr const char* kKeyboardKitRequestEntries[] = {"SongEditKit", "RthmEditKit",
+                                                      "Use Bank/Prog"};
+// ---- end PageEditorElements.cpp ----
 
 PageProfile keyboardPageProfile() {
     PageProfile profile{};
@@ -26,6 +43,32 @@ PageProfile keyboardPageProfile() {
     profile.layerGestureBase = 0;
     profile.drumKeyGestureBase = kNumLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // ---- PageEditorElements.cpp ----
+    profile.drumKitTableElement = "DrumKitTable";
+    profile.selectedLayerTag = kGUISelectedLayer;
+    profile.focusLayerParams = kFocusLayerParams;
+    profile.focusLayerParamCount = std::size(kFocusLayerParams);
+    profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
+    profile.layerParamMenuTag = kLayerParamMenu;
+    profile.layerSectionParamMenuTag = kLayerSectionParamMenu;
+    profile.layerMenuTag = kLayerMenu;
+    profile.fxModDestMenuTag = kKFXModDest;
+    profile.sfxModDestMenuTag = kSFXModDest;
+    profile.waveformMenuTag = kWaveformMenu;
+    profile.soundMenuTag = kSoundMenu;
+    profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
+    profile.kitRequestMenuTag = kKitRequestMenu;
+    profile.kitRequestSubMenuTag = kKitRequestSubMenu;
+    profile.kitRequestEntries = kKeyboardKitRequestEntries;
+    profile.kitRequestEntryCount = std::size(kKeyboardKitRequestEntries);
+    profile.userBankName = &keyboardUserBankName;
+    // ---- end PageEditorElements.cpp ----
+    // ---- PageEditorUiState.cpp ----
+    profile.aboutQuote = nullptr;  // the about panel's single line
+    profile.saveDefaultFirstTag = kGUISaveDefaultKit;
+    profile.saveDefaultFirstCaption = "Save Default Kit";
+    profile.saveDefaultSoundTag = kGUISaveDefaultSound;
+    // ---- end PageEditorUiState.cpp ----
 
     // ---- PageEditorIdle.cpp ----
     profile.layerTableContainerTag = kGUILayerTableContainer;

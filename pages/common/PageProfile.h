@@ -7,7 +7,9 @@
 //
 // The members are grouped by the mechanic that reads them; a mechanic adds its own group.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class DevicePlug;
 class MIDIMap;
@@ -57,9 +59,39 @@ struct PageProfile {
     std::int32_t userBanks;
 
     // ---- PageEditorElements.cpp: elements and menus made after the build -------------------
+    // The layout element of the drum-kit table.
+    const char* drumKitTableElement;
+    // The layer table's selection tag and the layer focus menu's parameters (layer 1's ids).
+    std::int32_t selectedLayerTag;
+    const std::int32_t* focusLayerParams;
+    std::size_t focusLayerParamCount;
+    // Tags of the menus made after the build.
+    std::int32_t focusLayerParamMenuTag;
+    std::int32_t layerParamMenuTag;
+    std::int32_t layerSectionParamMenuTag;
+    std::int32_t layerMenuTag;
+    std::int32_t fxModDestMenuTag;   // the kit's (rack: the performance's) insert mod destination
+    std::int32_t sfxModDestMenuTag;  // the sound's insert mod destination
+    std::int32_t waveformMenuTag;
+    std::int32_t soundMenuTag;
+    std::int32_t soundDrumKeyMenuTag;
+    std::int32_t kitRequestMenuTag;
+    std::int32_t kitRequestSubMenuTag;
+    // The kit request menu's fixed entries before its separator.
+    const char* const* kitRequestEntries;
+    std::size_t kitRequestEntryCount;
+    // The name of user bank `slot` (0 .. userBanks - 1) in the sound menus.
+    std::string (*userBankName)(std::int32_t slot);
     // ---- end PageEditorElements.cpp -------------------------------------------------------
 
     // ---- PageEditorUiState.cpp: UI state, setup page, about panel --------------------------
+    // The about panel's second line (null: none).
+    const char* aboutQuote;
+    // The setup page's Save buttons: the first (default drum kit or performance) and the
+    // default sound's.
+    std::int32_t saveDefaultFirstTag;
+    const char* saveDefaultFirstCaption;
+    std::int32_t saveDefaultSoundTag;
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
 
     // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
