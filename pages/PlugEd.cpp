@@ -12,6 +12,7 @@
 #include "device/MIDIMap.h"
 #include "device/Plug.h"
 #include "device/RackParamIds.h"
+#include "device/RackParams.h"
 #include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
 #include "pages/RackFocusParams.h"
@@ -86,7 +87,6 @@ PageProfile rackPageProfile() {
     profile.objectNames = {kPerformanceName, kSoundName, kDrumKitName};
     profile.linkInsertFXTag = kGUILinkIFX;
     profile.showKeyboardTag = kGUIShowKeyboard;
-    profile.pitchBendTag = kPitchBend;
     profile.modRangeTags = {kFXModDestMin, kFXModDestMax, kSFXModDestMin, kSFXModDestMax};
     profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
     profile.mainPageButtons = {kGUIPerformance, kGUISound, kGUISystem};
@@ -95,6 +95,27 @@ PageProfile rackPageProfile() {
     profile.learnMarksBeforeTables = false;
     profile.tableLayouts = PlugEd::productTableLayouts();
     // end PlugEdRefresh.cpp
+
+    // ---- PageEditorIdle.cpp ----
+    profile.layerTableContainerTag = kGUILayerTableContainer;
+    profile.layerEnableColumn = kLayer1Enable - kLayer1UseLayer;
+    profile.numLayersParam = kSoundNumLayers;
+    profile.layerModPageTag = kLayerModPage;
+    profile.layerEnvPageTag = kLayerEnvPage;
+    profile.insertAlgoTags[0] = kFXInsertFXAlgo;
+    profile.insertAlgoTags[1] = kSFXInsertFXAlgo;
+    profile.pitchBendTag = kPitchBend;
+    profile.drumKeyNameFirstTag = kDrumKey1PatchName;
+    profile.linksRelatively = [](const DevicePlug&, std::int32_t id) {
+        return tobrace::linksRelatively(id);
+    };
+    // ---- end PageEditorIdle.cpp ----
+
+    // ---- PageEditorLearn.cpp ----
+    profile.insertFXLearn[0] = {kIFXAlgo1Param1, kFXInsertFXParam1};
+    profile.insertFXLearn[1] = {kSIFXAlgo1Param1, kSFXInsertFXParam1};
+    profile.layerEnablesAlwaysMarked = false;
+    // ---- end PageEditorLearn.cpp ----
     return profile;
 }
 

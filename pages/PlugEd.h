@@ -95,18 +95,11 @@ public:
     // The parts' remembered sound submenus from a saved UI state (null: the defaults stay).
     void restoreSoundSubMenus(const cJSON* state);
 
-    // ---- Idle and gestures (PlugEdIdle.cpp) ------------------------------------------------
-    void doIdleStuff() override;
-    void beginEdit(std::int32_t tag) override;
-    void endEdit(std::int32_t tag) override;
-    // The focus columns follow a touched parameter (part parameters only on the part-edit
-    // page).
+    // ---- Idle and gestures (PlugEdIdle.cpp; the shared ones are PageEditor's) --------------
+    // The part table's focus column follows a touched part parameter.
     void selectFocusPartParam(std::int32_t tag);
-    void selectFocusLayerParam(std::int32_t tag);
 
-    // ---- MIDI-learn marks (PlugEdLearn.cpp) ------------------------------------------------
-    void refreshLearnMarks() override;
-    void collectLearnableControls(std::int32_t tag) override;
+    // ---- MIDI-learn marks (PlugEdLearn.cpp; the marks are PageEditor's) --------------------
     // An insert-effect algorithm tag -> its slot parameter (-1 past the 32 slots); any other
     // tag unchanged.
     static std::int32_t mapInsertFXTagToParam(std::int32_t tag);
@@ -194,20 +187,12 @@ protected:
     bool saveDefaultButtonPressed(CControl* control) override;
     // ---- end PlugEdUiState.cpp -------------------------------------------------------------
     // ---- PlugEdIdle.cpp --------------------------------------------------------------------
-    // The idle's services of the requests; each takes its own request.
-    void serveFocusPartChanged();
-    void serveFocusLayerChanged();
-    void serveBankListsChanged();
-    void serveLinkDisplayChanged();
-    // A table's focus column replaced by one showing `tag` (the learn list emptied first; the
-    // container's heading, when given and the container is found), then the rows rebuilt.
-    void rebuildFocusColumn(nTable& table, std::int32_t containerTag, std::int32_t position,
-                            float left, float width, std::int32_t tag, std::uint32_t valueColour,
-                            const char* heading);
-    void finishFocusColumn(nTable& table);
-    // The submenu of the first top-level entry of a sound menu that carries bank number `bank`
-    // ("RAM001" 1, "CRD096" 96), else null.
-    static COptionMenu* soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank);
+    void syncPagesBeforeIdle() override;
+    void serveProductFocus() override;
+    void serveBankListsChanged() override;
+    bool refreshLinkedTables() override;
+    void selectProductFocusParam(std::int32_t tag) override;
+    void bracketProductLinks(std::int32_t tag, GestureRecord& record) override;
     // ---- end PlugEdIdle.cpp ----------------------------------------------------------------
     // ---- PlugEdRefresh.cpp -----------------------------------------------------------------
 public:
@@ -226,6 +211,7 @@ protected:
     void restoreProductSubMenusOnce() override;
     // ---- end PlugEdRefresh.cpp -------------------------------------------------------------
     // ---- PlugEdLearn.cpp -------------------------------------------------------------------
+    ColumnLearn productColumnLearn() const override;
     // ---- end PlugEdLearn.cpp ---------------------------------------------------------------
     // ---- PlugEdEdits.cpp --------------------------------------------------------------------
     // The commands of the pages, copy and link, files, banks and sound menus, tried in that

@@ -74,7 +74,6 @@ PageProfile keyboardPageProfile() {
     profile.objectNames = {kDrumKitName, kSoundName, -1};
     profile.linkInsertFXTag = -1;  // the kit's and the sound's insert effects are never linked
     profile.showKeyboardTag = kGUIShowKeyboard;
-    profile.pitchBendTag = kPitchBend;
     profile.modRangeTags = {kKFXModDestMin, kKFXModDestMax, kSFXModDestMin, kSFXModDestMax};
     profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
     profile.mainPageButtons = {kGUIDrumKit, kGUISound, kGUISystem};
@@ -83,6 +82,28 @@ PageProfile keyboardPageProfile() {
     profile.learnMarksBeforeTables = true;
     profile.tableLayouts = PlugEd::productTableLayouts();
     // end PlugEdRefresh.cpp
+
+    // ---- PageEditorIdle.cpp ----
+    profile.layerTableContainerTag = kGUILayerTableContainer;
+    profile.layerEnableColumn = kLayer1Enable - kLayer1UseLayer;
+    profile.numLayersParam = kSoundNumLayers;
+    profile.layerModPageTag = kLayerModPage;
+    profile.layerEnvPageTag = kLayerEnvPage;
+    profile.insertAlgoTags[0] = kKFXInsertFXAlgo;
+    profile.insertAlgoTags[1] = kSFXInsertFXAlgo;
+    profile.pitchBendTag = kPitchBend;
+    profile.drumKeyNameFirstTag = kDrumKey1PatchName;
+    // Only a keyboard model is ever given to this profile's editor.
+    profile.linksRelatively = [](const DevicePlug& model, std::int32_t id) {
+        return static_cast<const Plug&>(model).isParamLinkable(id);
+    };
+    // ---- end PageEditorIdle.cpp ----
+
+    // ---- PageEditorLearn.cpp ----
+    profile.insertFXLearn[0] = {kKIFXAlgo1Param1, kKFXInsertFXParam1};
+    profile.insertFXLearn[1] = {kSIFXAlgo1Param1, kSFXInsertFXParam1};
+    profile.layerEnablesAlwaysMarked = true;
+    // ---- end PageEditorLearn.cpp ----
     return profile;
 }
 

@@ -85,8 +85,16 @@ protected:
     void writeDefaultFile(CControl* control, bool kit);
     // ---- end PlugEdUiState.cpp ------------------------------------------------------------
     // ---- PlugEdIdle.cpp -------------------------------------------------------------------
+    // The flash and RAM sound tables, the two layer-count displays and the drum-key names.
+    void serveBankListsChanged() override;
     // ---- end PlugEdIdle.cpp ---------------------------------------------------------------
     // ---- PlugEdLearn.cpp ------------------------------------------------------------------
+public:
+    // A kit or sound insert-effect algorithm tag -> its slot parameter (-1 past the 32 slots);
+    // any other tag unchanged.
+    static std::int32_t mapInsertFXTagToParam(std::int32_t tag);
+
+protected:
     // ---- end PlugEdLearn.cpp --------------------------------------------------------------
     // ---- PlugEdRefresh.cpp ----------------------------------------------------------------
 public:

@@ -351,8 +351,87 @@ protected:
     PortMenuRelease portMenuRelease{this};
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
     // ---- PageEditorIdle.cpp ---------------------------------------------------------------
+public:
+    // Serves the refresh requests, under the frame's view lock; a request whose work cannot be
+    // done yet is raised again for a later tick.
+    void doIdleStuff() override;
+    // Edit gestures: the focus column and the layer pages follow the touched parameter; linked
+    // layers (links in the editor only) and the selected drum keys move along, in one undo step.
+    void beginEdit(std::int32_t tag) override;
+    void endEdit(std::int32_t tag) override;
+    // The layer table's focus column follows a touched layer parameter (columns from the
+    // profile's first focus column on) or layer waveform.
+    void selectFocusLayerParam(std::int32_t tag);
+    // The submenu of the first top-level entry of a sound menu that carries bank number `bank`
+    // ("RAM001" 1, "CRD096" 96, "FLS001" 1), else null.
+    static COptionMenu* soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank);
+
+    // What the idle reads of the bank records, copied while the store's busy mark was held.
+    struct BankSummary {
+        std::int32_t number;
+        std::int32_t layers;  // the layer counts of all its sounds
+    };
+
+protected:
+    // The product's parts of the idle. Before the framework's idle (the rack's page sync):
+    virtual void syncPagesBeforeIdle() {}
+    // The product's own focus columns (the rack's part tables):
+    virtual void serveProductFocus() {}
+    // The bankListsChanged request (each product has its own bank views):
+    virtual void serveBankListsChanged() = 0;
+    // The tables that show link marks, redrawn after the controls' marks; false when one was
+    // busy (the request is raised again). The layer table by default.
+    virtual bool refreshLinkedTables();
+    // The product's own focus selection of a touched tag (the rack's parts).
+    virtual void selectProductFocusParam(std::int32_t) {}
+    // The product's own linked runs a gesture brackets besides the layers (the rack's parts).
+    virtual void bracketProductLinks(std::int32_t, GestureRecord&) {}
+
+    // The layer and drum-kit tables as plain tables (null when absent): the shared mechanics
+    // use only what every table has.
+    nTable* layerTableView() const;
+    nTable* drumKitTableView() const;
+    void serveFocusLayerChanged();
+    void serveLinkDisplayChanged();
+    // A table's focus column replaced by one showing `tag` (the learn list emptied first; the
+    // container's heading, when given and the container is found), then the rows rebuilt.
+    void rebuildFocusColumn(nTable& table, std::int32_t containerTag, std::int32_t position,
+                            float left, float width, std::int32_t tag, std::uint32_t valueColour,
+                            const char* heading);
+    void finishFocusColumn(nTable& table);
+    // The device id's bank list as editorBankList; null (and the request raised again) when
+    // there is none yet.
+    BankListPtr takeEditorBankList();
+    // The list's banks as summaries, read under the store's busy mark; false (and the request
+    // raised again) when the store is busy.
+    bool summariseBanks(const BankList& list, std::vector<BankSummary>& banks);
+    // The drum keys' name cells and controls redraw from the model; their remembered submenus
+    // follow the banks the keys now use.
+    void refreshDrumKeyNames();
+    // Opens the gesture's undo group once.
+    void openGestureGroup(GestureRecord& record);
+    // Brackets the linked members of `tag`'s column over `run` (starting values from
+    // gestureStartValues[startBase] on when the column links relatively).
+    void bracketLinkedRun(const PageIdRun& run, std::int32_t startBase, std::int32_t tag,
+                          GestureRecord& record);
     // ---- end PageEditorIdle.cpp -----------------------------------------------------------
     // ---- PageEditorLearn.cpp --------------------------------------------------------------
+public:
+    void refreshLearnMarks() override;
+    void collectLearnableControls(std::int32_t tag) override;
+    // An insert-effect algorithm tag -> its side's slot parameter (-1 past the 32 slots); any
+    // other tag unchanged.
+    static std::int32_t insertFXSlotParam(const PageProfile& profile, std::int32_t tag);
+
+protected:
+    // Objects whose column one controller addresses by channel besides the layers (the rack's
+    // parts), and the tables that show them.
+    struct ColumnLearn {
+        PageIdRun run{0, 1, 0};
+        bool byChannel = false;
+        std::vector<nTable*> tables;
+    };
+    virtual ColumnLearn productColumnLearn() const { return {}; }
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
     // ---- PageEditorRefresh.cpp ------------------------------------------------------------
 public:

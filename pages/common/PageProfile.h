@@ -15,6 +15,7 @@
 
 #include "pages/common/PageTableLayout.h"
 
+class DevicePlug;
 class MIDIMap;
 class ParamNameRegistry;
 struct TableProduct;
@@ -98,9 +99,47 @@ struct PageProfile {
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
 
     // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
+    // The layer table's focus column: its container (whose heading strip names it), its place
+    // and its colours. (The defaults here and below are both products' layout.)
+    std::int32_t layerTableContainerTag;
+    std::int32_t layerFocusPosition = 6;
+    float layerFocusLeft = 245.0f;
+    float layerFocusWidth = 112.0f;
+    std::uint32_t focusTextColour = 0xff8bafc6u;
+    std::uint32_t layerFocusValueColour = 0xff4ca0dfu;
+    // Layer columns below this one (use-layer, enable) never become the focus.
+    std::int32_t layerFirstFocusColumn = 2;
+    std::int32_t layerEnableColumn;
+    std::int32_t numLayersParam;  // the sound's layer count
+    // The layer pages a layer column's gesture shows.
+    std::int32_t layerModPageTag;
+    std::int32_t layerEnvPageTag;
+    // The two insert-effect algorithm choices (kit or performance, sound): a gesture on either
+    // is one undo step.
+    std::int32_t insertAlgoTags[2];
+    std::int32_t pitchBendTag;  // snaps back to plain 0 when let go
+    // Drum-key columns below this one (bank, program) only select the key's row; the FX bus
+    // column moves every selected key to the same value (no start values).
+    std::int32_t drumKeySelectColumns = 2;
+    std::int32_t drumKeyFXBusColumn = 5;
+    std::int32_t drumKeyBankColumn = 0;
+    std::int32_t drumKeyNameFirstTag;  // key k's sound name is this + k
+    // Whether a linked edit of this layer-1 id moves the others by the same delta (else they
+    // take the same value).
+    bool (*linksRelatively)(const DevicePlug& model, std::int32_t layer1Id);
     // ---- end PageEditorIdle.cpp -----------------------------------------------------------
 
     // ---- PageEditorLearn.cpp: MIDI-learn marks ---------------------------------------------
+    // The insert-effect algorithm blocks (kit or performance, sound): tag of algorithm 0's
+    // first parameter and the side's first slot parameter.
+    struct InsertFXLearnSide {
+        std::int32_t firstTag;
+        std::int32_t firstSlot;
+    };
+    InsertFXLearnSide insertFXLearn[2];
+    // With the layer columns addressed by channel: whether the layer table's 16 enable cells
+    // are all marked whatever the map holds (else when one of them is mapped).
+    bool layerEnablesAlwaysMarked;
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
 
     // ---- PageEditorRefresh.cpp: full refresh and page push ---------------------------------
@@ -112,8 +151,7 @@ struct PageProfile {
     std::int32_t linkInsertFXTag;
     // The switch that shows the keyboard strip.
     std::int32_t showKeyboardTag;
-    // The pitch-bend fader; the modulation wheel and controls 1-4 follow it in a row.
-    std::int32_t pitchBendTag;
+    // The modulation wheel and controls 1-4 follow the pitch-bend fader (pitchBendTag) in a row.
     // The insert effects' modulation range fields (typed through their own menus), and the
     // menus that show their current entry as their title.
     std::array<std::int32_t, 4> modRangeTags;

@@ -164,8 +164,12 @@ TEST_F(KeyboardUiState, ReadingTheViewStateRestoresTheSubmenusAndRaisesTheBankLi
     ASSERT_NE(lastGroup, nullptr);
     COptionMenu* otherCategory = lastGroup->getEntry(lastGroup->getNbEntries() - 1)->getSubmenu();
     ASSERT_NE(otherCategory, nullptr);
-    COptionMenu* defaultBank = Access::lastSoundDrumKeySubMenu(*editor)[0];
+    // The idle has the keys follow their banks by now: they are given a bank submenu here.
+    COptionMenu* defaultBank = nullptr;
+    for (std::int32_t i = 0; i < drumKeyMenu->getNbEntries() && !defaultBank; ++i)
+        defaultBank = drumKeyMenu->getEntry(i)->getSubmenu();
     ASSERT_NE(defaultBank, nullptr);
+    Access::lastSoundDrumKeySubMenu(*editor).fill(defaultBank);
     Access::lastSoundDrumKeySubMenu(*editor)[5] = nullptr;
     Access::lastWaveSubMenu(*editor)[3] = otherCategory;
     const JsonPtr saved = written();

@@ -41,6 +41,20 @@ struct PlugEdTestAccess {
     static CControl* saveDefaultSoundButton(E& e) { return e.saveDefaultSoundButton; }
     static MidiPortSelectMenu* sysexInMenu(E& e) { return e.sysexInMenu; }
     // ---- end PlugEdUiState.cpp ----
+    // ---- PlugEdIdle.cpp, PlugEdLearn.cpp ----
+    // The view references as the element builder sets them (tests put views of their own).
+    static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
+    static DrumKitTable*& drumKitTableRef(E& e) { return e.drumKitTable; }
+    static PatchTable*& flsSoundTableRef(E& e) { return e.flsSoundTable; }
+    static PatchTable*& ramSoundTableRef(E& e) { return e.ramSoundTable; }
+    static nToolTips*& flsLayerCountDisplayRef(E& e) { return e.flsLayerCountDisplay; }
+    static nToolTips*& ramLayerCountDisplayRef(E& e) { return e.ramLayerCountDisplay; }
+    static CJSONMenu*& soundDrumKeyMenuRef(E& e) { return e.soundDrumKeyMenu; }
+    static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
+    static std::int32_t& learnArmedTag(E& e) { return e.learnArmedTag; }
+    static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
+    static std::size_t openGestures(E& e) { return e.gestures.size(); }
+    // ---- end PlugEdIdle.cpp, PlugEdLearn.cpp ----
 
     // ---- PlugEdRefresh.cpp ----
     // The editor's four product tables replaced by the test's.
