@@ -64,6 +64,8 @@ class PageEditor : public QorEd,
                    public DeviceEditor,
                    public PlugBaseMutex,
                    public TableEditorState {
+    friend struct PageEditorTestAccess;  // the tests read the framework's layout state
+
 public:
     static constexpr std::int32_t kLayers = 16;
     static constexpr std::int32_t kDrumKeys = 64;
