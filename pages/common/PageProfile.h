@@ -7,9 +7,12 @@
 //
 // The members are grouped by the mechanic that reads them; a mechanic adds its own group.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
+class DevicePlug;
 class MIDIMap;
 class ParamNameRegistry;
 struct TableProduct;
@@ -57,15 +60,83 @@ struct PageProfile {
     std::int32_t userBanks;
 
     // ---- PageEditorElements.cpp: elements and menus made after the build -------------------
+    // The layout element of the drum-kit table.
+    const char* drumKitTableElement;
+    // The layer table's selection tag and the layer focus menu's parameters (layer 1's ids).
+    std::int32_t selectedLayerTag;
+    const std::int32_t* focusLayerParams;
+    std::size_t focusLayerParamCount;
+    // Tags of the menus made after the build.
+    std::int32_t focusLayerParamMenuTag;
+    std::int32_t layerParamMenuTag;
+    std::int32_t layerSectionParamMenuTag;
+    std::int32_t layerMenuTag;
+    std::int32_t fxModDestMenuTag;   // the kit's (rack: the performance's) insert mod destination
+    std::int32_t sfxModDestMenuTag;  // the sound's insert mod destination
+    std::int32_t waveformMenuTag;
+    std::int32_t soundMenuTag;
+    std::int32_t soundDrumKeyMenuTag;
+    std::int32_t kitRequestMenuTag;
+    std::int32_t kitRequestSubMenuTag;
+    // The kit request menu's fixed entries before its separator.
+    const char* const* kitRequestEntries;
+    std::size_t kitRequestEntryCount;
+    // The name of user bank `slot` (0 .. userBanks - 1) in the sound menus.
+    std::string (*userBankName)(std::int32_t slot);
     // ---- end PageEditorElements.cpp -------------------------------------------------------
 
     // ---- PageEditorUiState.cpp: UI state, setup page, about panel --------------------------
+    // The about panel's second line (null: none).
+    const char* aboutQuote;
+    // The setup page's Save buttons: the first (default drum kit or performance) and the
+    // default sound's.
+    std::int32_t saveDefaultFirstTag;
+    const char* saveDefaultFirstCaption;
+    std::int32_t saveDefaultSoundTag;
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
 
     // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
+    // The layer table's focus column: its container (whose heading strip names it), its place
+    // and its colours. (The defaults here and below are both products' layout.)
+    std::int32_t layerTableContainerTag;
+    std::int32_t layerFocusPosition = 6;
+    float layerFocusLeft = 245.0f;
+    float layerFocusWidth = 112.0f;
+    std::uint32_t focusTextColour = 0xff8bafc6u;
+    std::uint32_t layerFocusValueColour = 0xff4ca0dfu;
+    // Layer columns below this one (use-layer, enable) never become the focus.
+    std::int32_t layerFirstFocusColumn = 2;
+    std::int32_t layerEnableColumn;
+    std::int32_t numLayersParam;  // the sound's layer count
+    // The layer pages a layer column's gesture shows.
+    std::int32_t layerModPageTag;
+    std::int32_t layerEnvPageTag;
+    // The two insert-effect algorithm choices (kit or performance, sound): a gesture on either
+    // is one undo step.
+    std::int32_t insertAlgoTags[2];
+    std::int32_t pitchBendTag;  // snaps back to plain 0 when let go
+    // Drum-key columns below this one (bank, program) only select the key's row; the FX bus
+    // column moves every selected key to the same value (no start values).
+    std::int32_t drumKeySelectColumns = 2;
+    std::int32_t drumKeyFXBusColumn = 5;
+    std::int32_t drumKeyBankColumn = 0;
+    std::int32_t drumKeyNameFirstTag;  // key k's sound name is this + k
+    // Whether a linked edit of this layer-1 id moves the others by the same delta (else they
+    // take the same value).
+    bool (*linksRelatively)(const DevicePlug& model, std::int32_t layer1Id);
     // ---- end PageEditorIdle.cpp -----------------------------------------------------------
 
     // ---- PageEditorLearn.cpp: MIDI-learn marks ---------------------------------------------
+    // The insert-effect algorithm blocks (kit or performance, sound): tag of algorithm 0's
+    // first parameter and the side's first slot parameter.
+    struct InsertFXLearnSide {
+        std::int32_t firstTag;
+        std::int32_t firstSlot;
+    };
+    InsertFXLearnSide insertFXLearn[2];
+    // With the layer columns addressed by channel: whether the layer table's 16 enable cells
+    // are all marked whatever the map holds (else when one of them is mapped).
+    bool layerEnablesAlwaysMarked;
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
 
     // ---- PageEditorRefresh.cpp: full refresh and page push ---------------------------------
