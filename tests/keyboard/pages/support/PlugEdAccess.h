@@ -2,6 +2,10 @@
 // What the keyboard editor tests read of the editor's own members (views, menus, flags). One
 // section per editor source file.
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "keyboard/pages/PlugEd.h"
 
 namespace parlune {
@@ -55,6 +59,14 @@ struct PlugEdTestAccess {
     static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
     static std::size_t openGestures(E& e) { return e.gestures.size(); }
     // ---- end PlugEdIdle.cpp, PlugEdLearn.cpp ----
+
+    // ---- PlugEdEdits.cpp ----
+    // A gesture as the editor's beginEdit leaves it: the ids it recorded start values of.
+    static void recordGesture(E& e, std::int32_t tag, std::vector<std::int32_t> ids) {
+        e.gestures[tag].ids = std::move(ids);
+    }
+    static void forgetGestures(E& e) { e.gestures.clear(); }
+    // ---- end PlugEdEdits.cpp ----
 
     // ---- PlugEdRefresh.cpp ----
     // The editor's four product tables replaced by the test's.
