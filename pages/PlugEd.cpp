@@ -34,7 +34,7 @@ PageProfile rackPageProfile() {
     profile.layerGestureBase = PlugEd::kParts;
     profile.drumKeyGestureBase = PlugEd::kParts + PlugEd::kLayers;
     profile.userBanks = PlugEd::kUserBanks;
-    // PageEditorPages.cpp
+    // ---- PageEditorPages.cpp, PageEditorCopyLink.cpp ----
     profile.numLayersParam = kSoundNumLayers;
     profile.layerName1 = kLayer1Name;
     profile.firstPageTag = kGUIPerformance;
@@ -49,7 +49,6 @@ PageProfile rackPageProfile() {
     profile.focusLayerParamMenuButtonTag = kGUIFocusLayerParamMenu;
     profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
     profile.showKeyboardTag = kGUIShowKeyboard;
-    // PageEditorCopyLink.cpp
     profile.layerParamCopyMenuTag = kLayerParamCopyMenu;
     profile.layerParamCopySingleMenuTag = kLayerParamCopySingleMenu;
     profile.layerParamLinkMenuTag = kLayerParamLinkMenu;
@@ -67,7 +66,7 @@ PageProfile rackPageProfile() {
     profile.soundDumpProgParam = kSoundDumpProg;
     profile.parts = PlugEd::kParts;
     fillLayerPageLists(profile);
-    // end PageEditorPages.cpp, PageEditorCopyLink.cpp
+    // ---- end PageEditorPages.cpp, PageEditorCopyLink.cpp ----
     return profile;
 }
 

@@ -26,7 +26,7 @@ PageProfile keyboardPageProfile() {
     profile.layerGestureBase = 0;
     profile.drumKeyGestureBase = kNumLayers;
     profile.userBanks = PlugEd::kUserBanks;
-    // PageEditorPages.cpp
+    // ---- PageEditorPages.cpp, PageEditorCopyLink.cpp ----
     profile.numLayersParam = kSoundNumLayers;
     profile.layerName1 = kLayer1Name;
     profile.firstPageTag = kGUIDrumKit;
@@ -41,7 +41,6 @@ PageProfile keyboardPageProfile() {
     profile.focusLayerParamMenuButtonTag = kGUIFocusLayerParamMenu;
     profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
     profile.showKeyboardTag = kGUIShowKeyboard;
-    // PageEditorCopyLink.cpp
     profile.layerParamCopyMenuTag = kLayerParamCopyMenu;
     profile.layerParamCopySingleMenuTag = kLayerParamCopySingleMenu;
     profile.layerParamLinkMenuTag = kLayerParamLinkMenu;
@@ -59,7 +58,7 @@ PageProfile keyboardPageProfile() {
     profile.soundDumpProgParam = kSoundDumpProg;
     profile.parts = 0;
     fillLayerPageLists(profile);
-    // end PageEditorPages.cpp, PageEditorCopyLink.cpp
+    // ---- end PageEditorPages.cpp, PageEditorCopyLink.cpp ----
     return profile;
 }
 
