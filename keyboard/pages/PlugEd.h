@@ -78,6 +78,11 @@ protected:
     // ---- PlugEdRefresh.cpp ----------------------------------------------------------------
     // ---- end PlugEdRefresh.cpp ------------------------------------------------------------
     // ---- PlugEdEdits.cpp ------------------------------------------------------------------
+    // The commands of the pages, copy and link, files, banks and sound menus, tried in that
+    // order for a tag the parameter rules did not take; false when none of them names it.
+    bool runCommand(CControl* control, std::int32_t tag, float value) override;
+    // The model's classification of the continuous layer columns.
+    bool layerLinksRelatively(std::int32_t id) const override;
     // ---- end PlugEdEdits.cpp --------------------------------------------------------------
     // ---- PlugEdPages.cpp ------------------------------------------------------------------
 public:
@@ -102,10 +107,16 @@ protected:
     void requestSoundDumpFromDevice() override;
     // ---- end PlugEdCopyLink.cpp -----------------------------------------------------------
     // ---- PlugEdFiles.cpp ------------------------------------------------------------------
+    // Dump and .syx file commands; false when the tag is not one of them.
+    bool fileCommand(CControl* control, std::int32_t tag, float value);
     // ---- end PlugEdFiles.cpp --------------------------------------------------------------
     // ---- PlugEdBanks.cpp ------------------------------------------------------------------
+    // Flash and RAM bank commands; false when the tag is not one of them.
+    bool bankCommand(CControl* control, std::int32_t tag, float value);
     // ---- end PlugEdBanks.cpp --------------------------------------------------------------
     // ---- PlugEdSoundMenus.cpp -------------------------------------------------------------
+    // Waveform and drum-key menu commands; false when the tag is not one of them.
+    bool soundMenuCommand(CControl* control, std::int32_t tag, float value);
     // ---- end PlugEdSoundMenus.cpp ---------------------------------------------------------
 };
 

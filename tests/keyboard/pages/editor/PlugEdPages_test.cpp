@@ -17,6 +17,7 @@
 #include "device/MIDIMap.h"
 #include "device/RackParamIds.h"
 #include "pages/RackFocusParams.h"
+#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {
@@ -107,6 +108,29 @@ TEST_F(KeyboardPageCommandsTest, TagsOutsideTheTableAreLeftToTheOtherHandlers) {
         if (tag == kGUIMIDILearn || tag == kGUIResize) continue;  // need a map and a frame
         EXPECT_TRUE(command(tag, 0.0f));
     }
+}
+
+// The handler hands the page tags to these commands.
+TEST_F(KeyboardPageCommandsTest, TheHandlerRunsThePageCommands) {
+    const auto send = [&](std::int32_t tag, float value) {
+        CTagUpdate update(tag, value);
+        editor->valueChanged(&update);
+    };
+    Access::setupShown(*editor) = true;
+    Access::dropQueuedValue(*editor, kGUISetup);
+    send(kGUISystem, 1.0f);
+    send(kGUIDrumKit, 1.0f);
+    EXPECT_EQ(Access::uiMode(*editor), 0);
+    float setup = -1.0f;
+    EXPECT_TRUE(Access::queuedValue(*editor, kGUISetup, setup));
+    EXPECT_EQ(setup, 0.0f);
+
+    send(kFocusLayerParam, float(kLayer1Waveform + 4));
+    EXPECT_EQ(editor->focusLayerParam, kLayer1Waveform);
+
+    setLayerCount(3);
+    send(kGUISelectedLayer, 3.0f);
+    EXPECT_EQ(editor->selectedLayer(), 2);
 }
 
 // ---- Selections ---------------------------------------------------------------------------------

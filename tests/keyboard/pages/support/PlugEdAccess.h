@@ -1,15 +1,28 @@
 #pragma once
-// What the keyboard editor tests read and set of the editor's own members (views, menus, flags).
+// The keyboard editor's members the tests reach (parlune::PlugEd names this struct its friend).
+// One section per editor source file.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "keyboard/pages/PlugEd.h"
+
+class DrumKitTable;
 
 namespace parlune {
 
 struct PlugEdTestAccess {
     using E = PlugEd;
 
+    // ---- PlugEdEdits.cpp --------------------------------------------------------------------
+    static DrumKitTable*& drumKitTableRef(E& e) { return e.drumKitTable; }
+    // A gesture as the editor's beginEdit leaves it: the ids it recorded start values of.
+    static void recordGesture(E& e, std::int32_t tag, std::vector<std::int32_t> ids) {
+        e.gestures[tag].ids = std::move(ids);
+    }
+    static void forgetGestures(E& e) { e.gestures.clear(); }
+    // ---- end PlugEdEdits.cpp ----------------------------------------------------------------
     // ---- PlugEdPages.cpp / PlugEdCopyLink.cpp ----
     static bool& setupShown(E& e) { return e.setupShown; }
     static std::int32_t uiMode(E& e) { return e.uiMode.load(); }
@@ -28,7 +41,6 @@ struct PlugEdTestAccess {
     static std::int32_t& learnMenuMode(E& e) { return e.learnMenuMode; }
     static std::int32_t& contextParam(E& e) { return e.contextParam; }
     static std::int32_t& layerSection(E& e) { return e.layerSection; }
-    static DrumKitTable*& drumKitTable(E& e) { return e.drumKitTable; }
     // ---- end PlugEdPages.cpp / PlugEdCopyLink.cpp ----
 };
 
