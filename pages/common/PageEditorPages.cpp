@@ -45,9 +45,9 @@ constexpr std::size_t kModDestNameBytes = 31;
 constexpr std::int32_t kFirstFocusColumn = 2;
 
 // Entry i of a focus list, the index taken modulo the list's length (-1 for an empty list).
-std::int32_t focusListEntry(const std::vector<std::int32_t>& list, float value) {
-    const auto n = static_cast<std::int32_t>(list.size());
-    if (n == 0) return -1;
+std::int32_t focusListEntry(const std::int32_t* list, std::size_t count, float value) {
+    const auto n = static_cast<std::int32_t>(count);
+    if (!list || n == 0) return -1;
     const std::int32_t i = ((truncToInt32(value) % n) + n) % n;
     return list[static_cast<std::size_t>(i)];
 }
@@ -106,7 +106,7 @@ bool PageEditor::sharedPageCommand(CControl* /*control*/, std::int32_t tag, floa
     } else if (tag == p.focusLayerParamMenuButtonTag) {
         if (value != 0.0f) popupMidiLearnMenu(focusLayerParamMenu);
     } else if (tag == p.focusLayerParamMenuTag) {
-        const std::int32_t id = focusListEntry(p.focusLayerParams, value);
+        const std::int32_t id = focusListEntry(p.focusLayerParams, p.focusLayerParamCount, value);
         if (id >= 0) setFocusLayerParam(id);
     } else if (tag == p.showKeyboardTag) {
         VGEditor::setParameter(tag, value);

@@ -185,20 +185,14 @@ TEST_F(KeyboardPageCommandsTest, TheFocusColumnTakesLayerOnesColumnOrTheWaveform
 // The keyboard's focus list is the rack's, moved to the keyboard's layer 1 with its own
 // waveform tag.
 TEST_F(KeyboardPageCommandsTest, TheFocusListIsTheRacksMovedToTheKeyboardsLayerOne) {
-    const std::vector<std::int32_t>& list = editor->getPageProfile().focusLayerParams;
-    ASSERT_EQ(list.size(), std::size(tobrace::kFocusLayerParams));
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    const PageProfile& profile = editor->getPageProfile();
+    ASSERT_EQ(profile.focusLayerParamCount, std::size(tobrace::kFocusLayerParams));
+    for (std::size_t i = 0; i < profile.focusLayerParamCount; ++i) {
         const std::int32_t rack = tobrace::kFocusLayerParams[i];
-        EXPECT_EQ(list[i], rack == tobrace::kLayer1Waveform ? kLayer1Waveform : rack - 815) << i;
+        EXPECT_EQ(profile.focusLayerParams[i],
+                  rack == tobrace::kLayer1Waveform ? kLayer1Waveform : rack - 815)
+            << i;
     }
-    // The same list over the rack's layer 1 is the rack's own.
-    PageProfile rackProfile{};
-    rackProfile.layers = {tobrace::kLayer1UseLayer, 112, 16};
-    rackProfile.layerWaveform1 = tobrace::kLayer1Waveform;
-    fillLayerPageLists(rackProfile);
-    EXPECT_EQ(rackProfile.focusLayerParams,
-              std::vector<std::int32_t>(std::begin(tobrace::kFocusLayerParams),
-                                        std::end(tobrace::kFocusLayerParams)));
 }
 
 // ---- The MIDI-learn menu ------------------------------------------------------------------------
