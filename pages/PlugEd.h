@@ -232,9 +232,6 @@ protected:
     // ---- PlugEdPages.cpp -------------------------------------------------------------------
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
-    // A learnt controller of a part parameter stands for its column while the channel picks
-    // the part.
-    const PageIdRun* partLearnColumns(std::int32_t learnId) const override;
     // ---- end PlugEdPages.cpp ---------------------------------------------------------------
     // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
 public:

@@ -502,19 +502,8 @@ protected:
     void resizeFromCorner();
     // A choice of the MIDI-learn menu (entry index) for the control it was opened on.
     void learnMenuChosen(std::int32_t entry);
-    // The id a controller is learnt for: an insert-effect algorithm's parameter stands for its
-    // side's generic slot (-1 past the 32 slots); any other tag unchanged.
-    std::int32_t learnIdOf(std::int32_t tag) const;
-    // The parameters whose learnt controllers stand for the column of `learnId` while the
-    // device reads a controller's channel as the part (the rack's parts); null: no such rule.
-    virtual const PageIdRun* partLearnColumns(std::int32_t learnId) const;
     // "Show Keyboard" := on, and the setup page's row follows.
     void storeShowKeyboard(bool on);
-    // The layer-1 id the layer focus column shows for a layer parameter or waveform tag; -1
-    // for a tag that names none (the use and enable columns name none).
-    std::int32_t focusLayerIdOf(std::int32_t tag) const;
-    // The focus column shows `id` (the table hears of it only when it changed).
-    void setFocusLayerParam(std::int32_t id);
     // ---- end PageEditorPages.cpp ----------------------------------------------------------
     // ---- PageEditorCopyLink.cpp -----------------------------------------------------------
 public:
