@@ -45,7 +45,6 @@ constexpr PageIdRun kDirectParams[] = {
 };
 constexpr std::int32_t kAlgorithmMenus[] = {kSFXInsertFXAlgo};
 // ---- end PageEditorEdits.cpp ----
-
 // ---- PageEditorElements.cpp: the rack's elements and menus ----
 // The user banks the sound menus offer besides the factory banks: the RAM bank 1 and the card
 // banks 96 to 127, in that order (slot 0 RAM001, slot n - 95 for card bank n).

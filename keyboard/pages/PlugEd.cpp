@@ -39,7 +39,6 @@ constexpr std::int32_t kAlgorithmMenus[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
 // The Save Default Sound button saves a file; its press is no parameter value.
 constexpr std::int32_t kCommandOnlyTags[] = {kGUISaveDefaultSound};
 // ---- end PageEditorEdits.cpp ----
-
 // ---- PageEditorElements.cpp: the keyboard's elements and menus ----
 // The user banks of the sound menus: the flash bank 1 and the RAM bank 2 (FLS001, RAM002).
 std::string keyboardUserBankName(std::int32_t slot) {

@@ -1,6 +1,6 @@
 #pragma once
-// The keyboard editor's members the tests reach (parlune::PlugEd names this struct its friend).
-// One section per editor source file.
+// What the keyboard editor tests read of the editor's own members (views, menus, flags). One
+// section per editor source file.
 
 #include <cstdint>
 #include <utility>
@@ -15,13 +15,6 @@ namespace parlune {
 struct PlugEdTestAccess {
     using E = PlugEd;
 
-    // ---- PlugEdEdits.cpp --------------------------------------------------------------------
-    // A gesture as the editor's beginEdit leaves it: the ids it recorded start values of.
-    static void recordGesture(E& e, std::int32_t tag, std::vector<std::int32_t> ids) {
-        e.gestures[tag].ids = std::move(ids);
-    }
-    static void forgetGestures(E& e) { e.gestures.clear(); }
-    // ---- end PlugEdEdits.cpp ----------------------------------------------------------------
     // ---- PlugEdPages.cpp / PlugEdCopyLink.cpp ----
     static bool& setupShown(E& e) { return e.setupShown; }
     static std::int32_t uiMode(E& e) { return e.uiMode.load(); }
@@ -86,6 +79,14 @@ struct PlugEdTestAccess {
     static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
     static std::size_t openGestures(E& e) { return e.gestures.size(); }
     // ---- end PlugEdIdle.cpp, PlugEdLearn.cpp ----
+
+    // ---- PlugEdEdits.cpp ----
+    // A gesture as the editor's beginEdit leaves it: the ids it recorded start values of.
+    static void recordGesture(E& e, std::int32_t tag, std::vector<std::int32_t> ids) {
+        e.gestures[tag].ids = std::move(ids);
+    }
+    static void forgetGestures(E& e) { e.gestures.clear(); }
+    // ---- end PlugEdEdits.cpp ----
 };
 
 }  // namespace parlune
