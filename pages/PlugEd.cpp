@@ -34,6 +34,30 @@ PageProfile rackPageProfile() {
     profile.layerGestureBase = PlugEd::kParts;
     profile.drumKeyGestureBase = PlugEd::kParts + PlugEd::kLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // ---- dump and .syx file commands ----
+    profile.objectFiles = PlugEd::objectFileTable();
+    profile.dumpTransferTags = PlugEd::dumpTransferTable();
+    profile.loadSystemTag = kGUILoadSystem;
+    profile.saveSystemTag = kGUISaveSystem;
+    profile.kitRequestButtonTag = kGUIKitRequestMenu;
+    profile.kitRequestMenuTag = kKitRequestMenu;
+    profile.kitRequestSubMenuTag = kKitRequestSubMenu;
+    profile.kitRequestFixedEntries = 2;
+    profile.kitDumpBankId = kDrumKitDumpBank;
+    profile.kitDumpProgId = kDrumKitDumpProg;
+    profile.kitDumpModeId = kDrumKitDumpUseBankProg;
+    profile.kitDumpModeBankProg = 1.0f;
+    profile.soundDumpBankId = kSoundDumpBank;
+    profile.perfDumpBankId = kPerfDumpBank;
+    profile.perfDumpModeId = kPerfDumpUseBankProg;
+    // ---- bank commands ----
+    profile.keyboardChanId = kKeyboardChan;
+    profile.programChangeByBankNumber = false;
+    // ---- waveform and drum-key menus ----
+    profile.waveformMenuTag = kWaveformMenu;
+    profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
+    profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- end ----
     return profile;
 }
 

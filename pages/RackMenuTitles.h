@@ -1,16 +1,4 @@
 #pragma once
-// What the rack editor's bank menus read from their titles and JSON keys.
+// The rack editor's bank menus read their titles with the editors' shared rules.
 
-#include <cstdint>
-#include <string_view>
-
-namespace tobrace {
-
-// The number the first run of digits in a title stands for ("ROM005" 5, "CRD097" 97,
-// "012 : Name" 12); -1 when it has no digit. A very long run stops growing past 1000000.
-std::int32_t titleNumber(std::string_view title);
-
-// A user bank's key or title: "RAM..." or "CRD...".
-bool isUserBankKey(std::string_view key);
-
-}  // namespace tobrace
+#include "pages/common/MenuTitles.h"

@@ -26,6 +26,30 @@ PageProfile keyboardPageProfile() {
     profile.layerGestureBase = 0;
     profile.drumKeyGestureBase = kNumLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // ---- dump and .syx file commands ----
+    profile.objectFiles = PlugEd::objectFileTable();
+    profile.dumpTransferTags = PlugEd::dumpTransferTable();
+    profile.loadSystemTag = kGUILoadSystem;
+    profile.saveSystemTag = kGUISaveSystem;
+    profile.kitRequestButtonTag = kGUIKitRequestMenu;
+    profile.kitRequestMenuTag = kKitRequestMenu;
+    profile.kitRequestSubMenuTag = kKitRequestSubMenu;
+    profile.kitRequestFixedEntries = 3;  // "SongEditKit", "RthmEditKit", "Use Bank/Prog"
+    profile.kitDumpBankId = kDrumKitDumpBank;
+    profile.kitDumpProgId = kDrumKitDumpProg;
+    profile.kitDumpModeId = kDrumKitDumpUseBankProg;
+    profile.kitDumpModeBankProg = 2.0f;
+    profile.soundDumpBankId = kSoundDumpBank;
+    profile.perfDumpBankId = -1;
+    profile.perfDumpModeId = -1;
+    // ---- bank commands ----
+    profile.keyboardChanId = kKeyboardChan;
+    profile.programChangeByBankNumber = true;
+    // ---- waveform and drum-key menus ----
+    profile.waveformMenuTag = kWaveformMenu;
+    profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
+    profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- end ----
     return profile;
 }
 

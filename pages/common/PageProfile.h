@@ -8,6 +8,8 @@
 // The members are grouped by the mechanic that reads them; a mechanic adds its own group.
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 class MIDIMap;
 class ParamNameRegistry;
@@ -80,11 +82,69 @@ struct PageProfile {
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
 
     // ---- PageEditorFiles.cpp: dump and .syx file commands ----------------------------------
+    // What the dump buttons and files work on.
+    enum class DumpObject {
+        System,
+        Performance,
+        DrumKit,
+        Sound,
+        PerformanceInsertFX,
+        DrumKitInsertFX,
+        SoundInsertFX,
+    };
+    // A load and a save button of one object: the reader's kind filter, the remembered folder,
+    // the name control that proposes the file name (-1: the algorithm's name instead) and the
+    // insert effect's algorithm parameter (-1: not an insert effect; an insert effect is loaded
+    // as one undo step and saved only while its algorithm is 0 or more).
+    struct ObjectFile {
+        std::int32_t loadTag;
+        std::int32_t saveTag;
+        DumpObject object;
+        int kind;
+        std::string& (*folder)();
+        std::int32_t nameId;
+        std::int32_t algorithmId;
+    };
+    // The request and send buttons (-1: the product has none).
+    struct DumpTransferTag {
+        std::int32_t tag;
+        DumpObject object;
+        bool send;
+    };
+    std::span<const ObjectFile> objectFiles;
+    std::span<const DumpTransferTag> dumpTransferTags;
+    std::int32_t loadSystemTag;
+    std::int32_t saveSystemTag;
+    // The kit request button, its popup menu and the popup's bank submenus.
+    std::int32_t kitRequestButtonTag;
+    std::int32_t kitRequestMenuTag;
+    std::int32_t kitRequestSubMenuTag;
+    // The fixed entries of the kit request menu: entry i < kitRequestFixedEntries sets the kit
+    // dump mode to the plain value i.
+    std::int32_t kitRequestFixedEntries;
+    // The dump targets: the kit's bank, program and mode (and the mode's plain value that
+    // means "use the bank and program"), the sound's bank, the performance's bank and mode
+    // (-1: none).
+    std::int32_t kitDumpBankId;
+    std::int32_t kitDumpProgId;
+    std::int32_t kitDumpModeId;
+    float kitDumpModeBankProg;
+    std::int32_t soundDumpBankId;
+    std::int32_t perfDumpBankId;
+    std::int32_t perfDumpModeId;
     // ---- end PageEditorFiles.cpp ----------------------------------------------------------
 
     // ---- PageEditorBanks.cpp: bank commands ------------------------------------------------
+    // "Send program" of a sound slot: on this channel parameter's plain value; the bank select
+    // is the bank's number (true) or its index in the list (false).
+    std::int32_t keyboardChanId;
+    bool programChangeByBankNumber;
     // ---- end PageEditorBanks.cpp ----------------------------------------------------------
 
     // ---- PageEditorSoundMenus.cpp: waveform and drum-key menus -----------------------------
+    // The menus' own tags and drum key 0's name control (key k's is this + k).
+    std::int32_t waveformMenuTag;
+    std::int32_t soundDrumKeyMenuTag;
+    std::int32_t drumKeyNameTag1;
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
 };

@@ -1,6 +1,4 @@
-#include "pages/RackMenuTitles.h"
-
-namespace tobrace {
+#include "pages/common/MenuTitles.h"
 
 std::int32_t titleNumber(std::string_view title) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -16,5 +14,3 @@ std::int32_t titleNumber(std::string_view title) {
 bool isUserBankKey(std::string_view key) {
     return key.starts_with("RAM") || key.starts_with("CRD");
 }
-
-}  // namespace tobrace
