@@ -20,6 +20,28 @@ namespace tobrace {
 
 namespace {
 
+// ---- PageEditorEdits.cpp: the central handler's id lists ----
+// System parameters whose controls carry plain values (menus and switches).
+constexpr std::int32_t kPlainSystemParams[] = {
+    kSysPBDownRange,  kSysPBUpRange,  kSysPitchTable,   kSysClockSource,
+    kSysAuditionMode, kSysWakeUpMode, kSysWriteProtect,
+};
+// Effect, sound and dump-target ids set as the control delivers them.
+constexpr PageIdRun kDirectParams[] = {
+    {kFXModSourceMin, 1, 2},
+    {kFXInsertOut, 1, kFXReverbReturn - kFXInsertOut + 1},
+    {kFXChorusLFORate, 1, kFXReverbDef - kFXChorusLFORate + 1},
+    {kSoundReStrikeLim, 1, 1},
+    {kSFXModSourceMin, 1, 2},
+    {kSFXChorusMix, 1, 3},  // chorus mix, reverb amount, insert input mix
+    {kPerfDumpBank, 1, 2},
+    {kDrumKitDumpBank, 1, 2},
+    {kSoundDumpBank, 1, 2},
+    {kKeyboardChan, 1, 1},
+};
+constexpr std::int32_t kAlgorithmMenus[] = {kSFXInsertFXAlgo};
+// ---- end PageEditorEdits.cpp ----
+
 PageProfile rackPageProfile() {
     PageProfile profile{};
     profile.productName = "Tobrace";
@@ -58,6 +80,17 @@ PageProfile rackPageProfile() {
     profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
     profile.drumKeyNameTag1 = kDrumKey1PatchName;
     // ---- end ----
+    // ---- PageEditorEdits.cpp ----
+    profile.layerMute1 = kLayer1Mute;
+    profile.layerSolo1 = kLayer1Solo;
+    profile.layerParamLink1 = kLayer1ParamLink;
+    profile.lastHandlerSystemParam = kSysCtrl4;
+    profile.plainSystemParams = kPlainSystemParams;
+    profile.directParams = kDirectParams;
+    profile.insertFXBlocks = {kIFXAlgo1Param1, kSIFXAlgo1Param1 - kIFXAlgo1Param1, 2};
+    profile.algorithmMenus = kAlgorithmMenus;
+    profile.commandOnlyTags = {};
+    // ---- end PageEditorEdits.cpp ----
     return profile;
 }
 

@@ -125,9 +125,6 @@ public:
     // tag unchanged.
     static std::int32_t mapInsertFXTagToParam(std::int32_t tag);
 
-    // ---- Central handler (PlugEdEdits.cpp) -------------------------------------------------
-    void valueChanged(CControl* control) override;
-
     // ---- Refresh requests besides the model's (DeviceEditor) -------------------------------
     AtomicFlag focusPartChanged;
 
@@ -237,34 +234,17 @@ protected:
     // ---- PlugEdLearn.cpp -------------------------------------------------------------------
     // ---- end PlugEdLearn.cpp ---------------------------------------------------------------
     // ---- PlugEdEdits.cpp --------------------------------------------------------------------
+    // The part mute, solo and link switches and the part parameters, ahead of the shared rules.
+    bool productEdited(CControl* control, std::int32_t tag, float value) override;
     // The commands of the pages, copy and link, files, banks and sound menus, tried in that
     // order for a tag the parameter rules did not take; false when none of them names it.
-    bool runCommand(CControl* control, std::int32_t tag, float value);
-    // The three ways of setting a value: the normalised value as it stands, a plain value
-    // converted by the parameter, and the framework's path (which converts the plain values of
-    // integer parameters) with a stand-in control carrying the id.
-    void setDirect(std::int32_t id, float value);
-    void setPlain(std::int32_t id, float plain);
-    void setGeneric(std::int32_t id, float value);
-    // The link switches of the part and layer tables (the focus column's link flag of one part
-    // or layer); false while there is no focus parameter.
-    bool linkSwitchChanged(std::int32_t tag, float value);
-    // Edits of a part, layer or drum-key parameter, with what moves along with it.
+    bool runCommand(CControl* control, std::int32_t tag, float value) override;
+    bool layerLinksRelatively(std::int32_t id) const override;
+    // The part table's link switches (the focus column's link flag of one part); false while
+    // there is no focus parameter.
+    bool partLinkSwitchChanged(std::int32_t tag, float value);
+    // An edit of a part parameter, with what moves along with it.
     void partEdited(std::int32_t id, float value);
-    void layerEdited(CControl* control, std::int32_t id, float value);
-    void drumKeyEdited(std::int32_t id, float value);
-    // The start values a linked or multi-key edit of `tag` moves from, one per part, layer or
-    // key of the run beginning at `startIndex` in gestureStartValues: the gesture's for the ids
-    // an open gesture of the tag recorded (the tag's own when `tagRecorded`), else the values
-    // the ids hold now (read before the edit sets any).
-    std::array<float, 64> editStartValues(std::int32_t tag, std::int32_t startIndex,
-                                          std::int32_t firstId, std::int32_t stride,
-                                          std::int32_t count, bool tagRecorded);
-    // An insert-effect block id: menu and switch kinds carry plain values, the others
-    // normalised ones.
-    void insertFXEdited(CControl* control, std::int32_t id, float value);
-    // The single ids the handler serves itself among the commands; false for any other tag.
-    bool singleIdCommand(std::int32_t tag, float value);
     // ---- end PlugEdEdits.cpp ---------------------------------------------------------------
     // ---- PlugEdPages.cpp -------------------------------------------------------------------
     // Page, selection and view commands; false when the tag is not one of them.

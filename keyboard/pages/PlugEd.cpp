@@ -12,6 +12,29 @@ namespace parlune {
 
 namespace {
 
+// ---- PageEditorEdits.cpp: the central handler's id lists ----
+// System parameters whose controls carry plain values (menus and switches).
+constexpr std::int32_t kPlainSystemParams[] = {
+    kSysPBDownRange, kSysPBUpRange, kSysPitchTable, kSysClockSource, kSysWriteProtect,
+};
+// Effect, sound and dump-target ids set as the control delivers them.
+constexpr PageIdRun kDirectParams[] = {
+    {kKFXModSourceMin, 1, 2},
+    {kKFXChorusMix, 1, 3},  // chorus mix, reverb amount, insert input
+                            // mix
+    {kSoundReStrikeLim, 1, 1},
+    {kSFXModSourceMin, 1, 2},
+    {kSFXChorusMix, 1, 3},
+    {kDrumKitDumpBank, 1, 2},
+    {kSoundDumpBank, 1, 2},
+    {kKeyboardChan, 1, 1},
+};
+// Both algorithm menus show "none" first: the kit's as the sound's.
+constexpr std::int32_t kAlgorithmMenus[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
+// The Save Default Sound button saves a file; its press is no parameter value.
+constexpr std::int32_t kCommandOnlyTags[] = {kGUISaveDefaultSound};
+// ---- end PageEditorEdits.cpp ----
+
 PageProfile keyboardPageProfile() {
     PageProfile profile{};
     profile.productName = "Parlune";
@@ -50,6 +73,17 @@ PageProfile keyboardPageProfile() {
     profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
     profile.drumKeyNameTag1 = kDrumKey1PatchName;
     // ---- end ----
+    // ---- PageEditorEdits.cpp ----
+    profile.layerMute1 = kLayer1Mute;
+    profile.layerSolo1 = kLayer1Solo;
+    profile.layerParamLink1 = kLayer1ParamLink;
+    profile.lastHandlerSystemParam = kSysCtrl4;
+    profile.plainSystemParams = kPlainSystemParams;
+    profile.directParams = kDirectParams;
+    profile.insertFXBlocks = {kKIFXAlgo1Param1, kSIFXAlgo1Param1 - kKIFXAlgo1Param1, 2};
+    profile.algorithmMenus = kAlgorithmMenus;
+    profile.commandOnlyTags = kCommandOnlyTags;
+    // ---- end PageEditorEdits.cpp ----
     return profile;
 }
 

@@ -81,10 +81,19 @@ protected:
     // ---- PlugEdRefresh.cpp ----------------------------------------------------------------
     // ---- end PlugEdRefresh.cpp ------------------------------------------------------------
     // ---- PlugEdEdits.cpp ------------------------------------------------------------------
+    // The commands of the pages, copy and link, files, banks and sound menus, tried in that
+    // order for a tag the parameter rules did not take; false when none of them names it.
+    bool runCommand(CControl* control, std::int32_t tag, float value) override;
+    // The model's classification of the continuous layer columns.
+    bool layerLinksRelatively(std::int32_t id) const override;
     // ---- end PlugEdEdits.cpp --------------------------------------------------------------
     // ---- PlugEdPages.cpp ------------------------------------------------------------------
+    // Page, selection and view commands; false when the tag is not one of them.
+    bool pageCommand(CControl* control, std::int32_t tag, float value);
     // ---- end PlugEdPages.cpp --------------------------------------------------------------
     // ---- PlugEdCopyLink.cpp ---------------------------------------------------------------
+    // Copy, link and initialise commands; false when the tag is not one of them.
+    bool copyLinkCommand(CControl* control, std::int32_t tag, float value);
     // ---- end PlugEdCopyLink.cpp -----------------------------------------------------------
     // ---- PlugEdFiles.cpp ------------------------------------------------------------------
 public:

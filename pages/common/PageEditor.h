@@ -67,6 +67,8 @@ class PageEditor : public QorEd,
                    public DeviceEditor,
                    public PlugBaseMutex,
                    public TableEditorState {
+    friend struct PageEditorTestAccess;  // the tests read the framework's layout state
+
 public:
     static constexpr std::int32_t kLayers = 16;
     static constexpr std::int32_t kDrumKeys = 64;
@@ -230,6 +232,50 @@ protected:
     // ---- PageEditorRefresh.cpp ------------------------------------------------------------
     // ---- end PageEditorRefresh.cpp --------------------------------------------------------
     // ---- PageEditorEdits.cpp --------------------------------------------------------------
+public:
+    // The central handler: every control reports its edits here (GUI thread). The product's
+    // own rules come first (productEdited), then the layer switches, the drum-key, effect,
+    // insert-effect, controller, layer and single-id rules, the product's commands
+    // (runCommand), and the framework's path for a tag none of them takes; the System
+    // parameters last.
+    void valueChanged(CControl* control) override;
+
+protected:
+    // The product's rules ahead of the shared ones (the rack's parts); true when one took the
+    // edit. None by default.
+    virtual bool productEdited(CControl* control, std::int32_t tag, float value);
+    // The product's commands in their order; false when none of them names the tag.
+    virtual bool runCommand(CControl* control, std::int32_t tag, float value) = 0;
+    // Whether a linked edit of the layer id spreads relatively (the continuous columns).
+    virtual bool layerLinksRelatively(std::int32_t id) const = 0;
+    // The three ways of setting a value: the normalised value as it stands, a plain value
+    // converted by the parameter, and the framework's path (which converts the plain values of
+    // integer parameters) with a stand-in control carrying the id.
+    void setDirect(std::int32_t id, float value);
+    void setPlain(std::int32_t id, float plain);
+    void setGeneric(std::int32_t id, float value);
+    // The framework's path for a control no rule took, unless its tag is command-only.
+    void genericEdit(CControl* control);
+    // The layer table's mute, solo and link switches; false for other tags, and for a link
+    // switch while there is no focus parameter.
+    bool layerSwitchChanged(std::int32_t tag, float value);
+    // Edits of a layer or drum-key parameter, with what moves along with it.
+    void layerEdited(CControl* control, std::int32_t id, float value);
+    void drumKeyEdited(std::int32_t id, float value);
+    // The start values a linked or multi-key edit of `tag` moves from, one per object of the
+    // run beginning at `startIndex` in gestureStartValues: the gesture's for the ids an open
+    // gesture of the tag recorded (the tag's own when `tagRecorded`), else the values the ids
+    // hold now (read before the edit sets any).
+    std::array<float, 64> editStartValues(std::int32_t tag, std::int32_t startIndex,
+                                          std::int32_t firstId, std::int32_t stride,
+                                          std::int32_t count, bool tagRecorded);
+    // An insert-effect block id: menu and switch kinds carry plain values, the others
+    // normalised ones.
+    void insertFXEdited(CControl* control, std::int32_t id, float value);
+    // The rules for ids above the System parameters the handler sets itself: direct effect
+    // ids, insert effects, the layer count, controllers, layers, algorithm menus, pitch bend
+    // and the on-screen keys; false for any other tag.
+    bool upperParamEdited(CControl* control, std::int32_t tag, float value);
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------
     // ---- PageEditorPages.cpp --------------------------------------------------------------
     // ---- end PageEditorPages.cpp ----------------------------------------------------------

@@ -73,6 +73,25 @@ struct PageProfile {
     // ---- end PageEditorRefresh.cpp --------------------------------------------------------
 
     // ---- PageEditorEdits.cpp: central handler ----------------------------------------------
+    // The first of the 16 layer mute, solo and link switch tags (layer n's is this + n - 1).
+    std::int32_t layerMute1;
+    std::int32_t layerSolo1;
+    std::int32_t layerParamLink1;
+    // System parameters 0 .. this are the handler's last rule; the ids above take the effect,
+    // layer and single-id rules first.
+    std::int32_t lastHandlerSystemParam;
+    // System parameters whose controls carry plain values (menus and switches); the other
+    // System ids up to lastHandlerSystemParam carry normalised ones.
+    std::span<const std::int32_t> plainSystemParams;
+    // Ids above lastHandlerSystemParam set as the control delivers them (runs of stride 1).
+    std::span<const PageIdRun> directParams;
+    // The two insert-effect blocks (the object's and the sound's): first id, block size, 2.
+    PageIdRun insertFXBlocks;
+    // Algorithm menus whose first entry stands for no algorithm: plain value = entry - 1.
+    std::span<const std::int32_t> algorithmMenus;
+    // Command tags whose press is never a parameter value: no command taking them, they are
+    // dropped instead of reaching the framework's path.
+    std::span<const std::int32_t> commandOnlyTags;
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------
 
     // ---- PageEditorPages.cpp: page, selection and view commands ----------------------------

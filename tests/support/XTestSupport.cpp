@@ -177,7 +177,7 @@ bool bandPainted(Display* display, unsigned long window, int width, int height) 
     return several;
 }
 
-bool writeScreenPng(Display* display, const ScreenRect& area, const std::string& path) {
+std::unique_ptr<CDIB> screenPicture(Display* display, const ScreenRect& area) {
     // The root window's image must lie inside the screen.
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
@@ -185,20 +185,26 @@ bool writeScreenPng(Display* display, const ScreenRect& area, const std::string&
     const int top = std::clamp(area.y, 0, screenHeight);
     const int width = std::clamp(area.x + area.width, 0, screenWidth) - left;
     const int height = std::clamp(area.y + area.height, 0, screenHeight) - top;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return nullptr;
     XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, unsigned(width),
                               unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    CDIB picture(width, height, false);
+    if (!image) return nullptr;
+    auto picture = std::make_unique<CDIB>(width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            picture.setPixel(x, y,
-                             0xFF000000u | channel(p, image->red_mask) << 16 |
-                                 channel(p, image->green_mask) << 8 | channel(p, image->blue_mask));
+            picture->setPixel(x, y,
+                              0xFF000000u | channel(p, image->red_mask) << 16 |
+                                  channel(p, image->green_mask) << 8 |
+                                  channel(p, image->blue_mask));
         }
     XDestroyImage(image);
-    return writePng(picture, path);
+    return picture;
+}
+
+bool writeScreenPng(Display* display, const ScreenRect& area, const std::string& path) {
+    const std::unique_ptr<CDIB> picture = screenPicture(display, area);
+    return picture && writePng(*picture, path);
 }
 
 std::string failurePngName(const std::string& what) {

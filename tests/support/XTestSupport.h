@@ -9,11 +9,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct _XDisplay;
+class CDIB;
 
 namespace xtest {
 
@@ -49,6 +51,9 @@ struct ScreenRect {
 
 // Where the window is on the screen, or an empty rect when it is not there (or not viewable).
 ScreenRect screenRectOf(_XDisplay* display, unsigned long window);
+
+// The screen area as a picture (null when the display refused or the area lies off the screen).
+std::unique_ptr<CDIB> screenPicture(_XDisplay* display, const ScreenRect& area);
 
 // Writes the screen area as a PNG; false when the display or the file refused.
 bool writeScreenPng(_XDisplay* display, const ScreenRect& area, const std::string& path);

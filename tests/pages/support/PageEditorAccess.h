@@ -1,0 +1,10 @@
+#pragma once
+// What the editor tests of either product read of the shared editor's members.
+
+#include "pages/common/PageEditor.h"
+
+struct PageEditorTestAccess {
+    // The framework's relayout request (the full refresh runs at the next idle).
+    static bool layoutDirty(PageEditor& e) { return e.layoutDirty.load(); }
+    static void requestRelayout(PageEditor& e) { e.layoutDirty.store(true); }
+};
