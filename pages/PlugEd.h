@@ -249,28 +249,12 @@ protected:
     // ---- PlugEdPages.cpp -------------------------------------------------------------------
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
-
-public:
-    // The framework's zoom limit, with the keyboard strip (while shown) counted in the height
-    // the monitor must hold; never below 1.
-    float clampZoom() override;
-
-protected:
-    // The resize corner: the window follows the pointer's x at the layout's proportions, the
-    // keyboard strip (while shown) and the help bar (while shown) below the pages.
-    void resizeFromCorner();
-    // A choice of the MIDI-learn menu (entry index) for the control it was opened on.
-    void learnMenuChosen(std::int32_t entry);
-    // "Show Keyboard" := on, and the setup page's row follows.
-    void storeShowKeyboard(bool on);
+    // A learnt controller of a part parameter stands for its column while the channel picks
+    // the part.
+    const PageIdRun* partLearnColumns(std::int32_t learnId) const override;
     // ---- end PlugEdPages.cpp ---------------------------------------------------------------
     // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
 public:
-    // The layer select menu: "n : name" for each layer of the sound.
-    void fillLayerSelectMenu();
-    // The modulation-destination menu of the sound's (sound) or the performance's insert
-    // effect: the current algorithm's parameter names in upper case; empty without algorithm.
-    void fillModDestMenu(bool sound);
     // The help bar's text for the control under the mouse (tag -1: the bypass overlay); an
     // empty text for controls without help. Nothing while the help bar is off.
     void getTooltipText(std::int32_t tag, std::int32_t tag2) override;
@@ -283,58 +267,34 @@ public:
     // (or left + Apple) on a part or layer parameter pops up its copy / link / MIDI-learn menu,
     // on an insert-effect parameter the MIDI-learn menu of its slot. 1 when handled.
     std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
-    // A new "To part" / "To all link group parts" / "To all parts" menu (layer wording with
-    // `layers`) tagged outerTag, whose first entry opens the single targets tagged innerTag
-    // (the entry of `current` disabled). The caller adds it as a submenu.
-    COptionMenu* buildCopyTargetMenu(std::int32_t current, std::int32_t outerTag,
-                                     std::int32_t innerTag, bool layers);
 
 protected:
-    // The parameter (or layer waveform tag) the last parameter context menu was opened on, and
-    // the open section menus (-1: the menu came from a single parameter).
-    std::int32_t contextParam = -1;
+    // The open part section menu (-1: the menu came from a single parameter).
     std::int32_t partSection = -1;
-    std::int32_t layerSection = -1;
-    // The sound's layer count (1-16); 1 without a model.
-    std::int32_t soundLayerCount() const;
     // The id a MIDI learn of the part or layer parameter `id` addresses: while a controller
     // channel selects the column, the same column of a part or layer a controller already
     // drives; otherwise id.
     std::int32_t partLearnId(std::int32_t id) const;
     std::int32_t layerLearnId(std::int32_t id) const;
-    // A submenu titled `title` under `tag` with the entries "<verb>", "<verb> all link group
-    // <scope>", "<verb> all <scope>" (the middle one disabled unless `inGroup`).
-    void addLinkSubmenu(COptionMenu& menu, std::int32_t tag, const char* verb, const char* scope,
-                        bool inGroup, const char* title);
-    // Pops a context menu up at the pointer. The framework's learn menu lives in the frame, so
-    // an entry that carried it is dropped afterwards (the frame alone owns it).
-    void popupContextMenu(COptionMenu* menu);
     // ---- end PlugEdContextMenus.cpp --------------------------------------------------------
     // ---- PlugEdCopyLink.cpp ----------------------------------------------------------------
-    // Copy, link, unlink, initialise, the section/part/layer menus and the drum-key menu;
-    // false when the tag is not one of them.
+    // The part copy, link, initialise and section commands, then the shared layer ones; false
+    // when the tag is not one of them.
     bool copyLinkCommand(CControl* control, std::int32_t tag, float value);
-    // Value copies (one complete edit each, recorded for undo) from part `source` / layer
-    // `source` to every target but the source itself.
+    bool partInLinkGroup(std::int32_t part) const override;
+    void requestSoundDumpFromDevice() override;
+    // Value copies (one complete edit each, recorded for undo) from part `source` to every
+    // target but the source itself.
     void copyPartColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
                          const std::vector<std::int32_t>& columns);
-    void copyLayerColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
-                          const std::vector<std::int32_t>& columns, bool waveform);
-    // Link flags of part / layer columns (and the layers' waveform flags) in the targets.
+    // Link flags of part columns in the targets.
     void linkPartColumns(const std::vector<std::int32_t>& targets,
                          const std::vector<std::int32_t>& columns, bool linked);
-    void linkLayerColumns(const std::vector<std::int32_t>& targets,
-                          const std::vector<std::int32_t>& columns, bool waveform, bool linked);
-    // The section, part and layer menus, built and popped up.
+    // The part section and part menus, built and popped up.
     void showPartSectionMenu(std::int32_t section);
-    void showLayerSectionMenu(std::int32_t section);
     void showPartMenu();
-    void showLayerMenu();
-    // Resets the selected part / layer to its defaults as one undo step.
+    // Resets the selected part to its defaults as one undo step.
     void initialisePart();
-    void initialiseLayer();
-    // The drum-kit table's key menu (0 copy, 1 paste, 2 request the key's sound).
-    void drumKeyMenuChosen(std::int32_t index);
     // ---- end PlugEdCopyLink.cpp ------------------------------------------------------------
     // ---- PlugEdFiles.cpp -------------------------------------------------------------------
 public:

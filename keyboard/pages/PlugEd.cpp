@@ -84,6 +84,39 @@ PageProfile keyboardPageProfile() {
     profile.algorithmMenus = kAlgorithmMenus;
     profile.commandOnlyTags = kCommandOnlyTags;
     // ---- end PageEditorEdits.cpp ----
+    // ---- PageEditorPages.cpp, PageEditorCopyLink.cpp ----
+    profile.numLayersParam = kSoundNumLayers;
+    profile.layerName1 = kLayer1Name;
+    profile.firstPageTag = kGUIDrumKit;
+    profile.layerLFONoisePageTag = kLayerLFONoisePage;
+    profile.layerEnvPageTag = kLayerEnvPage;
+    profile.layerModPageTag = kLayerModPage;
+    profile.buildFirstModDestMenuTag = kBuildKitInsertFXModDestMenu;
+    profile.buildSoundModDestMenuTag = kBuildSoundInsertFXModDestMenu;
+    profile.selectedLayerTag = kGUISelectedLayer;
+    profile.layerSelectMenuTag = kGUILayerSelectMenu;
+    profile.focusLayerParamTag = kFocusLayerParam;
+    profile.focusLayerParamMenuButtonTag = kGUIFocusLayerParamMenu;
+    profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
+    profile.showKeyboardTag = kGUIShowKeyboard;
+    profile.layerParamCopyMenuTag = kLayerParamCopyMenu;
+    profile.layerParamCopySingleMenuTag = kLayerParamCopySingleMenu;
+    profile.layerParamLinkMenuTag = kLayerParamLinkMenu;
+    profile.layerSectionMenuFirstTag = kGUILayerParamWaveformSectionMenu;
+    profile.layerSectionLinkMenuTag = kLayerSectionParamLinkMenu;
+    profile.layerSectionUnlinkMenuTag = kLayerSectionParamUnlinkMenu;
+    profile.layerMenuButtonTag = kGUILayerMenu;
+    profile.layerMenuTag = kLayerMenu;
+    profile.layerCopyMenuTag = kLayerCopyMenu;
+    profile.layerCopySingleMenuTag = kLayerCopySingleMenu;
+    profile.layerLinkMenuTag = kLayerLinkMenu;
+    profile.layerUnlinkMenuTag = kLayerUnlinkMenu;
+    profile.drumKeyMenuTag = kDrumKitTableRightClickMenu;
+    profile.soundDumpBankParam = kSoundDumpBank;
+    profile.soundDumpProgParam = kSoundDumpProg;
+    profile.parts = 0;
+    fillLayerPageLists(profile);
+    // ---- end PageEditorPages.cpp, PageEditorCopyLink.cpp ----
     return profile;
 }
 

@@ -88,12 +88,26 @@ protected:
     bool layerLinksRelatively(std::int32_t id) const override;
     // ---- end PlugEdEdits.cpp --------------------------------------------------------------
     // ---- PlugEdPages.cpp ------------------------------------------------------------------
+public:
+    // The tags of the page, selection and view commands, in tag order (the layout offers a
+    // control for each).
+    static std::span<const std::int32_t> pageCommandTags();
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
+
+protected:
     // ---- end PlugEdPages.cpp --------------------------------------------------------------
     // ---- PlugEdCopyLink.cpp ---------------------------------------------------------------
-    // Copy, link and initialise commands; false when the tag is not one of them.
+public:
+    // The tags of the copy, link and initialise commands and of the drum-kit table's key menu,
+    // in tag order.
+    static std::span<const std::int32_t> copyLinkCommandTags();
+    // Copy, link, initialise, the section and layer menus and the drum-key menu; false when the
+    // tag is not one of them.
     bool copyLinkCommand(CControl* control, std::int32_t tag, float value);
+
+protected:
+    void requestSoundDumpFromDevice() override;
     // ---- end PlugEdCopyLink.cpp -----------------------------------------------------------
     // ---- PlugEdFiles.cpp ------------------------------------------------------------------
 public:

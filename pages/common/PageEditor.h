@@ -278,8 +278,111 @@ protected:
     bool upperParamEdited(CControl* control, std::int32_t tag, float value);
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------
     // ---- PageEditorPages.cpp --------------------------------------------------------------
+public:
+    // The framework's zoom limit, with the keyboard strip (while shown) counted in the height
+    // the monitor must hold; never below 1.
+    float clampZoom() override;
+    // The layer select menu: "n : name" for each layer of the sound.
+    void fillLayerSelectMenu();
+    // The modulation-destination menu of the sound's (sound) or the first insert effect: the
+    // current algorithm's parameter names in upper case; empty without an algorithm.
+    void fillModDestMenu(bool sound);
+
+protected:
+    // The page, selection and view commands both products have (the profile's tags); false
+    // when the tag is not one of them.
+    bool sharedPageCommand(CControl* control, std::int32_t tag, float value);
+    // The resize corner: the window follows the pointer's x at the layout's proportions, the
+    // keyboard strip (while shown) and the help bar (while shown) below the pages.
+    void resizeFromCorner();
+    // A choice of the MIDI-learn menu (entry index) for the control it was opened on.
+    void learnMenuChosen(std::int32_t entry);
+    // The id a controller is learnt for: an insert-effect algorithm's parameter stands for its
+    // side's generic slot (-1 past the 32 slots); any other tag unchanged.
+    std::int32_t learnIdOf(std::int32_t tag) const;
+    // The parameters whose learnt controllers stand for the column of `learnId` while the
+    // device reads a controller's channel as the part (the rack's parts); null: no such rule.
+    virtual const PageIdRun* partLearnColumns(std::int32_t learnId) const;
+    // "Show Keyboard" := on, and the setup page's row follows.
+    void storeShowKeyboard(bool on);
+    // The layer-1 id the layer focus column shows for a layer parameter or waveform tag; -1
+    // for a tag that names none (the use and enable columns name none).
+    std::int32_t focusLayerIdOf(std::int32_t tag) const;
+    // The focus column shows `id` (the table hears of it only when it changed).
+    void setFocusLayerParam(std::int32_t id);
     // ---- end PageEditorPages.cpp ----------------------------------------------------------
     // ---- PageEditorCopyLink.cpp -----------------------------------------------------------
+public:
+    // A new "To part" / "To all link group parts" / "To all parts" menu (layer wording with
+    // `layers`) tagged outerTag, whose first entry opens the single targets tagged innerTag
+    // (the entry of `current` disabled). The caller adds it as a submenu.
+    COptionMenu* buildCopyTargetMenu(std::int32_t current, std::int32_t outerTag,
+                                     std::int32_t innerTag, bool layers);
+
+protected:
+    // Brackets a command's edits as one undo step of the model (nothing when not `open` or
+    // without a model).
+    class EditUndoGroup {
+    public:
+        EditUndoGroup(PlugBase* model, bool open);
+        ~EditUndoGroup();
+        EditUndoGroup(const EditUndoGroup&) = delete;
+        EditUndoGroup& operator=(const EditUndoGroup&) = delete;
+
+    private:
+        PlugBase* model_;
+    };
+
+    // A menu choice's entry index (-1 for a value that names none).
+    static std::int32_t menuEntryIndex(float value);
+    // Link targets among `count` parts or layers: index 0 `own` alone, 1 those in the link
+    // group, 2 all; any other index none.
+    using InLinkGroup = std::function<bool(std::int32_t)>;
+    static std::vector<std::int32_t> linkTargets(std::int32_t index, std::int32_t own,
+                                                 std::int32_t count, const InLinkGroup& inGroup);
+    // Copy targets: the single menu's index names one; the outer menu's index 1 the link
+    // group, any other index all `count` (a value that names no entry none).
+    static std::vector<std::int32_t> copyTargets(bool single, std::int32_t index,
+                                                 std::int32_t count, const InLinkGroup& inGroup);
+
+    // The parameter (or layer waveform tag) the last parameter context menu was opened on, and
+    // the open layer section menu (-1: the menu came from a single parameter).
+    std::int32_t contextParam = -1;
+    std::int32_t layerSection = -1;
+    // The sound's layer count (1-16); 1 without a model.
+    std::int32_t soundLayerCount() const;
+    bool isLayerWaveformTag(std::int32_t tag) const {
+        return tag >= profile.layerWaveform1 && tag < profile.layerWaveform1 + kLayers;
+    }
+    // Whether part `part` is in the parts' link group (a product without parts has none).
+    virtual bool partInLinkGroup(std::int32_t part) const;
+    // Asks the device for the sound the sound dump's bank and program name.
+    virtual void requestSoundDumpFromDevice() = 0;
+    // A submenu titled `title` under `tag` with the entries "<verb>", "<verb> all link group
+    // <scope>", "<verb> all <scope>" (the middle one disabled unless `inGroup`).
+    void addLinkSubmenu(COptionMenu& menu, std::int32_t tag, const char* verb, const char* scope,
+                        bool inGroup, const char* title);
+    // Pops a context menu up at the pointer. The framework's learn menu lives in the frame, so
+    // an entry that carried it is dropped afterwards (the frame alone owns it).
+    void popupContextMenu(COptionMenu* menu);
+    // The layer copy, link, initialise and section commands and the drum-kit table's key menu
+    // (the profile's tags); false when the tag is not one of them.
+    bool sharedCopyLinkCommand(CControl* control, std::int32_t tag, float value);
+    // Value copies (one complete edit each, recorded for undo) from layer `source` to every
+    // target but the source itself, with the waveform when `waveform`.
+    void copyLayerColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
+                          const std::vector<std::int32_t>& columns, bool waveform);
+    // Link flags of layer columns (and the waveform flags) in the targets.
+    void linkLayerColumns(const std::vector<std::int32_t>& targets,
+                          const std::vector<std::int32_t>& columns, bool waveform, bool linked);
+    // The layer section and layer menus, built and popped up.
+    void showLayerSectionMenu(std::int32_t section);
+    void showLayerMenu();
+    // Resets the selected layer to its defaults (its use switch stays) and its waveform to the
+    // grand piano, as one undo step.
+    void initialiseLayer();
+    // The drum-kit table's key menu (0 copy, 1 paste, 2 request the key's sound).
+    void drumKeyMenuChosen(std::int32_t index);
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
     // ---- PageEditorFiles.cpp --------------------------------------------------------------
     using DumpObject = PageProfile::DumpObject;

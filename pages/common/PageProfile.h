@@ -7,9 +7,11 @@
 //
 // The members are grouped by the mechanic that reads them; a mechanic adds its own group.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 class MIDIMap;
 class ParamNameRegistry;
@@ -95,9 +97,59 @@ struct PageProfile {
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------
 
     // ---- PageEditorPages.cpp: page, selection and view commands ----------------------------
+    // The sound's layer count and layer 1's name (layer l's is this + l).
+    std::int32_t numLayersParam;
+    std::int32_t layerName1;
+    // The three page buttons in a row from here (the first page, the Sound page, System).
+    std::int32_t firstPageTag;
+    // The layer page's sub-page selectors.
+    std::int32_t layerLFONoisePageTag;
+    std::int32_t layerEnvPageTag;
+    std::int32_t layerModPageTag;
+    // The buttons that fill and pop up the modulation-destination menus of the first insert
+    // effect (the rack's performance, the keyboard's drum kit) and of the sound's.
+    std::int32_t buildFirstModDestMenuTag;
+    std::int32_t buildSoundModDestMenuTag;
+    // The selected layer, the layer select menu's button and the focus column's tags: the
+    // focus parameter a control names, the button of the focus menu and the menu's choice.
+    std::int32_t selectedLayerTag;
+    std::int32_t layerSelectMenuTag;
+    std::int32_t focusLayerParamTag;
+    std::int32_t focusLayerParamMenuButtonTag;
+    std::int32_t focusLayerParamMenuTag;
+    std::int32_t showKeyboardTag;
+    // The parameters the layer focus column offers, in menu order (layer 1's ids, the waveform
+    // as layerWaveform1); filled by fillLayerPageLists.
+    std::vector<std::int32_t> focusLayerParams;
     // ---- end PageEditorPages.cpp ----------------------------------------------------------
 
     // ---- PageEditorCopyLink.cpp: copy, link and initialise commands ------------------------
+    // The layer copy and link menus: a parameter's (copy to many, copy to one, link), the
+    // eight section buttons in a row from layerSectionMenuFirstTag and the open section's link
+    // and unlink choices, the layer menu's button and choice, the whole layer's copy and link
+    // choices.
+    std::int32_t layerParamCopyMenuTag;
+    std::int32_t layerParamCopySingleMenuTag;
+    std::int32_t layerParamLinkMenuTag;
+    std::int32_t layerSectionMenuFirstTag;
+    std::int32_t layerSectionLinkMenuTag;
+    std::int32_t layerSectionUnlinkMenuTag;
+    std::int32_t layerMenuButtonTag;
+    std::int32_t layerMenuTag;
+    std::int32_t layerCopyMenuTag;
+    std::int32_t layerCopySingleMenuTag;
+    std::int32_t layerLinkMenuTag;
+    std::int32_t layerUnlinkMenuTag;
+    // The drum-kit table's key menu and the sound dump request's bank and program.
+    std::int32_t drumKeyMenuTag;
+    std::int32_t soundDumpBankParam;
+    std::int32_t soundDumpProgParam;
+    // Parts the copy-target menus offer (0: the product has none).
+    std::int32_t parts;
+    // The layer page's sections as layer 1's ids in layout order (the waveform as
+    // layerWaveform1; -1 and -2 are layout gaps); filled by fillLayerPageLists.
+    static constexpr std::size_t kLayerSections = 8;
+    std::array<std::vector<std::int32_t>, kLayerSections> layerSections;
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
 
     // ---- PageEditorFiles.cpp: dump and .syx file commands ----------------------------------
@@ -167,3 +219,7 @@ struct PageProfile {
     std::int32_t drumKeyNameTag1;
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
 };
+
+// The layer page is laid out alike in both products: fills the profile's focus list and layer
+// sections from its layers.first and layerWaveform1.
+void fillLayerPageLists(PageProfile& profile);

@@ -17,6 +17,7 @@
 #include "platform/FileChooser.h"
 #include "support/TestEnvironment.h"
 #include "tables/PatchTable.h"
+#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {
@@ -257,25 +258,25 @@ TEST_F(KeyboardBankCommands, EditBufferAndPasteRewriteTheAddressOfDataThatHoldsI
 TEST_F(KeyboardBankCommands, EditShowsTheDrumKitPageForAKitAndTheSoundPageOtherwise) {
     fillSlot(0, 10, objectDump("FLASHKIT", kFlashNumber, 10, true), true);
     fillSlot(1, 11, objectDump("RAMSOUND", kRamNumber, 11));
-    editor->setParameter(kGUIDrumKit, 0.0f);
-    editor->setParameter(kGUISound, 0.0f);
+    CTagUpdate system(kGUISystem, 1.0f);
+    editor->valueChanged(&system);
+    ASSERT_EQ(Access::uiMode(*editor), 2);
 
     slotEntry(PlugEd::kFlashBank, 10, "Edit");
     EXPECT_STREQ(plug->getDrumKitName(), "FLASHKIT");
-    EXPECT_EQ(editor->getParameter(kGUIDrumKit), 1.0f);
-    EXPECT_EQ(editor->getParameter(kGUISound), 0.0f);
+    EXPECT_EQ(Access::uiMode(*editor), 0);
     EXPECT_FALSE(editor->bankEditBusy.isSet());
 
     editor->linkDisplayChanged.testAndClear();
     slotEntry(PlugEd::kRamBank, 11, "Edit");
     EXPECT_STREQ(plug->getSoundName(), "RAMSOUND");
-    EXPECT_EQ(editor->getParameter(kGUISound), 1.0f);
+    EXPECT_EQ(Access::uiMode(*editor), 1);
     EXPECT_TRUE(editor->linkDisplayChanged.isSet());
 
     // An empty slot reads nothing and shows nothing.
-    editor->setParameter(kGUISound, 0.0f);
+    editor->valueChanged(&system);
     slotEntry(PlugEd::kRamBank, 12, "Edit");
-    EXPECT_EQ(editor->getParameter(kGUISound), 0.0f);
+    EXPECT_EQ(Access::uiMode(*editor), 2);
 }
 
 TEST_F(KeyboardBankCommands, LoadBankReplacesOnlyItsOwnBankAndOnlyWhenASlotTookData) {
