@@ -130,6 +130,8 @@ public:
     // Layer 0..layers-1 in the link group (false outside and at or above the sound's layer
     // count).
     bool getLayerLinkGroup(std::int32_t layer) const;
+    // Part `part` in the part link group; a product without parts has none.
+    virtual bool getPartLinkGroup(std::int32_t /*part*/) const { return false; }
     // Every parameter, layer group and waveform link off (a product adds its own groups).
     virtual void clearAllLinks();
     // The link flags of ids first .. last - 1 as bits (id i in bit i mod 32 of word i / 32, by

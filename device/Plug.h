@@ -173,7 +173,7 @@ public:
 
     // ==== Parameter links (PlugLinks.cpp) =======================================================
     // Part 0-15 in the link group (false outside).
-    bool getPartLinkGroup(std::int32_t part) const;
+    bool getPartLinkGroup(std::int32_t part) const override;
     // Every link off, the part groups' too.
     void clearAllLinks() override;
     // The part links of the performance, for the dumps and the link containers (the sound's

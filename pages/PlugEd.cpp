@@ -5,13 +5,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <string>
 
 #include "device/MIDIMap.h"
 #include "device/Plug.h"
 #include "device/RackParamIds.h"
+#include "device/RackParams.h"
 #include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
+#include "pages/RackFocusParams.h"
 #include "platform/Resources.h"
 #include "tables/TableProduct.h"
 #include "widgets/CJSONMenu.h"
@@ -42,6 +46,24 @@ constexpr PageIdRun kDirectParams[] = {
 constexpr std::int32_t kAlgorithmMenus[] = {kSFXInsertFXAlgo};
 // ---- end PageEditorEdits.cpp ----
 
+// ---- PageEditorElements.cpp: the rack's elements and menus ----
+// The user banks the sound menus offer besides the factory banks: the RAM bank 1 and the card
+// banks 96 to 127, in that order (slot 0 RAM001, slot n - 95 for card bank n).
+constexpr std::int32_t kFirstCardBank = 96;
+static_assert(1 + 127 - kFirstCardBank + 1 == PlugEd::kUserBanks);
+
+std::string rackUserBankName(std::int32_t slot) {
+    char name[16];
+    if (slot == 0)
+        std::snprintf(name, sizeof name, "%s%.3d", "RAM", 1);
+    else
+        std::snprintf(name, sizeof name, "%s%.3d", "CRD", slot + kFirstCardBank - 1);
+    return name;
+}
+
+constexpr const char* kRackKitRequestEntries[] = {"PerfEditKit", "Use Bank/Prog"};
+// ---- end PageEditorElements.cpp ----
+
 PageProfile rackPageProfile() {
     PageProfile profile{};
     profile.productName = "Tobrace";
@@ -62,9 +84,6 @@ PageProfile rackPageProfile() {
     profile.loadSystemTag = kGUILoadSystem;
     profile.saveSystemTag = kGUISaveSystem;
     profile.kitRequestButtonTag = kGUIKitRequestMenu;
-    profile.kitRequestMenuTag = kKitRequestMenu;
-    profile.kitRequestSubMenuTag = kKitRequestSubMenu;
-    profile.kitRequestFixedEntries = 2;
     profile.kitDumpBankId = kDrumKitDumpBank;
     profile.kitDumpProgId = kDrumKitDumpProg;
     profile.kitDumpModeId = kDrumKitDumpUseBankProg;
@@ -76,8 +95,6 @@ PageProfile rackPageProfile() {
     profile.keyboardChanId = kKeyboardChan;
     profile.programChangeByBankNumber = false;
     // ---- waveform and drum-key menus ----
-    profile.waveformMenuTag = kWaveformMenu;
-    profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
     profile.drumKeyNameTag1 = kDrumKey1PatchName;
     // ---- end ----
     // ---- PageEditorEdits.cpp ----
@@ -91,20 +108,16 @@ PageProfile rackPageProfile() {
     profile.algorithmMenus = kAlgorithmMenus;
     profile.commandOnlyTags = {};
     // ---- end PageEditorEdits.cpp ----
+
     // ---- PageEditorPages.cpp, PageEditorCopyLink.cpp ----
-    profile.numLayersParam = kSoundNumLayers;
     profile.layerName1 = kLayer1Name;
     profile.firstPageTag = kGUIPerformance;
     profile.layerLFONoisePageTag = kLayerLFONoisePage;
-    profile.layerEnvPageTag = kLayerEnvPage;
-    profile.layerModPageTag = kLayerModPage;
     profile.buildFirstModDestMenuTag = kBuildInsertFXModDestMenu;
     profile.buildSoundModDestMenuTag = kBuildSoundInsertFXModDestMenu;
-    profile.selectedLayerTag = kGUISelectedLayer;
     profile.layerSelectMenuTag = kGUILayerSelectMenu;
     profile.focusLayerParamTag = kFocusLayerParam;
     profile.focusLayerParamMenuButtonTag = kGUIFocusLayerParamMenu;
-    profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
     profile.showKeyboardTag = kGUIShowKeyboard;
     profile.layerParamCopyMenuTag = kLayerParamCopyMenu;
     profile.layerParamCopySingleMenuTag = kLayerParamCopySingleMenu;
@@ -113,7 +126,6 @@ PageProfile rackPageProfile() {
     profile.layerSectionLinkMenuTag = kLayerSectionParamLinkMenu;
     profile.layerSectionUnlinkMenuTag = kLayerSectionParamUnlinkMenu;
     profile.layerMenuButtonTag = kGUILayerMenu;
-    profile.layerMenuTag = kLayerMenu;
     profile.layerCopyMenuTag = kLayerCopyMenu;
     profile.layerCopySingleMenuTag = kLayerCopySingleMenu;
     profile.layerLinkMenuTag = kLayerLinkMenu;
@@ -124,6 +136,54 @@ PageProfile rackPageProfile() {
     profile.parts = PlugEd::kParts;
     fillLayerPageLists(profile);
     // ---- end PageEditorPages.cpp, PageEditorCopyLink.cpp ----
+
+    // ---- PageEditorElements.cpp ----
+    profile.drumKitTableElement = "PerfEditKitTable";
+    profile.selectedLayerTag = kGUISelectedLayer;
+    profile.focusLayerParams = kFocusLayerParams;
+    profile.focusLayerParamCount = std::size(kFocusLayerParams);
+    profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
+    profile.layerParamMenuTag = kLayerParamMenu;
+    profile.layerSectionParamMenuTag = kLayerSectionParamMenu;
+    profile.layerMenuTag = kLayerMenu;
+    profile.fxModDestMenuTag = kFXModDest;
+    profile.sfxModDestMenuTag = kSFXModDest;
+    profile.waveformMenuTag = kWaveformMenu;
+    profile.soundMenuTag = kSoundMenu;
+    profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
+    profile.kitRequestMenuTag = kKitRequestMenu;
+    profile.kitRequestSubMenuTag = kKitRequestSubMenu;
+    profile.kitRequestEntries = kRackKitRequestEntries;
+    profile.kitRequestEntryCount = std::size(kRackKitRequestEntries);
+    profile.userBankName = &rackUserBankName;
+    // ---- end PageEditorElements.cpp ----
+    // ---- PageEditorUiState.cpp ----
+    profile.aboutQuote = "\"The Name is Rack. Vexa-Rack!\"";
+    profile.saveDefaultFirstTag = kGUISaveDefaultPerf;
+    profile.saveDefaultFirstCaption = "Save Default Perf";
+    profile.saveDefaultSoundTag = kGUISaveDefaultSound;
+    // ---- end PageEditorUiState.cpp ----
+
+    // ---- PageEditorIdle.cpp ----
+    profile.layerTableContainerTag = kGUILayerTableContainer;
+    profile.layerEnableColumn = kLayer1Enable - kLayer1UseLayer;
+    profile.numLayersParam = kSoundNumLayers;
+    profile.layerModPageTag = kLayerModPage;
+    profile.layerEnvPageTag = kLayerEnvPage;
+    profile.insertAlgoTags[0] = kFXInsertFXAlgo;
+    profile.insertAlgoTags[1] = kSFXInsertFXAlgo;
+    profile.pitchBendTag = kPitchBend;
+    profile.drumKeyNameFirstTag = kDrumKey1PatchName;
+    profile.linksRelatively = [](const DevicePlug&, std::int32_t id) {
+        return tobrace::linksRelatively(id);
+    };
+    // ---- end PageEditorIdle.cpp ----
+
+    // ---- PageEditorLearn.cpp ----
+    profile.insertFXLearn[0] = {kIFXAlgo1Param1, kFXInsertFXParam1};
+    profile.insertFXLearn[1] = {kSIFXAlgo1Param1, kSFXInsertFXParam1};
+    profile.layerEnablesAlwaysMarked = false;
+    // ---- end PageEditorLearn.cpp ----
     return profile;
 }
 

@@ -74,9 +74,8 @@ public:
     ~PlugEd() override;
 
     // ---- The model's face (DeviceEditor) ---------------------------------------------------
+    // The shared preferences, then whether the keyboard follows the selected part.
     void applyUiPreferences() override;
-    void writeUiState(cJSON* document, bool isPreset) override;
-    void readUiState(const cJSON* document, bool isPreset) override;
 
     Plug* getRackPlug() const { return rackPlug; }
 
@@ -86,41 +85,25 @@ public:
     std::int32_t focusedPartParam() const override { return focusPartParam; }
 
     // ---- Elements and menus (PlugEdElements.cpp) -------------------------------------------
+    // The rack's own elements; the rest are the shared ones.
     CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
                          std::int32_t tag, CFrame* frame, const CPoint& offset,
                          const CPoint& handleOffset, char** attributes) override;
-    void afterBuild() override;
 
-    // ---- UI state, setup page, about panel (PlugEdUiState.cpp) -----------------------------
-    // Rebuilds uiState from the tables and the remembered submenus (only while they exist).
-    void saveSubMenuState() override;
-    CView* buildSetupPage(std::int32_t n, const CRect& rowRect, CControlListener* listener,
-                          std::int32_t tag, CViewContainer* container, float valueWidth) override;
-    float getSetupPageHeight(std::int32_t page) override;
-    void buildAboutPanel(CViewContainer* panel, const CRect& rowRect) override;
-    void preferenceControlChanged(CControl* control) override;
-    // The remembered submenus from a saved UI state (null: the defaults stay).
-    void restoreWaveSubMenus(const cJSON* state);
+    // ---- UI state (PlugEdUiState.cpp) ------------------------------------------------------
+    // The parts' remembered sound submenus from a saved UI state (null: the defaults stay).
     void restoreSoundSubMenus(const cJSON* state);
-    void restoreDrumKeySoundSubMenus(const cJSON* state);
 
-    // ---- Idle and gestures (PlugEdIdle.cpp) ------------------------------------------------
-    void doIdleStuff() override;
-    void beginEdit(std::int32_t tag) override;
-    void endEdit(std::int32_t tag) override;
-    // The focus columns follow a touched parameter (part parameters only on the part-edit
-    // page).
+    // ---- Idle and gestures (PlugEdIdle.cpp; the shared ones are PageEditor's) --------------
+    // The part table's focus column follows a touched part parameter.
     void selectFocusPartParam(std::int32_t tag);
-    void selectFocusLayerParam(std::int32_t tag);
 
     // ---- Full refresh and page push (PlugEdRefresh.cpp) ------------------------------------
     void refreshAllControls() override;
     void refreshAndRedraw() override;
     void syncGuiState();
 
-    // ---- MIDI-learn marks (PlugEdLearn.cpp) ------------------------------------------------
-    void refreshLearnMarks() override;
-    void collectLearnableControls(std::int32_t tag) override;
+    // ---- MIDI-learn marks (PlugEdLearn.cpp; the marks are PageEditor's) --------------------
     // An insert-effect algorithm tag -> its slot parameter (-1 past the 32 slots); any other
     // tag unchanged.
     static std::int32_t mapInsertFXTagToParam(std::int32_t tag);
@@ -182,36 +165,35 @@ protected:
 
     // Each file's own further members and helpers go in its block below (one block per file).
     // ---- PlugEdElements.cpp ----------------------------------------------------------------
+    // The layer-edit and insert-effect sections of the rack (RackControlSections.cpp).
+    CView* makeLayerEditSection(const CRect& rect, CControlListener* listener, TrueTypeFont* font,
+                                CFrame* frame,
+                                std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs) override;
+    CView* makeInsertFXSection(const CRect& rect, CControlListener* listener, TrueTypeFont* font,
+                               CFrame* frame, bool sound, std::vector<bool>& rowKinds,
+                               std::vector<std::int32_t>& rowTags) override;
+    // The part focus menu, the part menus and the sound menu; the kit request menu's mark.
+    void buildProductFocusMenus() override;
+    void buildProductEmptyMenus() override;
+    void buildProductBankMenus(const cJSON* factoryBanks) override;
+    void productMenusBuilt() override;
     // ---- end PlugEdElements.cpp ------------------------------------------------------------
     // ---- PlugEdUiState.cpp -----------------------------------------------------------------
-    // Makes the missing port menus (the framework's preference listener, the settings' tags).
-    void makePortMenus();
-    // The menu's current entry becomes the direction's port name (nobody is told).
-    void showPortInMenu(MidiPortSelectMenu* menu, bool input);
-    // A port menu's change: the port opens under its new name, the setting keeps it.
-    void portSettingChanged(CControl* control, std::int32_t n, bool input);
-    // Lets go of the editor's reference to the port menus when the editor goes.
-    struct PortMenuRelease {
-        PlugEd* editor;
-        ~PortMenuRelease();
-    };
-    PortMenuRelease portMenuRelease{this};
+    std::vector<UiStateNumber> uiStateNumbers() const override;
+    // The sound menu and its per-part "lastSoundSubMenus".
+    bool productSubMenusExist() const override { return soundMenu != nullptr; }
+    void writeProductSubMenus(cJSON* state) override;
+    void restoreProductSubMenus(const cJSON* state) override;
+    void recordSaveDefaultButton(CControl* button) override { saveDefaultPerfButton = button; }
+    bool saveDefaultButtonPressed(CControl* control) override;
     // ---- end PlugEdUiState.cpp -------------------------------------------------------------
     // ---- PlugEdIdle.cpp --------------------------------------------------------------------
-    // The idle's services of the requests; each takes its own request.
-    void serveFocusPartChanged();
-    void serveFocusLayerChanged();
-    void serveBankListsChanged();
-    void serveLinkDisplayChanged();
-    // A table's focus column replaced by one showing `tag` (the learn list emptied first; the
-    // container's heading, when given and the container is found), then the rows rebuilt.
-    void rebuildFocusColumn(nTable& table, std::int32_t containerTag, std::int32_t position,
-                            float left, float width, std::int32_t tag, std::uint32_t valueColour,
-                            const char* heading);
-    void finishFocusColumn(nTable& table);
-    // The submenu of the first top-level entry of a sound menu that carries bank number `bank`
-    // ("RAM001" 1, "CRD096" 96), else null.
-    static COptionMenu* soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank);
+    void syncPagesBeforeIdle() override;
+    void serveProductFocus() override;
+    void serveBankListsChanged() override;
+    bool refreshLinkedTables() override;
+    void selectProductFocusParam(std::int32_t tag) override;
+    void bracketProductLinks(std::int32_t tag, GestureRecord& record) override;
     // ---- end PlugEdIdle.cpp ----------------------------------------------------------------
     // ---- PlugEdRefresh.cpp -----------------------------------------------------------------
     // Through the cache: the layers' names and waveforms, the three names (the name controls
@@ -232,6 +214,7 @@ protected:
     static float pitchBendPosition(std::int32_t bend);
     // ---- end PlugEdRefresh.cpp -------------------------------------------------------------
     // ---- PlugEdLearn.cpp -------------------------------------------------------------------
+    ColumnLearn productColumnLearn() const override;
     // ---- end PlugEdLearn.cpp ---------------------------------------------------------------
     // ---- PlugEdEdits.cpp --------------------------------------------------------------------
     // The part mute, solo and link switches and the part parameters, ahead of the shared rules.
@@ -249,9 +232,6 @@ protected:
     // ---- PlugEdPages.cpp -------------------------------------------------------------------
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
-    // A learnt controller of a part parameter stands for its column while the channel picks
-    // the part.
-    const PageIdRun* partLearnColumns(std::int32_t learnId) const override;
     // ---- end PlugEdPages.cpp ---------------------------------------------------------------
     // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
 public:

@@ -89,14 +89,4 @@ bool PlugEd::pageCommand(CControl* control, std::int32_t tag, float value) {
     }
 }
 
-// ---- The MIDI-learn menu's part rule
-// -------------------------------------------------------------
-
-const PageIdRun* PlugEd::partLearnColumns(std::int32_t learnId) const {
-    static constexpr PageIdRun parts{kPartParams.first, kPartParams.stride, kPartParams.count};
-    if (rackPlug && rackPlug->getPartParamCCChannelMode() != 0 && parts.contains(learnId))
-        return &parts;
-    return nullptr;
-}
-
 }  // namespace tobrace

@@ -1,489 +1,79 @@
-// The editor's part of the project state (the pages and selections, the tables' scroll
-// positions, the submenus last used), the setup page's port rows and "Save Links" rows, the about
-// panel, the options read from the settings and the change of the SysEx ports.
+// The rack's own part of the project state (the performance page, the insert-effect and part
+// envelope pages, the selected part and bank, the parts' remembered sound submenus), its Save
+// buttons and the keyboard's part-following option. The rest is shared
+// (PageEditorUiState.cpp).
 
-#include <strings.h>
+#include <vector>
 
-#include <cmath>
-#include <cstring>
-#include <string>
-
-#include "core/GlobalPreferences.h"
-#include "device/DeviceMidiPorts.h"
-#include "device/Plug.h"
 #include "device/RackParamIds.h"
-#include "editor/EditorGlobals.h"
-#include "editor/TrueTypeFont.h"
-#include "editor/framework/UiPrefsStore.h"
-#include "kit/gui/CFrame.h"
 #include "pages/PlugEd.h"
-#include "platform/MidiPorts.h"
-#include "tables/DrumKitTable.h"
-#include "tables/TobraceTable.h"
 #include "widgets/CJSONMenu.h"
-#include "widgets/CStaticTextLabel.h"
-#include "widgets/MidiPortSelectControl.h"
-#include "widgets/MidiPortSelectMenu.h"
-#include "widgets/nQorControlText.h"
 
 namespace tobrace {
 
 namespace {
 
-constexpr const char* kFontName = "Montserrat-Bold";
-constexpr const char* kSysexIn = "Sysex In";
-constexpr const char* kSysexOut = "Sysex Out";
-constexpr const char* kSaveLinks = "Save Links";
-// The marker of a remembered submenu that is none.
-constexpr const char* kNone = "NULL";
-
-// The settings rows are 22 high; the "Save Links" block holds three of them and the about block
-// two lines of text with their margins.
-constexpr float kSetupRowHeight = 22.0f;
-constexpr std::int32_t kSaveLinksPage = 4;
-constexpr float kSaveLinksPageHeight = 66.0f;
-constexpr std::int32_t kAboutPage = 5;
-constexpr float kAboutPageHeight = 93.5f;
-// The Save buttons' rows reach this far past the caption's colon.
-constexpr float kSaveButtonWidth = 80.0f;
-
-constexpr const char* kProductName = "Tobrace";
-constexpr const char* kVersion = "1.02";
-constexpr const char* kAboutQuote = "\"The Name is Rack. Vexa-Rack!\"";
-constexpr std::uint32_t kAboutColour = 0xFF808080u;
-constexpr float kAboutIndent = 32.0f;
-constexpr float kAboutTopMargin = 6.0f;
-
-// ---- The page and selection numbers of the state -----------------------------------------------
-// One number of "settings": its key, the range a read value is clamped to (a host project is not
-// trusted), and where it lives in the editor. The list is the product's; the writer and reader
-// below only walk it.
-struct UiStateNumber {
-    const char* key;
-    std::int32_t lowest;
-    std::int32_t highest;
-    std::int32_t (*get)(const PlugEd&);
-    void (*set)(PlugEd&, std::int32_t);
-};
-
 constexpr std::int32_t kNoUpperLimit = 0x7FFFFFFF;
 
-// A value of the state, clamped; NaN (which no JSON text holds, but a built document may) leaves
-// the value as it is.
-bool clampedNumber(const cJSON* item, const UiStateNumber& number, std::int32_t& out) {
-    if (!cJSON_IsNumber(item)) return false;
-    const double v = item->valuedouble;
-    if (std::isnan(v)) return false;
-    if (v <= number.lowest) {
-        out = number.lowest;
-    } else if (v >= number.highest) {
-        out = number.highest;
-    } else {
-        out = static_cast<std::int32_t>(v);
-    }
-    return true;
+const PlugEd& rack(const PageEditor& e) {
+    return static_cast<const PlugEd&>(e);
 }
-
-template <std::size_t N>
-void writeNumbers(const PlugEd& editor, cJSON* settings, const UiStateNumber (&numbers)[N]) {
-    for (const UiStateNumber& number : numbers)
-        cJSON_AddNumberToObject(settings, number.key, number.get(editor));
-}
-
-template <std::size_t N>
-void readNumbers(PlugEd& editor, const cJSON* settings, const UiStateNumber (&numbers)[N]) {
-    for (const UiStateNumber& number : numbers) {
-        std::int32_t value = 0;
-        if (clampedNumber(jsonMember(settings, number.key), number, value))
-            number.set(editor, value);
-    }
-}
-
-// The first key of a submenu's JSON node (its name in the menus' tree), null for none.
-const char* submenuKey(const COptionMenu* menu) {
-    const auto* json = dynamic_cast<const CJSONMenu*>(menu);
-    const cJSON* node = json ? json->getJSONNode() : nullptr;
-    return node ? node->string : nullptr;
-}
-
-// The first top-level entry's submenu of menu whose key is exactly name (null: none).
-COptionMenu* submenuNamed(const COptionMenu* menu, const char* name) {
-    if (!menu || !name) return nullptr;
-    for (std::int32_t i = 0; i < menu->getNbEntries(); ++i) {
-        const CMenuItem* entry = menu->getEntry(i);
-        COptionMenu* sub = entry ? entry->getSubmenu() : nullptr;
-        const char* key = submenuKey(sub);
-        if (key && std::strcmp(key, name) == 0) return sub;
-    }
-    return nullptr;
-}
-
-// The remembered bank submenus from a list (part or drum-key order); see restoreSoundSubMenus.
-template <std::size_t N>
-void restoreBankSubMenus(const cJSON* state, const char* listName, const COptionMenu* menu,
-                         std::array<COptionMenu*, N>& remembered) {
-    if (!state) return;
-    const cJSON* list = jsonObjectMember(state, listName);
-    if (!list) {
-        remembered.fill(nullptr);
-        return;
-    }
-    std::size_t i = 0;
-    for (const cJSON* member = list->child; member; member = member->next, ++i)
-        if (i < N) remembered[i] = submenuNamed(menu, member->string);
-}
-
-// The name of the group (top-level submenu) of the waveform menu whose entries hold sub.
-const char* waveGroupOf(const COptionMenu* waveformMenu, const COptionMenu* sub) {
-    for (std::int32_t i = 0; i < waveformMenu->getNbEntries(); ++i) {
-        const CMenuItem* entry = waveformMenu->getEntry(i);
-        const COptionMenu* group = entry ? entry->getSubmenu() : nullptr;
-        if (!group) continue;
-        for (std::int32_t j = 0; j < group->getNbEntries(); ++j) {
-            const CMenuItem* item = group->getEntry(j);
-            if (item && item->getSubmenu() == sub) return submenuKey(group);
-        }
-    }
-    return nullptr;
-}
-
-const char* orNone(const char* name) {
-    return name ? name : kNone;
-}
-
-// The setting's value text as an option: "On" (any case) or not; missing: the fall-back.
-bool optionIsOn(const GlobalPreferences* prefs, const char* name, bool missing) {
-    const std::optional<std::string> text = prefs ? prefs->getString(name) : std::nullopt;
-    if (!text) return missing;
-    return strcasecmp(text->c_str(), "On") == 0;
-}
-
-// The position of a setting in the schema, -1 when it is none.
-std::int32_t settingPosition(const GlobalPreferences* prefs, const char* name) {
-    if (!prefs) return -1;
-    const std::int32_t count = prefs->getNumSettings();
-    for (std::int32_t n = 0; n < count; ++n) {
-        const char* setting = prefs->getSettingName(n);
-        if (setting && strcasecmp(setting, name) == 0) return n;
-    }
-    return -1;
-}
-
-bool isSetting(const char* name, const char* wanted) {
-    return name && strcasecmp(name, wanted) == 0;
+PlugEd& rack(PageEditor& e) {
+    return static_cast<PlugEd&>(e);
 }
 
 }  // namespace
 
-namespace {
-
-// The rack's numbers, in the order they are written. "perfPage" is read into the page to show,
-// which the next page push makes the page shown.
-const UiStateNumber kRackUiNumbers[] = {
-    {"perfPage", 0, 2,
-     [](const PlugEd& e) {
-         // An editor that is closed (or not yet synchronised after a read) still owes the page
-         // it was asked to show: that one is written, not a stale shown page.
-         return e.getFrame() ? e.perfPageShown.load() : e.perfPage.load();
-     },
-     [](PlugEd& e, std::int32_t v) { e.perfPage.store(v); }},
-    {"fxParamsPage", 0, 2, [](const PlugEd& e) { return e.fxParamsPage; },
-     [](PlugEd& e, std::int32_t v) { e.fxParamsPage = v; }},
-    {"partEnvPage", 0, 1, [](const PlugEd& e) { return e.partEnvPage; },
-     [](PlugEd& e, std::int32_t v) { e.partEnvPage = v; }},
-    {"layerLFONoisePage", 0, 1, [](const PlugEd& e) { return e.layerLFONoisePage; },
-     [](PlugEd& e, std::int32_t v) { e.layerLFONoisePage = v; }},
-    {"layerEnvPage", 0, 2, [](const PlugEd& e) { return e.layerEnvPage; },
-     [](PlugEd& e, std::int32_t v) { e.layerEnvPage = v; }},
-    {"layerModPage", 0, 5, [](const PlugEd& e) { return e.layerModPage; },
-     [](PlugEd& e, std::int32_t v) { e.layerModPage = v; }},
-    {"selectedPart", 0, PlugEd::kParts - 1, [](const PlugEd& e) { return e.selectedPart.load(); },
-     [](PlugEd& e, std::int32_t v) { e.selectedPart.store(v); }},
-    {"selectedLayer", 0, PlugEd::kLayers - 1, [](const PlugEd& e) { return e.selectedLayer(); },
-     [](PlugEd& e, std::int32_t v) { e.setSelectedLayer(v); }},
-    // The bank list's size is known only where the index is used; those uses clamp it again.
-    {"selectedBankIndex", -1, kNoUpperLimit, [](const PlugEd& e) { return e.selectedBankIndex; },
-     [](PlugEd& e, std::int32_t v) { e.selectedBankIndex = v; }},
-};
-
-}  // namespace
-
-// ---- State document
-// ------------------------------------------------------------------------------
-
-void PlugEd::writeUiState(cJSON* document, bool /*isPreset*/) {
-    QorEd::writeUiState(document);
-    if (!document) return;
-    cJSON* settings = cJSON_GetObjectItemCaseSensitive(document, "settings");
-    if (cJSON_IsObject(settings)) {
-        writeNumbers(*this, settings, kRackUiNumbers);
-        if (getFrame()) saveSubMenuState();
-        if (uiState)
-            cJSON_AddItemToObject(settings, "uiState", cJSON_Duplicate(uiState.get(), true));
-    }
-    if (uiSettings)
-        cJSON_AddItemToObject(document, "uiprefs", cJSON_Duplicate(uiSettings.get(), true));
-}
-
-void PlugEd::readUiState(const cJSON* document, bool /*isPreset*/) {
-    if (!document) return;
-    if (const cJSON* settings = jsonObjectMember(document, "settings")) {
-        readNumbers(*this, settings, kRackUiNumbers);
-        if (const cJSON* state = jsonObjectMember(settings, "uiState")) {
-            uiState.reset(cJSON_Duplicate(state, true));
-            auto lock = lockViews(frame);
-            for (nTable* table :
-                 {static_cast<nTable*>(layerTable), static_cast<nTable*>(drumKitTable)}) {
-                if (!table) continue;
-                table->readStateJSON(uiState.get());
-                table->invalidateRows(true, false);
-            }
-            if (waveformMenu) restoreWaveSubMenus(uiState.get());
-            if (soundMenu) restoreSoundSubMenus(uiState.get());
-            if (soundDrumKeyMenu) restoreDrumKeySoundSubMenus(uiState.get());
-            bankListsChanged.testAndSet();
-        }
-    }
-    QorEd::readUiState(document);
-    // Only what the UI settings know is taken over.
-    if (const cJSON* prefs = jsonObjectMember(document, "uiprefs"); prefs && uiSettings)
-        mergeJsonObject(prefs, uiSettings.get());
-}
-
-void PlugEd::saveSubMenuState() {
-    auto lock = lockViews(frame);
-    if (!drumKitTable || !layerTable || !waveformMenu || !soundMenu) return;
-    uiState.reset(cJSON_CreateObject());
-    if (!uiState) return;
-    drumKitTable->writeStateJSON(uiState.get());
-    layerTable->writeStateJSON(uiState.get());
-
-    cJSON* waves = cJSON_CreateObject();
-    for (const COptionMenu* sub : lastWaveSubMenu) {
-        if (!sub) {
-            cJSON_AddStringToObject(waves, kNone, kNone);
-            continue;
-        }
-        cJSON_AddStringToObject(waves, orNone(waveGroupOf(waveformMenu, sub)),
-                                orNone(submenuKey(sub)));
-    }
-    cJSON_AddItemToObject(uiState.get(), "lastWaveSubMenus", waves);
-
-    const auto addBankList = [this](const char* listName, const auto& remembered) {
-        cJSON* list = cJSON_CreateObject();
-        int i = 0;
-        for (const COptionMenu* sub : remembered)
-            cJSON_AddNumberToObject(list, sub ? orNone(submenuKey(sub)) : kNone, i++);
-        cJSON_AddItemToObject(uiState.get(), listName, list);
+std::vector<PageEditor::UiStateNumber> PlugEd::uiStateNumbers() const {
+    // "perfPage" is read into the page to show, which the next page push makes the page shown.
+    static const std::vector<UiStateNumber> numbers = {
+        {"perfPage", 0, 2,
+         [](const PageEditor& e) {
+             // An editor that is closed (or not yet synchronised after a read) still owes the
+             // page it was asked to show: that one is written, not a stale shown page.
+             return e.getFrame() ? rack(e).perfPageShown.load() : rack(e).perfPage.load();
+         },
+         [](PageEditor& e, std::int32_t v) { rack(e).perfPage.store(v); }},
+        {"fxParamsPage", 0, 2, [](const PageEditor& e) { return rack(e).fxParamsPage; },
+         [](PageEditor& e, std::int32_t v) { rack(e).fxParamsPage = v; }},
+        {"partEnvPage", 0, 1, [](const PageEditor& e) { return rack(e).partEnvPage; },
+         [](PageEditor& e, std::int32_t v) { rack(e).partEnvPage = v; }},
+        layerLFONoisePageNumber(),
+        layerEnvPageNumber(),
+        layerModPageNumber(),
+        {"selectedPart", 0, kParts - 1,
+         [](const PageEditor& e) { return rack(e).selectedPart.load(); },
+         [](PageEditor& e, std::int32_t v) { rack(e).selectedPart.store(v); }},
+        selectedLayerNumber(),
+        // The bank list's size is known only where the index is used; those uses clamp it again.
+        {"selectedBankIndex", -1, kNoUpperLimit,
+         [](const PageEditor& e) { return rack(e).selectedBankIndex; },
+         [](PageEditor& e, std::int32_t v) { rack(e).selectedBankIndex = v; }},
     };
-    addBankList("lastSoundSubMenus", lastSoundSubMenu);
-    addBankList("lastSoundDrumKeySubMenus", lastSoundDrumKeySubMenu);
+    return numbers;
 }
 
-// ---- Remembered submenus ----------------------------------------------------------------------
+void PlugEd::writeProductSubMenus(cJSON* state) {
+    writeBankSubMenus(state, "lastSoundSubMenus", lastSoundSubMenu.data(), lastSoundSubMenu.size());
+}
+
+void PlugEd::restoreProductSubMenus(const cJSON* state) {
+    if (soundMenu) restoreSoundSubMenus(state);
+}
 
 void PlugEd::restoreSoundSubMenus(const cJSON* state) {
-    restoreBankSubMenus(state, "lastSoundSubMenus", soundMenu, lastSoundSubMenu);
+    restoreBankSubMenus(state, "lastSoundSubMenus", soundMenu, lastSoundSubMenu.data(),
+                        lastSoundSubMenu.size());
 }
 
-void PlugEd::restoreDrumKeySoundSubMenus(const cJSON* state) {
-    restoreBankSubMenus(state, "lastSoundDrumKeySubMenus", soundDrumKeyMenu,
-                        lastSoundDrumKeySubMenu);
-}
-
-void PlugEd::restoreWaveSubMenus(const cJSON* state) {
-    if (!state) return;
-    const cJSON* list = jsonObjectMember(state, "lastWaveSubMenus");
-    if (!list) {
-        lastWaveSubMenu.fill(nullptr);
-        return;
-    }
-    std::size_t i = 0;
-    for (const cJSON* member = list->child; member; member = member->next, ++i) {
-        COptionMenu* found = nullptr;
-        const char* wanted = cJSON_IsString(member) ? member->valuestring : nullptr;
-        for (std::int32_t e = 0;
-             wanted && waveformMenu && e < waveformMenu->getNbEntries() && !found; ++e) {
-            const CMenuItem* entry = waveformMenu->getEntry(e);
-            const COptionMenu* group = entry ? entry->getSubmenu() : nullptr;
-            const char* key = submenuKey(group);
-            if (!key || !member->string || std::strcmp(key, member->string) != 0) continue;
-            found = submenuNamed(group, wanted);
-        }
-        if (i < lastWaveSubMenu.size()) lastWaveSubMenu[i] = found;
-    }
-}
-
-// ---- Settings ---------------------------------------------------------------------------------
-
-void PlugEd::makePortMenus() {
-    if (sysexInMenu && sysexOutMenu) return;
-    const GlobalPreferences* prefs = preferences();
-    const auto tagOf = [prefs](const char* name) {
-        const std::int32_t n = settingPosition(prefs, name);
-        return n >= 0 ? kPreferenceTagBase + n : -1;
-    };
-    TrueTypeFont* font = getTrueTypeFont(kFontName);
-    if (!sysexInMenu)
-        sysexInMenu = new MidiPortSelectMenu(
-            CRect(), &preferenceListener, tagOf(kSysexIn), font, deviceMidiIn(),
-            [this] { return getSysexInPortName(); }, DeviceMidiPorts::kHostPortName);
-    if (!sysexOutMenu)
-        sysexOutMenu = new MidiPortSelectMenu(
-            CRect(), &preferenceListener, tagOf(kSysexOut), font, deviceMidiOut(),
-            [this] { return getSysexOutPortName(); }, DeviceMidiPorts::kHostPortName);
-}
-
-PlugEd::PortMenuRelease::~PortMenuRelease() {
-    // The window (and every row that showed a menu) is gone by now; the rows never delete them.
-    for (MidiPortSelectMenu** menu : {&editor->sysexInMenu, &editor->sysexOutMenu}) {
-        if (*menu) (*menu)->forget();
-        *menu = nullptr;
-    }
-}
-
-void PlugEd::showPortInMenu(MidiPortSelectMenu* menu, bool input) {
-    if (!menu || !menu->rebuildPortList()) return;
-    const std::string name = midiPortName(input);
-    std::int32_t index = 0;
-    for (std::int32_t i = 2; i < menu->getNbEntries(); ++i) {
-        if (menu->getEntry(i)->getTitle() == name) {
-            index = i;
-            break;
-        }
-    }
-    menu->setValue(static_cast<float>(index));
+bool PlugEd::saveDefaultButtonPressed(CControl* control) {
+    return saveDefaultFileButton(control);
 }
 
 void PlugEd::applyUiPreferences() {
-    QorEd::applyUiPreferences();
-    makePortMenus();
-    GlobalPreferences* prefs = preferences();
-
-    for (const bool input : {true, false}) {
-        const std::optional<std::string> saved =
-            prefs ? prefs->getString(input ? kSysexIn : kSysexOut) : std::nullopt;
-        if (!saved) continue;
-        platform::MidiPort* ports = input ? static_cast<platform::MidiPort*>(deviceMidiIn())
-                                          : static_cast<platform::MidiPort*>(deviceMidiOut());
-        bool found = false;
-        if (ports) {
-            const unsigned count = ports->getPortCount();
-            for (unsigned i = 0; i < count && !found; ++i) found = ports->getPortName(i) == *saved;
-        }
-        const std::string wanted = found ? *saved : DeviceMidiPorts::kHostPortName;
-        if (wanted == midiPortName(input)) continue;
-        // A saved port that is not here now: the host's MIDI is used, the setting stays for the
-        // day the port is back.
-        keepPortSetting = !found;
-        if (MidiPortSelectMenu* menu = input ? sysexInMenu : sysexOutMenu) menu->selectPort(wanted);
-        keepPortSetting = false;
-    }
-
-    autoSelectFocusParam = optionIsOn(prefs, "Auto Select Focus Param", true);
-    autoSelectModPage = optionIsOn(prefs, "Auto Select Mod Page", true);
-    kbdChanFollowsPart.store(optionIsOn(prefs, "Kbd Chan Follows Part", false));
+    PageEditor::applyUiPreferences();
+    kbdChanFollowsPart.store(settingIsOn("Kbd Chan Follows Part", false));
     updateKeyboardChannelPart();
-}
-
-CView* PlugEd::buildSetupPage(std::int32_t n, const CRect& rowRect, CControlListener* listener,
-                              std::int32_t tag, CViewContainer* container, float valueWidth) {
-    const GlobalPreferences* prefs = preferences();
-    const char* name =
-        prefs && n >= 0 && n < prefs->getNumSettings() ? prefs->getSettingName(n) : nullptr;
-    const bool input = isSetting(name, kSysexIn);
-    if (input || isSetting(name, kSysexOut)) {
-        makePortMenus();
-        MidiPortSelectMenu* menu = input ? sysexInMenu : sysexOutMenu;
-        auto* row =
-            new MidiPortSelectControl(rowRect, nullptr, tag, container, this,
-                                      getTrueTypeFont(kFontName), name, valueWidth, nullptr);
-        showPortInMenu(menu, input);
-        row->setMenu(menu);
-        return row;
-    }
-    if (isSetting(name, kSaveLinks)) {
-        CRect first = rowRect;
-        first.offset(0, -kSetupRowHeight);
-        CView* links = QorEd::buildSetupPage(n, first, listener, tag, container, valueWidth);
-        TrueTypeFont* font = getTrueTypeFont(kFontName);
-        const auto textSize = static_cast<std::int32_t>(standardTextSize.load());
-        const auto saveRow = [&](std::int32_t buttonTag, const char* caption, float top) {
-            const CRect rect(rowRect.left, top, rowRect.left + valueWidth + kSaveButtonWidth,
-                             top + kSetupRowHeight);
-            auto* row = new nQorControlText(rect, listener, buttonTag, getFrame(), this, font,
-                                            caption, kControlTextButton, "Save\\nSaved", false,
-                                            0.0f, 0, valueWidth, -1, -1, textSize);
-            auto* button = dynamic_cast<CControl*>(row->getValueControl());
-            if (button) {
-                button->setValue(0.0f);
-                button->setDefaultValue(0.0f);
-            }
-            if (container) container->addView(row);
-            return button;
-        };
-        saveDefaultPerfButton = saveRow(kGUISaveDefaultPerf, "Save Default Perf", rowRect.top);
-        saveDefaultSoundButton =
-            saveRow(kGUISaveDefaultSound, "Save Default Sound", rowRect.top + kSetupRowHeight);
-        return links;
-    }
-    return QorEd::buildSetupPage(n, rowRect, listener, tag, container, valueWidth);
-}
-
-float PlugEd::getSetupPageHeight(std::int32_t page) {
-    // "Save Links" is one setting but three rows; the about block holds its two lines.
-    if (page == kSaveLinksPage) return kSaveLinksPageHeight;
-    if (page == kAboutPage) return kAboutPageHeight;
-    return QorEd::getSetupPageHeight(page);
-}
-
-void PlugEd::buildAboutPanel(CViewContainer* panel, const CRect& rowRect) {
-    if (!panel) return;
-    const std::string title = std::string(kProductName) + " " + kVersion;
-    const char* lines[2] = {title.c_str(), kAboutQuote};
-    TrueTypeFont* font = getTrueTypeFont(kFontName);
-    float top = rowRect.top + kAboutTopMargin;
-    for (const char* line : lines) {
-        const CRect rect(rowRect.left + kAboutIndent, top, rowRect.right, top + kSetupRowHeight);
-        auto* text =
-            new nTextDisplay(rect, -1, line, font, standardTextSize.load(), 0, 0, kAboutColour);
-        text->setTransparency(true);
-        text->setMouseEnabled(false);
-        panel->addView(text);
-        top += kSetupRowHeight;
-    }
-}
-
-void PlugEd::preferenceControlChanged(CControl* control) {
-    if (!control || saveDefaultFileButton(control)) return;
-    const GlobalPreferences* prefs = preferences();
-    const std::int32_t n = preferenceIndex(control->getTag());
-    const char* name = n >= 0 && prefs ? prefs->getSettingName(n) : nullptr;
-    const bool input = isSetting(name, kSysexIn);
-    if (input || isSetting(name, kSysexOut)) {
-        portSettingChanged(control, n, input);
-        return;
-    }
-    QorEd::preferenceControlChanged(control);
-}
-
-void PlugEd::portSettingChanged(CControl* control, std::int32_t n, bool input) {
-    MidiPortSelectMenu* menu = input ? sysexInMenu : sysexOutMenu;
-    if (!menu) return;
-    const CMenuItem* current = menu->getCurrent();
-    const std::string chosen = current ? current->getTitle() : DeviceMidiPorts::kHostPortName;
-    const std::string before = midiPortName(input);
-    setMidiPortName(input, chosen);
-    const float value = control->getValue();
-    if (chosen != before) {
-        // Entries 0 and 1 are the host and the separator; entry k is port k - 2.
-        const auto index = static_cast<std::int32_t>(value) - 2;
-        openDevicePort(index < 0 ? -1 : index, index < 0 ? "" : chosen.c_str(), input);
-    }
-    if (!keepPortSetting)
-        if (GlobalPreferences* prefs = preferences())
-            prefs->setString(prefs->getSettingName(n), chosen.c_str());
-    setPreferenceValue(n, value);
 }
 
 }  // namespace tobrace

@@ -1,4 +1,12 @@
 #pragma once
-// The rack editor's bank menus read their titles with the editors' shared rules.
+// What the rack editor's bank menus read from their titles and JSON keys (the editors' shared
+// readers).
 
 #include "pages/common/MenuTitles.h"
+
+namespace tobrace {
+
+using ::isUserBankKey;
+using ::titleNumber;
+
+}  // namespace tobrace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "device/Plug.h"
+#include "device/DevicePlug.h"
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "editor/TrueTypeFont.h"
@@ -35,7 +35,7 @@ const std::vector<std::int32_t>& binaryDropKinds() {
 
 DrumKitTable::DrumKitTable(const CRect& size, CFrame* frame, std::int32_t tag,
                            CControlListener* listener, VGEditor* editor, TrueTypeFont* font,
-                           std::int32_t /*unused1*/, std::int32_t /*unused2*/, tobrace::Plug* plug)
+                           std::int32_t /*unused1*/, std::int32_t /*unused2*/, DevicePlug* plug)
     : TobraceTable(size, frame, tag, listener, editor, font, tableProductOf(editor).drumKeyCount,
                    kMultipleSelection, tableProductOf(editor).drumKeyStride, kNoSelectionTag, plug),
       product(tableProductOf(editor)) {

@@ -26,7 +26,7 @@ public:
     // texts' header.
     DrumKitTable(const CRect& size, CFrame* frame, std::int32_t tag, CControlListener* listener,
                  VGEditor* editor, TrueTypeFont* font, std::int32_t unused1, std::int32_t unused2,
-                 tobrace::Plug* plug);
+                 DevicePlug* plug);
     ~DrumKitTable() override;
 
     // The row menu opens only on the first column: further right it is withheld for the press.

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "device/Plug.h"
+#include "device/DevicePlug.h"
 #include "editor/EditorGlobals.h"
 #include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
@@ -41,7 +41,7 @@ constexpr const char* kLinkGlyph = "\xC4\x83";    // U+0103
 TobraceTable::TobraceTable(const CRect& size, CFrame* frame, std::int32_t tag,
                            CControlListener* contentListener, VGEditor* editor, TrueTypeFont* font,
                            std::int32_t maxRowCount, std::int32_t selectionMode,
-                           std::int32_t stride, std::int32_t selTag, tobrace::Plug* devicePlug)
+                           std::int32_t stride, std::int32_t selTag, DevicePlug* devicePlug)
     : nTable(size, frame, tag, contentListener, editor, font, maxRowCount, false, 24.0f, 2.0f,
              selectionMode),
       plug(devicePlug),
@@ -154,7 +154,7 @@ std::uint32_t TobraceTableRow::labelColour(const nTableColumn& column) const {
 }
 
 CView* TobraceTableRow::makeParameterCell(const nTableColumn& column, std::int32_t a) {
-    tobrace::Plug& plug = *owner->getPlug();
+    DevicePlug& plug = *owner->getPlug();
     const ParamTableProduct& product = owner->getParamProduct();
     const std::int32_t stride = owner->getParamStride();
     const std::int32_t r = getRowNumber();
@@ -368,7 +368,7 @@ void TobraceTableRow::setSelected(bool on) {
 void TobraceTableRow::refreshFromModel() {
     if (!owner) return;
     const ParamTableProduct& product = owner->getParamProduct();
-    tobrace::Plug* plug = owner->getPlug();
+    DevicePlug* plug = owner->getPlug();
     TableEditorState* state = TableEditorState::of(editor);
     const bool partEdit = owner->getTag() == product.partEditTableTag;
     for (CView* cell : cells) {

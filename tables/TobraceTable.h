@@ -12,10 +12,8 @@
 #include "tables/nTable.h"
 #include "tables/nTableRow.h"
 
+class DevicePlug;
 struct ParamTableProduct;
-namespace tobrace {
-class Plug;
-}
 
 class TobraceTable : public nTable {
 public:
@@ -24,7 +22,7 @@ public:
     TobraceTable(const CRect& size, CFrame* frame, std::int32_t tag,
                  CControlListener* contentListener, VGEditor* editor, TrueTypeFont* font,
                  std::int32_t maxRowCount, std::int32_t selectionMode, std::int32_t paramStride,
-                 std::int32_t selectionTag, tobrace::Plug* plug);
+                 std::int32_t selectionTag, DevicePlug* plug);
     ~TobraceTable() override;
 
     // In modes 1 and 2 a press on a row selects it only left of the second column's left value
@@ -43,7 +41,7 @@ public:
     // the part-edit row colours up to date.
     void refreshFromModel();
 
-    tobrace::Plug* getPlug() const { return plug; }
+    DevicePlug* getPlug() const { return plug; }
     std::int32_t getParamStride() const { return paramStride; }
     std::int32_t getSelectionTag() const { return selectionTag; }
     const ParamTableProduct& getParamProduct() const { return *paramProduct; }
@@ -53,7 +51,7 @@ public:
 protected:
     void reportSelection(std::int32_t row);
 
-    tobrace::Plug* plug;
+    DevicePlug* plug;
     std::int32_t paramStride;
     std::int32_t selectionTag;
     const ParamTableProduct* paramProduct;

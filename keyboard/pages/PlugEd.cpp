@@ -2,10 +2,15 @@
 
 #include "keyboard/pages/PlugEd.h"
 
+#include <cstdio>
+#include <iterator>
+#include <string>
+
 #include "keyboard/ParluneEditorFactory.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParluneParams.h"
 #include "keyboard/ParlunePlug.h"
+#include "keyboard/pages/KeyboardFocusParams.h"
 #include "keyboard/pages/KeyboardTableProduct.h"
 
 namespace parlune {
@@ -35,6 +40,18 @@ constexpr std::int32_t kAlgorithmMenus[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
 constexpr std::int32_t kCommandOnlyTags[] = {kGUISaveDefaultSound};
 // ---- end PageEditorEdits.cpp ----
 
+// ---- PageEditorElements.cpp: the keyboard's elements and menus ----
+// The user banks of the sound menus: the flash bank 1 and the RAM bank 2 (FLS001, RAM002).
+std::string keyboardUserBankName(std::int32_t slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%.3d", slot == 0 ? "FLS" : "RAM", slot == 0 ? 1 : 2);
+    return name;
+}
+
+constexpr const char* kKeyboardKitRequestEntries[] = {"SongEditKit", "RthmEditKit",
+                                                      "Use Bank/Prog"};
+// ---- end PageEditorElements.cpp ----
+
 PageProfile keyboardPageProfile() {
     PageProfile profile{};
     profile.productName = "Parlune";
@@ -55,9 +72,6 @@ PageProfile keyboardPageProfile() {
     profile.loadSystemTag = kGUILoadSystem;
     profile.saveSystemTag = kGUISaveSystem;
     profile.kitRequestButtonTag = kGUIKitRequestMenu;
-    profile.kitRequestMenuTag = kKitRequestMenu;
-    profile.kitRequestSubMenuTag = kKitRequestSubMenu;
-    profile.kitRequestFixedEntries = 3;  // "SongEditKit", "RthmEditKit", "Use Bank/Prog"
     profile.kitDumpBankId = kDrumKitDumpBank;
     profile.kitDumpProgId = kDrumKitDumpProg;
     profile.kitDumpModeId = kDrumKitDumpUseBankProg;
@@ -69,8 +83,6 @@ PageProfile keyboardPageProfile() {
     profile.keyboardChanId = kKeyboardChan;
     profile.programChangeByBankNumber = true;
     // ---- waveform and drum-key menus ----
-    profile.waveformMenuTag = kWaveformMenu;
-    profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
     profile.drumKeyNameTag1 = kDrumKey1PatchName;
     // ---- end ----
     // ---- PageEditorEdits.cpp ----
@@ -84,20 +96,16 @@ PageProfile keyboardPageProfile() {
     profile.algorithmMenus = kAlgorithmMenus;
     profile.commandOnlyTags = kCommandOnlyTags;
     // ---- end PageEditorEdits.cpp ----
+
     // ---- PageEditorPages.cpp, PageEditorCopyLink.cpp ----
-    profile.numLayersParam = kSoundNumLayers;
     profile.layerName1 = kLayer1Name;
     profile.firstPageTag = kGUIDrumKit;
     profile.layerLFONoisePageTag = kLayerLFONoisePage;
-    profile.layerEnvPageTag = kLayerEnvPage;
-    profile.layerModPageTag = kLayerModPage;
     profile.buildFirstModDestMenuTag = kBuildKitInsertFXModDestMenu;
     profile.buildSoundModDestMenuTag = kBuildSoundInsertFXModDestMenu;
-    profile.selectedLayerTag = kGUISelectedLayer;
     profile.layerSelectMenuTag = kGUILayerSelectMenu;
     profile.focusLayerParamTag = kFocusLayerParam;
     profile.focusLayerParamMenuButtonTag = kGUIFocusLayerParamMenu;
-    profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
     profile.showKeyboardTag = kGUIShowKeyboard;
     profile.layerParamCopyMenuTag = kLayerParamCopyMenu;
     profile.layerParamCopySingleMenuTag = kLayerParamCopySingleMenu;
@@ -106,7 +114,6 @@ PageProfile keyboardPageProfile() {
     profile.layerSectionLinkMenuTag = kLayerSectionParamLinkMenu;
     profile.layerSectionUnlinkMenuTag = kLayerSectionParamUnlinkMenu;
     profile.layerMenuButtonTag = kGUILayerMenu;
-    profile.layerMenuTag = kLayerMenu;
     profile.layerCopyMenuTag = kLayerCopyMenu;
     profile.layerCopySingleMenuTag = kLayerCopySingleMenu;
     profile.layerLinkMenuTag = kLayerLinkMenu;
@@ -117,6 +124,55 @@ PageProfile keyboardPageProfile() {
     profile.parts = 0;
     fillLayerPageLists(profile);
     // ---- end PageEditorPages.cpp, PageEditorCopyLink.cpp ----
+
+    // ---- PageEditorElements.cpp ----
+    profile.drumKitTableElement = "DrumKitTable";
+    profile.selectedLayerTag = kGUISelectedLayer;
+    profile.focusLayerParams = kFocusLayerParams;
+    profile.focusLayerParamCount = std::size(kFocusLayerParams);
+    profile.focusLayerParamMenuTag = kFocusLayerParamMenu;
+    profile.layerParamMenuTag = kLayerParamMenu;
+    profile.layerSectionParamMenuTag = kLayerSectionParamMenu;
+    profile.layerMenuTag = kLayerMenu;
+    profile.fxModDestMenuTag = kKFXModDest;
+    profile.sfxModDestMenuTag = kSFXModDest;
+    profile.waveformMenuTag = kWaveformMenu;
+    profile.soundMenuTag = kSoundMenu;
+    profile.soundDrumKeyMenuTag = kSoundDrumKeyMenu;
+    profile.kitRequestMenuTag = kKitRequestMenu;
+    profile.kitRequestSubMenuTag = kKitRequestSubMenu;
+    profile.kitRequestEntries = kKeyboardKitRequestEntries;
+    profile.kitRequestEntryCount = std::size(kKeyboardKitRequestEntries);
+    profile.userBankName = &keyboardUserBankName;
+    // ---- end PageEditorElements.cpp ----
+    // ---- PageEditorUiState.cpp ----
+    profile.aboutQuote = nullptr;  // the about panel's single line
+    profile.saveDefaultFirstTag = kGUISaveDefaultKit;
+    profile.saveDefaultFirstCaption = "Save Default Kit";
+    profile.saveDefaultSoundTag = kGUISaveDefaultSound;
+    // ---- end PageEditorUiState.cpp ----
+
+    // ---- PageEditorIdle.cpp ----
+    profile.layerTableContainerTag = kGUILayerTableContainer;
+    profile.layerEnableColumn = kLayer1Enable - kLayer1UseLayer;
+    profile.numLayersParam = kSoundNumLayers;
+    profile.layerModPageTag = kLayerModPage;
+    profile.layerEnvPageTag = kLayerEnvPage;
+    profile.insertAlgoTags[0] = kKFXInsertFXAlgo;
+    profile.insertAlgoTags[1] = kSFXInsertFXAlgo;
+    profile.pitchBendTag = kPitchBend;
+    profile.drumKeyNameFirstTag = kDrumKey1PatchName;
+    // Only a keyboard model is ever given to this profile's editor.
+    profile.linksRelatively = [](const DevicePlug& model, std::int32_t id) {
+        return static_cast<const Plug&>(model).isParamLinkable(id);
+    };
+    // ---- end PageEditorIdle.cpp ----
+
+    // ---- PageEditorLearn.cpp ----
+    profile.insertFXLearn[0] = {kKIFXAlgo1Param1, kKFXInsertFXParam1};
+    profile.insertFXLearn[1] = {kSIFXAlgo1Param1, kSFXInsertFXParam1};
+    profile.layerEnablesAlwaysMarked = true;
+    // ---- end PageEditorLearn.cpp ----
     return profile;
 }
 

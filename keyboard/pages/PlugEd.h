@@ -45,8 +45,12 @@ public:
 
     Plug* getKeyboardPlug() const { return keyboardPlug; }
 
-    // ---- UI state (PlugEdUiState.cpp) ------------------------------------------------------
-    void saveSubMenuState() override;
+    // ---- Elements (PlugEdElements.cpp) -----------------------------------------------------
+    // The flash and RAM sound tables and layer-count displays; the rest are the shared
+    // elements.
+    CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
+                         std::int32_t tag, CFrame* frame, const CPoint& offset,
+                         const CPoint& handleOffset, char** attributes) override;
 
     // ---- Page and selection values ---------------------------------------------------------
     // The page to show and the one the controls show now: 0 Drum Kit, 1 Sound, 2 System.
@@ -73,10 +77,27 @@ protected:
     // ---- PlugEdElements.cpp ---------------------------------------------------------------
     // ---- end PlugEdElements.cpp -----------------------------------------------------------
     // ---- PlugEdUiState.cpp ----------------------------------------------------------------
+    // The three layer pages and the selected layer.
+    std::vector<UiStateNumber> uiStateNumbers() const override;
+    void recordSaveDefaultButton(CControl* button) override { saveDefaultKitButton = button; }
+    // The Save Default Kit and Save Default Sound buttons: taken here, never passed on as a
+    // setting or a parameter value; writeDefaultFile does the writing.
+    bool saveDefaultButtonPressed(CControl* control) override;
+    // Writes the default drum kit file (kit true) or the default sound file from the edit
+    // buffer; the button is `control`. Nothing is written here yet.
+    void writeDefaultFile(CControl* control, bool kit);
     // ---- end PlugEdUiState.cpp ------------------------------------------------------------
     // ---- PlugEdIdle.cpp -------------------------------------------------------------------
+    // The flash and RAM sound tables, the two layer-count displays and the drum-key names.
+    void serveBankListsChanged() override;
     // ---- end PlugEdIdle.cpp ---------------------------------------------------------------
     // ---- PlugEdLearn.cpp ------------------------------------------------------------------
+public:
+    // A kit or sound insert-effect algorithm tag -> its slot parameter (-1 past the 32 slots);
+    // any other tag unchanged.
+    static std::int32_t mapInsertFXTagToParam(std::int32_t tag);
+
+protected:
     // ---- end PlugEdLearn.cpp --------------------------------------------------------------
     // ---- PlugEdRefresh.cpp ----------------------------------------------------------------
     // ---- end PlugEdRefresh.cpp ------------------------------------------------------------

@@ -43,7 +43,11 @@ class EnvelopeGraph;
 class Keyboard;
 class MidiPortSelectMenu;
 class PatchTable;
+class nTable;
 class TobraceTable;
+class TrueTypeFont;
+class nToolTips;
+class PatchTable;
 
 namespace platform {
 class MidiIn;
@@ -100,8 +104,9 @@ public:
     void raiseLinkDisplayChanged() { linkDisplayChanged.testAndSet(); }
     std::string getSysexInPortName() const { return midiPortName(true); }
     std::string getSysexOutPortName() const { return midiPortName(false); }
-    // Rebuilds uiState from the tables and the remembered submenus (only while they exist).
-    virtual void saveSubMenuState() = 0;
+    // Rebuilds uiState from the tables and the remembered submenus (only while they exist;
+    // PageEditorUiState.cpp).
+    virtual void saveSubMenuState();
 
     // ---- What the product tables read (PageEditor.cpp) -------------------------------------
     const TableProduct& tableProduct() const override;
@@ -222,12 +227,214 @@ protected:
 
     // Each file's own further members and helpers go in its block below (one block per file).
     // ---- PageEditorElements.cpp -----------------------------------------------------------
+public:
+    // The elements both products' layouts use (the drum-kit and layer tables, the two control
+    // sections, the on-screen keyboard, the dump overlay; names in any letter case); any other
+    // name goes to the framework. A product answers its own elements first and passes the rest
+    // on to this one.
+    CView* createControl(const char* name, const CRect& rect, CControlListener* listener,
+                         std::int32_t tag, CFrame* frame, const CPoint& offset,
+                         const CPoint& handleOffset, char** attributes) override;
+    // The hidden popup menus: the layer focus menu, the menus the right-click handling fills,
+    // the waveform menu, the user banks' submenus, the kit request and drum-key sound menus; the
+    // product adds its own through the hooks below, in the same order every time.
+    void afterBuild() override;
+
+    // One factory sound of the banks tree: a plain program number, or an object whose
+    // "progNum" is the number and whose second member is true for a drum kit. False for
+    // anything else.
+    static bool readFactorySound(const cJSON* sound, std::int32_t& program, bool& isKit);
+    // "%03d : %s" of a program number and a name.
+    static std::string programEntry(std::int32_t program, const char* name);
+
+protected:
+    // The layer-edit and insert-effect sections. Until a product builds them, each is a
+    // see-through container of the element's size; a builder fills the slots it is given (the
+    // per-layer envelope graphs; the insert-effect rows' kinds and tags).
+    virtual CView* makeLayerEditSection(const CRect& rect, CControlListener* listener,
+                                        TrueTypeFont* font, CFrame* frame,
+                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
+    virtual CView* makeInsertFXSection(const CRect& rect, CControlListener* listener,
+                                       TrueTypeFont* font, CFrame* frame, bool sound,
+                                       std::vector<bool>& rowKinds,
+                                       std::vector<std::int32_t>& rowTags);
+    // A sound table of `rows` slots over the model, and a layer-count display (no icon, no
+    // box), for the products' own elements.
+    PatchTable* makeSoundTable(const CRect& rect, CFrame* frame, std::int32_t tag,
+                               CControlListener* listener, std::int32_t rows);
+    static nToolTips* makeLayerCountDisplay(const CRect& rect, std::int32_t tag,
+                                            TrueTypeFont* font);
+    // The product's menus, each called once by afterBuild at its place: focus menus before the
+    // layer focus menu, empty menus before the layer ones, menus over the factory banks (null:
+    // none) after the user banks' submenus, and a last call when every menu stands.
+    virtual void buildProductFocusMenus() {}
+    virtual void buildProductEmptyMenus() {}
+    virtual void buildProductBankMenus(const cJSON* /*factoryBanks*/) {}
+    virtual void productMenusBuilt() {}
+    // A focus menu of the parameters' names (a name "-" makes a separator), hidden in the
+    // frame.
+    COptionMenu* makeFocusMenu(std::int32_t tag, const std::int32_t* ids, std::size_t count);
+    // An empty option menu tagged `tag`, hidden in the frame.
+    COptionMenu* makeHiddenMenu(std::int32_t tag);
+    // Hides menu and adds it to the frame.
+    COptionMenu* hideInFrame(COptionMenu* menu);
+    // Adds submenu under title; the entry holds it (the creator's reference goes).
+    static void addOwnedSubmenu(COptionMenu& menu, COptionMenu* submenu, const char* title);
     // ---- end PageEditorElements.cpp -------------------------------------------------------
     // ---- PageEditorUiState.cpp ------------------------------------------------------------
+public:
+    // The state document: the framework's settings, the product's page and selection numbers
+    // (clamped when read), "uiState" and "uiprefs".
+    void writeUiState(cJSON* document, bool isPreset) override;
+    void readUiState(const cJSON* document, bool isPreset) override;
+    // The framework's preferences, the port menus and their ports, the two focus options.
+    void applyUiPreferences() override;
+    // The port rows and the "Save Links" rows with the two Save buttons.
+    CView* buildSetupPage(std::int32_t n, const CRect& rowRect, CControlListener* listener,
+                          std::int32_t tag, CViewContainer* container, float valueWidth) override;
+    float getSetupPageHeight(std::int32_t page) override;
+    // "<product> <version>" and the product's second line when it has one.
+    void buildAboutPanel(CViewContainer* panel, const CRect& rowRect) override;
+    // The Save buttons and the port settings; the rest is the framework's.
+    void preferenceControlChanged(CControl* control) override;
+    // The remembered submenus from a saved UI state (null: the defaults stay).
+    void restoreWaveSubMenus(const cJSON* state);
+    void restoreDrumKeySoundSubMenus(const cJSON* state);
+
+    // One page or selection number of "settings": its key, the range a read value is clamped
+    // to (a project is not trusted) and where it lives.
+    struct UiStateNumber {
+        const char* key;
+        std::int32_t lowest;
+        std::int32_t highest;
+        std::int32_t (*get)(const PageEditor&);
+        void (*set)(PageEditor&, std::int32_t);
+    };
+    // The numbers both products keep: the three layer pages and the selected layer.
+    static const UiStateNumber& layerLFONoisePageNumber();
+    static const UiStateNumber& layerEnvPageNumber();
+    static const UiStateNumber& layerModPageNumber();
+    static const UiStateNumber& selectedLayerNumber();
+    // Whether the setting's value is "On" (any case); `missing` when it has none.
+    bool settingIsOn(const char* name, bool missing) const;
+
+protected:
+    // The product's numbers, in the order they are written.
+    virtual std::vector<UiStateNumber> uiStateNumbers() const = 0;
+    // The product's further remembered submenus: whether its menus exist (uiState is saved
+    // only then), its lists written between the waveform and the drum-key lists, and read
+    // back between them.
+    virtual bool productSubMenusExist() const { return true; }
+    virtual void writeProductSubMenus(cJSON* /*state*/) {}
+    virtual void restoreProductSubMenus(const cJSON* /*state*/) {}
+    // The setup page's first Save button (the default drum kit or performance).
+    virtual void recordSaveDefaultButton(CControl* /*button*/) {}
+    // A press on a Save button of the setup page: true when the control is one (handled).
+    virtual bool saveDefaultButtonPressed(CControl* /*control*/) { return false; }
+    // Remembered bank submenus (one per part or drum key) from the list named listName: the
+    // member names are the submenus' keys in menu, in order. No list: none remembered.
+    static void restoreBankSubMenus(const cJSON* state, const char* listName,
+                                    const COptionMenu* menu, COptionMenu** remembered,
+                                    std::size_t count);
+    // A list of remembered bank submenus: member name the submenu's key ("NULL": none), value
+    // its position.
+    static void writeBankSubMenus(cJSON* state, const char* listName,
+                                  COptionMenu* const* remembered, std::size_t count);
+    // Makes the missing port menus (the framework's preference listener, the settings' tags).
+    void makePortMenus();
+    // The menu's current entry becomes the direction's port name (nobody is told).
+    void showPortInMenu(MidiPortSelectMenu* menu, bool input);
+    // A port menu's change: the port opens under its new name, the setting keeps it.
+    void portSettingChanged(CControl* control, std::int32_t n, bool input);
+    // Lets go of the editor's reference to the port menus when the editor goes.
+    struct PortMenuRelease {
+        PageEditor* editor;
+        ~PortMenuRelease();
+    };
+    PortMenuRelease portMenuRelease{this};
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
     // ---- PageEditorIdle.cpp ---------------------------------------------------------------
+public:
+    // Serves the refresh requests, under the frame's view lock; a request whose work cannot be
+    // done yet is raised again for a later tick.
+    void doIdleStuff() override;
+    // Edit gestures: the focus column and the layer pages follow the touched parameter; linked
+    // layers (links in the editor only) and the selected drum keys move along, in one undo step.
+    void beginEdit(std::int32_t tag) override;
+    void endEdit(std::int32_t tag) override;
+    // The layer table's focus column follows a touched layer parameter (columns from the
+    // profile's first focus column on) or layer waveform.
+    void selectFocusLayerParam(std::int32_t tag);
+    // The submenu of the first top-level entry of a sound menu that carries bank number `bank`
+    // ("RAM001" 1, "CRD096" 96, "FLS001" 1), else null.
+    static COptionMenu* soundSubMenuOfBank(const COptionMenu& menu, std::int32_t bank);
+
+    // What the idle reads of the bank records, copied while the store's busy mark was held.
+    struct BankSummary {
+        std::int32_t number;
+        std::int32_t layers;  // the layer counts of all its sounds
+    };
+
+protected:
+    // The product's parts of the idle. Before the framework's idle (the rack's page sync):
+    virtual void syncPagesBeforeIdle() {}
+    // The product's own focus columns (the rack's part tables):
+    virtual void serveProductFocus() {}
+    // The bankListsChanged request (each product has its own bank views):
+    virtual void serveBankListsChanged() = 0;
+    // The tables that show link marks, redrawn after the controls' marks; false when one was
+    // busy (the request is raised again). The layer table by default.
+    virtual bool refreshLinkedTables();
+    // The product's own focus selection of a touched tag (the rack's parts).
+    virtual void selectProductFocusParam(std::int32_t) {}
+    // The product's own linked runs a gesture brackets besides the layers (the rack's parts).
+    virtual void bracketProductLinks(std::int32_t, GestureRecord&) {}
+
+    // The layer and drum-kit tables as plain tables (null when absent): the shared mechanics
+    // use only what every table has.
+    nTable* layerTableView() const;
+    nTable* drumKitTableView() const;
+    void serveFocusLayerChanged();
+    void serveLinkDisplayChanged();
+    // A table's focus column replaced by one showing `tag` (the learn list emptied first; the
+    // container's heading, when given and the container is found), then the rows rebuilt.
+    void rebuildFocusColumn(nTable& table, std::int32_t containerTag, std::int32_t position,
+                            float left, float width, std::int32_t tag, std::uint32_t valueColour,
+                            const char* heading);
+    void finishFocusColumn(nTable& table);
+    // The device id's bank list as editorBankList; null (and the request raised again) when
+    // there is none yet.
+    BankListPtr takeEditorBankList();
+    // The list's banks as summaries, read under the store's busy mark; false (and the request
+    // raised again) when the store is busy.
+    bool summariseBanks(const BankList& list, std::vector<BankSummary>& banks);
+    // The drum keys' name cells and controls redraw from the model; their remembered submenus
+    // follow the banks the keys now use.
+    void refreshDrumKeyNames();
+    // Opens the gesture's undo group once.
+    void openGestureGroup(GestureRecord& record);
+    // Brackets the linked members of `tag`'s column over `run` (starting values from
+    // gestureStartValues[startBase] on when the column links relatively).
+    void bracketLinkedRun(const PageIdRun& run, std::int32_t startBase, std::int32_t tag,
+                          GestureRecord& record);
     // ---- end PageEditorIdle.cpp -----------------------------------------------------------
     // ---- PageEditorLearn.cpp --------------------------------------------------------------
+public:
+    void refreshLearnMarks() override;
+    void collectLearnableControls(std::int32_t tag) override;
+    // An insert-effect algorithm tag -> its side's slot parameter (-1 past the 32 slots); any
+    // other tag unchanged.
+    static std::int32_t insertFXSlotParam(const PageProfile& profile, std::int32_t tag);
+
+protected:
+    // Objects whose column one controller addresses by channel besides the layers (the rack's
+    // parts), and the tables that show them.
+    struct ColumnLearn {
+        PageIdRun run{0, 1, 0};
+        bool byChannel = false;
+        std::vector<nTable*> tables;
+    };
+    virtual ColumnLearn productColumnLearn() const { return {}; }
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
     // ---- PageEditorRefresh.cpp ------------------------------------------------------------
     // ---- end PageEditorRefresh.cpp --------------------------------------------------------
@@ -297,19 +504,8 @@ protected:
     void resizeFromCorner();
     // A choice of the MIDI-learn menu (entry index) for the control it was opened on.
     void learnMenuChosen(std::int32_t entry);
-    // The id a controller is learnt for: an insert-effect algorithm's parameter stands for its
-    // side's generic slot (-1 past the 32 slots); any other tag unchanged.
-    std::int32_t learnIdOf(std::int32_t tag) const;
-    // The parameters whose learnt controllers stand for the column of `learnId` while the
-    // device reads a controller's channel as the part (the rack's parts); null: no such rule.
-    virtual const PageIdRun* partLearnColumns(std::int32_t learnId) const;
     // "Show Keyboard" := on, and the setup page's row follows.
     void storeShowKeyboard(bool on);
-    // The layer-1 id the layer focus column shows for a layer parameter or waveform tag; -1
-    // for a tag that names none (the use and enable columns name none).
-    std::int32_t focusLayerIdOf(std::int32_t tag) const;
-    // The focus column shows `id` (the table hears of it only when it changed).
-    void setFocusLayerParam(std::int32_t id);
     // ---- end PageEditorPages.cpp ----------------------------------------------------------
     // ---- PageEditorCopyLink.cpp -----------------------------------------------------------
 public:

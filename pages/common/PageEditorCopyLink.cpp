@@ -73,30 +73,6 @@ const std::array<Ids, PageProfile::kLayerSections>& layerSectionColumnLists() {
     return sections;
 }
 
-// The layer columns the focus column offers, in menu order.
-const Ids& focusLayerColumns() {
-    static const Ids columns = [] {
-        Ids list{kWaveformEntry, 39, 42, 41, 40, 43, 44};
-        for (const std::int32_t c : columnRuns({{25, 38}})) list.push_back(c);
-        for (const std::int32_t c : {101, 102, 103, 111, 104, 110, 105}) list.push_back(c);
-        for (const std::int32_t c : columnRuns({{106, 109},
-                                                {52, 53},
-                                                {57, 70},
-                                                {56, 56},
-                                                {72, 85},
-                                                {71, 71},
-                                                {87, 100},
-                                                {86, 86}}))
-            list.push_back(c);
-        for (const std::int32_t c : {13, 14, 16, 17, 21, 54, 19, 20, 22, 23, 24}) list.push_back(c);
-        for (const std::int32_t c : columnRuns(
-                 {{2, 9}, {55, 55}, {11, 12}, {45, 48}, {10, 10}, {49, 51}, {18, 18}, {15, 15}}))
-            list.push_back(c);
-        return list;
-    }();
-    return columns;
-}
-
 // A column list as layer 1's ids of a product (gaps kept).
 Ids layerOneIds(const Ids& columns, const PageProfile& profile) {
     Ids ids;
@@ -119,7 +95,6 @@ void addSubmenu(COptionMenu& menu, COptionMenu* submenu, const char* title) {
 }  // namespace
 
 void fillLayerPageLists(PageProfile& profile) {
-    profile.focusLayerParams = layerOneIds(focusLayerColumns(), profile);
     for (std::size_t s = 0; s < PageProfile::kLayerSections; ++s)
         profile.layerSections[s] = layerOneIds(layerSectionColumnLists()[s], profile);
 }

@@ -188,7 +188,8 @@ void PageEditor::popUpKitRequestMenu() {
 void PageEditor::kitRequestMenuChosen(float value) {
     if (!std::isfinite(value)) return;
     const auto index = static_cast<std::int32_t>(std::clamp(value, -1.0f, 1.0e6f));
-    if (index < 0 || index >= profile.kitRequestFixedEntries) return;
+    // The fixed entries (the layout's first ones) set the kit dump mode to their index.
+    if (index < 0 || index >= static_cast<std::int32_t>(profile.kitRequestEntryCount)) return;
     devicePlug->setParameterAutomated(
         profile.kitDumpModeId,
         devicePlug->plainToNormalized(profile.kitDumpModeId, static_cast<float>(index)));

@@ -41,13 +41,10 @@ constexpr std::int32_t kUnlearnEntry = 3;
 // Longest parameter name a modulation-destination entry shows (bytes).
 constexpr std::size_t kModDestNameBytes = 31;
 
-// Layer columns the focus column never shows: the use and enable switches.
-constexpr std::int32_t kFirstFocusColumn = 2;
-
 // Entry i of a focus list, the index taken modulo the list's length (-1 for an empty list).
-std::int32_t focusListEntry(const std::vector<std::int32_t>& list, float value) {
-    const auto n = static_cast<std::int32_t>(list.size());
-    if (n == 0) return -1;
+std::int32_t focusListEntry(const std::int32_t* list, std::size_t count, float value) {
+    const auto n = static_cast<std::int32_t>(count);
+    if (!list || n == 0) return -1;
     const std::int32_t i = ((truncToInt32(value) % n) + n) % n;
     return list[static_cast<std::size_t>(i)];
 }
@@ -101,13 +98,15 @@ bool PageEditor::sharedPageCommand(CControl* /*control*/, std::int32_t tag, floa
         fillLayerSelectMenu();
         popupMidiLearnMenu(selectedLayerMenu);
     } else if (tag == p.focusLayerParamTag) {
-        const std::int32_t id = focusLayerIdOf(n);
-        if (id >= 0) setFocusLayerParam(id);
+        selectFocusLayerParam(n);
     } else if (tag == p.focusLayerParamMenuButtonTag) {
         if (value != 0.0f) popupMidiLearnMenu(focusLayerParamMenu);
     } else if (tag == p.focusLayerParamMenuTag) {
-        const std::int32_t id = focusListEntry(p.focusLayerParams, value);
-        if (id >= 0) setFocusLayerParam(id);
+        const std::int32_t id = focusListEntry(p.focusLayerParams, p.focusLayerParamCount, value);
+        if (id >= 0 && id != focusLayerParam) {
+            focusLayerParam = id;
+            focusLayerChanged.testAndSet();
+        }
     } else if (tag == p.showKeyboardTag) {
         VGEditor::setParameter(tag, value);
         storeShowKeyboard(value != 0.0f);
@@ -117,22 +116,6 @@ bool PageEditor::sharedPageCommand(CControl* /*control*/, std::int32_t tag, floa
         return false;
     }
     return true;
-}
-
-// ---- The layer focus column ---------------------------------------------------------------------
-
-std::int32_t PageEditor::focusLayerIdOf(std::int32_t tag) const {
-    if (profile.layers.contains(tag)) {
-        const std::int32_t column = profile.layers.column(tag);
-        return column < kFirstFocusColumn ? -1 : profile.layers.first + column;
-    }
-    return isLayerWaveformTag(tag) ? profile.layerWaveform1 : -1;
-}
-
-void PageEditor::setFocusLayerParam(std::int32_t id) {
-    if (id == focusLayerParam) return;
-    focusLayerParam = id;
-    focusLayerChanged.testAndSet();
 }
 
 // ---- Menus filled before they pop up
@@ -243,21 +226,6 @@ void PageEditor::storeShowKeyboard(bool on) {
 
 // ---- The MIDI-learn menu ----------------------------------------------------------------------
 
-std::int32_t PageEditor::learnIdOf(std::int32_t tag) const {
-    if (!devicePlug) return tag;
-    const InsertFXBlocks& blocks = devicePlug->insertFX();
-    const std::optional<InsertFXBlockRow> row = blocks.blockRowOf(tag);
-    if (!row) return tag;
-    const std::int32_t algorithm = insertFXAlgorithmOfRow(row->row);
-    if (algorithm < 0) return -1;
-    const std::int32_t index = row->row - insertFXAlgorithmStart(algorithm);
-    return index < kNumInsertFXGenericParams ? blocks.sideIds(row->side).firstGeneric + index : -1;
-}
-
-const PageIdRun* PageEditor::partLearnColumns(std::int32_t /*learnId*/) const {
-    return nullptr;
-}
-
 void PageEditor::learnMenuChosen(std::int32_t entry) {
     MIDIMap* map = midiMap();
     if (!map) return;
@@ -267,10 +235,13 @@ void PageEditor::learnMenuChosen(std::int32_t entry) {
         learnControls.clear();
     }
 
-    const std::int32_t learnId = learnIdOf(menuTag);
+    // An insert-effect algorithm's parameter is learnt as its side's slot.
+    const std::int32_t learnId = insertFXSlotParam(profile, menuTag);
     // With the channel picking the part (or the layer), a controller of one member of a column
     // stands for the whole column.
-    const PageIdRun* column = partLearnColumns(learnId);
+    const ColumnLearn product = productColumnLearn();
+    const PageIdRun* column =
+        product.byChannel && product.run.contains(learnId) ? &product.run : nullptr;
     if (!column && devicePlug && devicePlug->isLayerParamCCChannelLayerNum() &&
         profile.layers.contains(learnId))
         column = &profile.layers;

@@ -8,11 +8,13 @@
 // The members are grouped by the mechanic that reads them; a mechanic adds its own group.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+class DevicePlug;
 class MIDIMap;
 class ParamNameRegistry;
 struct TableProduct;
@@ -60,15 +62,83 @@ struct PageProfile {
     std::int32_t userBanks;
 
     // ---- PageEditorElements.cpp: elements and menus made after the build -------------------
+    // The layout element of the drum-kit table.
+    const char* drumKitTableElement;
+    // The layer table's selection tag and the layer focus menu's parameters (layer 1's ids).
+    std::int32_t selectedLayerTag;
+    const std::int32_t* focusLayerParams;
+    std::size_t focusLayerParamCount;
+    // Tags of the menus made after the build.
+    std::int32_t focusLayerParamMenuTag;
+    std::int32_t layerParamMenuTag;
+    std::int32_t layerSectionParamMenuTag;
+    std::int32_t layerMenuTag;
+    std::int32_t fxModDestMenuTag;   // the kit's (rack: the performance's) insert mod destination
+    std::int32_t sfxModDestMenuTag;  // the sound's insert mod destination
+    std::int32_t waveformMenuTag;
+    std::int32_t soundMenuTag;
+    std::int32_t soundDrumKeyMenuTag;
+    std::int32_t kitRequestMenuTag;
+    std::int32_t kitRequestSubMenuTag;
+    // The kit request menu's fixed entries before its separator.
+    const char* const* kitRequestEntries;
+    std::size_t kitRequestEntryCount;
+    // The name of user bank `slot` (0 .. userBanks - 1) in the sound menus.
+    std::string (*userBankName)(std::int32_t slot);
     // ---- end PageEditorElements.cpp -------------------------------------------------------
 
     // ---- PageEditorUiState.cpp: UI state, setup page, about panel --------------------------
+    // The about panel's second line (null: none).
+    const char* aboutQuote;
+    // The setup page's Save buttons: the first (default drum kit or performance) and the
+    // default sound's.
+    std::int32_t saveDefaultFirstTag;
+    const char* saveDefaultFirstCaption;
+    std::int32_t saveDefaultSoundTag;
     // ---- end PageEditorUiState.cpp --------------------------------------------------------
 
     // ---- PageEditorIdle.cpp: idle and gestures ---------------------------------------------
+    // The layer table's focus column: its container (whose heading strip names it), its place
+    // and its colours. (The defaults here and below are both products' layout.)
+    std::int32_t layerTableContainerTag;
+    std::int32_t layerFocusPosition = 6;
+    float layerFocusLeft = 245.0f;
+    float layerFocusWidth = 112.0f;
+    std::uint32_t focusTextColour = 0xff8bafc6u;
+    std::uint32_t layerFocusValueColour = 0xff4ca0dfu;
+    // Layer columns below this one (use-layer, enable) never become the focus.
+    std::int32_t layerFirstFocusColumn = 2;
+    std::int32_t layerEnableColumn;
+    std::int32_t numLayersParam;  // the sound's layer count
+    // The layer pages a layer column's gesture shows.
+    std::int32_t layerModPageTag;
+    std::int32_t layerEnvPageTag;
+    // The two insert-effect algorithm choices (kit or performance, sound): a gesture on either
+    // is one undo step.
+    std::int32_t insertAlgoTags[2];
+    std::int32_t pitchBendTag;  // snaps back to plain 0 when let go
+    // Drum-key columns below this one (bank, program) only select the key's row; the FX bus
+    // column moves every selected key to the same value (no start values).
+    std::int32_t drumKeySelectColumns = 2;
+    std::int32_t drumKeyFXBusColumn = 5;
+    std::int32_t drumKeyBankColumn = 0;
+    std::int32_t drumKeyNameFirstTag;  // key k's sound name is this + k
+    // Whether a linked edit of this layer-1 id moves the others by the same delta (else they
+    // take the same value).
+    bool (*linksRelatively)(const DevicePlug& model, std::int32_t layer1Id);
     // ---- end PageEditorIdle.cpp -----------------------------------------------------------
 
     // ---- PageEditorLearn.cpp: MIDI-learn marks ---------------------------------------------
+    // The insert-effect algorithm blocks (kit or performance, sound): tag of algorithm 0's
+    // first parameter and the side's first slot parameter.
+    struct InsertFXLearnSide {
+        std::int32_t firstTag;
+        std::int32_t firstSlot;
+    };
+    InsertFXLearnSide insertFXLearn[2];
+    // With the layer columns addressed by channel: whether the layer table's 16 enable cells
+    // are all marked whatever the map holds (else when one of them is mapped).
+    bool layerEnablesAlwaysMarked;
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
 
     // ---- PageEditorRefresh.cpp: full refresh and page push ---------------------------------
@@ -97,37 +167,30 @@ struct PageProfile {
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------
 
     // ---- PageEditorPages.cpp: page, selection and view commands ----------------------------
-    // The sound's layer count and layer 1's name (layer l's is this + l).
-    std::int32_t numLayersParam;
+    // Layer 1's name (layer l's is this + l); the layer count is numLayersParam.
     std::int32_t layerName1;
     // The three page buttons in a row from here (the first page, the Sound page, System).
     std::int32_t firstPageTag;
-    // The layer page's sub-page selectors.
+    // The layer page's sub-page selectors besides layerEnvPageTag and layerModPageTag.
     std::int32_t layerLFONoisePageTag;
-    std::int32_t layerEnvPageTag;
-    std::int32_t layerModPageTag;
     // The buttons that fill and pop up the modulation-destination menus of the first insert
     // effect (the rack's performance, the keyboard's drum kit) and of the sound's.
     std::int32_t buildFirstModDestMenuTag;
     std::int32_t buildSoundModDestMenuTag;
-    // The selected layer, the layer select menu's button and the focus column's tags: the
-    // focus parameter a control names, the button of the focus menu and the menu's choice.
-    std::int32_t selectedLayerTag;
+    // The layer select menu's button and the focus column's tags: the focus parameter a
+    // control names and the button of the focus menu (selectedLayerTag, focusLayerParamMenuTag
+    // and the list focusLayerParams are the elements').
     std::int32_t layerSelectMenuTag;
     std::int32_t focusLayerParamTag;
     std::int32_t focusLayerParamMenuButtonTag;
-    std::int32_t focusLayerParamMenuTag;
     std::int32_t showKeyboardTag;
-    // The parameters the layer focus column offers, in menu order (layer 1's ids, the waveform
-    // as layerWaveform1); filled by fillLayerPageLists.
-    std::vector<std::int32_t> focusLayerParams;
     // ---- end PageEditorPages.cpp ----------------------------------------------------------
 
     // ---- PageEditorCopyLink.cpp: copy, link and initialise commands ------------------------
     // The layer copy and link menus: a parameter's (copy to many, copy to one, link), the
     // eight section buttons in a row from layerSectionMenuFirstTag and the open section's link
-    // and unlink choices, the layer menu's button and choice, the whole layer's copy and link
-    // choices.
+    // and unlink choices, the layer menu's button (its choice is layerMenuTag), the whole layer's
+    // copy and link choices.
     std::int32_t layerParamCopyMenuTag;
     std::int32_t layerParamCopySingleMenuTag;
     std::int32_t layerParamLinkMenuTag;
@@ -135,7 +198,6 @@ struct PageProfile {
     std::int32_t layerSectionLinkMenuTag;
     std::int32_t layerSectionUnlinkMenuTag;
     std::int32_t layerMenuButtonTag;
-    std::int32_t layerMenuTag;
     std::int32_t layerCopyMenuTag;
     std::int32_t layerCopySingleMenuTag;
     std::int32_t layerLinkMenuTag;
@@ -187,12 +249,8 @@ struct PageProfile {
     std::int32_t loadSystemTag;
     std::int32_t saveSystemTag;
     // The kit request button, its popup menu and the popup's bank submenus.
+    // (its menu's and submenus' tags are the elements' kitRequestMenuTag, kitRequestSubMenuTag)
     std::int32_t kitRequestButtonTag;
-    std::int32_t kitRequestMenuTag;
-    std::int32_t kitRequestSubMenuTag;
-    // The fixed entries of the kit request menu: entry i < kitRequestFixedEntries sets the kit
-    // dump mode to the plain value i.
-    std::int32_t kitRequestFixedEntries;
     // The dump targets: the kit's bank, program and mode (and the mode's plain value that
     // means "use the bank and program"), the sound's bank, the performance's bank and mode
     // (-1: none).
@@ -213,13 +271,12 @@ struct PageProfile {
     // ---- end PageEditorBanks.cpp ----------------------------------------------------------
 
     // ---- PageEditorSoundMenus.cpp: waveform and drum-key menus -----------------------------
-    // The menus' own tags and drum key 0's name control (key k's is this + k).
-    std::int32_t waveformMenuTag;
-    std::int32_t soundDrumKeyMenuTag;
+    // Drum key 0's name control (key k's is this + k); the menus' own tags are the elements'
+    // waveformMenuTag and soundDrumKeyMenuTag.
     std::int32_t drumKeyNameTag1;
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
 };
 
-// The layer page is laid out alike in both products: fills the profile's focus list and layer
-// sections from its layers.first and layerWaveform1.
+// The layer page is laid out alike in both products: fills the profile's layer sections from
+// its layers.first and layerWaveform1.
 void fillLayerPageLists(PageProfile& profile);

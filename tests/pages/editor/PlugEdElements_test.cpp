@@ -126,7 +126,7 @@ TEST_F(RackElementsTest, EachProductElementBuildsItsViewInAnyLetterCaseAndIsReco
              table(v, 16, 2, 112, kGUISelectedLayer);
              return Access::layerTable(*editor);
          }},
-        {"drumKitTable", CRect(0, 25, 852, 413), kGUIPerfEditKitTable,
+        {"perfEditKitTable", CRect(0, 25, 852, 413), kGUIPerfEditKitTable,
          [&](CView* v) {
              auto* t = as<DrumKitTable>(v);
              if (t) {

@@ -15,6 +15,7 @@
 #include "PlugEdAccess.h"
 #include "device/RackParamIds.h"
 #include "tables/DrumKitTable.h"
+#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {
@@ -232,10 +233,12 @@ TEST_F(KeyboardCopyLinkTest, LinkCommandsSetExactlyTheirFlags) {
         }
     }
 
-    // Unlinking the section clears what linking set, and the high threshold of every layer.
+    // Through the handler: unlinking the section clears what linking set, the high threshold
+    // of every layer with it.
     clearLinks();
     openedOn(3);
-    command(kLayerSectionParamLinkMenu, 2.0f);
+    CTagUpdate link(kLayerSectionParamLinkMenu, 2.0f);
+    editor->valueChanged(&link);
     ASSERT_TRUE(plug->isParamLinked(kLayer1KbdHiThresh + 112 * 3));
     command(kLayerSectionParamUnlinkMenu, 2.0f);
     EXPECT_TRUE(linkedIds().empty());
@@ -359,10 +362,10 @@ protected:
         KeyboardCopyLinkTest::SetUp();
         owned = std::make_unique<RowMenuTable>(editor, 5);
         table = owned.get();
-        Access::drumKitTable(*editor) = table;
+        Access::drumKitTableRef(*editor) = table;
     }
     void TearDown() override {
-        Access::drumKitTable(*editor) = nullptr;
+        Access::drumKitTableRef(*editor) = nullptr;
         owned.reset();
         KeyboardCopyLinkTest::TearDown();
     }
@@ -411,6 +414,7 @@ TEST_F(KeyboardDrumKeyMenuTest, RequestingAKeysSoundNamesItsBankAndProgram) {
     EXPECT_TRUE(command(kDrumKitTableRightClickMenu, 2.0f));
     EXPECT_EQ(plug->getParameterPlain(kSoundDumpBank), 1.0f);
     EXPECT_EQ(plug->getParameterPlain(kSoundDumpProg), 17.0f);
+    EXPECT_EQ(Access::uiMode(*editor), 1) << "the Sound page shows";
 }
 
 }  // namespace

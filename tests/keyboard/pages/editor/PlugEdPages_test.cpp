@@ -17,6 +17,7 @@
 #include "device/MIDIMap.h"
 #include "device/RackParamIds.h"
 #include "pages/RackFocusParams.h"
+#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {
@@ -109,6 +110,29 @@ TEST_F(KeyboardPageCommandsTest, TagsOutsideTheTableAreLeftToTheOtherHandlers) {
     }
 }
 
+// The handler hands the page tags to these commands.
+TEST_F(KeyboardPageCommandsTest, TheHandlerRunsThePageCommands) {
+    const auto send = [&](std::int32_t tag, float value) {
+        CTagUpdate update(tag, value);
+        editor->valueChanged(&update);
+    };
+    Access::setupShown(*editor) = true;
+    Access::dropQueuedValue(*editor, kGUISetup);
+    send(kGUISystem, 1.0f);
+    send(kGUIDrumKit, 1.0f);
+    EXPECT_EQ(Access::uiMode(*editor), 0);
+    float setup = -1.0f;
+    EXPECT_TRUE(Access::queuedValue(*editor, kGUISetup, setup));
+    EXPECT_EQ(setup, 0.0f);
+
+    send(kFocusLayerParam, float(kLayer1Waveform + 4));
+    EXPECT_EQ(editor->focusLayerParam, kLayer1Waveform);
+
+    setLayerCount(3);
+    send(kGUISelectedLayer, 3.0f);
+    EXPECT_EQ(editor->selectedLayer(), 2);
+}
+
 // ---- Selections ---------------------------------------------------------------------------------
 
 TEST_F(KeyboardPageCommandsTest, TheSelectedLayerStaysAmongTheLayersOfTheSound) {
@@ -161,20 +185,14 @@ TEST_F(KeyboardPageCommandsTest, TheFocusColumnTakesLayerOnesColumnOrTheWaveform
 // The keyboard's focus list is the rack's, moved to the keyboard's layer 1 with its own
 // waveform tag.
 TEST_F(KeyboardPageCommandsTest, TheFocusListIsTheRacksMovedToTheKeyboardsLayerOne) {
-    const std::vector<std::int32_t>& list = editor->getPageProfile().focusLayerParams;
-    ASSERT_EQ(list.size(), std::size(tobrace::kFocusLayerParams));
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    const PageProfile& profile = editor->getPageProfile();
+    ASSERT_EQ(profile.focusLayerParamCount, std::size(tobrace::kFocusLayerParams));
+    for (std::size_t i = 0; i < profile.focusLayerParamCount; ++i) {
         const std::int32_t rack = tobrace::kFocusLayerParams[i];
-        EXPECT_EQ(list[i], rack == tobrace::kLayer1Waveform ? kLayer1Waveform : rack - 815) << i;
+        EXPECT_EQ(profile.focusLayerParams[i],
+                  rack == tobrace::kLayer1Waveform ? kLayer1Waveform : rack - 815)
+            << i;
     }
-    // The same list over the rack's layer 1 is the rack's own.
-    PageProfile rackProfile{};
-    rackProfile.layers = {tobrace::kLayer1UseLayer, 112, 16};
-    rackProfile.layerWaveform1 = tobrace::kLayer1Waveform;
-    fillLayerPageLists(rackProfile);
-    EXPECT_EQ(rackProfile.focusLayerParams,
-              std::vector<std::int32_t>(std::begin(tobrace::kFocusLayerParams),
-                                        std::end(tobrace::kFocusLayerParams)));
 }
 
 // ---- The MIDI-learn menu ------------------------------------------------------------------------

@@ -28,6 +28,25 @@ struct PlugEdTestAccess {
     static std::int32_t selectedDrumKey(E& e) { return e.selectedDrumKey; }
     // ---- end PlugEdFiles.cpp, PlugEdBanks.cpp, PlugEdSoundMenus.cpp ----
 
+    // ---- PlugEdElements.cpp ----
+    // (kitRequestMenu, flsSoundTable, ramSoundTable, waveformMenu, soundDrumKeyMenu: above;
+    // drumKitTable: below)
+    static TobraceTable* layerTable(E& e) { return e.layerTable; }
+    static nToolTips* flsLayerCountDisplay(E& e) { return e.flsLayerCountDisplay; }
+    static nToolTips* ramLayerCountDisplay(E& e) { return e.ramLayerCountDisplay; }
+    static Keyboard* keyboard(E& e) { return e.keyboard; }
+    static COptionMenu* focusLayerParamMenu(E& e) { return e.focusLayerParamMenu; }
+    static COptionMenu* layerParamMenu(E& e) { return e.layerParamMenu; }
+    static COptionMenu* layerSectionParamMenu(E& e) { return e.layerSectionParamMenu; }
+    static COptionMenu* layerMenu(E& e) { return e.layerMenu; }
+    static COptionMenu* fxModDestMenu(E& e) { return e.fxModDestMenu; }
+    static COptionMenu* sfxModDestMenu(E& e) { return e.sfxModDestMenu; }
+    static COptionMenu* selectedLayerMenu(E& e) { return e.selectedLayerMenu; }
+    static std::vector<CJSONMenu*>& userBankSoundMenus(E& e) { return e.userBankSoundMenus; }
+    static std::vector<CJSONMenu*>& userBankDrumKeyMenus(E& e) { return e.userBankDrumKeyMenus; }
+    static void forgetViews(E& e) { e.forgetViews(); }
+    // ---- end PlugEdElements.cpp ----
+
     // ---- PlugEdEdits.cpp --------------------------------------------------------------------
     static DrumKitTable*& drumKitTableRef(E& e) { return e.drumKitTable; }
     // A gesture as the editor's beginEdit leaves it: the ids it recorded start values of.
@@ -57,6 +76,25 @@ struct PlugEdTestAccess {
     static std::int32_t& layerSection(E& e) { return e.layerSection; }
     static DrumKitTable*& drumKitTable(E& e) { return e.drumKitTable; }
     // ---- end PlugEdPages.cpp / PlugEdCopyLink.cpp ----
+
+    // ---- PlugEdUiState.cpp ----
+    static CControl* saveDefaultKitButton(E& e) { return e.saveDefaultKitButton; }
+    static CControl* saveDefaultSoundButton(E& e) { return e.saveDefaultSoundButton; }
+    static MidiPortSelectMenu* sysexInMenu(E& e) { return e.sysexInMenu; }
+    // ---- end PlugEdUiState.cpp ----
+    // ---- PlugEdIdle.cpp, PlugEdLearn.cpp ----
+    // The view references as the element builder sets them (tests put views of their own).
+    static TobraceTable*& layerTableRef(E& e) { return e.layerTable; }
+    static PatchTable*& flsSoundTableRef(E& e) { return e.flsSoundTable; }
+    static PatchTable*& ramSoundTableRef(E& e) { return e.ramSoundTable; }
+    // (drumKitTableRef: the edits section's)
+    static nToolTips*& flsLayerCountDisplayRef(E& e) { return e.flsLayerCountDisplay; }
+    static nToolTips*& ramLayerCountDisplayRef(E& e) { return e.ramLayerCountDisplay; }
+    static CJSONMenu*& soundDrumKeyMenuRef(E& e) { return e.soundDrumKeyMenu; }
+    static bool& drumKeySubMenusRestored(E& e) { return e.drumKeySubMenusRestored; }
+    static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
+    static std::size_t openGestures(E& e) { return e.gestures.size(); }
+    // ---- end PlugEdIdle.cpp, PlugEdLearn.cpp ----
 };
 
 }  // namespace parlune

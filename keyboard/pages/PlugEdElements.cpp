@@ -1,0 +1,43 @@
+// The keyboard's own layout elements: the flash and RAM sound tables and their layer-count
+// displays, told apart by their tags. Every other element is the shared editor's
+// (PageEditorElements.cpp), which also builds the menus after the layout.
+
+#include <strings.h>
+
+#include "editor/framework/Elements.h"
+#include "keyboard/ParluneParamIds.h"
+#include "keyboard/pages/PlugEd.h"
+#include "tables/PatchTable.h"
+#include "widgets/nToolTips.h"
+
+namespace parlune {
+
+namespace {
+
+// The sound tables start without rows: the bank lists the idle reads give them their slots.
+constexpr std::int32_t kSoundTableRows = 0;
+
+bool isElement(const char* name, const char* element) {
+    return name && strcasecmp(name, element) == 0;
+}
+
+}  // namespace
+
+CView* PlugEd::createControl(const char* name, const CRect& rect, CControlListener* listener,
+                             std::int32_t tag, CFrame* frame, const CPoint& offset,
+                             const CPoint& handleOffset, char** attributes) {
+    if (isElement(name, "SoundTable")) {
+        PatchTable* table = makeSoundTable(rect, frame, tag, listener, kSoundTableRows);
+        (tag == kGUIFLSSoundTable ? flsSoundTable : ramSoundTable) = table;
+        return table;
+    }
+    if (isElement(name, "LayerCount")) {
+        nToolTips* display = makeLayerCountDisplay(rect, tag, elementFont());
+        (tag == kGUIFLSLayerCount ? flsLayerCountDisplay : ramLayerCountDisplay) = display;
+        return display;
+    }
+    return PageEditor::createControl(name, rect, listener, tag, frame, offset, handleOffset,
+                                     attributes);
+}
+
+}  // namespace parlune

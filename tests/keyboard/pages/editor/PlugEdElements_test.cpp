@@ -1,0 +1,381 @@
+// The keyboard's layout elements (built through the editor's createControl) and the popup menus
+// afterBuild adds to the frame.
+
+#include <gtest/gtest.h>
+#include <strings.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "KeyboardEditorFixture.h"
+#include "PlugEdAccess.h"
+#include "editor/framework/Elements.h"
+#include "keyboard/pages/KeyboardFocusParams.h"
+#include "kit/gui/CFrame.h"
+#include "kit/gui/COptionMenu.h"
+#include "pages/RackFocusParams.h"
+#include "platform/Resources.h"
+#include "tables/DrumKitTable.h"
+#include "tables/PatchTable.h"
+#include "tables/TobraceTable.h"
+#include "widgets/CJSONMenu.h"
+#include "widgets/Keyboard.h"
+#include "widgets/base/CGViewContainer.h"
+#include "widgets/base/iControl.h"
+#include "widgets/nDarken.h"
+#include "widgets/nToolTips.h"
+
+namespace pagestest {
+namespace {
+
+using namespace parlune;
+using Access = PlugEdTestAccess;
+
+std::int32_t tagOf(CView* view) {
+    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
+    if (auto* control = dynamic_cast<iControl*>(view)) return control->getTag();
+    return -1;
+}
+
+// The elements built one by one on a frame of the test's own, with no layout behind them.
+class KeyboardElementsTest : public KeyboardEditorTest {
+protected:
+    void SetUp() override {
+        KeyboardEditorTest::SetUp();
+        frame = std::make_unique<CFrame>(CRect(0, 0, 1184, 940), nullptr, editor);
+    }
+    void TearDown() override {
+        // The frame owns what was built; the editor must not reach for it afterwards.
+        Access::forgetViews(*editor);
+        frame.reset();
+        KeyboardEditorTest::TearDown();
+    }
+
+    // Builds `name` through the editor and puts it in the frame (which then owns it).
+    CView* build(const char* name, const CRect& rect, std::int32_t tag,
+                 char** attributes = nullptr) {
+        CView* view = editor->createControl(name, rect, editor, tag, frame.get(), CPoint(),
+                                            CPoint(), attributes);
+        if (view) frame->addView(view);
+        return view;
+    }
+
+    std::unique_ptr<CFrame> frame;
+};
+
+TEST_F(KeyboardElementsTest, EachKeyboardElementBuildsItsViewInAnyLetterCaseAndIsRecorded) {
+    struct Case {
+        const char* name;
+        CRect rect;
+        std::int32_t tag;
+        // Checks the view's class and settings; answers what the editor recorded (the view
+        // itself when it records nothing of its own).
+        std::function<CView*(CView*)> check;
+    };
+    DevicePlug* model = plug.get();
+    TrueTypeFont* font = elementFont();
+    const auto soundTable = [&](CView* view) {
+        auto* t = as<PatchTable>(view);
+        if (!t) return;
+        EXPECT_EQ(t->getMaxRowCount(), 0);
+        EXPECT_EQ(t->getPlug(), model);
+    };
+    const auto layerCount = [&](CView* view) {
+        auto* t = as<nToolTips>(view);
+        if (!t) return;
+        EXPECT_FALSE(t->getShowIcon());
+        EXPECT_FALSE(t->getBoxed());
+    };
+    const auto seeThrough = [](CView* view) {
+        auto* container = as<CGViewContainer>(view);
+        if (container) {
+            EXPECT_TRUE(container->getTransparency());
+        }
+        return view;
+    };
+    const std::vector<Case> cases = {
+        {"drumkittable", CRect(0, 25, 852, 609), kGUIDrumKitTable,
+         [&](CView* v) {
+             auto* t = as<DrumKitTable>(v);
+             if (t) {
+                 EXPECT_EQ(t->getPlug(), model);
+                 EXPECT_EQ(t->getFont(), font);
+             }
+             return Access::drumKitTable(*editor);
+         }},
+        {"LAYERTABLE", CRect(0, 25, 418, 246), kGUILayerTable,
+         [&](CView* v) {
+             auto* t = as<TobraceTable>(v);
+             if (t) {
+                 EXPECT_EQ(typeid(*t), typeid(TobraceTable));
+                 EXPECT_EQ(t->getMaxRowCount(), 16);
+                 EXPECT_EQ(t->getSelectionMode(), 2);
+                 EXPECT_EQ(t->getParamStride(), 112);
+                 EXPECT_EQ(t->getSelectionTag(), kGUISelectedLayer);
+                 EXPECT_EQ(t->getPlug(), model);
+             }
+             return Access::layerTable(*editor);
+         }},
+        {"SoundTable", CRect(0, 25, 418, 735), kGUIFLSSoundTable,
+         [&](CView* v) {
+             soundTable(v);
+             return Access::flsSoundTable(*editor);
+         }},
+        {"soundtable", CRect(0, 25, 418, 735), kGUIRAMSoundTable,
+         [&](CView* v) {
+             soundTable(v);
+             return Access::ramSoundTable(*editor);
+         }},
+        {"LayerCount", CRect(318, 2, 418, 28), kGUIFLSLayerCount,
+         [&](CView* v) {
+             layerCount(v);
+             return Access::flsLayerCountDisplay(*editor);
+         }},
+        {"LAYERCOUNT", CRect(318, 2, 418, 28), kGUIRAMLayerCount,
+         [&](CView* v) {
+             layerCount(v);
+             return Access::ramLayerCountDisplay(*editor);
+         }},
+        {"keyboard", CRect(117, 8, 1067, 104), kGUIKeyboard,
+         [&](CView* v) {
+             auto* k = as<Keyboard>(v);
+             if (k) {
+                 EXPECT_EQ(k->getPlug(), static_cast<PlugBase*>(plug.get()));
+             }
+             return Access::keyboard(*editor);
+         }},
+        {"dumpoverlay", CRect(0, 32, 1184, 828), kDumpInProgress,
+         [&](CView* v) {
+             auto* o = as<nBypassOverlay>(v);
+             if (o) {
+                 EXPECT_EQ(o->getText(), "DUMP IN PROGRESS...");
+                 EXPECT_EQ(o->getTextColour(), 0xff4ca0dfu);
+                 EXPECT_FALSE(o->isClickThrough());
+             }
+             return v;
+         }},
+        {"LayerEditControlSection", CRect(16, 245, 868, 659), -1, seeThrough},
+        {"insertfxcontrolsection", CRect(0, 138, 284, 796), -1, seeThrough},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CView* view = build(c.name, c.rect, c.tag);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->getViewSize(), c.rect);
+        if (c.tag >= 0) {
+            EXPECT_EQ(tagOf(view), c.tag);
+        }
+        EXPECT_EQ(c.check(view), view) << "recorded view";
+    }
+    // Each sound table and layer-count display went to its own slot: the later build of the
+    // other tag replaced nothing.
+    EXPECT_NE(Access::flsSoundTable(*editor), Access::ramSoundTable(*editor));
+    EXPECT_EQ(tagOf(Access::flsSoundTable(*editor)), kGUIFLSSoundTable);
+    EXPECT_EQ(tagOf(Access::flsLayerCountDisplay(*editor)), kGUIFLSLayerCount);
+}
+
+TEST_F(KeyboardElementsTest, ASoundTableOrLayerCountWithAnyOtherTagIsTheRamOne) {
+    CView* table = build("SoundTable", CRect(0, 25, 418, 735), -1);
+    CView* count = build("LayerCount", CRect(0, 2, 100, 28), 12);
+    EXPECT_EQ(Access::ramSoundTable(*editor), table);
+    EXPECT_EQ(Access::ramLayerCountDisplay(*editor), count);
+    EXPECT_EQ(Access::flsSoundTable(*editor), nullptr);
+    EXPECT_EQ(Access::flsLayerCountDisplay(*editor), nullptr);
+}
+
+TEST_F(KeyboardElementsTest, TheRacksOwnElementsAreNotKeyboardElements) {
+    for (const char* name : {"PartTable", "PartEditTable", "PerfEditKitTable",
+                             "PartEditControlSection", "BankTable", "PerfTable"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(build(name, CRect(0, 0, 100, 100), -1), nullptr);
+    }
+    EXPECT_EQ(Access::drumKitTable(*editor), nullptr);
+    // The framework still answers its own elements.
+    CView* resizeBox = build("nResizeBox", CRect(1166, 810, 1184, 828), -1);
+    ASSERT_NE(resizeBox, nullptr);
+    EXPECT_TRUE(resizeBox->isTypeOf("nResizeBox"));
+}
+
+// ---- The menus made after the build ------------------------------------------------------------
+
+std::vector<std::string> entriesOf(const COptionMenu* menu) {
+    std::vector<std::string> titles;
+    for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i) {
+        const CMenuItem* item = menu->getEntry(i);
+        if (item->isSeparator())
+            titles.push_back("-");
+        else
+            titles.push_back(item->getTitle() + (item->getSubmenu() ? ">" : ""));
+    }
+    return titles;
+}
+
+void expectHiddenMenu(PlugEd& editor, const COptionMenu* menu, std::int32_t tag) {
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(menu->getParentView(), static_cast<CView*>(editor.getFrame()));
+    EXPECT_EQ(menu->getTag(), tag);
+    EXPECT_EQ(menu->getListener(), static_cast<CControlListener*>(&editor));
+}
+
+// The keyboard's model made again over its resources with the factory banks replaced.
+class KeyboardMenusTest : public KeyboardEditorTest {
+protected:
+    // The menus as the build leaves them (no idle yet).
+    bool open() { return editor->open(nullptr) && editor->getFrame() != nullptr; }
+
+    void remakeModelWithFactoryBanks(const char* json) {
+        plug.reset();
+        editor = nullptr;
+        const platform::ResourceTable& shipped = parluneResources();
+        entries.clear();
+        for (std::size_t i = 0; i < shipped.count; ++i) {
+            const platform::ResourceEntry& entry = shipped.entries[i];
+            if (strcasecmp(entry.name, "vexafactorybanks") == 0)
+                entries.push_back({entry.name, entry.type,
+                                   reinterpret_cast<const unsigned char*>(json),
+                                   std::strlen(json)});
+            else
+                entries.push_back(entry);
+        }
+        table = {entries.data(), entries.size()};
+        platform::setModuleResources(&table);
+        plug = std::make_unique<parlune::Plug>(testsupport::FakeHost::callback);
+        host.attach(plug->getAeffect());
+        editor = dynamic_cast<PlugEd*>(plug->getPlugEd());
+        ASSERT_NE(editor, nullptr);
+    }
+
+    std::vector<platform::ResourceEntry> entries;
+    platform::ResourceTable table{};
+};
+
+TEST_F(KeyboardMenusTest, TheFocusMenuListsTheWaveformTagFirstThenTheLayerOneIds) {
+    ASSERT_TRUE(open());
+    COptionMenu* menu = Access::focusLayerParamMenu(*editor);
+    expectHiddenMenu(*editor, menu, kFocusLayerParamMenu);
+    ASSERT_EQ(menu->getNbEntries(), 111);
+    // The keyboard's layer ids are the rack's moved down by 815; the waveform goes through the
+    // keyboard's own waveform tag.
+    EXPECT_EQ(parlune::kFocusLayerParams[0], 3618);
+    for (std::size_t i = 1; i < std::size(parlune::kFocusLayerParams); ++i)
+        EXPECT_EQ(parlune::kFocusLayerParams[i], tobrace::kFocusLayerParams[i] - 815) << i;
+    for (std::int32_t i = 0; i < menu->getNbEntries(); ++i) {
+        char name[64] = "";
+        plug->getParameterName(parlune::kFocusLayerParams[i], name, sizeof name);
+        EXPECT_EQ(menu->getEntry(i)->getTitle(), name) << i;
+    }
+}
+
+TEST_F(KeyboardMenusTest, SixEmptyMenusFollowTheFocusMenuInTheFrameAndNoPartMenuIsMade) {
+    ASSERT_TRUE(open());
+    const struct {
+        COptionMenu* menu;
+        std::int32_t tag;
+    } menus[] = {
+        {Access::layerParamMenu(*editor), kLayerParamMenu},
+        {Access::layerSectionParamMenu(*editor), kLayerSectionParamMenu},
+        {Access::layerMenu(*editor), kLayerMenu},
+        {Access::fxModDestMenu(*editor), kKFXModDest},
+        {Access::sfxModDestMenu(*editor), kSFXModDest},
+        {Access::selectedLayerMenu(*editor), kGUISelectedLayer},
+    };
+    CFrame* frame = editor->getFrame();
+    std::int32_t previous = -1;
+    for (std::int32_t i = 0; i < frame->getNbViews(); ++i)
+        if (frame->getView(i) == Access::focusLayerParamMenu(*editor)) previous = i;
+    ASSERT_GE(previous, 0);
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.tag);
+        expectHiddenMenu(*editor, m.menu, m.tag);
+        EXPECT_EQ(m.menu->getNbEntries(), 0);
+        // In this order, right after the focus menu.
+        EXPECT_EQ(frame->getView(previous + 1), static_cast<CView*>(m.menu));
+        ++previous;
+    }
+}
+
+TEST_F(KeyboardMenusTest, TheWaveformMenusFirstCategoryIsEveryLayersRememberedSubmenu) {
+    ASSERT_TRUE(open());
+    CJSONMenu* waves = Access::waveformMenu(*editor);
+    expectHiddenMenu(*editor, waves, kWaveformMenu);
+    ASSERT_GT(waves->getNbEntries(), 0);
+    COptionMenu* group = waves->getEntry(0)->getSubmenu();
+    ASSERT_NE(group, nullptr);
+    COptionMenu* firstCategory = group->getEntry(0)->getSubmenu();
+    ASSERT_NE(firstCategory, nullptr);
+    for (COptionMenu* remembered : Access::lastWaveSubMenu(*editor))
+        EXPECT_EQ(remembered, firstCategory);
+}
+
+TEST_F(KeyboardMenusTest, TheUserBankSubmenusAreFls001AndRam002OfEachKindUntilClose) {
+    ASSERT_TRUE(open());
+    const auto& sounds = Access::userBankSoundMenus(*editor);
+    const auto& drumKeys = Access::userBankDrumKeyMenus(*editor);
+    ASSERT_EQ(sounds.size(), 2u);
+    ASSERT_EQ(drumKeys.size(), 2u);
+    const char* names[] = {"FLS001", "RAM002"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        for (const CJSONMenu* menu : {sounds[i], drumKeys[i]}) {
+            ASSERT_NE(menu, nullptr);
+            ASSERT_NE(menu->getJSONNode(), nullptr);
+            EXPECT_STREQ(menu->getJSONNode()->string, names[i]);
+            EXPECT_EQ(menu->getNbEntries(), 0);
+        }
+        EXPECT_EQ(sounds[i]->getTag(), kSoundMenu);
+        EXPECT_EQ(drumKeys[i]->getTag(), kSoundDrumKeyMenu);
+        // Two separate trees: filling one kind leaves the other alone.
+        EXPECT_NE(sounds[i]->getJSONNode(), drumKeys[i]->getJSONNode());
+    }
+    editor->close();
+    for (const auto* menus : {&sounds, &drumKeys})
+        for (const CJSONMenu* menu : *menus) EXPECT_EQ(menu, nullptr);
+}
+
+// A bank tree with kits, plain sounds and the edit-kit bank in another letter case: the kit
+// request menu lists its three fixed items, a separator, then the banks that hold kits except
+// "prf010"; the drum-key sound menu lists the banks' plain sounds, and the first bank holding a
+// sound numbered 11 is every drum key's remembered submenu.
+TEST_F(KeyboardMenusTest, FactoryBanksGiveTheKitRequestAndDrumKeyMenus) {
+    remakeModelWithFactoryBanks(R"({
+        "kits01": {"Kit A": {"progNum": 4, "isDrumKit": true}, "Bass": 2},
+        "snd002": {"Piano": 11, "Strings": {"progNum": 12, "isDrumKit": false}},
+        "PRF010": {"Edit Kit": {"progNum": 0, "isDrumKit": true}, "Lead": 11},
+        "kits03": {"Kit B": {"progNum": 7, "isDrumKit": true}}
+    })");
+    ASSERT_TRUE(open());
+    COptionMenu* kits = Access::kitRequestMenu(*editor);
+    expectHiddenMenu(*editor, kits, kKitRequestMenu);
+    EXPECT_EQ(entriesOf(kits),
+              (std::vector<std::string>{"SongEditKit", "RthmEditKit", "Use Bank/Prog", "-",
+                                        "kits01>", "kits03>"}));
+    COptionMenu* kitSub = kits->getEntry(4)->getSubmenu();
+    EXPECT_EQ(kitSub->getTag(), kKitRequestSubMenu);
+    EXPECT_EQ(entriesOf(kitSub), (std::vector<std::string>{"004 : Kit A"}));
+
+    CJSONMenu* drumKeys = Access::soundDrumKeyMenu(*editor);
+    expectHiddenMenu(*editor, drumKeys, kSoundDrumKeyMenu);
+    EXPECT_EQ(entriesOf(drumKeys), (std::vector<std::string>{"kits01>", "snd002>", "PRF010>"}));
+    COptionMenu* snd = drumKeys->getEntry(1)->getSubmenu();
+    EXPECT_EQ(entriesOf(snd), (std::vector<std::string>{"011 : Piano", "012 : Strings"}));
+    for (COptionMenu* remembered : Access::lastSoundDrumKeySubMenu(*editor))
+        EXPECT_EQ(remembered, snd);
+}
+
+TEST_F(KeyboardMenusTest, WithoutFactoryBanksTheKitMenuHoldsOnlyItsFixedItems) {
+    remakeModelWithFactoryBanks("not json");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(entriesOf(Access::kitRequestMenu(*editor)),
+              (std::vector<std::string>{"SongEditKit", "RthmEditKit", "Use Bank/Prog", "-"}));
+    EXPECT_EQ(Access::soundDrumKeyMenu(*editor)->getNbEntries(), 0);
+    for (COptionMenu* remembered : Access::lastSoundDrumKeySubMenu(*editor))
+        EXPECT_EQ(remembered, nullptr);
+}
+
+}  // namespace
+}  // namespace pagestest
