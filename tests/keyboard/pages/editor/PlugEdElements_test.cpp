@@ -254,6 +254,23 @@ protected:
     platform::ResourceTable table{};
 };
 
+// The shipped layout builds every keyboard element once: the two sound tables and layer-count
+// displays land in their own slots by tag.
+TEST_F(KeyboardMenusTest, TheLayoutRecordsEachKeyboardElementInItsSlot) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(tagOf(Access::flsSoundTable(*editor)), kGUIFLSSoundTable);
+    EXPECT_EQ(tagOf(Access::ramSoundTable(*editor)), kGUIRAMSoundTable);
+    EXPECT_EQ(tagOf(Access::flsLayerCountDisplay(*editor)), kGUIFLSLayerCount);
+    EXPECT_EQ(tagOf(Access::ramLayerCountDisplay(*editor)), kGUIRAMLayerCount);
+    EXPECT_EQ(tagOf(Access::drumKitTable(*editor)), kGUIDrumKitTable);
+    EXPECT_EQ(tagOf(Access::layerTable(*editor)), kGUILayerTable);
+    EXPECT_NE(Access::keyboard(*editor), nullptr);
+    editor->close();
+    EXPECT_EQ(Access::flsSoundTable(*editor), nullptr);
+    EXPECT_EQ(Access::ramLayerCountDisplay(*editor), nullptr);
+    EXPECT_EQ(Access::layerTable(*editor), nullptr);
+}
+
 TEST_F(KeyboardMenusTest, TheFocusMenuListsTheWaveformTagFirstThenTheLayerOneIds) {
     ASSERT_TRUE(open());
     COptionMenu* menu = Access::focusLayerParamMenu(*editor);
