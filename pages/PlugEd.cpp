@@ -45,6 +45,7 @@ constexpr PageIdRun kDirectParams[] = {
 };
 constexpr std::int32_t kAlgorithmMenus[] = {kSFXInsertFXAlgo};
 // ---- end PageEditorEdits.cpp ----
+
 // ---- PageEditorElements.cpp: the rack's elements and menus ----
 // The user banks the sound menus offer besides the factory banks: the RAM bank 1 and the card
 // banks 96 to 127, in that order (slot 0 RAM001, slot n - 95 for card bank n).
@@ -77,6 +78,25 @@ PageProfile rackPageProfile() {
     profile.layerGestureBase = PlugEd::kParts;
     profile.drumKeyGestureBase = PlugEd::kParts + PlugEd::kLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // ---- dump and .syx file commands ----
+    profile.objectFiles = PlugEd::objectFileTable();
+    profile.dumpTransferTags = PlugEd::dumpTransferTable();
+    profile.loadSystemTag = kGUILoadSystem;
+    profile.saveSystemTag = kGUISaveSystem;
+    profile.kitRequestButtonTag = kGUIKitRequestMenu;
+    profile.kitDumpBankId = kDrumKitDumpBank;
+    profile.kitDumpProgId = kDrumKitDumpProg;
+    profile.kitDumpModeId = kDrumKitDumpUseBankProg;
+    profile.kitDumpModeBankProg = 1.0f;
+    profile.soundDumpBankId = kSoundDumpBank;
+    profile.perfDumpBankId = kPerfDumpBank;
+    profile.perfDumpModeId = kPerfDumpUseBankProg;
+    // ---- bank commands ----
+    profile.keyboardChanId = kKeyboardChan;
+    profile.programChangeByBankNumber = false;
+    // ---- waveform and drum-key menus ----
+    profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- end ----
     // ---- PageEditorEdits.cpp ----
     profile.layerMute1 = kLayer1Mute;
     profile.layerSolo1 = kLayer1Solo;

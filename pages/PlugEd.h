@@ -277,73 +277,48 @@ protected:
     void initialisePart();
     // ---- end PlugEdCopyLink.cpp ------------------------------------------------------------
     // ---- PlugEdFiles.cpp -------------------------------------------------------------------
+public:
+    // The rack's load and save buttons and its request and send buttons, as the profile's
+    // data.
+    static std::span<const PageProfile::ObjectFile> objectFileTable();
+    static std::span<const PageProfile::DumpTransferTag> dumpTransferTable();
+
+protected:
     // Dump requests and sends, the .syx loads and saves; false when the tag is not one of them.
     bool fileCommand(CControl* control, std::int32_t tag, float value);
-    // Runs the load or save dialog starting at initialPath; on a choice the path is in chosen
-    // and folder becomes the folder it lies in. False for a cancel.
-    bool chooseDumpFile(bool load, std::string& folder, const std::string& initialPath,
-                        std::string& chosen);
-    // Whether dumps written or synced carry their links container ("Save Links").
-    bool savesLinks();
-    // Copies the object about to be sent into the slot of the editor's bank list it names
-    // ("Sync Editor Dumps"); kind is kObjectPerformance, kObjectDrumKit or kObjectSound.
-    void syncSentDumpIntoBank(int kind);
-    void popUpKitRequestMenu();
-    // A drum kit picked in a bank submenu of the kit request menu becomes the kit to request.
-    void kitRequestSubMenuChosen(CControl* control);
-    void loadSystemFile();
-    void saveSystemFile();
-    // The load and save buttons of the performance, drum kit, sound and both insert effects.
-    void loadObjectFile(std::int32_t tag);
-    void saveObjectFile(std::int32_t tag);
+    bool receiveDump(const std::uint8_t* bytes, std::size_t size, int kind, Bank* target,
+                     int program) override;
+    void buildDump(DumpObject object, Bytes& out) override;
+    void transferDump(DumpObject object, bool send) override;
+    void kitRequestMenuOpening() override;
     // ---- end PlugEdFiles.cpp ---------------------------------------------------------------
     // ---- PlugEdBanks.cpp -------------------------------------------------------------------
     // The bank manager's commands; false when the tag is not one of them.
     bool bankCommand(CControl* control, std::int32_t tag, float value);
-    // The device's bank list as this editor holds it, copied under this object's section.
-    BankListPtr bankListCopy();
-    // After bank contents changed: the refresh requests (the bank table's too when the list
-    // itself changed) and the other editors of the device.
-    void bankContentsChanged(bool listChanged);
     // The first selected row of the bank table (-1: none, or no table).
     std::int32_t firstSelectedBankRow() const;
     void insertBank(float menuIndex);
     void removeBank();
     void selectBank(float row);
     void queueBankTransfer(std::int32_t tag);
-    void saveBank();
-    void loadBank();
     // An entry of the performance (true) or sound table's slot menu, by its title.
     void slotMenuCommand(bool performances, const std::string& title);
-    void sendSoundToEditBuffer(std::int32_t row);
-    void loadSlot(bool performances, std::int32_t row);
-    // The messages into the selected bank's slot `row` (kind -1: any), inside the Banks frame.
-    void receiveIntoSlot(const std::vector<std::vector<std::uint8_t>>& messages, int kind,
-                         std::int32_t row);
-    void saveSlot(bool performances, std::int32_t row);
-    void copySlot(bool performances, std::int32_t row);
-    void pasteSlot(bool performances, std::int32_t row);
-    void initializeSlot(bool performances, std::int32_t row);
-    void eraseSlots(bool performances, const std::vector<std::int32_t>& rows);
-    void editSlot(bool performances, std::int32_t row, bool asPerfEditKit);
+    void copyPerformanceSlot(std::int32_t row);
+    void pastePerformanceSlot(std::int32_t row);
+    void queueBankRequest(std::unique_ptr<BankUpdateRequest> request) override;
+    const char* defaultSlotFile(bool performances) override;
+    std::vector<Bytes> soundBankDumps(std::span<const std::uint8_t> bytes) override;
+    void showEditedSlot(bool performances, bool drumKit) override;
     // ---- end PlugEdBanks.cpp ---------------------------------------------------------------
     // ---- PlugEdSoundMenus.cpp --------------------------------------------------------------
     // The sound, waveform and drum-key name controls and menus; false when the tag is not one
     // of them.
     bool soundMenuCommand(CControl* control, std::int32_t tag, float value);
-    // The part whose sound menu, the layer whose waveform menu and the drum key whose sound
-    // menu was last opened or stepped. A kind's current submenu is the remembered one of that
-    // object (lastSoundSubMenu [patchMenuPart], ...), so it never outlives its menu.
+    // The part whose sound menu was last opened or stepped.
     std::int32_t patchMenuPart = 0;
-    std::int32_t waveformMenuLayer = 0;
-    std::int32_t selectedDrumKey = 0;
-    // A choice (value 0 or more, made in `control`) or a step (-1 next, -2 previous) of each
-    // menu kind.
-    void waveformMenuChosen(CControl* control, float value);
-    void soundMenuChosen(CControl* control, float value, bool drumKey);
-    // Opens a hidden menu below the control that asked for it (at the frame's corner when
-    // the control is not in the frame).
-    void popupMenuBelow(COptionMenu* menu, CControl* control);
+    // A choice or step of the part sound menu for patchMenuPart.
+    void partSoundMenuChosen(CControl* control, float value);
+    void drumKeySoundMenuOpening() override;
     // ---- end PlugEdSoundMenus.cpp ----------------------------------------------------------
     // ---- PlugEdBankMenus.cpp ---------------------------------------------------------------
 public:

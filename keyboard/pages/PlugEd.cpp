@@ -39,6 +39,7 @@ constexpr std::int32_t kAlgorithmMenus[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
 // The Save Default Sound button saves a file; its press is no parameter value.
 constexpr std::int32_t kCommandOnlyTags[] = {kGUISaveDefaultSound};
 // ---- end PageEditorEdits.cpp ----
+
 // ---- PageEditorElements.cpp: the keyboard's elements and menus ----
 // The user banks of the sound menus: the flash bank 1 and the RAM bank 2 (FLS001, RAM002).
 std::string keyboardUserBankName(std::int32_t slot) {
@@ -65,6 +66,25 @@ PageProfile keyboardPageProfile() {
     profile.layerGestureBase = 0;
     profile.drumKeyGestureBase = kNumLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // ---- dump and .syx file commands ----
+    profile.objectFiles = PlugEd::objectFileTable();
+    profile.dumpTransferTags = PlugEd::dumpTransferTable();
+    profile.loadSystemTag = kGUILoadSystem;
+    profile.saveSystemTag = kGUISaveSystem;
+    profile.kitRequestButtonTag = kGUIKitRequestMenu;
+    profile.kitDumpBankId = kDrumKitDumpBank;
+    profile.kitDumpProgId = kDrumKitDumpProg;
+    profile.kitDumpModeId = kDrumKitDumpUseBankProg;
+    profile.kitDumpModeBankProg = 2.0f;
+    profile.soundDumpBankId = kSoundDumpBank;
+    profile.perfDumpBankId = -1;
+    profile.perfDumpModeId = -1;
+    // ---- bank commands ----
+    profile.keyboardChanId = kKeyboardChan;
+    profile.programChangeByBankNumber = true;
+    // ---- waveform and drum-key menus ----
+    profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- end ----
     // ---- PageEditorEdits.cpp ----
     profile.layerMute1 = kLayer1Mute;
     profile.layerSolo1 = kLayer1Solo;

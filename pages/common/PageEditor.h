@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class DrumKitTable;
 class EnvelopeGraph;
 class Keyboard;
 class MidiPortSelectMenu;
+class PatchTable;
 class nTable;
 class TobraceTable;
 class TrueTypeFont;
@@ -579,9 +581,120 @@ protected:
     void drumKeyMenuChosen(std::int32_t index);
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
     // ---- PageEditorFiles.cpp --------------------------------------------------------------
+    using DumpObject = PageProfile::DumpObject;
+    using Bytes = std::vector<std::uint8_t>;
+    // The dump buttons, the .syx loads and saves and the kit request menu of the profile;
+    // false when the tag is not one of them.
+    bool dumpFileCommand(CControl* control, std::int32_t tag, float value);
+    // Runs the load (with `types` of editorFileTypes) or save dialog starting at initialPath;
+    // the path chosen, or "" for a cancel. `folder` becomes the folder the path lies in.
+    std::string chooseDumpFile(bool load, const char* title, std::string& folder,
+                               const std::string& initialPath, int types = 1);
+    // Reads a chosen file whole; false, after its alert (failureText, or "File too large" for a
+    // file over the dump file cap), when it cannot be read.
+    bool readDumpFile(const std::string& path, Bytes& bytes,
+                      const char* failureText = "Couldn't open file");
+    // Writes the bytes over path through a temporary file (the old file stays whole on a
+    // failure, which is alerted).
+    void writeDumpFile(const std::string& path, const Bytes& bytes);
+    void alert(const char* text);
+    // Whether dumps written or synced carry their links container ("Save Links").
+    bool savesLinks();
+    // Copies the object about to be sent into the slot of the editor's bank list it names
+    // ("Sync Editor Dumps").
+    void syncSentDumpIntoBank(DumpObject object);
+    void popUpKitRequestMenu();
+    // An entry of the kit request menu's fixed ones, or a drum kit picked in one of its bank
+    // submenus: the kit to request.
+    void kitRequestMenuChosen(float value);
+    void kitRequestSubMenuChosen(CControl* control);
+    void loadSystemFile();
+    void saveSystemFile();
+    void loadObjectFile(const PageProfile::ObjectFile& file);
+    void saveObjectFile(const PageProfile::ObjectFile& file);
+
+    // What each product's model does for these commands.
+    // The product's SysEx reader (kind -1: any; target null: the edit buffer).
+    virtual bool receiveDump(const std::uint8_t* bytes, std::size_t size, int kind, Bank* target,
+                             int program) = 0;
+    // Appends the object's dump (with its links container when savesLinks says so).
+    virtual void buildDump(DumpObject object, Bytes& out) = 0;
+    // Raises the sender's request or send of the object.
+    virtual void transferDump(DumpObject object, bool send) = 0;
+    // The kit request menu is about to open: its bank entries are brought up to date.
+    virtual void kitRequestMenuOpening() {}
     // ---- end PageEditorFiles.cpp ----------------------------------------------------------
     // ---- PageEditorBanks.cpp --------------------------------------------------------------
+    // The slots a table's menu works on: the bank at `bankIndex` of the editor's list, its
+    // sounds or (rack) its performances.
+    struct SlotTarget {
+        PatchTable* table;
+        std::int32_t bankIndex;
+        bool performances;
+    };
+    // The device's bank list as this editor holds it, copied under this object's section.
+    BankListPtr bankListCopy();
+    // After bank contents changed: the refresh requests (the bank table's too when the list
+    // itself changed) and the other editors of the device.
+    void bankContentsChanged(bool listChanged);
+    // Runs `change` on the bank list inside the Banks frame (the store's busy mark, retried
+    // until had); the refresh requests follow when it answers true.
+    bool changeBanks(const std::function<bool(BankList&)>& change, bool listChanged = false);
+    // An entry of a slot menu, by its title (titles of no shared entry do nothing).
+    void slotMenuEntry(const SlotTarget& target, const std::string& title);
+    void sendSoundToEditBuffer(const SlotTarget& target, std::int32_t row);
+    void loadSlot(const SlotTarget& target, std::int32_t row);
+    // The messages into slot `row` of the target's bank (kind -1: any), inside the Banks frame.
+    void receiveIntoSlot(const SlotTarget& target, const std::vector<Bytes>& messages, int kind,
+                         std::int32_t row);
+    void saveSlot(const SlotTarget& target, std::int32_t row);
+    void copySlot(const SlotTarget& target, std::int32_t row);
+    void pasteSlot(const SlotTarget& target, std::int32_t row);
+    void initializeSlot(const SlotTarget& target, std::int32_t row);
+    void eraseSlots(const SlotTarget& target, const std::vector<std::int32_t>& rows);
+    // Reads the slot into the edit buffer with the parser handed over (bankEditBusy); `shown`
+    // runs, while the parser is still this thread's, when the reader took it (with whether the
+    // slot holds a drum kit).
+    void editBankSlot(const SlotTarget& target, std::int32_t row,
+                      const std::function<void(bool drumKit)>& shown);
+    // The request or send of every sound (and, when asked, every performance) of a bank;
+    // nothing without a bank list or that bank.
+    void queueWholeBank(std::int32_t bankIndex, bool send, bool withPerformances);
+    // The bank's slots as one .syx file, and a .syx or .sbk file read into the bank through a
+    // scratch copy (the bank is replaced only when a slot took data).
+    void saveBankFile(std::int32_t bankIndex);
+    void loadBankFile(std::int32_t bankIndex);
+    // Sets a tag's value through the handler, as a control of the tag would.
+    void setControlValue(std::int32_t tag, float value);
+
+    virtual void queueBankRequest(std::unique_ptr<BankUpdateRequest> request) = 0;
+    // The default file "Initialize" reads into a slot.
+    virtual const char* defaultSlotFile(bool performances) = 0;
+    // The dumps of a sound bank (.sbk) file's records.
+    virtual std::vector<Bytes> soundBankDumps(std::span<const std::uint8_t> bytes) = 0;
+    // "Edit" of a slot the reader took: the page that shows it.
+    virtual void showEditedSlot(bool performances, bool drumKit) = 0;
     // ---- end PageEditorBanks.cpp ----------------------------------------------------------
     // ---- PageEditorSoundMenus.cpp ---------------------------------------------------------
+    // The waveform and drum-key name controls and menus of the profile; false when the tag is
+    // not one of them.
+    bool waveformOrDrumKeyMenuCommand(CControl* control, std::int32_t tag, float value);
+    // The layer whose waveform menu and the drum key whose sound menu was last opened or
+    // stepped. A kind's current submenu is the remembered one of that object, so it never
+    // outlives its menu.
+    std::int32_t waveformMenuLayer = 0;
+    std::int32_t selectedDrumKey = 0;
+    // A choice (value 0 or more, made in `control`) or a step (-1 next, -2 previous).
+    void waveformMenuChosen(CControl* control, float value);
+    // A sound menu's choice or step into the bank and program ids; `remembered` is the
+    // submenu the object last chose from. leaveOutKits: drum kits are no choice.
+    void soundMenuChosen(CControl* control, float value, std::int32_t bankId,
+                         std::int32_t programId, COptionMenu*& remembered, bool leaveOutKits);
+    void drumKeySoundMenuChosen(CControl* control, float value);
+    // Opens a hidden menu below the control that asked for it (at the frame's corner when
+    // the control is not in the frame).
+    void popupMenuBelow(COptionMenu* menu, CControl* control);
+    // The drum-key sound menu is about to open: its user-bank submenus are filled.
+    virtual void drumKeySoundMenuOpening() {}
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
 };

@@ -215,12 +215,65 @@ struct PageProfile {
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
 
     // ---- PageEditorFiles.cpp: dump and .syx file commands ----------------------------------
+    // What the dump buttons and files work on.
+    enum class DumpObject {
+        System,
+        Performance,
+        DrumKit,
+        Sound,
+        PerformanceInsertFX,
+        DrumKitInsertFX,
+        SoundInsertFX,
+    };
+    // A load and a save button of one object: the reader's kind filter, the remembered folder,
+    // the name control that proposes the file name (-1: the algorithm's name instead) and the
+    // insert effect's algorithm parameter (-1: not an insert effect; an insert effect is loaded
+    // as one undo step and saved only while its algorithm is 0 or more).
+    struct ObjectFile {
+        std::int32_t loadTag;
+        std::int32_t saveTag;
+        DumpObject object;
+        int kind;
+        std::string& (*folder)();
+        std::int32_t nameId;
+        std::int32_t algorithmId;
+    };
+    // The request and send buttons (-1: the product has none).
+    struct DumpTransferTag {
+        std::int32_t tag;
+        DumpObject object;
+        bool send;
+    };
+    std::span<const ObjectFile> objectFiles;
+    std::span<const DumpTransferTag> dumpTransferTags;
+    std::int32_t loadSystemTag;
+    std::int32_t saveSystemTag;
+    // The kit request button, its popup menu and the popup's bank submenus.
+    // (its menu's and submenus' tags are the elements' kitRequestMenuTag, kitRequestSubMenuTag)
+    std::int32_t kitRequestButtonTag;
+    // The dump targets: the kit's bank, program and mode (and the mode's plain value that
+    // means "use the bank and program"), the sound's bank, the performance's bank and mode
+    // (-1: none).
+    std::int32_t kitDumpBankId;
+    std::int32_t kitDumpProgId;
+    std::int32_t kitDumpModeId;
+    float kitDumpModeBankProg;
+    std::int32_t soundDumpBankId;
+    std::int32_t perfDumpBankId;
+    std::int32_t perfDumpModeId;
     // ---- end PageEditorFiles.cpp ----------------------------------------------------------
 
     // ---- PageEditorBanks.cpp: bank commands ------------------------------------------------
+    // "Send program" of a sound slot: on this channel parameter's plain value; the bank select
+    // is the bank's number (true) or its index in the list (false).
+    std::int32_t keyboardChanId;
+    bool programChangeByBankNumber;
     // ---- end PageEditorBanks.cpp ----------------------------------------------------------
 
     // ---- PageEditorSoundMenus.cpp: waveform and drum-key menus -----------------------------
+    // Drum key 0's name control (key k's is this + k); the menus' own tags are the elements'
+    // waveformMenuTag and soundDrumKeyMenuTag.
+    std::int32_t drumKeyNameTag1;
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
 };
 
