@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
-
 namespace tobrace {
 
 namespace {
@@ -56,31 +53,6 @@ std::vector<std::span<const std::uint8_t>> soundBankRecords(std::span<const std:
         at += take;
     }
     return records;
-}
-
-std::vector<SysexBytes> convertSoundBankRecords(std::span<const std::uint8_t> bytes) {
-    std::vector<SysexBytes> dumps;
-    const auto records = soundBankRecords(bytes);
-    if (records.empty()) return dumps;
-    DummyPlug scratch;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        // A kit record is a kit of the user bank: its dump is addressed at the record's own
-        // bank and program (the import turns the edit kit's address back on where it names it),
-        // never at the performance's edit kit, whose fixed name it would carry.
-        scratch.setParameterPlain(kDrumKitDumpUseBankProg, 1, false);
-        const int kind = scratch.importSoundBankRecord(records[i].data(), records[i].size(),
-                                                       static_cast<int>(i));
-        // A record the model refused left it as it was: its dumps would repeat the record
-        // before (or the model's initial sound) and overwrite a slot the file never named.
-        if (kind != kObjectSound && kind != kObjectDrumKit) continue;
-        SysexBytes dump;
-        if (kind == kObjectDrumKit)
-            scratch.buildDrumKitDump(dump);
-        else
-            scratch.buildSoundDump(dump);
-        dumps.push_back(std::move(dump));
-    }
-    return dumps;
 }
 
 std::string safeFileName(std::string name) {

@@ -45,6 +45,7 @@ constexpr PageIdRun kDirectParams[] = {
 };
 constexpr std::int32_t kAlgorithmMenus[] = {kSFXInsertFXAlgo};
 // ---- end PageEditorEdits.cpp ----
+
 // ---- PageEditorElements.cpp: the rack's elements and menus ----
 // The user banks the sound menus offer besides the factory banks: the RAM bank 1 and the card
 // banks 96 to 127, in that order (slot 0 RAM001, slot n - 95 for card bank n).
@@ -77,6 +78,25 @@ PageProfile rackPageProfile() {
     profile.layerGestureBase = PlugEd::kParts;
     profile.drumKeyGestureBase = PlugEd::kParts + PlugEd::kLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // ---- dump and .syx file commands ----
+    profile.objectFiles = PlugEd::objectFileTable();
+    profile.dumpTransferTags = PlugEd::dumpTransferTable();
+    profile.loadSystemTag = kGUILoadSystem;
+    profile.saveSystemTag = kGUISaveSystem;
+    profile.kitRequestButtonTag = kGUIKitRequestMenu;
+    profile.kitDumpBankId = kDrumKitDumpBank;
+    profile.kitDumpProgId = kDrumKitDumpProg;
+    profile.kitDumpModeId = kDrumKitDumpUseBankProg;
+    profile.kitDumpModeBankProg = 1.0f;
+    profile.soundDumpBankId = kSoundDumpBank;
+    profile.perfDumpBankId = kPerfDumpBank;
+    profile.perfDumpModeId = kPerfDumpUseBankProg;
+    // ---- bank commands ----
+    profile.keyboardChanId = kKeyboardChan;
+    profile.programChangeByBankNumber = false;
+    // ---- waveform and drum-key menus ----
+    profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- end ----
     // ---- PageEditorEdits.cpp ----
     profile.layerMute1 = kLayer1Mute;
     profile.layerSolo1 = kLayer1Solo;
@@ -88,6 +108,35 @@ PageProfile rackPageProfile() {
     profile.algorithmMenus = kAlgorithmMenus;
     profile.commandOnlyTags = {};
     // ---- end PageEditorEdits.cpp ----
+
+    // ---- PageEditorPages.cpp, PageEditorCopyLink.cpp ----
+    profile.layerName1 = kLayer1Name;
+    profile.firstPageTag = kGUIPerformance;
+    profile.layerLFONoisePageTag = kLayerLFONoisePage;
+    profile.buildFirstModDestMenuTag = kBuildInsertFXModDestMenu;
+    profile.buildSoundModDestMenuTag = kBuildSoundInsertFXModDestMenu;
+    profile.layerSelectMenuTag = kGUILayerSelectMenu;
+    profile.focusLayerParamTag = kFocusLayerParam;
+    profile.focusLayerParamMenuButtonTag = kGUIFocusLayerParamMenu;
+    profile.showKeyboardTag = kGUIShowKeyboard;
+    profile.layerParamCopyMenuTag = kLayerParamCopyMenu;
+    profile.layerParamCopySingleMenuTag = kLayerParamCopySingleMenu;
+    profile.layerParamLinkMenuTag = kLayerParamLinkMenu;
+    profile.layerSectionMenuFirstTag = kGUILayerParamWaveformSectionMenu;
+    profile.layerSectionLinkMenuTag = kLayerSectionParamLinkMenu;
+    profile.layerSectionUnlinkMenuTag = kLayerSectionParamUnlinkMenu;
+    profile.layerMenuButtonTag = kGUILayerMenu;
+    profile.layerCopyMenuTag = kLayerCopyMenu;
+    profile.layerCopySingleMenuTag = kLayerCopySingleMenu;
+    profile.layerLinkMenuTag = kLayerLinkMenu;
+    profile.layerUnlinkMenuTag = kLayerUnlinkMenu;
+    profile.drumKeyMenuTag = kDrumKitTableRightClickMenu;
+    profile.soundDumpBankParam = kSoundDumpBank;
+    profile.soundDumpProgParam = kSoundDumpProg;
+    profile.parts = PlugEd::kParts;
+    fillLayerPageLists(profile);
+    // ---- end PageEditorPages.cpp, PageEditorCopyLink.cpp ----
+
     // ---- PageEditorElements.cpp ----
     profile.drumKitTableElement = "PerfEditKitTable";
     profile.selectedLayerTag = kGUISelectedLayer;
@@ -115,10 +164,8 @@ PageProfile rackPageProfile() {
     profile.saveDefaultSoundTag = kGUISaveDefaultSound;
     // ---- end PageEditorUiState.cpp ----
     // PlugEdRefresh.cpp: full refresh and page push
-    profile.layerName1 = kLayer1Name;
     profile.objectNames = {kPerformanceName, kSoundName, kDrumKitName};
     profile.linkInsertFXTag = kGUILinkIFX;
-    profile.showKeyboardTag = kGUIShowKeyboard;
     profile.modRangeTags = {kFXModDestMin, kFXModDestMax, kSFXModDestMin, kSFXModDestMax};
     profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
     profile.mainPageButtons = {kGUIPerformance, kGUISound, kGUISystem};

@@ -226,28 +226,9 @@ protected:
     // ---- PlugEdPages.cpp -------------------------------------------------------------------
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
-
-public:
-    // The framework's zoom limit, with the keyboard strip (while shown) counted in the height
-    // the monitor must hold; never below 1.
-    float clampZoom() override;
-
-protected:
-    // The resize corner: the window follows the pointer's x at the layout's proportions, the
-    // keyboard strip (while shown) and the help bar (while shown) below the pages.
-    void resizeFromCorner();
-    // A choice of the MIDI-learn menu (entry index) for the control it was opened on.
-    void learnMenuChosen(std::int32_t entry);
-    // "Show Keyboard" := on, and the setup page's row follows.
-    void storeShowKeyboard(bool on);
     // ---- end PlugEdPages.cpp ---------------------------------------------------------------
     // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
 public:
-    // The layer select menu: "n : name" for each layer of the sound.
-    void fillLayerSelectMenu();
-    // The modulation-destination menu of the sound's (sound) or the performance's insert
-    // effect: the current algorithm's parameter names in upper case; empty without algorithm.
-    void fillModDestMenu(bool sound);
     // The help bar's text for the control under the mouse (tag -1: the bypass overlay); an
     // empty text for controls without help. Nothing while the help bar is off.
     void getTooltipText(std::int32_t tag, std::int32_t tag2) override;
@@ -260,127 +241,78 @@ public:
     // (or left + Apple) on a part or layer parameter pops up its copy / link / MIDI-learn menu,
     // on an insert-effect parameter the MIDI-learn menu of its slot. 1 when handled.
     std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
-    // A new "To part" / "To all link group parts" / "To all parts" menu (layer wording with
-    // `layers`) tagged outerTag, whose first entry opens the single targets tagged innerTag
-    // (the entry of `current` disabled). The caller adds it as a submenu.
-    COptionMenu* buildCopyTargetMenu(std::int32_t current, std::int32_t outerTag,
-                                     std::int32_t innerTag, bool layers);
 
 protected:
-    // The parameter (or layer waveform tag) the last parameter context menu was opened on, and
-    // the open section menus (-1: the menu came from a single parameter).
-    std::int32_t contextParam = -1;
+    // The open part section menu (-1: the menu came from a single parameter).
     std::int32_t partSection = -1;
-    std::int32_t layerSection = -1;
-    // The sound's layer count (1-16); 1 without a model.
-    std::int32_t soundLayerCount() const;
     // The id a MIDI learn of the part or layer parameter `id` addresses: while a controller
     // channel selects the column, the same column of a part or layer a controller already
     // drives; otherwise id.
     std::int32_t partLearnId(std::int32_t id) const;
     std::int32_t layerLearnId(std::int32_t id) const;
-    // A submenu titled `title` under `tag` with the entries "<verb>", "<verb> all link group
-    // <scope>", "<verb> all <scope>" (the middle one disabled unless `inGroup`).
-    void addLinkSubmenu(COptionMenu& menu, std::int32_t tag, const char* verb, const char* scope,
-                        bool inGroup, const char* title);
-    // Pops a context menu up at the pointer. The framework's learn menu lives in the frame, so
-    // an entry that carried it is dropped afterwards (the frame alone owns it).
-    void popupContextMenu(COptionMenu* menu);
     // ---- end PlugEdContextMenus.cpp --------------------------------------------------------
     // ---- PlugEdCopyLink.cpp ----------------------------------------------------------------
-    // Copy, link, unlink, initialise, the section/part/layer menus and the drum-key menu;
-    // false when the tag is not one of them.
+    // The part copy, link, initialise and section commands, then the shared layer ones; false
+    // when the tag is not one of them.
     bool copyLinkCommand(CControl* control, std::int32_t tag, float value);
-    // Value copies (one complete edit each, recorded for undo) from part `source` / layer
-    // `source` to every target but the source itself.
+    bool partInLinkGroup(std::int32_t part) const override;
+    void requestSoundDumpFromDevice() override;
+    // Value copies (one complete edit each, recorded for undo) from part `source` to every
+    // target but the source itself.
     void copyPartColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
                          const std::vector<std::int32_t>& columns);
-    void copyLayerColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
-                          const std::vector<std::int32_t>& columns, bool waveform);
-    // Link flags of part / layer columns (and the layers' waveform flags) in the targets.
+    // Link flags of part columns in the targets.
     void linkPartColumns(const std::vector<std::int32_t>& targets,
                          const std::vector<std::int32_t>& columns, bool linked);
-    void linkLayerColumns(const std::vector<std::int32_t>& targets,
-                          const std::vector<std::int32_t>& columns, bool waveform, bool linked);
-    // The section, part and layer menus, built and popped up.
+    // The part section and part menus, built and popped up.
     void showPartSectionMenu(std::int32_t section);
-    void showLayerSectionMenu(std::int32_t section);
     void showPartMenu();
-    void showLayerMenu();
-    // Resets the selected part / layer to its defaults as one undo step.
+    // Resets the selected part to its defaults as one undo step.
     void initialisePart();
-    void initialiseLayer();
-    // The drum-kit table's key menu (0 copy, 1 paste, 2 request the key's sound).
-    void drumKeyMenuChosen(std::int32_t index);
     // ---- end PlugEdCopyLink.cpp ------------------------------------------------------------
     // ---- PlugEdFiles.cpp -------------------------------------------------------------------
+public:
+    // The rack's load and save buttons and its request and send buttons, as the profile's
+    // data.
+    static std::span<const PageProfile::ObjectFile> objectFileTable();
+    static std::span<const PageProfile::DumpTransferTag> dumpTransferTable();
+
+protected:
     // Dump requests and sends, the .syx loads and saves; false when the tag is not one of them.
     bool fileCommand(CControl* control, std::int32_t tag, float value);
-    // Runs the load or save dialog starting at initialPath; on a choice the path is in chosen
-    // and folder becomes the folder it lies in. False for a cancel.
-    bool chooseDumpFile(bool load, std::string& folder, const std::string& initialPath,
-                        std::string& chosen);
-    // Whether dumps written or synced carry their links container ("Save Links").
-    bool savesLinks();
-    // Copies the object about to be sent into the slot of the editor's bank list it names
-    // ("Sync Editor Dumps"); kind is kObjectPerformance, kObjectDrumKit or kObjectSound.
-    void syncSentDumpIntoBank(int kind);
-    void popUpKitRequestMenu();
-    // A drum kit picked in a bank submenu of the kit request menu becomes the kit to request.
-    void kitRequestSubMenuChosen(CControl* control);
-    void loadSystemFile();
-    void saveSystemFile();
-    // The load and save buttons of the performance, drum kit, sound and both insert effects.
-    void loadObjectFile(std::int32_t tag);
-    void saveObjectFile(std::int32_t tag);
+    bool receiveDump(const std::uint8_t* bytes, std::size_t size, int kind, Bank* target,
+                     int program) override;
+    void buildDump(DumpObject object, Bytes& out) override;
+    void transferDump(DumpObject object, bool send) override;
+    void kitRequestMenuOpening() override;
     // ---- end PlugEdFiles.cpp ---------------------------------------------------------------
     // ---- PlugEdBanks.cpp -------------------------------------------------------------------
     // The bank manager's commands; false when the tag is not one of them.
     bool bankCommand(CControl* control, std::int32_t tag, float value);
-    // The device's bank list as this editor holds it, copied under this object's section.
-    BankListPtr bankListCopy();
-    // After bank contents changed: the refresh requests (the bank table's too when the list
-    // itself changed) and the other editors of the device.
-    void bankContentsChanged(bool listChanged);
     // The first selected row of the bank table (-1: none, or no table).
     std::int32_t firstSelectedBankRow() const;
     void insertBank(float menuIndex);
     void removeBank();
     void selectBank(float row);
     void queueBankTransfer(std::int32_t tag);
-    void saveBank();
-    void loadBank();
     // An entry of the performance (true) or sound table's slot menu, by its title.
     void slotMenuCommand(bool performances, const std::string& title);
-    void sendSoundToEditBuffer(std::int32_t row);
-    void loadSlot(bool performances, std::int32_t row);
-    // The messages into the selected bank's slot `row` (kind -1: any), inside the Banks frame.
-    void receiveIntoSlot(const std::vector<std::vector<std::uint8_t>>& messages, int kind,
-                         std::int32_t row);
-    void saveSlot(bool performances, std::int32_t row);
-    void copySlot(bool performances, std::int32_t row);
-    void pasteSlot(bool performances, std::int32_t row);
-    void initializeSlot(bool performances, std::int32_t row);
-    void eraseSlots(bool performances, const std::vector<std::int32_t>& rows);
-    void editSlot(bool performances, std::int32_t row, bool asPerfEditKit);
+    void copyPerformanceSlot(std::int32_t row);
+    void pastePerformanceSlot(std::int32_t row);
+    void queueBankRequest(std::unique_ptr<BankUpdateRequest> request) override;
+    const char* defaultSlotFile(bool performances) override;
+    std::vector<Bytes> soundBankDumps(std::span<const std::uint8_t> bytes) override;
+    void showEditedSlot(bool performances, bool drumKit) override;
     // ---- end PlugEdBanks.cpp ---------------------------------------------------------------
     // ---- PlugEdSoundMenus.cpp --------------------------------------------------------------
     // The sound, waveform and drum-key name controls and menus; false when the tag is not one
     // of them.
     bool soundMenuCommand(CControl* control, std::int32_t tag, float value);
-    // The part whose sound menu, the layer whose waveform menu and the drum key whose sound
-    // menu was last opened or stepped. A kind's current submenu is the remembered one of that
-    // object (lastSoundSubMenu [patchMenuPart], ...), so it never outlives its menu.
+    // The part whose sound menu was last opened or stepped.
     std::int32_t patchMenuPart = 0;
-    std::int32_t waveformMenuLayer = 0;
-    std::int32_t selectedDrumKey = 0;
-    // A choice (value 0 or more, made in `control`) or a step (-1 next, -2 previous) of each
-    // menu kind.
-    void waveformMenuChosen(CControl* control, float value);
-    void soundMenuChosen(CControl* control, float value, bool drumKey);
-    // Opens a hidden menu below the control that asked for it (at the frame's corner when
-    // the control is not in the frame).
-    void popupMenuBelow(COptionMenu* menu, CControl* control);
+    // A choice or step of the part sound menu for patchMenuPart.
+    void partSoundMenuChosen(CControl* control, float value);
+    void drumKeySoundMenuOpening() override;
     // ---- end PlugEdSoundMenus.cpp ----------------------------------------------------------
     // ---- PlugEdBankMenus.cpp ---------------------------------------------------------------
 public:

@@ -44,13 +44,6 @@ void addSubmenu(COptionMenu& menu, COptionMenu* submenu, const char* title) {
 
 }  // namespace
 
-std::int32_t PlugEd::soundLayerCount() const {
-    if (!rackPlug) return 1;
-    const float plain = rackPlug->getParameterPlain(kSoundNumLayers);
-    if (!std::isfinite(plain)) return 1;
-    return std::clamp(static_cast<std::int32_t>(std::lround(plain)), 1, kLayers);
-}
-
 std::int32_t PlugEd::partLearnId(std::int32_t id) const {
     const MIDIMap* map = midiMap();
     if (!rackPlug || !map || rackPlug->getPartParamCCChannelMode() == 0) return id;
@@ -71,49 +64,6 @@ std::int32_t PlugEd::layerLearnId(std::int32_t id) const {
         if (other >= 0 && map->findController(other) != -1) return other;
     }
     return id;
-}
-
-COptionMenu* PlugEd::buildCopyTargetMenu(std::int32_t current, std::int32_t outerTag,
-                                         std::int32_t innerTag, bool layers) {
-    auto* outer = new COptionMenu(CRect(), this, outerTag);
-    auto* inner = new COptionMenu(CRect(), this, innerTag);
-    const std::int32_t count = layers ? soundLayerCount() : kParts;
-    const char* noun = layers ? "Layer" : "Part";
-    bool anyInGroup = false;
-    for (std::int32_t i = 0; i < count; ++i) {
-        char title[32];
-        std::snprintf(title, sizeof title, "%s %d", noun, static_cast<int>(i + 1));
-        inner->addEntry(title, -1, i == current ? CMenuItem::kDisabled : CMenuItem::kNoFlags);
-        if (rackPlug && (layers ? rackPlug->getLayerLinkGroup(i) : rackPlug->getPartLinkGroup(i)))
-            anyInGroup = true;
-    }
-    addSubmenu(*outer, inner, layers ? "To layer" : "To part");
-    outer->addEntry(layers ? "To all link group layers" : "To all link group parts", -1,
-                    anyInGroup ? CMenuItem::kNoFlags : CMenuItem::kDisabled);
-    outer->addEntry(layers ? "To all layers" : "To all parts");
-    return outer;
-}
-
-void PlugEd::addLinkSubmenu(COptionMenu& menu, std::int32_t tag, const char* verb,
-                            const char* scope, bool inGroup, const char* title) {
-    auto* link = new COptionMenu(CRect(), this, tag);
-    char text[64];
-    link->addEntry(verb);
-    std::snprintf(text, sizeof text, "%s all link group %s", verb, scope);
-    link->addEntry(text, -1, inGroup ? CMenuItem::kNoFlags : CMenuItem::kDisabled);
-    std::snprintf(text, sizeof text, "%s all %s", verb, scope);
-    link->addEntry(text);
-    addSubmenu(menu, link, title);
-}
-
-void PlugEd::popupContextMenu(COptionMenu* menu) {
-    popupMidiLearnMenu(menu);
-    // The choice (if any) has been handled. The learn menu is the frame's view: no entry of
-    // another menu may hold it when the frame deletes its views.
-    if (!contextMenu || menu == contextMenu) return;
-    for (std::int32_t i = menu->getNbEntries() - 1; i >= 0; --i)
-        if (CMenuItem* item = menu->getEntry(i); item && item->getSubmenu() == contextMenu)
-            menu->removeEntry(i);
 }
 
 std::int32_t PlugEd::controlModifierClicked(CControl* control, std::int32_t buttons) {

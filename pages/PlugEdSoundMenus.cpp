@@ -1,283 +1,41 @@
-// The sound, waveform and drum-key menus of the central handler: a name control opens its menu
-// (or steps through the submenu it last chose from), a menu reports the entry chosen.
-//
-// A submenu of these menus is bound to a JSON node: a factory bank's sounds, a wave category's
-// waves, or (for a user bank) an empty object whose key names the bank while the entries come
-// from the bank list. Choices and steps give the value 0 or more for the entry chosen, -1 for
-// the next entry and -2 for the previous one.
-
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstring>
-#include <mutex>
-#include <optional>
-#include <vector>
+// The rack's sound menus of the central handler: a part's sound name control opens the sound
+// menu (or steps through the submenu the part last chose from); the waveform and drum-key menus
+// are the shared ones (PageEditorSoundMenus.cpp).
 
 #include "device/Plug.h"
-#include "kit/gui/CControl.h"
-#include "kit/gui/CFrame.h"
-#include "kit/gui/COptionMenu.h"
+#include "device/RackParamIds.h"
 #include "pages/PlugEd.h"
-#include "pages/RackMenuTitles.h"
-#include "tables/DrumKitTable.h"
 #include "widgets/CJSONMenu.h"
 
 namespace tobrace {
 
-namespace {
-
-constexpr float kStepNext = -1.0f;
-constexpr float kStepPrevious = -2.0f;
-
-// The program a user bank's entry names: the number its title starts with ("012 : Name").
-std::optional<std::int32_t> leadingNumber(const std::string& title) {
-    if (title.empty() || !std::isdigit(static_cast<unsigned char>(title[0]))) return std::nullopt;
-    return titleNumber(title);
-}
-
-const cJSON* nodeOf(const COptionMenu* menu) {
-    const auto* json = dynamic_cast<const CJSONMenu*>(menu);
-    const cJSON* node = json ? json->getJSONNode() : nullptr;
-    return node && node->string ? node : nullptr;
-}
-
-// The programs of a factory bank's submenu in menu order, read as the menus were built: a
-// member that is a number, or an object whose "progNum" is the number and whose second member
-// is true for a drum kit; other members have no entry. The drum-key menus hold no kits.
-std::vector<std::int32_t> factoryPrograms(const cJSON* bank, bool leaveOutKits) {
-    std::vector<std::int32_t> programs;
-    for (const cJSON* sound = bank ? bank->child : nullptr; sound; sound = sound->next) {
-        if (cJSON_IsNumber(sound)) {
-            programs.push_back(sound->valueint);
-            continue;
-        }
-        if (!cJSON_IsObject(sound)) continue;
-        const cJSON* number = cJSON_GetObjectItemCaseSensitive(sound, "progNum");
-        if (!cJSON_IsNumber(number)) continue;
-        const cJSON* second = sound->child ? sound->child->next : nullptr;
-        if (leaveOutKits && cJSON_IsTrue(second)) continue;
-        programs.push_back(number->valueint);
-    }
-    return programs;
-}
-
-// The wave code of a waves member (32 bits: low half waveLo, high half waveHi).
-std::optional<std::uint32_t> waveCodeOf(const cJSON* wave) {
-    if (!cJSON_IsNumber(wave)) return std::nullopt;
-    const double code = wave->valuedouble;
-    if (!(code >= 0.0 && code <= 4294967295.0)) return std::nullopt;
-    return static_cast<std::uint32_t>(code);
-}
-
-// The entry after (-1) or before (-2) `index` among `count`, or nothing past either end.
-std::optional<std::size_t> steppedIndex(std::size_t index, std::size_t count, float step) {
-    if (step == kStepNext) {
-        if (index + 1 < count) return index + 1;
-    } else if (step == kStepPrevious) {
-        if (index > 0) return index - 1;
-    }
-    return std::nullopt;
-}
-
-bool isStep(float value) {
-    return value == kStepNext || value == kStepPrevious;
-}
-
-// A chosen entry's index (value 0 or more), kept far below the int range.
-std::int32_t entryIndex(float value) {
-    return static_cast<std::int32_t>(std::min(value, 1.0e6f));
-}
-
-}  // namespace
-
-void PlugEd::popupMenuBelow(COptionMenu* menu, CControl* control) {
-    if (!menu || !menu->getFrame()) return;
-    if (control && control->getFrame() == menu->getFrame()) {
-        const CRect& at = control->getViewSize();
-        CPoint corner(at.left, at.bottom);
-        control->localToFrame(corner);
-        menu->setViewSize(CRect(corner.x, corner.y, corner.x, corner.y));
-    }
-    menu->popup();
-}
-
-void PlugEd::waveformMenuChosen(CControl* control, float value) {
-    if (!rackPlug || waveformMenuLayer < 0 || waveformMenuLayer >= kLayers) return;
-    const auto layer = static_cast<std::size_t>(waveformMenuLayer);
-    if (value >= 0.0f) {
-        auto* menu = dynamic_cast<CJSONMenu*>(control);
-        const cJSON* category = nodeOf(menu);
-        if (!category) return;
-        const cJSON* wave = cJSON_GetArrayItem(category, entryIndex(value));
-        const std::optional<std::uint32_t> code = waveCodeOf(wave);
-        if (!code) return;
-        lastWaveSubMenu[layer] = menu;
-        rackPlug->setLayerWaveform(waveformMenuLayer, static_cast<std::int32_t>(*code & 0xFFFFu),
-                                   static_cast<std::int32_t>(*code >> 16),
-                                   wave->string ? wave->string : "");
-        return;
-    }
-    if (!isStep(value)) return;
-    const cJSON* category = nodeOf(lastWaveSubMenu[layer]);
-    if (!category) return;
-    const std::uint32_t current = rackPlug->getLayerWaveform(waveformMenuLayer).code();
-    std::vector<const cJSON*> waves;
-    for (const cJSON* wave = category->child; wave; wave = wave->next) waves.push_back(wave);
-    const auto here = std::find_if(waves.begin(), waves.end(), [current](const cJSON* wave) {
-        return waveCodeOf(wave) == current;
-    });
-    if (here == waves.end()) return;
-    const auto next =
-        steppedIndex(static_cast<std::size_t>(here - waves.begin()), waves.size(), value);
-    if (!next) return;
-    const cJSON* wave = waves[*next];
-    const std::optional<std::uint32_t> code = waveCodeOf(wave);
-    if (!code) return;
-    rackPlug->setLayerWaveform(waveformMenuLayer, static_cast<std::int32_t>(*code & 0xFFFFu),
-                               static_cast<std::int32_t>(*code >> 16),
-                               wave->string ? wave->string : "");
-}
-
-void PlugEd::soundMenuChosen(CControl* control, float value, bool drumKey) {
-    if (!rackPlug) return;
-    std::int32_t bankId = 0;
-    std::int32_t programId = 0;
-    COptionMenu** remembered = nullptr;
-    if (drumKey) {
-        if (selectedDrumKey < 0 || selectedDrumKey >= kDrumKeys) return;
-        bankId = kDrumKey1Bank + 6 * selectedDrumKey;
-        programId = kDrumKey1Prog + 6 * selectedDrumKey;
-        remembered = &lastSoundDrumKeySubMenu[static_cast<std::size_t>(selectedDrumKey)];
-    } else {
-        if (patchMenuPart < 0 || patchMenuPart >= kParts) return;
-        bankId = kPart1Bank + 50 * patchMenuPart;
-        programId = kPart1Prog + 50 * patchMenuPart;
-        remembered = &lastSoundSubMenu[static_cast<std::size_t>(patchMenuPart)];
-    }
-
-    if (value >= 0.0f) {
-        auto* menu = dynamic_cast<CJSONMenu*>(control);
-        const cJSON* bankNode = nodeOf(menu);
-        if (!bankNode) return;
-        const std::int32_t bank = titleNumber(bankNode->string ? bankNode->string : "");
-        if (bank < 0) return;
-        const std::int32_t index = entryIndex(value);
-        std::optional<std::int32_t> program;
-        if (isUserBankKey(bankNode->string ? bankNode->string : "")) {
-            if (const CMenuItem* entry = menu->getEntry(index))
-                program = leadingNumber(entry->getTitle());
-        } else {
-            const std::vector<std::int32_t> programs = factoryPrograms(bankNode, drumKey);
-            if (static_cast<std::size_t>(index) < programs.size())
-                program = programs[static_cast<std::size_t>(index)];
-        }
-        if (!program) return;
-        *remembered = menu;
-        rackPlug->beginUndoGroup();
-        rackPlug->setParameterPlain(bankId, static_cast<float>(bank), false);
-        rackPlug->setParameterPlain(programId, static_cast<float>(*program), false);
-        rackPlug->endUndoGroup();
-        return;
-    }
-
-    if (!isStep(value)) return;
-    const cJSON* bankNode = nodeOf(*remembered);
-    if (!bankNode) return;
-    const auto bank = static_cast<std::int32_t>(std::lround(rackPlug->getParameterPlain(bankId)));
-    const auto program =
-        static_cast<std::int32_t>(std::lround(rackPlug->getParameterPlain(programId)));
-    if (titleNumber(bankNode->string ? bankNode->string : "") != bank) return;
-
-    if (!isUserBankKey(bankNode->string ? bankNode->string : "")) {
-        const std::vector<std::int32_t> programs = factoryPrograms(bankNode, drumKey);
-        const auto here = std::find(programs.begin(), programs.end(), program);
-        if (here == programs.end()) return;
-        const auto next =
-            steppedIndex(static_cast<std::size_t>(here - programs.begin()), programs.size(), value);
-        if (next)
-            rackPlug->setParameterPlain(programId, static_cast<float>(programs[*next]), false);
-        return;
-    }
-
-    // A user bank: the nearest filled slot of the bank in the list (a drum key passes over
-    // kits), read under the bank store's busy mark.
-    BankListPtr list;
-    {
-        std::lock_guard hold(*this);
-        list = editorBankList;
-    }
-    if (!list) return;
-    Banks& store = rackPlug->bankStore();
-    if (!store.tryLock()) return;
-    std::int32_t found = -1;
-    const auto it = std::find_if(list->begin(), list->end(),
-                                 [bank](const Bank& b) { return b.number == bank; });
-    if (it != list->end()) {
-        const auto slots =
-            static_cast<std::int32_t>(std::min<std::size_t>(it->sounds.size(), Bank::kSoundSlots));
-        const auto usable = [&](std::int32_t j) {
-            const BankSound& sound = it->sounds[static_cast<std::size_t>(j)];
-            return !sound.data.empty() && !(drumKey && sound.isDrumKit);
-        };
-        if (program >= 0 && program < slots &&
-            !it->sounds[static_cast<std::size_t>(program)].data.empty()) {
-            const std::int32_t step = value == kStepNext ? 1 : -1;
-            for (std::int32_t j = program + step; j >= 0 && j < slots; j += step) {
-                if (usable(j)) {
-                    found = j;
-                    break;
-                }
-            }
-        }
-    }
-    store.unlock();
-    if (found >= 0) rackPlug->setParameterPlain(programId, static_cast<float>(found), false);
+void PlugEd::partSoundMenuChosen(CControl* control, float value) {
+    if (patchMenuPart < 0 || patchMenuPart >= kParts) return;
+    soundMenuChosen(control, value, kPart1Bank + 50 * patchMenuPart,
+                    kPart1Prog + 50 * patchMenuPart,
+                    lastSoundSubMenu[static_cast<std::size_t>(patchMenuPart)], false);
 }
 
 bool PlugEd::soundMenuCommand(CControl* control, std::int32_t tag, float value) {
     if (tag >= kPart1PatchName && tag < kPart1PatchName + kParts) {
         patchMenuPart = tag - kPart1PatchName;
         if (value < 0.0f) {
-            soundMenuChosen(control, value, false);
+            partSoundMenuChosen(control, value);
         } else {
             fillSoundMenuUserBanks();
             popupMenuBelow(soundMenu, control);
         }
         return true;
     }
-    if (tag >= kLayer1Waveform && tag < kLayer1Waveform + kLayers) {
-        waveformMenuLayer = tag - kLayer1Waveform;
-        if (value < 0.0f)
-            waveformMenuChosen(control, value);
-        else
-            popupMenuBelow(waveformMenu, control);
+    if (tag == kSoundMenu) {
+        partSoundMenuChosen(control, value);
         return true;
     }
-    if (tag >= kDrumKey1PatchName && tag < kDrumKey1PatchName + kDrumKeys) {
-        selectedDrumKey = tag - kDrumKey1PatchName;
-        if (drumKitTable) drumKitTable->selectRow(selectedDrumKey);
-        if (value < 0.0f) {
-            soundMenuChosen(control, value, true);
-        } else {
-            fillDrumKeySoundMenuUserBanks();
-            popupMenuBelow(soundDrumKeyMenu, control);
-        }
-        return true;
-    }
-    switch (tag) {
-        case kWaveformMenu:
-            waveformMenuChosen(control, value);
-            return true;
-        case kSoundMenu:
-            soundMenuChosen(control, value, false);
-            return true;
-        case kSoundDrumKeyMenu:
-            soundMenuChosen(control, value, true);
-            return true;
-        default:
-            return false;
-    }
+    return waveformOrDrumKeyMenuCommand(control, tag, value);
+}
+
+void PlugEd::drumKeySoundMenuOpening() {
+    fillDrumKeySoundMenuUserBanks();
 }
 
 }  // namespace tobrace

@@ -24,16 +24,22 @@ constexpr std::int32_t kPlainSystemParams[] = {
 };
 // Effect, sound and dump-target ids set as the control delivers them.
 constexpr PageIdRun kDirectParams[] = {
-    {kKFXModSourceMin, 1, 2},  {kKFXChorusMix, 1, 3},  // chorus mix, reverb amount, insert input
-                                                       // mix
-    {kSoundReStrikeLim, 1, 1}, {kSFXModSourceMin, 1, 2}, {kSFXChorusMix, 1, 3},
-    {kDrumKitDumpBank, 1, 2},  {kSoundDumpBank, 1, 2},   {kKeyboardChan, 1, 1},
+    {kKFXModSourceMin, 1, 2},
+    {kKFXChorusMix, 1, 3},  // chorus mix, reverb amount, insert input
+                            // mix
+    {kSoundReStrikeLim, 1, 1},
+    {kSFXModSourceMin, 1, 2},
+    {kSFXChorusMix, 1, 3},
+    {kDrumKitDumpBank, 1, 2},
+    {kSoundDumpBank, 1, 2},
+    {kKeyboardChan, 1, 1},
 };
 // Both algorithm menus show "none" first: the kit's as the sound's.
 constexpr std::int32_t kAlgorithmMenus[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
 // The Save Default Sound button saves a file; its press is no parameter value.
 constexpr std::int32_t kCommandOnlyTags[] = {kGUISaveDefaultSound};
 // ---- end PageEditorEdits.cpp ----
+
 // ---- PageEditorElements.cpp: the keyboard's elements and menus ----
 // The user banks of the sound menus: the flash bank 1 and the RAM bank 2 (FLS001, RAM002).
 std::string keyboardUserBankName(std::int32_t slot) {
@@ -60,6 +66,25 @@ PageProfile keyboardPageProfile() {
     profile.layerGestureBase = 0;
     profile.drumKeyGestureBase = kNumLayers;
     profile.userBanks = PlugEd::kUserBanks;
+    // ---- dump and .syx file commands ----
+    profile.objectFiles = PlugEd::objectFileTable();
+    profile.dumpTransferTags = PlugEd::dumpTransferTable();
+    profile.loadSystemTag = kGUILoadSystem;
+    profile.saveSystemTag = kGUISaveSystem;
+    profile.kitRequestButtonTag = kGUIKitRequestMenu;
+    profile.kitDumpBankId = kDrumKitDumpBank;
+    profile.kitDumpProgId = kDrumKitDumpProg;
+    profile.kitDumpModeId = kDrumKitDumpUseBankProg;
+    profile.kitDumpModeBankProg = 2.0f;
+    profile.soundDumpBankId = kSoundDumpBank;
+    profile.perfDumpBankId = -1;
+    profile.perfDumpModeId = -1;
+    // ---- bank commands ----
+    profile.keyboardChanId = kKeyboardChan;
+    profile.programChangeByBankNumber = true;
+    // ---- waveform and drum-key menus ----
+    profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- end ----
     // ---- PageEditorEdits.cpp ----
     profile.layerMute1 = kLayer1Mute;
     profile.layerSolo1 = kLayer1Solo;
@@ -71,6 +96,35 @@ PageProfile keyboardPageProfile() {
     profile.algorithmMenus = kAlgorithmMenus;
     profile.commandOnlyTags = kCommandOnlyTags;
     // ---- end PageEditorEdits.cpp ----
+
+    // ---- PageEditorPages.cpp, PageEditorCopyLink.cpp ----
+    profile.layerName1 = kLayer1Name;
+    profile.firstPageTag = kGUIDrumKit;
+    profile.layerLFONoisePageTag = kLayerLFONoisePage;
+    profile.buildFirstModDestMenuTag = kBuildKitInsertFXModDestMenu;
+    profile.buildSoundModDestMenuTag = kBuildSoundInsertFXModDestMenu;
+    profile.layerSelectMenuTag = kGUILayerSelectMenu;
+    profile.focusLayerParamTag = kFocusLayerParam;
+    profile.focusLayerParamMenuButtonTag = kGUIFocusLayerParamMenu;
+    profile.showKeyboardTag = kGUIShowKeyboard;
+    profile.layerParamCopyMenuTag = kLayerParamCopyMenu;
+    profile.layerParamCopySingleMenuTag = kLayerParamCopySingleMenu;
+    profile.layerParamLinkMenuTag = kLayerParamLinkMenu;
+    profile.layerSectionMenuFirstTag = kGUILayerParamWaveformSectionMenu;
+    profile.layerSectionLinkMenuTag = kLayerSectionParamLinkMenu;
+    profile.layerSectionUnlinkMenuTag = kLayerSectionParamUnlinkMenu;
+    profile.layerMenuButtonTag = kGUILayerMenu;
+    profile.layerCopyMenuTag = kLayerCopyMenu;
+    profile.layerCopySingleMenuTag = kLayerCopySingleMenu;
+    profile.layerLinkMenuTag = kLayerLinkMenu;
+    profile.layerUnlinkMenuTag = kLayerUnlinkMenu;
+    profile.drumKeyMenuTag = kDrumKitTableRightClickMenu;
+    profile.soundDumpBankParam = kSoundDumpBank;
+    profile.soundDumpProgParam = kSoundDumpProg;
+    profile.parts = 0;
+    fillLayerPageLists(profile);
+    // ---- end PageEditorPages.cpp, PageEditorCopyLink.cpp ----
+
     // ---- PageEditorElements.cpp ----
     profile.drumKitTableElement = "DrumKitTable";
     profile.selectedLayerTag = kGUISelectedLayer;
@@ -98,10 +152,8 @@ PageProfile keyboardPageProfile() {
     profile.saveDefaultSoundTag = kGUISaveDefaultSound;
     // ---- end PageEditorUiState.cpp ----
     // PlugEdRefresh.cpp: full refresh and page push
-    profile.layerName1 = kLayer1Name;
     profile.objectNames = {kDrumKitName, kSoundName, -1};
     profile.linkInsertFXTag = -1;  // the kit's and the sound's insert effects are never linked
-    profile.showKeyboardTag = kGUIShowKeyboard;
     profile.modRangeTags = {kKFXModDestMin, kKFXModDestMax, kSFXModDestMin, kSFXModDestMax};
     profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
     profile.mainPageButtons = {kGUIDrumKit, kGUISound, kGUISystem};

@@ -10,7 +10,10 @@
 // The members and operations are split by subject over PlugEd*.cpp.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "pages/common/PageEditor.h"
 
@@ -116,24 +119,76 @@ protected:
     bool layerLinksRelatively(std::int32_t id) const override;
     // ---- end PlugEdEdits.cpp --------------------------------------------------------------
     // ---- PlugEdPages.cpp ------------------------------------------------------------------
+public:
+    // The tags of the page, selection and view commands, in tag order (the layout offers a
+    // control for each).
+    static std::span<const std::int32_t> pageCommandTags();
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
+
+protected:
     // ---- end PlugEdPages.cpp --------------------------------------------------------------
     // ---- PlugEdCopyLink.cpp ---------------------------------------------------------------
-    // Copy, link and initialise commands; false when the tag is not one of them.
+public:
+    // The tags of the copy, link and initialise commands and of the drum-kit table's key menu,
+    // in tag order.
+    static std::span<const std::int32_t> copyLinkCommandTags();
+    // Copy, link, initialise, the section and layer menus and the drum-key menu; false when the
+    // tag is not one of them.
     bool copyLinkCommand(CControl* control, std::int32_t tag, float value);
+
+protected:
+    void requestSoundDumpFromDevice() override;
     // ---- end PlugEdCopyLink.cpp -----------------------------------------------------------
     // ---- PlugEdFiles.cpp ------------------------------------------------------------------
-    // Dump and .syx file commands; false when the tag is not one of them.
+public:
+    // The load and save buttons, the request and send buttons, and every tag fileCommand
+    // answers, as data (the profile and the layout checks read them).
+    static std::span<const PageProfile::ObjectFile> objectFileTable();
+    static std::span<const PageProfile::DumpTransferTag> dumpTransferTable();
+    static std::span<const std::int32_t> fileCommandTags();
+    // Dump requests and sends, the .syx loads and saves and the kit request menu; false when
+    // the tag is not one of them.
     bool fileCommand(CControl* control, std::int32_t tag, float value);
+
+protected:
+    bool receiveDump(const std::uint8_t* bytes, std::size_t size, int kind, Bank* target,
+                     int program) override;
+    void buildDump(DumpObject object, Bytes& out) override;
+    void transferDump(DumpObject object, bool send) override;
     // ---- end PlugEdFiles.cpp --------------------------------------------------------------
     // ---- PlugEdBanks.cpp ------------------------------------------------------------------
-    // Flash and RAM bank commands; false when the tag is not one of them.
+public:
+    // The flash bank is entry 0 of the device's bank list, the RAM bank entry 1.
+    static constexpr std::int32_t kFlashBank = 0;
+    static constexpr std::int32_t kRamBank = 1;
+    enum class BankAction { SlotMenu, Load, Save, SendAll, RequestAll };
+    // A bank command's tag, the bank-list entry it works on and what it does.
+    struct BankCommandTag {
+        std::int32_t tag;
+        std::int32_t bank;
+        BankAction action;
+    };
+    static std::span<const BankCommandTag> bankCommandTable();
+    // The flash and RAM tables' menus, bank files and transfers; false when the tag is not
+    // one of them.
     bool bankCommand(CControl* control, std::int32_t tag, float value);
+    // An entry of the flash (kFlashBank) or RAM (kRamBank) table's slot menu, by its title.
+    void soundTableMenuCommand(std::int32_t bank, const std::string& title);
+
+protected:
+    void queueBankRequest(std::unique_ptr<BankUpdateRequest> request) override;
+    const char* defaultSlotFile(bool performances) override;
+    std::vector<Bytes> soundBankDumps(std::span<const std::uint8_t> bytes) override;
+    void showEditedSlot(bool performances, bool drumKit) override;
     // ---- end PlugEdBanks.cpp --------------------------------------------------------------
     // ---- PlugEdSoundMenus.cpp -------------------------------------------------------------
-    // Waveform and drum-key menu commands; false when the tag is not one of them.
+public:
+    // The waveform and drum-key name controls and menus; false when the tag is not one of
+    // them.
     bool soundMenuCommand(CControl* control, std::int32_t tag, float value);
+
+protected:
     // ---- end PlugEdSoundMenus.cpp ---------------------------------------------------------
 };
 

@@ -16,9 +16,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ class DrumKitTable;
 class EnvelopeGraph;
 class Keyboard;
 class MidiPortSelectMenu;
+class PatchTable;
 class nTable;
 class TobraceTable;
 class TrueTypeFont;
@@ -530,13 +533,216 @@ protected:
     bool upperParamEdited(CControl* control, std::int32_t tag, float value);
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------
     // ---- PageEditorPages.cpp --------------------------------------------------------------
+public:
+    // The framework's zoom limit, with the keyboard strip (while shown) counted in the height
+    // the monitor must hold; never below 1.
+    float clampZoom() override;
+    // The layer select menu: "n : name" for each layer of the sound.
+    void fillLayerSelectMenu();
+    // The modulation-destination menu of the sound's (sound) or the first insert effect: the
+    // current algorithm's parameter names in upper case; empty without an algorithm.
+    void fillModDestMenu(bool sound);
+
+protected:
+    // The page, selection and view commands both products have (the profile's tags); false
+    // when the tag is not one of them.
+    bool sharedPageCommand(CControl* control, std::int32_t tag, float value);
+    // The resize corner: the window follows the pointer's x at the layout's proportions, the
+    // keyboard strip (while shown) and the help bar (while shown) below the pages.
+    void resizeFromCorner();
+    // A choice of the MIDI-learn menu (entry index) for the control it was opened on.
+    void learnMenuChosen(std::int32_t entry);
+    // "Show Keyboard" := on, and the setup page's row follows.
+    void storeShowKeyboard(bool on);
     // ---- end PageEditorPages.cpp ----------------------------------------------------------
     // ---- PageEditorCopyLink.cpp -----------------------------------------------------------
+public:
+    // A new "To part" / "To all link group parts" / "To all parts" menu (layer wording with
+    // `layers`) tagged outerTag, whose first entry opens the single targets tagged innerTag
+    // (the entry of `current` disabled). The caller adds it as a submenu.
+    COptionMenu* buildCopyTargetMenu(std::int32_t current, std::int32_t outerTag,
+                                     std::int32_t innerTag, bool layers);
+
+protected:
+    // Brackets a command's edits as one undo step of the model (nothing when not `open` or
+    // without a model).
+    class EditUndoGroup {
+    public:
+        EditUndoGroup(PlugBase* model, bool open);
+        ~EditUndoGroup();
+        EditUndoGroup(const EditUndoGroup&) = delete;
+        EditUndoGroup& operator=(const EditUndoGroup&) = delete;
+
+    private:
+        PlugBase* model_;
+    };
+
+    // A menu choice's entry index (-1 for a value that names none).
+    static std::int32_t menuEntryIndex(float value);
+    // Link targets among `count` parts or layers: index 0 `own` alone, 1 those in the link
+    // group, 2 all; any other index none.
+    using InLinkGroup = std::function<bool(std::int32_t)>;
+    static std::vector<std::int32_t> linkTargets(std::int32_t index, std::int32_t own,
+                                                 std::int32_t count, const InLinkGroup& inGroup);
+    // Copy targets: the single menu's index names one; the outer menu's index 1 the link
+    // group, any other index all `count` (a value that names no entry none).
+    static std::vector<std::int32_t> copyTargets(bool single, std::int32_t index,
+                                                 std::int32_t count, const InLinkGroup& inGroup);
+
+    // The parameter (or layer waveform tag) the last parameter context menu was opened on, and
+    // the open layer section menu (-1: the menu came from a single parameter).
+    std::int32_t contextParam = -1;
+    std::int32_t layerSection = -1;
+    // The sound's layer count (1-16); 1 without a model.
+    std::int32_t soundLayerCount() const;
+    bool isLayerWaveformTag(std::int32_t tag) const {
+        return tag >= profile.layerWaveform1 && tag < profile.layerWaveform1 + kLayers;
+    }
+    // Whether part `part` is in the parts' link group (a product without parts has none).
+    virtual bool partInLinkGroup(std::int32_t part) const;
+    // Asks the device for the sound the sound dump's bank and program name.
+    virtual void requestSoundDumpFromDevice() = 0;
+    // A submenu titled `title` under `tag` with the entries "<verb>", "<verb> all link group
+    // <scope>", "<verb> all <scope>" (the middle one disabled unless `inGroup`).
+    void addLinkSubmenu(COptionMenu& menu, std::int32_t tag, const char* verb, const char* scope,
+                        bool inGroup, const char* title);
+    // Pops a context menu up at the pointer. The framework's learn menu lives in the frame, so
+    // an entry that carried it is dropped afterwards (the frame alone owns it).
+    void popupContextMenu(COptionMenu* menu);
+    // The layer copy, link, initialise and section commands and the drum-kit table's key menu
+    // (the profile's tags); false when the tag is not one of them.
+    bool sharedCopyLinkCommand(CControl* control, std::int32_t tag, float value);
+    // Value copies (one complete edit each, recorded for undo) from layer `source` to every
+    // target but the source itself, with the waveform when `waveform`.
+    void copyLayerColumns(std::int32_t source, const std::vector<std::int32_t>& targets,
+                          const std::vector<std::int32_t>& columns, bool waveform);
+    // Link flags of layer columns (and the waveform flags) in the targets.
+    void linkLayerColumns(const std::vector<std::int32_t>& targets,
+                          const std::vector<std::int32_t>& columns, bool waveform, bool linked);
+    // The layer section and layer menus, built and popped up.
+    void showLayerSectionMenu(std::int32_t section);
+    void showLayerMenu();
+    // Resets the selected layer to its defaults (its use switch stays) and its waveform to the
+    // grand piano, as one undo step.
+    void initialiseLayer();
+    // The drum-kit table's key menu (0 copy, 1 paste, 2 request the key's sound).
+    void drumKeyMenuChosen(std::int32_t index);
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
     // ---- PageEditorFiles.cpp --------------------------------------------------------------
+    using DumpObject = PageProfile::DumpObject;
+    using Bytes = std::vector<std::uint8_t>;
+    // The dump buttons, the .syx loads and saves and the kit request menu of the profile;
+    // false when the tag is not one of them.
+    bool dumpFileCommand(CControl* control, std::int32_t tag, float value);
+    // Runs the load (with `types` of editorFileTypes) or save dialog starting at initialPath;
+    // the path chosen, or "" for a cancel. `folder` becomes the folder the path lies in.
+    std::string chooseDumpFile(bool load, const char* title, std::string& folder,
+                               const std::string& initialPath, int types = 1);
+    // Reads a chosen file whole; false, after its alert (failureText, or "File too large" for a
+    // file over the dump file cap), when it cannot be read.
+    bool readDumpFile(const std::string& path, Bytes& bytes,
+                      const char* failureText = "Couldn't open file");
+    // Writes the bytes over path through a temporary file (the old file stays whole on a
+    // failure, which is alerted).
+    void writeDumpFile(const std::string& path, const Bytes& bytes);
+    void alert(const char* text);
+    // Whether dumps written or synced carry their links container ("Save Links").
+    bool savesLinks();
+    // Copies the object about to be sent into the slot of the editor's bank list it names
+    // ("Sync Editor Dumps").
+    void syncSentDumpIntoBank(DumpObject object);
+    void popUpKitRequestMenu();
+    // An entry of the kit request menu's fixed ones, or a drum kit picked in one of its bank
+    // submenus: the kit to request.
+    void kitRequestMenuChosen(float value);
+    void kitRequestSubMenuChosen(CControl* control);
+    void loadSystemFile();
+    void saveSystemFile();
+    void loadObjectFile(const PageProfile::ObjectFile& file);
+    void saveObjectFile(const PageProfile::ObjectFile& file);
+
+    // What each product's model does for these commands.
+    // The product's SysEx reader (kind -1: any; target null: the edit buffer).
+    virtual bool receiveDump(const std::uint8_t* bytes, std::size_t size, int kind, Bank* target,
+                             int program) = 0;
+    // Appends the object's dump (with its links container when savesLinks says so).
+    virtual void buildDump(DumpObject object, Bytes& out) = 0;
+    // Raises the sender's request or send of the object.
+    virtual void transferDump(DumpObject object, bool send) = 0;
+    // The kit request menu is about to open: its bank entries are brought up to date.
+    virtual void kitRequestMenuOpening() {}
     // ---- end PageEditorFiles.cpp ----------------------------------------------------------
     // ---- PageEditorBanks.cpp --------------------------------------------------------------
+    // The slots a table's menu works on: the bank at `bankIndex` of the editor's list, its
+    // sounds or (rack) its performances.
+    struct SlotTarget {
+        PatchTable* table;
+        std::int32_t bankIndex;
+        bool performances;
+    };
+    // The device's bank list as this editor holds it, copied under this object's section.
+    BankListPtr bankListCopy();
+    // After bank contents changed: the refresh requests (the bank table's too when the list
+    // itself changed) and the other editors of the device.
+    void bankContentsChanged(bool listChanged);
+    // Runs `change` on the bank list inside the Banks frame (the store's busy mark, retried
+    // until had); the refresh requests follow when it answers true.
+    bool changeBanks(const std::function<bool(BankList&)>& change, bool listChanged = false);
+    // An entry of a slot menu, by its title (titles of no shared entry do nothing).
+    void slotMenuEntry(const SlotTarget& target, const std::string& title);
+    void sendSoundToEditBuffer(const SlotTarget& target, std::int32_t row);
+    void loadSlot(const SlotTarget& target, std::int32_t row);
+    // The messages into slot `row` of the target's bank (kind -1: any), inside the Banks frame.
+    void receiveIntoSlot(const SlotTarget& target, const std::vector<Bytes>& messages, int kind,
+                         std::int32_t row);
+    void saveSlot(const SlotTarget& target, std::int32_t row);
+    void copySlot(const SlotTarget& target, std::int32_t row);
+    void pasteSlot(const SlotTarget& target, std::int32_t row);
+    void initializeSlot(const SlotTarget& target, std::int32_t row);
+    void eraseSlots(const SlotTarget& target, const std::vector<std::int32_t>& rows);
+    // Reads the slot into the edit buffer with the parser handed over (bankEditBusy); `shown`
+    // runs, while the parser is still this thread's, when the reader took it (with whether the
+    // slot holds a drum kit).
+    void editBankSlot(const SlotTarget& target, std::int32_t row,
+                      const std::function<void(bool drumKit)>& shown);
+    // The request or send of every sound (and, when asked, every performance) of a bank;
+    // nothing without a bank list or that bank.
+    void queueWholeBank(std::int32_t bankIndex, bool send, bool withPerformances);
+    // The bank's slots as one .syx file, and a .syx or .sbk file read into the bank through a
+    // scratch copy (the bank is replaced only when a slot took data).
+    void saveBankFile(std::int32_t bankIndex);
+    void loadBankFile(std::int32_t bankIndex);
+    // Sets a tag's value through the handler, as a control of the tag would.
+    void setControlValue(std::int32_t tag, float value);
+
+    virtual void queueBankRequest(std::unique_ptr<BankUpdateRequest> request) = 0;
+    // The default file "Initialize" reads into a slot.
+    virtual const char* defaultSlotFile(bool performances) = 0;
+    // The dumps of a sound bank (.sbk) file's records.
+    virtual std::vector<Bytes> soundBankDumps(std::span<const std::uint8_t> bytes) = 0;
+    // "Edit" of a slot the reader took: the page that shows it.
+    virtual void showEditedSlot(bool performances, bool drumKit) = 0;
     // ---- end PageEditorBanks.cpp ----------------------------------------------------------
     // ---- PageEditorSoundMenus.cpp ---------------------------------------------------------
+    // The waveform and drum-key name controls and menus of the profile; false when the tag is
+    // not one of them.
+    bool waveformOrDrumKeyMenuCommand(CControl* control, std::int32_t tag, float value);
+    // The layer whose waveform menu and the drum key whose sound menu was last opened or
+    // stepped. A kind's current submenu is the remembered one of that object, so it never
+    // outlives its menu.
+    std::int32_t waveformMenuLayer = 0;
+    std::int32_t selectedDrumKey = 0;
+    // A choice (value 0 or more, made in `control`) or a step (-1 next, -2 previous).
+    void waveformMenuChosen(CControl* control, float value);
+    // A sound menu's choice or step into the bank and program ids; `remembered` is the
+    // submenu the object last chose from. leaveOutKits: drum kits are no choice.
+    void soundMenuChosen(CControl* control, float value, std::int32_t bankId,
+                         std::int32_t programId, COptionMenu*& remembered, bool leaveOutKits);
+    void drumKeySoundMenuChosen(CControl* control, float value);
+    // Opens a hidden menu below the control that asked for it (at the frame's corner when
+    // the control is not in the frame).
+    void popupMenuBelow(COptionMenu* menu, CControl* control);
+    // The drum-key sound menu is about to open: its user-bank submenus are filled.
+    virtual void drumKeySoundMenuOpening() {}
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
 };

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "pages/common/PageTableLayout.h"
 
@@ -143,14 +144,10 @@ struct PageProfile {
     // ---- end PageEditorLearn.cpp ----------------------------------------------------------
 
     // ---- PageEditorRefresh.cpp: full refresh and page push ---------------------------------
-    // Layer 1's name tag (layer l's is this + l).
-    std::int32_t layerName1;
     // The object names the name controls show (-1: none), and the insert-effect link switch
     // (-1: the product has none).
     std::array<std::int32_t, 3> objectNames;
     std::int32_t linkInsertFXTag;
-    // The switch that shows the keyboard strip.
-    std::int32_t showKeyboardTag;
     // The modulation wheel and controls 1-4 follow the pitch-bend fader (pitchBendTag) in a row.
     // The insert effects' modulation range fields (typed through their own menus), and the
     // menus that show their current entry as their title.
@@ -192,17 +189,116 @@ struct PageProfile {
     // ---- end PageEditorEdits.cpp ----------------------------------------------------------
 
     // ---- PageEditorPages.cpp: page, selection and view commands ----------------------------
+    // Layer 1's name (layer l's is this + l); the layer count is numLayersParam.
+    std::int32_t layerName1;
+    // The three page buttons in a row from here (the first page, the Sound page, System).
+    std::int32_t firstPageTag;
+    // The layer page's sub-page selectors besides layerEnvPageTag and layerModPageTag.
+    std::int32_t layerLFONoisePageTag;
+    // The buttons that fill and pop up the modulation-destination menus of the first insert
+    // effect (the rack's performance, the keyboard's drum kit) and of the sound's.
+    std::int32_t buildFirstModDestMenuTag;
+    std::int32_t buildSoundModDestMenuTag;
+    // The layer select menu's button and the focus column's tags: the focus parameter a
+    // control names and the button of the focus menu (selectedLayerTag, focusLayerParamMenuTag
+    // and the list focusLayerParams are the elements').
+    std::int32_t layerSelectMenuTag;
+    std::int32_t focusLayerParamTag;
+    std::int32_t focusLayerParamMenuButtonTag;
+    std::int32_t showKeyboardTag;
     // ---- end PageEditorPages.cpp ----------------------------------------------------------
 
     // ---- PageEditorCopyLink.cpp: copy, link and initialise commands ------------------------
+    // The layer copy and link menus: a parameter's (copy to many, copy to one, link), the
+    // eight section buttons in a row from layerSectionMenuFirstTag and the open section's link
+    // and unlink choices, the layer menu's button (its choice is layerMenuTag), the whole layer's
+    // copy and link choices.
+    std::int32_t layerParamCopyMenuTag;
+    std::int32_t layerParamCopySingleMenuTag;
+    std::int32_t layerParamLinkMenuTag;
+    std::int32_t layerSectionMenuFirstTag;
+    std::int32_t layerSectionLinkMenuTag;
+    std::int32_t layerSectionUnlinkMenuTag;
+    std::int32_t layerMenuButtonTag;
+    std::int32_t layerCopyMenuTag;
+    std::int32_t layerCopySingleMenuTag;
+    std::int32_t layerLinkMenuTag;
+    std::int32_t layerUnlinkMenuTag;
+    // The drum-kit table's key menu and the sound dump request's bank and program.
+    std::int32_t drumKeyMenuTag;
+    std::int32_t soundDumpBankParam;
+    std::int32_t soundDumpProgParam;
+    // Parts the copy-target menus offer (0: the product has none).
+    std::int32_t parts;
+    // The layer page's sections as layer 1's ids in layout order (the waveform as
+    // layerWaveform1; -1 and -2 are layout gaps); filled by fillLayerPageLists.
+    static constexpr std::size_t kLayerSections = 8;
+    std::array<std::vector<std::int32_t>, kLayerSections> layerSections;
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
 
     // ---- PageEditorFiles.cpp: dump and .syx file commands ----------------------------------
+    // What the dump buttons and files work on.
+    enum class DumpObject {
+        System,
+        Performance,
+        DrumKit,
+        Sound,
+        PerformanceInsertFX,
+        DrumKitInsertFX,
+        SoundInsertFX,
+    };
+    // A load and a save button of one object: the reader's kind filter, the remembered folder,
+    // the name control that proposes the file name (-1: the algorithm's name instead) and the
+    // insert effect's algorithm parameter (-1: not an insert effect; an insert effect is loaded
+    // as one undo step and saved only while its algorithm is 0 or more).
+    struct ObjectFile {
+        std::int32_t loadTag;
+        std::int32_t saveTag;
+        DumpObject object;
+        int kind;
+        std::string& (*folder)();
+        std::int32_t nameId;
+        std::int32_t algorithmId;
+    };
+    // The request and send buttons (-1: the product has none).
+    struct DumpTransferTag {
+        std::int32_t tag;
+        DumpObject object;
+        bool send;
+    };
+    std::span<const ObjectFile> objectFiles;
+    std::span<const DumpTransferTag> dumpTransferTags;
+    std::int32_t loadSystemTag;
+    std::int32_t saveSystemTag;
+    // The kit request button, its popup menu and the popup's bank submenus.
+    // (its menu's and submenus' tags are the elements' kitRequestMenuTag, kitRequestSubMenuTag)
+    std::int32_t kitRequestButtonTag;
+    // The dump targets: the kit's bank, program and mode (and the mode's plain value that
+    // means "use the bank and program"), the sound's bank, the performance's bank and mode
+    // (-1: none).
+    std::int32_t kitDumpBankId;
+    std::int32_t kitDumpProgId;
+    std::int32_t kitDumpModeId;
+    float kitDumpModeBankProg;
+    std::int32_t soundDumpBankId;
+    std::int32_t perfDumpBankId;
+    std::int32_t perfDumpModeId;
     // ---- end PageEditorFiles.cpp ----------------------------------------------------------
 
     // ---- PageEditorBanks.cpp: bank commands ------------------------------------------------
+    // "Send program" of a sound slot: on this channel parameter's plain value; the bank select
+    // is the bank's number (true) or its index in the list (false).
+    std::int32_t keyboardChanId;
+    bool programChangeByBankNumber;
     // ---- end PageEditorBanks.cpp ----------------------------------------------------------
 
     // ---- PageEditorSoundMenus.cpp: waveform and drum-key menus -----------------------------
+    // Drum key 0's name control (key k's is this + k); the menus' own tags are the elements'
+    // waveformMenuTag and soundDrumKeyMenuTag.
+    std::int32_t drumKeyNameTag1;
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
 };
+
+// The layer page is laid out alike in both products: fills the profile's layer sections from
+// its layers.first and layerWaveform1.
+void fillLayerPageLists(PageProfile& profile);
