@@ -14,8 +14,9 @@ namespace parlune {
 
 namespace {
 
-// The sound tables start without rows: the bank lists the idle reads give them their slots.
-constexpr std::int32_t kSoundTableRows = 0;
+// The sound tables hold a row for each of a bank's 128 slots (a table never grows past the
+// count it was made with); the full refresh shows them, the idle fills them from the bank lists.
+constexpr std::int32_t kSoundTableRows = 128;
 
 bool isElement(const char* name, const char* element) {
     return name && strcasecmp(name, element) == 0;

@@ -81,7 +81,7 @@ TEST_F(KeyboardElementsTest, EachKeyboardElementBuildsItsViewInAnyLetterCaseAndI
     const auto soundTable = [&](CView* view) {
         auto* t = as<PatchTable>(view);
         if (!t) return;
-        EXPECT_EQ(t->getMaxRowCount(), 0);
+        EXPECT_EQ(t->getMaxRowCount(), 128);  // room for every slot of a bank
         EXPECT_EQ(t->getPlug(), model);
     };
     const auto layerCount = [&](CView* view) {

@@ -1,0 +1,272 @@
+// The keyboard editor's layout as built: the product elements, the controls the editor looks up
+// by tag, the command controls, and a view that edits every device parameter.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "KeyboardEditorFixture.h"
+#include "LayoutViews.h"
+#include "keyboard/ParluneParams.h"
+#include "keyboard/pages/KeyboardFocusParams.h"
+#include "kit/gui/CFrame.h"
+#include "tables/DrumKitTable.h"
+#include "tables/PatchTable.h"
+#include "tables/TobraceTable.h"
+#include "tables/nTableColumn.h"
+#include "tables/nTableContainer.h"
+#include "widgets/CTTText.h"
+#include "widgets/Keyboard.h"
+#include "widgets/LineFader.h"
+#include "widgets/base/iControl.h"
+#include "widgets/nDarken.h"
+#include "widgets/nOptionMenu.h"
+#include "widgets/nPage.h"
+#include "widgets/nResizeBox.h"
+#include "widgets/nToolTips.h"
+
+namespace pagestest {
+namespace {
+
+using namespace parlune;
+
+// A view's tag: a control's, or a table's or page's (-1: none).
+std::int32_t tagOf(CView* view) {
+    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
+    if (auto* control = dynamic_cast<iControl*>(view)) return control->getTag();
+    return -1;
+}
+
+class KeyboardLayout : public KeyboardEditorTest {
+protected:
+    void SetUp() override {
+        KeyboardEditorTest::SetUp();
+        ASSERT_TRUE(open());
+        ASSERT_NE(editor->getFrame(), nullptr);
+    }
+    std::vector<CView*> views() {
+        std::vector<CView*> all;
+        collect(editor->getFrame(), all);
+        return all;
+    }
+    // The views of class T (and, when given, tag) in the frame.
+    template <typename T>
+    std::vector<T*> viewsOf(std::int32_t tag = -1) {
+        std::vector<T*> found;
+        for (CView* view : views())
+            if (auto* typed = dynamic_cast<T*>(view))
+                if (tag < 0 || tagOf(view) == tag) found.push_back(typed);
+        return found;
+    }
+};
+
+TEST_F(KeyboardLayout, TheProductElementsHaveTheirSizesAndTags) {
+    struct Element {
+        const char* what;
+        std::function<std::vector<CView*>()> find;
+        float width, height;
+        std::size_t count;
+    };
+    const auto all = [&](auto typed) {
+        std::vector<CView*> out(typed.begin(), typed.end());
+        return out;
+    };
+    const std::vector<Element> elements = {
+        {"drum-kit table", [&] { return all(viewsOf<DrumKitTable>(kGUIDrumKitTable)); }, 852, 584,
+         1},
+        {"layer table",
+         [&] {
+             std::vector<CView*> out;
+             for (TobraceTable* t : viewsOf<TobraceTable>(kGUILayerTable))
+                 if (!dynamic_cast<DrumKitTable*>(t)) out.push_back(t);
+             return out;
+         },
+         418, 221, 1},
+        {"keyboard", [&] { return all(viewsOf<Keyboard>()); }, 950, 96, 1},
+        {"flash sound table", [&] { return all(viewsOf<PatchTable>(kGUIFLSSoundTable)); }, 418, 710,
+         1},
+        {"RAM sound table", [&] { return all(viewsOf<PatchTable>(kGUIRAMSoundTable)); }, 418, 710,
+         1},
+        {"flash layer count", [&] { return all(viewsOf<nToolTips>(kGUIFLSLayerCount)); }, 100, 26,
+         1},
+        {"RAM layer count", [&] { return all(viewsOf<nToolTips>(kGUIRAMLayerCount)); }, 100, 26, 1},
+        {"dump overlay", [&] { return all(viewsOf<nBypassOverlay>(kDumpInProgress)); }, 1184, 796,
+         1},
+    };
+    for (const Element& e : elements) {
+        SCOPED_TRACE(e.what);
+        const std::vector<CView*> found = e.find();
+        ASSERT_EQ(found.size(), e.count);
+        EXPECT_EQ(found[0]->getViewSize().getWidth(), e.width);
+        EXPECT_EQ(found[0]->getViewSize().getHeight(), e.height);
+    }
+    // The overlay covers the pages below the header.
+    EXPECT_EQ(describe(frameRect(firstControl(kDumpInProgress))),
+              describe(CRect(0, 32, 1184, 828)));
+}
+
+TEST_F(KeyboardLayout, EveryTagTheEditorLooksUpFindsTheClassItExpects) {
+    struct Expect {
+        std::int32_t tag;
+        const char* what;
+        std::function<bool(CControl*)> is;
+    };
+    const auto container = [](CControl* c) { return unwrapped<nTableContainer>(c) != nullptr; };
+    const auto text = [](CControl* c) { return dynamic_cast<CTTText*>(c) != nullptr; };
+    const auto menu = [](CControl* c) { return dynamic_cast<nOptionMenu*>(c) != nullptr; };
+    const auto fader = [](CControl* c) { return dynamic_cast<SLineFader*>(c) != nullptr; };
+    const std::vector<Expect> expected = {
+        {kGUIDrumKitTableContainer, "table container", container},
+        {kGUILayerTableContainer, "table container", container},
+        {kGUIFLSSoundTableContainer, "table container", container},
+        {kGUIRAMSoundTableContainer, "table container", container},
+        {kGUIFrame, "page", [](CControl* c) { return unwrapped<nPage>(c) != nullptr; }},
+        {kGUIResize, "resize box",
+         [](CControl* c) { return dynamic_cast<nResizeBox*>(c) != nullptr; }},
+        {kKFXModDestMin, "value text", text},
+        {kKFXModDestMax, "value text", text},
+        {kSFXModDestMin, "value text", text},
+        {kSFXModDestMax, "value text", text},
+        {kSFXModSource, "option menu", menu},
+        {kSoundGMAlias, "option menu", menu},
+        {kPitchBend, "line fader", fader},
+        {kModWheel, "line fader", fader},
+        {kCtrl1, "line fader", fader},
+        {kCtrl2, "line fader", fader},
+        {kCtrl3, "line fader", fader},
+        {kCtrl4, "line fader", fader},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.tag);
+        CControl* found = firstControl(e.tag);
+        ASSERT_NE(found, nullptr) << "no control";
+        EXPECT_TRUE(e.is(found)) << "the first control is a " << typeid(*found).name() << ", not a "
+                                 << e.what;
+    }
+}
+
+// Every tag of the handler's command tables names a view of the opened editor: a control of the
+// layout, a hidden menu the editor made after the build, or a table's cell or menu.
+TEST_F(KeyboardLayout, EveryCommandTheHandlerServesHasAView) {
+    std::set<std::int32_t> tags;
+    for (CView* view : views()) tags.insert(tagOf(view));
+    std::vector<std::int32_t> wanted;
+    for (auto list :
+         {PlugEd::pageCommandTags(), PlugEd::copyLinkCommandTags(), PlugEd::fileCommandTags()})
+        wanted.insert(wanted.end(), list.begin(), list.end());
+    for (const PlugEd::BankCommandTag& command : PlugEd::bankCommandTable())
+        wanted.push_back(command.tag);
+    // The table containers the full refresh lays its tables into.
+    for (std::int32_t tag : {kGUIDrumKitTableContainer, kGUILayerTableContainer,
+                             kGUIFLSSoundTableContainer, kGUIRAMSoundTableContainer})
+        wanted.push_back(tag);
+    // Command tags no lasting view carries, each for its reason.
+    const std::map<std::int32_t, const char*> noView = {
+        // Menus the handler builds when it pops them up.
+        {kLayerParamCopyMenu, "copy targets"},
+        {kLayerParamCopySingleMenu, "copy targets"},
+        {kLayerParamLinkMenu, "link targets"},
+        {kLayerSectionParamLinkMenu, "section link targets"},
+        {kLayerSectionParamUnlinkMenu, "section unlink targets"},
+        {kLayerCopyMenu, "layer copy targets"},
+        {kLayerCopySingleMenu, "layer copy targets"},
+        {kLayerLinkMenu, "layer link targets"},
+        {kLayerUnlinkMenu, "layer unlink targets"},
+        {kKitRequestSubMenu, "the kit request menu's bank submenus"},
+        // The tables' own row menus.
+        {kFLSSoundTableMenu, "the flash table's row menu"},
+        {kRAMSoundTableMenu, "the RAM table's row menu"},
+        {kDrumKitTableRightClickMenu, "the drum-kit table's row menu"},
+        // Option menus ask for their entries under these (a build attribute of the menu).
+        {kBuildKitInsertFXModDestMenu, "the kit modulation destination's entries"},
+        {kBuildSoundInsertFXModDestMenu, "the sound modulation destination's entries"},
+        {kGUILayerSelectMenu, "the layer menu's entries"},
+        // Reported by the layer table's focus column.
+        {kFocusLayerParam, "the layer table's focus cells"},
+        // The layer-edit section's sub-page selectors and section menus (the section is a
+        // see-through placeholder until the control sections are built).
+        {kLayerLFONoisePage, "layer-edit section"},
+        {kLayerEnvPage, "layer-edit section"},
+        {kLayerModPage, "layer-edit section"},
+        {kGUILayerParamWaveformSectionMenu, "layer-edit section"},
+        {kGUILayerParamPitchSectionMenu, "layer-edit section"},
+        {kGUILayerParamFilterSectionMenu, "layer-edit section"},
+        {kGUILayerParamControlSectionMenu, "layer-edit section"},
+        {kGUILayerParamLFOSectionMenu, "layer-edit section"},
+        {kGUILayerParamModSectionMenu, "layer-edit section"},
+        {kGUILayerParamEnvSectionMenu, "layer-edit section"},
+        {kGUILayerParamOutputSectionMenu, "layer-edit section"},
+    };
+    for (std::int32_t tag : wanted) {
+        const bool found = tags.count(tag) || firstControl(tag);
+        if (noView.count(tag))
+            EXPECT_FALSE(found) << tag << " is listed as " << noView.at(tag) << " but has a view";
+        else
+            EXPECT_TRUE(found) << tag;
+    }
+}
+
+// Every device parameter is edited somewhere: by a control of the layout, by a table column of its
+// layer or drum key (the layer table's focus column shows any of the focus list's parameters), or
+// is listed here with its reason.
+TEST_F(KeyboardLayout, EveryDeviceParameterIsEditedByAView) {
+    std::set<std::int32_t> covered;
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (firstControl(id)) covered.insert(id);
+    for (nTable* table : viewsOf<nTable>()) {
+        const std::int32_t tag = tagOf(table);
+        const bool drumKeys = tag == kGUIDrumKitTable, layers = tag == kGUILayerTable;
+        if (!drumKeys && !layers) continue;
+        const std::int32_t rows = drumKeys ? kDrumKeyParams.count : kLayerParams.count;
+        const std::int32_t stride = drumKeys ? kDrumKeyParams.stride : kLayerParams.stride;
+        for (const nTableColumn& column : table->getColumns())
+            if (column.tag >= 0 && column.tag < kNumParams)
+                for (std::int32_t r = 0; r < rows; ++r) covered.insert(column.tag + stride * r);
+        if (layers)
+            for (std::int32_t id : kFocusLayerParams)
+                if (id < kNumParams)
+                    for (std::int32_t r = 0; r < rows; ++r) covered.insert(id + stride * r);
+    }
+    // Device parameters without a view of their own, each for its reason.
+    const auto reason = [](std::int32_t id) -> const char* {
+        if (kLayerParams.contains(id) && kLayerParams.columnOf(id) == 0)
+            return "a layer's own number in the sound dumps";
+        if ((id >= kKFXInsertFXParam1 && id <= kKFXInsertFXParam32) ||
+            (id >= kSFXInsertFXParam1 && id <= kSFXInsertFXParam32))
+            return "the insert-effect slots, edited by the algorithms' rows of the sections";
+        return nullptr;
+    };
+    std::vector<std::int32_t> missing;
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (!covered.count(id) && !reason(id)) missing.push_back(id);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " without a view, first "
+                                 << (missing.empty() ? -1 : missing.front());
+    // The ones listed really have no control of their own.
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (reason(id)) {
+            EXPECT_EQ(firstControl(id), nullptr) << id;
+        }
+}
+
+TEST_F(KeyboardLayout, PagesCarryTheirTagsAndNumbers) {
+    std::map<std::int32_t, std::set<int>> pages;
+    for (CView* view : views())
+        if (auto* page = dynamic_cast<nPage*>(view); page && page->getTag() >= 0)
+            pages[page->getTag()].insert(page->getPageNumber());
+    const std::map<std::int32_t, std::set<int>> expected = {
+        {kGUIFrame, {0}}, {kGUIMode, {0, 1, 2}}, {kGUISetup, {1}}};
+    for (const auto& [tag, numbers] : expected) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(pages.count(tag)) << "no page of the tag";
+        for (int n : numbers) EXPECT_TRUE(pages[tag].count(n)) << "no page " << n;
+    }
+}
+
+}  // namespace
+}  // namespace pagestest
