@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <thread>
 
 #include "editor/CDIB.h"
@@ -205,6 +208,20 @@ std::unique_ptr<CDIB> screenPicture(Display* display, const ScreenRect& area) {
 bool writeScreenPng(Display* display, const ScreenRect& area, const std::string& path) {
     const std::unique_ptr<CDIB> picture = screenPicture(display, area);
     return picture && writePng(*picture, path);
+}
+
+void expectDistinctPictures(const std::string& emptyPath, const std::vector<std::string>& written) {
+    const auto readFile = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::map<std::string, std::string> seen{{readFile(emptyPath), "the empty window"}};
+    for (const std::string& path : written) {
+        const std::string bytes = readFile(path);
+        ASSERT_FALSE(bytes.empty()) << path;
+        const auto [at, fresh] = seen.emplace(bytes, path);
+        EXPECT_TRUE(fresh) << path << " shows the same as " << at->second;
+    }
 }
 
 std::string failurePngName(const std::string& what) {

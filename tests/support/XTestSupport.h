@@ -62,6 +62,10 @@ bool writeScreenPng(_XDisplay* display, const ScreenRect& area, const std::strin
 // colour: something has been drawn there.
 bool bandPainted(_XDisplay* display, unsigned long window, int width, int height);
 
+// Fails the running test for every picture file among `written` whose bytes equal those of an
+// earlier one or of `emptyPath` (the empty window): each picture must show something new.
+void expectDistinctPictures(const std::string& emptyPath, const std::vector<std::string>& written);
+
 // "<suite>.<test>.png" of the running test, or "<suite>.<test>.<what>.png" (parameterised names
 // made safe for a file name).
 std::string failurePngName(const std::string& what = {});

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,11 +45,6 @@ struct DrawingPath {
     const char* name;
     bool openGL;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The first insert algorithm of at least 20 parameters among which are buttons, menus and plain
 // value rows (-1: none).
@@ -217,13 +210,7 @@ TEST_P(RackEditorX11, EveryPageInARealWindow) {
     XCloseDisplay(display);
 
     // No two pictures are the same, and none is the empty window.
-    std::map<std::string, std::string> seen{{readFile(folder + "/tobrace-empty.png"), "empty"}};
-    for (const std::string& path : written) {
-        const std::string bytes = readFile(path);
-        ASSERT_FALSE(bytes.empty()) << path;
-        const auto [at, fresh] = seen.emplace(bytes, path);
-        EXPECT_TRUE(fresh) << path << " shows the same as " << at->second;
-    }
+    xtest::expectDistinctPictures(folder + "/tobrace-empty.png", written);
     failure.writeIfFailed();
 }
 

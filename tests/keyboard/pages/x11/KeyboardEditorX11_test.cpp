@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -49,11 +47,6 @@ struct DrawingPath {
     const char* name;
     bool openGL;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The visible views of the frame that pass `wanted`, with their rectangles in frame coordinates.
 void collectViews(CViewContainer* container, const std::function<bool(CView*)>& wanted,
@@ -184,13 +177,7 @@ TEST_P(KeyboardEditorX11, EveryPageInARealWindow) {
     XCloseDisplay(display);
 
     // No two pictures are the same, and none is the empty window.
-    std::map<std::string, std::string> seen{{readFile(folder + "/parlune-empty.png"), "empty"}};
-    for (const std::string& path : written) {
-        const std::string bytes = readFile(path);
-        ASSERT_FALSE(bytes.empty()) << path;
-        const auto [at, fresh] = seen.emplace(bytes, path);
-        EXPECT_TRUE(fresh) << path << " shows the same as " << at->second;
-    }
+    xtest::expectDistinctPictures(folder + "/parlune-empty.png", written);
     failure.writeIfFailed();
 }
 
