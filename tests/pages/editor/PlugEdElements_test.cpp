@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/RackParamIds.h"
@@ -37,36 +38,8 @@ namespace {
 using namespace tobrace;
 using Access = PlugEdTestAccess;
 
-std::int32_t tagOf(CView* view) {
-    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
-    if (auto* control = dynamic_cast<iControl*>(view)) return control->getTag();
-    return -1;
-}
-
 // The elements built one by one on a frame of the test's own, with no layout behind them.
-class RackElementsTest : public RackEditorTest {
-protected:
-    void SetUp() override {
-        RackEditorTest::SetUp();
-        frame = std::make_unique<CFrame>(CRect(0, 0, 1184, 940), nullptr, editor);
-    }
-    void TearDown() override {
-        // The frame owns what was built; the editor must not reach for it afterwards.
-        Access::forgetViews(*editor);
-        frame.reset();
-        RackEditorTest::TearDown();
-    }
-
-    // Builds `name` through the editor and puts it in the frame (which then owns it).
-    CView* build(const char* name, const CRect& rect, std::int32_t tag) {
-        CView* view = editor->createControl(name, rect, editor, tag, frame.get(), CPoint(),
-                                            CPoint(), nullptr);
-        if (view) frame->addView(view);
-        return view;
-    }
-
-    std::unique_ptr<CFrame> frame;
-};
+class RackElementsTest : public ElementsOnOwnFrame<RackEditorTest, Access> {};
 
 TEST_F(RackElementsTest, EachProductElementBuildsItsViewInAnyLetterCaseAndIsRecorded) {
     struct Case {

@@ -1,11 +1,15 @@
 #pragma once
 // What the layout tests of either product use to walk an opened editor's views.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/gui/CControl.h"
+#include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
+#include "widgets/base/iControl.h"
 #include "widgets/base/iControlWrapper.h"
 
 namespace pagestest {
@@ -17,6 +21,13 @@ inline void collect(CViewContainer* container, std::vector<CView*>& views) {
         views.push_back(view);
         if (auto* inner = dynamic_cast<CViewContainer*>(view)) collect(inner, views);
     }
+}
+
+// A view's tag: a control's, or a table's or page's (-1: none).
+inline std::int32_t tagOf(CView* view) {
+    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
+    if (auto* control = dynamic_cast<iControl*>(view)) return control->getTag();
+    return -1;
 }
 
 // The view's rectangle in frame coordinates.
@@ -41,5 +52,33 @@ T* unwrapped(CControl* control) {
         return dynamic_cast<T*>(wrapper->getWrappedControl());
     return nullptr;
 }
+
+// A product's editor fixture whose elements are built one by one on a frame of the test's own,
+// with no layout behind them. Access is the product's test access (forgetViews).
+template <class Fixture, class Access>
+class ElementsOnOwnFrame : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        frame = std::make_unique<CFrame>(CRect(0, 0, 1184, 940), nullptr, this->editor);
+    }
+    void TearDown() override {
+        // The frame owns what was built; the editor must not reach for it afterwards.
+        Access::forgetViews(*this->editor);
+        frame.reset();
+        Fixture::TearDown();
+    }
+
+    // Builds `name` through the editor and puts it in the frame (which then owns it).
+    CView* build(const char* name, const CRect& rect, std::int32_t tag,
+                 char** attributes = nullptr) {
+        CView* view = this->editor->createControl(name, rect, this->editor, tag, frame.get(),
+                                                  CPoint(), CPoint(), attributes);
+        if (view) frame->addView(view);
+        return view;
+    }
+
+    std::unique_ptr<CFrame> frame;
+};
 
 }  // namespace pagestest

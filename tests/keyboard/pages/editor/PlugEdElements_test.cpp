@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KeyboardEditorFixture.h"
+#include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "editor/framework/Elements.h"
 #include "keyboard/pages/KeyboardFocusParams.h"
@@ -35,37 +36,8 @@ namespace {
 using namespace parlune;
 using Access = PlugEdTestAccess;
 
-std::int32_t tagOf(CView* view) {
-    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
-    if (auto* control = dynamic_cast<iControl*>(view)) return control->getTag();
-    return -1;
-}
-
 // The elements built one by one on a frame of the test's own, with no layout behind them.
-class KeyboardElementsTest : public KeyboardEditorTest {
-protected:
-    void SetUp() override {
-        KeyboardEditorTest::SetUp();
-        frame = std::make_unique<CFrame>(CRect(0, 0, 1184, 940), nullptr, editor);
-    }
-    void TearDown() override {
-        // The frame owns what was built; the editor must not reach for it afterwards.
-        Access::forgetViews(*editor);
-        frame.reset();
-        KeyboardEditorTest::TearDown();
-    }
-
-    // Builds `name` through the editor and puts it in the frame (which then owns it).
-    CView* build(const char* name, const CRect& rect, std::int32_t tag,
-                 char** attributes = nullptr) {
-        CView* view = editor->createControl(name, rect, editor, tag, frame.get(), CPoint(),
-                                            CPoint(), attributes);
-        if (view) frame->addView(view);
-        return view;
-    }
-
-    std::unique_ptr<CFrame> frame;
-};
+class KeyboardElementsTest : public ElementsOnOwnFrame<KeyboardEditorTest, Access> {};
 
 TEST_F(KeyboardElementsTest, EachKeyboardElementBuildsItsViewInAnyLetterCaseAndIsRecorded) {
     struct Case {

@@ -36,13 +36,6 @@ namespace {
 
 using namespace parlune;
 
-// A view's tag: a control's, or a table's or page's (-1: none).
-std::int32_t tagOf(CView* view) {
-    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
-    if (auto* control = dynamic_cast<iControl*>(view)) return control->getTag();
-    return -1;
-}
-
 class KeyboardLayout : public KeyboardEditorTest {
 protected:
     void SetUp() override {
