@@ -19,6 +19,8 @@
 #include "kit/gui/CFrame.h"
 #include "pages/common/PageEditor.h"
 #include "tables/DrumKitTable.h"
+#include "tables/TableDragText.h"
+#include "tables/TableProduct.h"
 #include "tables/TobraceTable.h"
 #include "tables/nTableContainer.h"
 #include "widgets/CTTText.h"
@@ -61,16 +63,10 @@ void addColumn(nTableContainer& container, const ColumnSpec& c) {
     }
 }
 
-// Row r of a kit table is key r + 47 counted from C-2: B1 for the first, D7 for the last.
-void setDrumKeyLabels(nTable& table) {
-    static constexpr const char* kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                   "F#", "G",  "G#", "A",  "A#", "B"};
-    for (std::int32_t row = 0; row < PageEditor::kDrumKeys; ++row) {
-        const std::int32_t key = row + 47;
-        char label[8];
-        std::snprintf(label, sizeof label, "%s%d", kNoteNames[key % 12], key / 12 - 2);
-        table.setCellText(row, -1, label);
-    }
+// Row r of a kit table is key r of the product's drum keys: B1 for the first, D7 for the last.
+void setDrumKeyLabels(nTable& table, std::int32_t noteOffset) {
+    for (std::int32_t row = 0; row < PageEditor::kDrumKeys; ++row)
+        table.setCellText(row, -1, drumKeyNoteName(row, noteOffset).c_str());
 }
 
 // A wheel or controller fader's position for a controller value (0 .. 127; -1 before any).
@@ -186,7 +182,7 @@ void PageEditor::finishTable(const TableLayout& layout, nTable& table, bool colu
             if (keepState) table.readStateJSON(uiState.get());
             table.invalidateRows(keepState, true);
             learnDisplayChanged.testAndSet();
-            setDrumKeyLabels(table);
+            setDrumKeyLabels(table, profile.tables->drumKeyNoteOffset);
             return;
         }
         case Rows::Layers: {
