@@ -46,6 +46,28 @@ constexpr PageIdRun kDirectParams[] = {
 constexpr std::int32_t kAlgorithmMenus[] = {kSFXInsertFXAlgo};
 // ---- end PageEditorEdits.cpp ----
 
+// ---- PageEditorShowValue.cpp: what the value display sets as it comes ----
+constexpr PageIdRun kShownAsTheyCome[] = {
+    {kFXModSourceMin, 1, 2},
+    {kFXInsertOut, 1, kFXReverbReturn - kFXInsertOut + 1},
+    {kFXChorusLFORate, 1, kFXReverbDef - kFXChorusLFORate + 1},
+};
+constexpr PageIdRun kShownWithUndo[] = {
+    {kSysFineTune, 1, 1},
+    {kSysTempo, 1, 1},
+    {kSysStakChan, 1, kSysCtrl4 - kSysStakChan + 1},
+    {kSoundReStrikeLim, 1, 1},
+    {kSFXModSourceMin, 1, 2},
+    {kSFXChorusMix, 1, 3},
+};
+constexpr PageIdRun kShownDeviceParams[] = {
+    {kPerfDumpBank, 1, 2},
+    {kDrumKitDumpBank, 1, 2},
+    {kSoundDumpBank, 1, 2},
+    {kKeyboardChan, 1, 1},
+};
+// ---- end PageEditorShowValue.cpp ----
+
 // ---- PageEditorElements.cpp: the rack's elements and menus ----
 // The user banks the sound menus offer besides the factory banks: the RAM bank 1 and the card
 // banks 96 to 127, in that order (slot 0 RAM001, slot n - 95 for card bank n).
@@ -96,6 +118,12 @@ PageProfile rackPageProfile() {
     profile.programChangeByBankNumber = false;
     // ---- waveform and drum-key menus ----
     profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- value display ----
+    profile.layerLinkGroup1 = kLayer1LinkGrp;
+    profile.modDestParams = {kFXModDest, kSFXModDest};
+    profile.shownAsTheyCome = kShownAsTheyCome;
+    profile.shownWithUndo = kShownWithUndo;
+    profile.shownDeviceParams = kShownDeviceParams;
     // ---- end ----
     // ---- PageEditorEdits.cpp ----
     profile.layerMute1 = kLayer1Mute;

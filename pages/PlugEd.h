@@ -168,11 +168,10 @@ protected:
     CView* makeInsertFXSection(const CRect& rect, CControlListener* listener, TrueTypeFont* font,
                                CFrame* frame, bool sound, std::vector<bool>& rowKinds,
                                std::vector<std::int32_t>& rowTags) override;
-    // The part focus menu, the part menus and the sound menu; the kit request menu's mark.
+    // The part focus menu, the part menus and the sound menu.
     void buildProductFocusMenus() override;
     void buildProductEmptyMenus() override;
     void buildProductBankMenus(const cJSON* factoryBanks) override;
-    void productMenusBuilt() override;
     // ---- end PlugEdElements.cpp ------------------------------------------------------------
     // ---- PlugEdUiState.cpp -----------------------------------------------------------------
     std::vector<UiStateNumber> uiStateNumbers() const override;
@@ -284,7 +283,6 @@ protected:
                      int program) override;
     void buildDump(DumpObject object, Bytes& out) override;
     void transferDump(DumpObject object, bool send) override;
-    void kitRequestMenuOpening() override;
     // ---- end PlugEdFiles.cpp ---------------------------------------------------------------
     // ---- PlugEdBanks.cpp -------------------------------------------------------------------
     // The bank manager's commands; false when the tag is not one of them.
@@ -312,27 +310,14 @@ protected:
     std::int32_t patchMenuPart = 0;
     // A choice or step of the part sound menu for patchMenuPart.
     void partSoundMenuChosen(CControl* control, float value);
-    void drumKeySoundMenuOpening() override;
     // ---- end PlugEdSoundMenus.cpp ----------------------------------------------------------
     // ---- PlugEdBankMenus.cpp ---------------------------------------------------------------
 public:
-    // The kit request menu's user banks (the drum kits of each bank of the list) replace the
-    // ones the menu held; the entries afterBuild made stay.
-    void rebuildKitRequestMenu();
-    // The user-bank submenus of the sound menu and of the drum-key sound menu take the filled
-    // slots of their banks (the drum-key menu leaves drum kits out). While the bank store is
-    // busy the menus keep what they showed.
+    // The sound menu's user-bank submenus take every filled slot of their banks (the kit
+    // request menu and the drum-key sound menu are the shared editor's).
     void fillSoundMenuUserBanks();
-    void fillDrumKeySoundMenuUserBanks();
 
 protected:
-    void fillUserBankSubMenus(COptionMenu* menu, bool leaveOutKits);
-    // afterBuild made the kit request menu: its entries now are the ones every rebuild keeps.
-    void kitRequestMenuBuilt();
-    // How many entries afterBuild gave the kit request menu (the fixed ones and the factory
-    // banks holding kits), and whether the last rebuild put the RAM bank's entry among them.
-    std::int32_t kitRequestBuiltEntries = 3;
-    bool kitRequestRamEntry = false;
     // ---- end PlugEdBankMenus.cpp -----------------------------------------------------------
     // ---- RackControlSections.cpp -----------------------------------------------------------
 public:
@@ -386,27 +371,11 @@ protected:
     void saveDefaultFile(std::int32_t tag, bool& saved, bool performance);
     // ---- end PlugEdValueText.cpp -----------------------------------------------------------
     // ---- PlugEdShowValue.cpp ---------------------------------------------------------------
-public:
-    // A changed value on its way to the views (the framework's idle, GUI thread): the controls
-    // of the tag, the table cells, graphs and keyboard keys that show it, and the displays that
-    // depend on it.
-    void showParameterValue(std::int32_t tag, float value) override;
-
-protected:
-    // The values of parts, drum keys, layers and the per-row tags of the tables; false when
-    // the common end (showOtherValue) is still to run.
+    // The parts' values and the part table's link columns ahead of the shared display.
+    ProductShown showProductValue(std::int32_t tag, float value) override;
+    CControl* firstSaveDefaultButton() const override { return saveDefaultPerfButton; }
+    // A part parameter's value; false when the common end is still to run.
     bool showPartValue(std::int32_t tag, float value);
-    void showDrumKeyValue(std::int32_t tag, float value);
-    bool showLinkValue(std::int32_t tag);
-    bool showLayerValue(std::int32_t tag, float value);
-    // The common end: device parameters converted (or set as they are), the pitch bend, the
-    // save-default buttons, the selected layer, then the modulation range fields.
-    void showOtherValue(std::int32_t tag, float value);
-    // After the insert algorithm or the modulation destination changed: the range fields' typed
-    // entry follows the destination's kind and they are shown again.
-    void showModRangeFields(std::int32_t tag);
-    // Set as it is, then the undo buttons.
-    void showDirect(std::int32_t tag, float value);
     // ---- end PlugEdShowValue.cpp -----------------------------------------------------------
 };
 

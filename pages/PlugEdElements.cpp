@@ -162,8 +162,4 @@ void PlugEd::buildProductBankMenus(const cJSON* factoryBanks) {
     hideInFrame(soundMenu);
 }
 
-void PlugEd::productMenusBuilt() {
-    kitRequestMenuBuilt();
-}
-
 }  // namespace tobrace

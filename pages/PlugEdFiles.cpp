@@ -103,8 +103,4 @@ void PlugEd::transferDump(DumpObject object, bool send) {
     }
 }
 
-void PlugEd::kitRequestMenuOpening() {
-    rebuildKitRequestMenu();
-}
-
 }  // namespace tobrace

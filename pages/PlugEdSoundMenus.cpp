@@ -34,8 +34,4 @@ bool PlugEd::soundMenuCommand(CControl* control, std::int32_t tag, float value) 
     return waveformOrDrumKeyMenuCommand(control, tag, value);
 }
 
-void PlugEd::drumKeySoundMenuOpening() {
-    fillDrumKeySoundMenuUserBanks();
-}
-
 }  // namespace tobrace

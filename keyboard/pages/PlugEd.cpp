@@ -40,6 +40,17 @@ constexpr std::int32_t kAlgorithmMenus[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
 constexpr std::int32_t kCommandOnlyTags[] = {kGUISaveDefaultSound};
 // ---- end PageEditorEdits.cpp ----
 
+// ---- PageEditorShowValue.cpp: what the value display sets as it comes ----
+constexpr PageIdRun kShownAsTheyCome[] = {{kKFXModSourceMin, 1, 2}, {kKFXChorusMix, 1, 3}};
+constexpr PageIdRun kShownWithUndo[] = {
+    {kSysFineTune, 1, 1},      {kSysBaseChan, 1, kSysCtrl4 - kSysBaseChan + 1},
+    {kSoundReStrikeLim, 1, 1}, {kSFXModSourceMin, 1, 2},
+    {kSFXChorusMix, 1, 3},
+};
+constexpr PageIdRun kShownDeviceParams[] = {
+    {kDrumKitDumpBank, 1, 2}, {kSoundDumpBank, 1, 2}, {kKeyboardChan, 1, 1}};
+// ---- end PageEditorShowValue.cpp ----
+
 // ---- PageEditorElements.cpp: the keyboard's elements and menus ----
 // The user banks of the sound menus: the flash bank 1 and the RAM bank 2 (FLS001, RAM002).
 std::string keyboardUserBankName(std::int32_t slot) {
@@ -84,6 +95,12 @@ PageProfile keyboardPageProfile() {
     profile.programChangeByBankNumber = true;
     // ---- waveform and drum-key menus ----
     profile.drumKeyNameTag1 = kDrumKey1PatchName;
+    // ---- value display ----
+    profile.layerLinkGroup1 = kLayer1LinkGrp;
+    profile.modDestParams = {kKFXModDest, kSFXModDest};
+    profile.shownAsTheyCome = kShownAsTheyCome;
+    profile.shownWithUndo = kShownWithUndo;
+    profile.shownDeviceParams = kShownDeviceParams;
     // ---- end ----
     // ---- PageEditorEdits.cpp ----
     profile.layerMute1 = kLayer1Mute;

@@ -189,7 +189,13 @@ public:
     bool soundMenuCommand(CControl* control, std::int32_t tag, float value);
 
 protected:
+    // The flash and the RAM bank lead the drum-key sound menu, their submenus filled as it
+    // opens.
+    void productMenusBuilt() override;
     // ---- end PlugEdSoundMenus.cpp ---------------------------------------------------------
+    // ---- value display (the shared PageEditorShowValue.cpp) -------------------------------
+    CControl* firstSaveDefaultButton() const override { return saveDefaultKitButton; }
+    // ---- end value display ----------------------------------------------------------------
 };
 
 }  // namespace parlune

@@ -669,8 +669,6 @@ protected:
     virtual void buildDump(DumpObject object, Bytes& out) = 0;
     // Raises the sender's request or send of the object.
     virtual void transferDump(DumpObject object, bool send) = 0;
-    // The kit request menu is about to open: its bank entries are brought up to date.
-    virtual void kitRequestMenuOpening() {}
     // ---- end PageEditorFiles.cpp ----------------------------------------------------------
     // ---- PageEditorBanks.cpp --------------------------------------------------------------
     // The slots a table's menu works on: the bank at `bankIndex` of the editor's list, its
@@ -742,7 +740,57 @@ protected:
     // Opens a hidden menu below the control that asked for it (at the frame's corner when
     // the control is not in the frame).
     void popupMenuBelow(COptionMenu* menu, CControl* control);
-    // The drum-key sound menu is about to open: its user-bank submenus are filled.
-    virtual void drumKeySoundMenuOpening() {}
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
+    // ---- PageEditorShowValue.cpp ----------------------------------------------------------
+public:
+    // A changed value on its way to the views (the framework's idle, GUI thread): the controls
+    // of the tag, the table cells, graphs and keyboard keys that show it, and the displays that
+    // depend on it.
+    void showParameterValue(std::int32_t tag, float value) override;
+
+protected:
+    // The product's own objects first (the rack's parts): not one of them, shown, or shown
+    // with the common end still to run.
+    enum class ProductShown { NotProducts, Done, ThenCommonEnd };
+    virtual ProductShown showProductValue(std::int32_t /*tag*/, float /*value*/) {
+        return ProductShown::NotProducts;
+    }
+    // The setup page's first Save button (default drum kit or performance); null: none.
+    virtual CControl* firstSaveDefaultButton() const { return nullptr; }
+    // The drum keys' and the layer table's per-row tags; false when the common end is to run.
+    void showDrumKeyValue(std::int32_t tag, float value);
+    bool showLinkValue(std::int32_t tag);
+    bool showLayerValue(std::int32_t tag, float value);
+    // The common end: device parameters converted (or set as they are), the pitch bend, the
+    // save-default buttons, the selected layer, then the modulation range fields.
+    void showOtherValue(std::int32_t tag, float value);
+    // After an insert algorithm or its modulation destination changed: the range fields' typed
+    // entry follows the destination's kind and they are shown again.
+    void showModRangeFields(std::int32_t tag);
+    // Set as it is, then the undo buttons.
+    void showDirect(std::int32_t tag, float value);
+    // The plain value of a normalised one (the value itself without a model).
+    float plainOf(std::int32_t tag, float value) const;
+    // ---- end PageEditorShowValue.cpp ------------------------------------------------------
+    // ---- PageEditorBankMenus.cpp ----------------------------------------------------------
+public:
+    // The kit request menu's user banks (the drum kits of each bank of the list) replace the
+    // ones the menu held: bank 1 right after the fixed entries, the others appended; the
+    // entries afterBuild made stay.
+    void rebuildKitRequestMenu();
+    // The drum-key sound menu's user-bank submenus take their banks' filled slots that are not
+    // drum kits. While the bank store is busy the menu keeps what it showed.
+    void fillDrumKeySoundMenuUserBanks();
+
+protected:
+    void fillUserBankSubMenus(COptionMenu* menu, bool leaveOutKits);
+    // A user bank's submenu key: "RAM...", "CRD..." or one of the profile's user bank names.
+    bool isUserBankMenuKey(const char* key) const;
+    // afterBuild made the kit request menu: its entries now are the ones every rebuild keeps.
+    void kitRequestMenuBuilt();
+    // How many entries afterBuild gave the kit request menu (the fixed ones and the factory
+    // banks holding kits), and whether the last rebuild put bank 1's entry among them.
+    std::int32_t kitRequestBuiltEntries = 0;
+    bool kitRequestFirstBankEntry = false;
+    // ---- end PageEditorBankMenus.cpp ------------------------------------------------------
 };

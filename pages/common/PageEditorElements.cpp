@@ -117,7 +117,11 @@ CView* PageEditor::createControl(const char* name, const CRect& rect, CControlLi
                                        getBoolAttribute(attributes, "sound"), insertFXRowKinds,
                                        insertFXTags);
         case SharedElement::Keyboard:
-            keyboard = new Keyboard(rect, frame, tag, listener, font, devicePlug);
+            // Its keys carry the model's key tags (note n: the tag of note 0 + n).
+            keyboard = new Keyboard(rect, frame, tag, listener, font, devicePlug,
+                                    devicePlug && devicePlug->modelProduct().guiKey0Tag >= 0
+                                        ? devicePlug->modelProduct().guiKey0Tag
+                                        : kKeyboardFirstKeyTag);
             return keyboard;
         case SharedElement::DumpOverlay:
             // Takes the clicks while shown: nothing below may be edited during a dump.
@@ -312,5 +316,6 @@ void PageEditor::afterBuild() {
     hideInFrame(soundDrumKeyMenu);
     lastSoundDrumKeySubMenu.fill(defaultDrumKeyMenu);
     hideInFrame(kitRequestMenu);
+    kitRequestMenuBuilt();
     productMenusBuilt();
 }

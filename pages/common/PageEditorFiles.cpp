@@ -177,7 +177,7 @@ void PageEditor::syncSentDumpIntoBank(DumpObject object) {
 
 void PageEditor::popUpKitRequestMenu() {
     if (!kitRequestMenu || !frame) return;
-    kitRequestMenuOpening();
+    rebuildKitRequestMenu();
     CPoint where;
     frame->getCurrentMouseLocation(where);
     // An empty rectangle at the pointer: the pop-up opens there.

@@ -149,7 +149,7 @@ void PageEditor::soundMenuChosen(CControl* control, float value, std::int32_t ba
         if (bank < 0) return;
         const std::int32_t index = entryIndex(value);
         std::optional<std::int32_t> program;
-        if (isUserBankKey(bankNode->string ? bankNode->string : "")) {
+        if (isUserBankMenuKey(bankNode->string)) {
             if (const CMenuItem* entry = menu->getEntry(index))
                 program = leadingNumber(entry->getTitle());
         } else {
@@ -174,7 +174,7 @@ void PageEditor::soundMenuChosen(CControl* control, float value, std::int32_t ba
         static_cast<std::int32_t>(std::lround(devicePlug->getParameterPlain(programId)));
     if (titleNumber(bankNode->string ? bankNode->string : "") != bank) return;
 
-    if (!isUserBankKey(bankNode->string ? bankNode->string : "")) {
+    if (!isUserBankMenuKey(bankNode->string)) {
         const std::vector<std::int32_t> programs = factoryPrograms(bankNode, leaveOutKits);
         const auto here = std::find(programs.begin(), programs.end(), program);
         if (here == programs.end()) return;
@@ -245,7 +245,7 @@ bool PageEditor::waveformOrDrumKeyMenuCommand(CControl* control, std::int32_t ta
         if (value < 0.0f) {
             drumKeySoundMenuChosen(control, value);
         } else {
-            drumKeySoundMenuOpening();
+            fillDrumKeySoundMenuUserBanks();
             popupMenuBelow(soundDrumKeyMenu, control);
         }
         return true;

@@ -297,6 +297,18 @@ struct PageProfile {
     // waveformMenuTag and soundDrumKeyMenuTag.
     std::int32_t drumKeyNameTag1;
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
+
+    // ---- PageEditorShowValue.cpp: value display --------------------------------------------
+    // Layer 1's link-group switch (layer l's is this + l) and the insert effects' modulation
+    // destinations (first, sound; their range fields are modRangeTags).
+    std::int32_t layerLinkGroup1;
+    std::array<std::int32_t, 2> modDestParams;
+    // Settings shown as they come (no undo refresh), shown as they come with the undo buttons
+    // refreshed, and device parameters the common end shows as they come (else converted).
+    std::span<const PageIdRun> shownAsTheyCome;
+    std::span<const PageIdRun> shownWithUndo;
+    std::span<const PageIdRun> shownDeviceParams;
+    // ---- end PageEditorShowValue.cpp ------------------------------------------------------
 };
 
 // The layer page is laid out alike in both products: fills the profile's layer sections from

@@ -13,6 +13,7 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
+#include "ShownValues.h"
 #include "device/InsertFX.h"
 #include "device/RackParamIds.h"
 #include "kit/gui/COptionMenu.h"
@@ -48,23 +49,6 @@ protected:
 
     float normalized(std::int32_t tag, float plain) { return plug->plainToNormalized(tag, plain); }
 
-    // The values of the row's cells that bear the tag (a row shows a tag in its own column and,
-    // when it is the focus parameter, in the focus column too).
-    static std::vector<float> cellValues(nTable* table, std::int32_t row, std::int32_t tag) {
-        std::vector<float> values;
-        nTableRow* object = table ? table->getRowObject(row) : nullptr;
-        if (!object) return values;
-        for (CView* cell : object->getCells())
-            if (auto* control = dynamic_cast<CControl*>(cell); control && control->getTag() == tag)
-                values.push_back(control->getValue());
-        return values;
-    }
-    static float cellValue(nTable* table, std::int32_t row, std::int32_t tag) {
-        const std::vector<float> values = cellValues(table, row, tag);
-        EXPECT_FALSE(values.empty()) << "no cell of tag " << tag << " in row " << row;
-        return values.empty() ? -1.0f : values.front();
-    }
-
     // Shows the layer table's rows for `layers` layers (the idle lays them out).
     void setLayerCount(std::int32_t layers) {
         plug->setParameterPlain(kSoundNumLayers, static_cast<float>(layers), true);
@@ -72,48 +56,13 @@ protected:
         idleCycle();
     }
 
-    // The parameter texts of a tag's controls.
     std::vector<CTTText*> parameterTexts(std::int32_t tag) const {
-        std::vector<CTTText*> texts;
-        for (std::int32_t i = editor->findNextControlIndex(tag, -1); i >= 0;
-             i = editor->findNextControlIndex(tag, i)) {
-            CControl* control = editor->getControl(i);
-            if (auto* wrapper = dynamic_cast<iControlWrapper*>(control))
-                control = dynamic_cast<CControl*>(wrapper->getWrappedControl());
-            if (auto* text = dynamic_cast<CTTText*>(control)) texts.push_back(text);
-        }
-        return texts;
+        return parameterTextsOf(*editor, tag);
     }
 };
 
 TEST_F(ShowValueTest, AFallingLayerCountKeepsTheSelectedLayerBelowIt) {
-    struct Case {
-        const char* name;
-        std::int32_t selected;
-        std::int32_t layers;
-        std::int32_t selectedAfter;
-    };
-    const Case cases[] = {
-        {"layer 6 of 8, down to 4", 5, 4, 3},
-        {"layer 3 stays under 4", 2, 4, 2},
-        {"the last layer of 4 stays", 3, 4, 3},
-        {"down to one layer", 7, 1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        editor->setSelectedLayer(c.selected);
-        VGEditor& base = *editor;
-        base.VGEditor::setParameter(kGUISelectedLayer, static_cast<float>(c.selected));
-        editor->focusLayerChanged.testAndClear();
-
-        editor->showParameterValue(kSoundNumLayers,
-                                   normalized(kSoundNumLayers, static_cast<float>(c.layers)));
-
-        EXPECT_EQ(editor->selectedLayer(), c.selectedAfter);
-        EXPECT_EQ(valueOf(kGUISelectedLayer), static_cast<float>(c.selectedAfter));
-        EXPECT_EQ(valueOf(kSoundNumLayers), static_cast<float>(c.layers - 1));  // the menu entry
-        EXPECT_TRUE(editor->focusLayerChanged.isSet());
-    }
+    expectFallingLayerCounts(*editor, *plug, kSoundNumLayers, kGUISelectedLayer);
 }
 
 TEST_F(ShowValueTest, TheSelectedLayerSelectsItsRowWithoutAnEcho) {

@@ -349,8 +349,10 @@ TEST_F(KeyboardMenusTest, FactoryBanksGiveTheKitRequestAndDrumKeyMenus) {
 
     CJSONMenu* drumKeys = Access::soundDrumKeyMenu(*editor);
     expectHiddenMenu(*editor, drumKeys, kSoundDrumKeyMenu);
-    EXPECT_EQ(entriesOf(drumKeys), (std::vector<std::string>{"kits01>", "snd002>", "PRF010>"}));
-    COptionMenu* snd = drumKeys->getEntry(1)->getSubmenu();
+    // The flash and RAM banks lead, then the factory banks.
+    EXPECT_EQ(entriesOf(drumKeys),
+              (std::vector<std::string>{"FLS001>", "RAM002>", "kits01>", "snd002>", "PRF010>"}));
+    COptionMenu* snd = drumKeys->getEntry(3)->getSubmenu();
     EXPECT_EQ(entriesOf(snd), (std::vector<std::string>{"011 : Piano", "012 : Strings"}));
     for (COptionMenu* remembered : Access::lastSoundDrumKeySubMenu(*editor))
         EXPECT_EQ(remembered, snd);
@@ -361,7 +363,8 @@ TEST_F(KeyboardMenusTest, WithoutFactoryBanksTheKitMenuHoldsOnlyItsFixedItems) {
     ASSERT_TRUE(open());
     EXPECT_EQ(entriesOf(Access::kitRequestMenu(*editor)),
               (std::vector<std::string>{"SongEditKit", "RthmEditKit", "Use Bank/Prog", "-"}));
-    EXPECT_EQ(Access::soundDrumKeyMenu(*editor)->getNbEntries(), 0);
+    EXPECT_EQ(entriesOf(Access::soundDrumKeyMenu(*editor)),
+              (std::vector<std::string>{"FLS001>", "RAM002>"}));
     for (COptionMenu* remembered : Access::lastSoundDrumKeySubMenu(*editor))
         EXPECT_EQ(remembered, nullptr);
 }
