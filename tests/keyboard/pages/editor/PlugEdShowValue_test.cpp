@@ -129,7 +129,7 @@ TEST_F(KeyboardShowValue, TheRangeFieldsTakeNumbersForAPlainValueDestination) {
 }
 
 // With the focus on layer 1's volume, row 3's link cell shows whether layer 3's volume (701)
-// is linked, read from the model whatever the value.
+// is linked, read from the model whatever the value, and its focus cell shows 701's value.
 TEST_F(KeyboardShowValue, TheLinkColumnShowsTheFocusParameterOfEachLayer) {
     setLayerCount(8);
     nTable* layers = Access::layerTable(*editor);
@@ -153,6 +153,14 @@ TEST_F(KeyboardShowValue, TheLinkColumnShowsTheFocusParameterOfEachLayer) {
         editor->showParameterValue(tag, 1.0f);
         EXPECT_EQ(cellValue(layers, 2, tag), 0.0f);
     }
+    // The focus column's cell of row 3 follows layer 3's volume.
+    editor->focusLayerParam = kLayer1Vol;
+    editor->focusLayerChanged.testAndSet();
+    idleCycle();
+    editor->showParameterValue(701, 0.375f);
+    const std::vector<float> values = cellValues(layers, 2, 701);
+    ASSERT_FALSE(values.empty());
+    for (float v : values) EXPECT_FLOAT_EQ(v, 0.375f);
 }
 
 // A key's bank or program change has its sound name looked up again (the name cell set to 0);
