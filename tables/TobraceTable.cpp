@@ -9,6 +9,7 @@
 #include "kit/gui/CFrame.h"
 #include "tables/ParamTableProduct.h"
 #include "tables/TableEditorState.h"
+#include "tables/TableProduct.h"
 #include "widgets/CNameTTText.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/CTTText.h"
@@ -47,7 +48,8 @@ TobraceTable::TobraceTable(const CRect& size, CFrame* frame, std::int32_t tag,
       plug(devicePlug),
       paramStride(stride),
       selectionTag(selTag),
-      paramProduct(&tobrace::paramTableProduct()) {
+      paramProduct(tableProductOf(editor).paramTable) {
+    if (!paramProduct) paramProduct = &tobrace::paramTableProduct();
     setContentMargins(8.0f, 2.0f, 8.0f, 2.0f);
     setHorizontalScrolling(false);
     setVerticalScrolling(false);
