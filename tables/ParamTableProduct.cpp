@@ -212,10 +212,6 @@ std::vector<ParamCellEntry> rackOwnCells() {
 const ParamTableProduct& paramTableProduct() {
     static const ParamTableProduct product{
         .lastDeviceParam = kNumParams - 1,
-        .partStride = kPartParams.stride,
-        .layerStride = kLayerParams.stride,
-        .partCount = kNumParts,
-        .layerCount = kNumLayers,
         .layerWaveformTag = kLayer1Waveform,
         .partParamLinkTag = kPart1ParamLink,
         .layerParamLinkTag = kLayer1ParamLink,

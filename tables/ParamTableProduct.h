@@ -60,10 +60,6 @@ struct ParamTableProduct {
     // Only ids up to it are device parameters with a link flag and a per-row stride; a higher
     // column tag is one of a run of consecutive per-row tags (tag + row number).
     std::int32_t lastDeviceParam;
-    std::int32_t partStride;
-    std::int32_t layerStride;
-    std::int32_t partCount;
-    std::int32_t layerCount;
     // First of the layers' waveform tags (layer l's is this + l); also the focused layer
     // parameter that stands for the waveform.
     std::int32_t layerWaveformTag;
@@ -77,7 +73,8 @@ struct ParamTableProduct {
     std::uint32_t partLinkColour;
     // A fitted menu column is narrower than this.
     float fitWidth;
-    // The product's runs of device parameters (stride 0: the product has no such run).
+    // The product's runs of device parameters: first ids, strides and counts of parts, layers
+    // and drum keys (stride 0: the product has no such run).
     ParamBlock parts;
     ParamBlock layers;
     ParamBlock drumKeys;

@@ -28,10 +28,6 @@ std::vector<ParamCellEntry> ownCells() {
 const ParamTableProduct& paramTableProduct() {
     static const ParamTableProduct product{
         .lastDeviceParam = kNumParams - 1,
-        .partStride = 0,
-        .layerStride = kLayerParams.stride,
-        .partCount = 0,
-        .layerCount = kNumLayers,
         .layerWaveformTag = kLayer1Waveform,
         .partParamLinkTag = -1,
         .layerParamLinkTag = kLayer1ParamLink,
