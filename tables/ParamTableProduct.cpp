@@ -91,12 +91,13 @@ std::vector<ParamCellEntry> columnCells() {
         for (std::int32_t t : tags) cells.push_back(columnEntry(t, {.kind = kind}));
     };
     auto addRange = [&](ParamCellKind kind, std::int32_t first, std::int32_t last) {
-        for (std::int32_t t = first; t <= last; ++t) cells.push_back(columnEntry(t, {.kind = kind}));
+        for (std::int32_t t = first; t <= last; ++t)
+            cells.push_back(columnEntry(t, {.kind = kind}));
     };
     auto twoState = [&](std::initializer_list<std::int32_t> tags, const char* off, const char* on) {
         for (std::int32_t t : tags)
-            cells.push_back(columnEntry(
-                t, {.kind = ParamCellKind::TwoState, .offText = off, .onText = on}));
+            cells.push_back(
+                columnEntry(t, {.kind = ParamCellKind::TwoState, .offText = off, .onText = on}));
     };
     auto menu = [&](std::initializer_list<std::int32_t> tags, const char* entries,
                     bool fit = false) {
@@ -198,10 +199,10 @@ std::vector<ParamCellEntry> columnCells() {
 // The rack's own per-row control tags.
 std::vector<ParamCellEntry> rackOwnCells() {
     std::vector<ParamCellEntry> cells;
-    appendRowControlCells(cells, {kPart1Mute, kPart1Solo, kPart1Enable, kPart1LinkGrp,
-                                  kPart1ParamLink, false});
-    appendRowControlCells(cells, {kLayer1Mute, kLayer1Solo, kLayer1Enable, kLayer1LinkGrp,
-                                  kLayer1ParamLink, true});
+    appendRowControlCells(
+        cells, {kPart1Mute, kPart1Solo, kPart1Enable, kPart1LinkGrp, kPart1ParamLink, false});
+    appendRowControlCells(
+        cells, {kLayer1Mute, kLayer1Solo, kLayer1Enable, kLayer1LinkGrp, kLayer1ParamLink, true});
     for (std::int32_t t : {kPart1PatchName, kLayer1Waveform, kDrumKey1PatchName})
         cells.push_back({.tag = t, .kind = ParamCellKind::NameMenu});
     return cells;

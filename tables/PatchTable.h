@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tables/nTable.h"
 #include "tables/TableEditorState.h"
+#include "tables/nTable.h"
 #include "tables/nTableRow.h"
 
 class CDropSource;

@@ -16,8 +16,8 @@ constexpr FixedBankTable kSoundTables[] = {
 
 std::vector<ParamCellEntry> ownCells() {
     std::vector<ParamCellEntry> cells;
-    appendRowControlCells(cells, {kLayer1Mute, kLayer1Solo, kLayer1Enable, kLayer1LinkGrp,
-                                  kLayer1ParamLink, true});
+    appendRowControlCells(
+        cells, {kLayer1Mute, kLayer1Solo, kLayer1Enable, kLayer1LinkGrp, kLayer1ParamLink, true});
     for (std::int32_t t : {kLayer1Waveform, kDrumKey1PatchName})
         cells.push_back({.tag = t, .kind = ParamCellKind::NameMenu});
     return cells;

@@ -77,8 +77,8 @@ protected:
     // ---- PlugEdElements.cpp ---------------------------------------------------------------
     // The keyboard's layer table (ParluneTable).
     TobraceTable* makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,
-                                 CControlListener* listener, std::int32_t rows,
-                                 std::int32_t stride, std::int32_t selectionTag) override;
+                                 CControlListener* listener, std::int32_t rows, std::int32_t stride,
+                                 std::int32_t selectionTag) override;
     // ---- end PlugEdElements.cpp -----------------------------------------------------------
     // ---- PlugEdUiState.cpp ----------------------------------------------------------------
     // The three layer pages and the selected layer.

@@ -480,9 +480,9 @@ TEST_F(TableSelection, AModifiedPressClaimedByACellSelectsAsAnUnmodifiedOne) {
         Rows after;
     };
     const Case cases[] = {
-        {2, kCtrl, {1, 2}},      // the toggle rule
-        {5, kCtrl, {5}},         // claimed: an unmodified press on an unselected row
-        {6, kShiftKey, {6}},     // claimed range press
+        {2, kCtrl, {1, 2}},         // the toggle rule
+        {5, kCtrl, {5}},            // claimed: an unmodified press on an unselected row
+        {6, kShiftKey, {6}},        // claimed range press
         {3, kShiftKey, {1, 2, 3}},  // the range rule
     };
     for (const Case& c : cases) {

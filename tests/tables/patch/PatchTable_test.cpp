@@ -815,8 +815,7 @@ TEST_F(PatchTableDragTest, WithoutABankTheMenuAndImageAreEmptyAndADropAnswersTru
     EXPECT_EQ(names(false), before);
 }
 
-
-// ---- tables bound to a bank each -----------------------------------------------------------------
+// ---- tables bound to a bank each ----------------------------------------------------------------
 
 // The rack's description with two sound tables bound to the list's banks 0 and 1 (the way the
 // keyboard binds its flash and RAM tables).
@@ -903,12 +902,11 @@ TEST_F(BoundPatchTableTest, EachTableShowsItsOwnBankUnderItsOwnMenuTag) {
     table = low;
     EXPECT_EQ(menuAfterRightClick(20)[3], "Send program change (double-click)");
     table = high;
-    EXPECT_EQ(menuAfterRightClick(20), (std::vector<std::string>{
-                                           "Request dump", "!Send dump",
-                                           "!Send dump to edit buffer",
-                                           "!Send program change (double-click)", "Load...",
-                                           "!Save...", "!Copy", "!Paste", "Initialize", "!Erase",
-                                           "!Edit"}));
+    EXPECT_EQ(
+        menuAfterRightClick(20),
+        (std::vector<std::string>{"Request dump", "!Send dump", "!Send dump to edit buffer",
+                                  "!Send program change (double-click)", "Load...", "!Save...",
+                                  "!Copy", "!Paste", "Initialize", "!Erase", "!Edit"}));
     // A double-click selects the table's own bank on the keyboard channel.
     setPlain(tobrace::kKeyboardChan, 3);
     processedMidi();
@@ -1000,8 +998,8 @@ TEST_F(BoundPatchTableTest, ABusyStoreCopiesNothing) {
 TEST_F(BoundPatchTableTest, TheBankManagersTablesTakeNoBoundTablesRows) {
     rig->state().selectedBank = 0;
     CFrame& f = rig->frame();
-    auto* sounds = new PatchTable(kTallRect, &f, rack().soundTableTag, &rig->state(),
-                                  &rig->state(), font(), 128, plug.get());
+    auto* sounds = new PatchTable(kTallRect, &f, rack().soundTableTag, &rig->state(), &rig->state(),
+                                  font(), 128, plug.get());
     addColumns(*sounds);
     f.addView(sounds);
     sounds->setRowCount(128);

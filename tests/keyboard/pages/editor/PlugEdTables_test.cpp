@@ -86,8 +86,7 @@ protected:
     static CView* cell(nTable& table, std::int32_t row, std::size_t column) {
         std::lock_guard<PlugBaseMutex> guard(table);
         nTableRow* object = table.getRowObject(row);
-        return object && column < object->getCells().size() ? object->getCells()[column]
-                                                             : nullptr;
+        return object && column < object->getCells().size() ? object->getCells()[column] : nullptr;
     }
     template <class T>
     static T* cellAs(nTable& table, std::int32_t row, std::size_t column) {
@@ -152,9 +151,8 @@ TEST_F(KeyboardTables, TheLayoutsTablesCarryTheKeyboardsSettingsAndNoInsertRow) 
         table->setRowCount(table->getMaxRowCount());
         table->invalidateRows(true, true);
         table->computeContentHeight();
-        EXPECT_EQ(table->getContentHeight(),
-                  float(table->getMaxRowCount()) * table->getRowPitch() +
-                      table->getMarginTop() + table->getMarginBottom());
+        EXPECT_EQ(table->getContentHeight(), float(table->getMaxRowCount()) * table->getRowPitch() +
+                                                 table->getMarginTop() + table->getMarginBottom());
     }
 }
 
@@ -207,11 +205,10 @@ TEST_F(KeyboardTables, LayerRowCellsFollowTheirLayerAndTheSelectionIsReported) {
 }
 
 TEST_F(KeyboardTables, DrumKeyRowCellsAreTheKeysOwnNotTheRacksParts) {
-    auto* table =
-        new DrumKitTable(kTallRect, frame, kGUIDrumKitTable, editor, editor, font(), 0, 0,
-                         plug.get());
-    const std::int32_t columns[] = {kDrumKey1PatchName, kDrumKey1Bank,   kDrumKey1Prog,
-                                    kDrumKey1FXBus,     kDrumKey1FXBus,  kDrumKey1Vol,
+    auto* table = new DrumKitTable(kTallRect, frame, kGUIDrumKitTable, editor, editor, font(), 0, 0,
+                                   plug.get());
+    const std::int32_t columns[] = {kDrumKey1PatchName, kDrumKey1Bank,       kDrumKey1Prog,
+                                    kDrumKey1FXBus,     kDrumKey1FXBus,      kDrumKey1Vol,
                                     kDrumKey1Pan,       kDrumKey1TuningShift};
     const float widths[] = {60, 40, 40, 100, 128, 40, 40, 40};
     float left = 0;
@@ -270,7 +267,7 @@ TEST_F(KeyboardTables, AModifiedClickOnALayerCellIsTheCellsAndElsewhereTogglesTh
     table->onMouseDown(where, kLButton | toggle);
     table->onMouseUp(where, kLButton | toggle);
     EXPECT_EQ(plug->getParameter(vol), plug->getParameterDefault(vol));  // the cell was reset
-    EXPECT_EQ(selected(*table), (std::vector<std::int32_t>{2}));  // as an unmodified press
+    EXPECT_EQ(selected(*table), (std::vector<std::int32_t>{2}));         // as an unmodified press
 
     where = rowPoint(*table, 4, false, 10);  // the row number: no layer parameter
     table->onMouseDown(where, kLButton | toggle);
@@ -282,8 +279,8 @@ TEST_F(KeyboardTables, AModifiedClickOnALayerCellIsTheCellsAndElsewhereTogglesTh
 // ---- the drum kit table's drop ----------------------------------------------------------------
 
 TEST_F(KeyboardTables, ADrumKeyDropRewritesTheMovedKeysAndUndoesInOneStep) {
-    auto* table = new DrumKitTable(kTallRect, frame, kGUIDrumKitTable, editor, editor, font(), 0,
-                                   0, plug.get());
+    auto* table = new DrumKitTable(kTallRect, frame, kGUIDrumKitTable, editor, editor, font(), 0, 0,
+                                   plug.get());
     table->addRowNumberColumn(0, 0, 40, kColour, 1, false);
     table->addValueTextColumn(1, 40, 60, kDrumKey1Prog, false, kColour, 0, 1, false);
     place(table, 64);
@@ -359,8 +356,8 @@ protected:
         flash = place(new PatchTable(kTallRect, frame, kGUIFLSSoundTable, editor, editor, font(),
                                      128, plug.get()),
                       128);
-        ram = place(new PatchTable(kTallRect, frame, kGUIRAMSoundTable, editor, editor, font(),
-                                   128, plug.get()),
+        ram = place(new PatchTable(kTallRect, frame, kGUIRAMSoundTable, editor, editor, font(), 128,
+                                   plug.get()),
                     128);
         for (PatchTable* t : {flash, ram}) {
             t->addRowNumberColumn(0, 0, 30, kColour, 0, true);
@@ -418,8 +415,7 @@ TEST_F(KeyboardSoundTables, SlotMenusByContentSelectionAndTheLayerLimit) {
     fill(0, {0, 1, 2}, "F");
     fill(1, {5}, "R");
     // An empty slot alone: only what needs no sound.
-    EXPECT_EQ(menuOn(*ram, 9),
-              (std::vector<std::string>{"Request dump", "Load...", "Initialize"}));
+    EXPECT_EQ(menuOn(*ram, 9), (std::vector<std::string>{"Request dump", "Load...", "Initialize"}));
     // Two rows: three entries, the last two only with a sound among them.
     ram->selectRow(8);
     ram->setRowSelected(9, true);
@@ -439,9 +435,9 @@ TEST_F(KeyboardSoundTables, SlotMenusByContentSelectionAndTheLayerLimit) {
         (*list)[1].sounds[5].layers = c.layers;
         ram->selectRow(-1);
         const auto entries = menuOn(*ram, 5);  // 3 flash layers + layers: 361 / 362
-        EXPECT_EQ(std::find(entries.begin(), entries.end(), "Send dump to edit buffer") !=
-                      entries.end(),
-                  c.offered);
+        EXPECT_EQ(
+            std::find(entries.begin(), entries.end(), "Send dump to edit buffer") != entries.end(),
+            c.offered);
         EXPECT_EQ(entries.size(), c.offered ? 10u : 9u);  // never a drum-kit entry
     }
 }
@@ -459,9 +455,8 @@ TEST_F(KeyboardSoundTables, ADoubleClickSelectsTheTablesBankOnTheKeyboardChannel
         CPoint where = rowPoint(*ram, 9);
         ram->onMouseDown(where, kLButton | kDoubleClick);
         ram->onMouseUp(where, kLButton);
-        EXPECT_EQ(processedMidi(),
-                  (std::vector<Message>{{std::uint8_t(0xB0 | c.channel), 0, 2},
-                                        {std::uint8_t(0xC0 | c.channel), 9, 0}}));
+        EXPECT_EQ(processedMidi(), (std::vector<Message>{{std::uint8_t(0xB0 | c.channel), 0, 2},
+                                                         {std::uint8_t(0xC0 | c.channel), 9, 0}}));
     }
 }
 
@@ -478,8 +473,8 @@ TEST_F(KeyboardSoundTables, TheDragImageNamesTheRowsOwnSlot) {
         image = ram->getRowObject(12)->getDragImage();
     }
     ASSERT_NE(image, nullptr);
-    CBitmap* expected = createTextBitmap(font(), "12 : Pad ... + 2 more",
-                                         standardTextSize.load(), 0xff8bafc6u, 0, 0.0f, 0.0f);
+    CBitmap* expected = createTextBitmap(font(), "12 : Pad ... + 2 more", standardTextSize.load(),
+                                         0xff8bafc6u, 0, 0.0f, 0.0f);
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(image->getWidth(), expected->getWidth());
     EXPECT_EQ(image->getHeight(), expected->getHeight());
@@ -538,8 +533,9 @@ TEST_F(KeyboardSoundTables, DropsReorderABankOrCopyFromTheOtherOne) {
     EXPECT_TRUE(dragBetween(*flash, {0}, *ram, 5, false));
     EXPECT_EQ((*list)[0], flashBefore);
     EXPECT_EQ((*list)[1], ramBefore);
-    EXPECT_EQ(plugtest::takeAlerts(),
-              (std::vector<plugtest::Alert>{{"Parlune", "Error: not enough empty slots in bank."}}));
+    EXPECT_EQ(
+        plugtest::takeAlerts(),
+        (std::vector<plugtest::Alert>{{"Parlune", "Error: not enough empty slots in bank."}}));
 }
 
 }  // namespace
