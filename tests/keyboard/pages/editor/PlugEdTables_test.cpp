@@ -414,8 +414,12 @@ protected:
 TEST_F(KeyboardSoundTables, SlotMenusByContentSelectionAndTheLayerLimit) {
     fill(0, {0, 1, 2}, "F");
     fill(1, {5}, "R");
-    // An empty slot alone: only what needs no sound.
+    // An empty slot alone: only what needs no sound, and Paste once a sound was copied.
     EXPECT_EQ(menuOn(*ram, 9), (std::vector<std::string>{"Request dump", "Load...", "Initialize"}));
+    editor->copiedSound = std::make_unique<BankSound>((*list)[0].sounds[0]);
+    EXPECT_EQ(menuOn(*ram, 9),
+              (std::vector<std::string>{"Request dump", "Load...", "Paste", "Initialize"}));
+    editor->copiedSound.reset();
     // Two rows: three entries, the last two only with a sound among them.
     ram->selectRow(8);
     ram->setRowSelected(9, true);
