@@ -55,7 +55,8 @@ CMouseEventResult DrumKitTable::onMouseDown(CPoint& where, const std::int32_t& b
     bool withhold = false;
     {
         std::lock_guard<PlugBaseMutex> guard(*this);
-        withhold = !columns.empty() && where.x - size.left > columns.front().width;
+        withhold = product.drumKitMenuOnFirstColumn && !columns.empty() &&
+                   where.x - size.left > columns.front().width;
     }
     if (!withhold) return TobraceTable::onMouseDown(where, buttons);
     COptionMenu* menu = rowMenu;

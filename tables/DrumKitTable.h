@@ -29,7 +29,8 @@ public:
                  DevicePlug* plug);
     ~DrumKitTable() override;
 
-    // The row menu opens only on the first column: further right it is withheld for the press.
+    // Where the product says so, the row menu opens only on the first column: further right it
+    // is withheld for the press.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     // The kit's drag calls; each stores its answer (getDragResult).
     bool onDrop(CDragContainer* drag, const CPoint& where) override;

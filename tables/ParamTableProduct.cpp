@@ -6,6 +6,20 @@
 const ParamCellEntry* ParamTableProduct::find(std::int32_t columnTag) const {
     for (const ParamCellEntry& entry : cells)
         if (entry.tag == columnTag) return &entry;
+    if (!columnCells) return nullptr;
+    const struct {
+        ParamRun run;
+        const ParamBlock& block;
+    } runs[] = {{ParamRun::Part, parts}, {ParamRun::Layer, layers}, {ParamRun::DrumKey, drumKeys}};
+    for (const auto& [run, block] : runs) {
+        // Only the first row's ids name a column.
+        if (block.stride <= 0 || columnTag < block.first || columnTag >= block.first + block.stride)
+            continue;
+        const std::int32_t column = columnTag - block.first;
+        for (const ParamCellEntry& entry : *columnCells)
+            if (entry.run == run && entry.column == column) return &entry;
+        return nullptr;
+    }
     return nullptr;
 }
 
@@ -16,6 +30,23 @@ std::int32_t ParamTableProduct::cellTag(std::int32_t columnTag, std::int32_t row
     if (columnTag <= lastDeviceParam)
         return std::int32_t(float(columnTag) + float(row) * float(stride));
     return std::int32_t(float(columnTag) + float(row));
+}
+
+void appendRowControlCells(std::vector<ParamCellEntry>& cells, const RowControlTags& tags) {
+    using K = ParamCellKind;
+    // The mute and solo buttons light at the enable values that stand for them.
+    cells.push_back({.tag = tags.mute,
+                     .kind = K::MuteSolo,
+                     .offText = "M",
+                     .enableParam = tags.enable,
+                     .enableValue = 0.5f});
+    cells.push_back({.tag = tags.solo,
+                     .kind = K::MuteSolo,
+                     .offText = "S",
+                     .enableParam = tags.enable,
+                     .enableValue = 0.75f});
+    cells.push_back({.tag = tags.linkGroup, .kind = K::LinkGroup, .layerGroup = tags.layers});
+    cells.push_back({.tag = tags.paramLink, .kind = K::ParamLink});
 }
 
 namespace tobrace {
@@ -36,24 +67,43 @@ constexpr const char* kModSourceEntries =
 constexpr const char* kFXBusEntries =
     "INSERT\\nCHORUS\\nLIGHT REVERB\\nMED REVERB\\nWET REVERB\\nDRY";
 
-std::vector<ParamCellEntry> rackCells() {
+// The run entry of the rack's id `id` of part 1, layer 1 or drum key 1: the ids below name the
+// columns, which both products share.
+ParamCellEntry columnEntry(std::int32_t id, ParamCellEntry entry) {
+    const struct {
+        ParamRun run;
+        const ParamBlock& block;
+    } runs[] = {{ParamRun::Part, kPartParams},
+                {ParamRun::Layer, kLayerParams},
+                {ParamRun::DrumKey, kDrumKeyParams}};
+    for (const auto& [run, block] : runs) {
+        if (block.indexOf(id) != 0) continue;
+        entry.run = run;
+        entry.column = block.columnOf(id);
+        return entry;
+    }
+    return entry;  // not a first-row device parameter: cannot happen for the lists below
+}
+
+std::vector<ParamCellEntry> columnCells() {
     std::vector<ParamCellEntry> cells;
     auto add = [&](ParamCellKind kind, std::initializer_list<std::int32_t> tags) {
-        for (std::int32_t t : tags) cells.push_back({.tag = t, .kind = kind});
+        for (std::int32_t t : tags) cells.push_back(columnEntry(t, {.kind = kind}));
     };
     auto addRange = [&](ParamCellKind kind, std::int32_t first, std::int32_t last) {
-        for (std::int32_t t = first; t <= last; ++t) cells.push_back({.tag = t, .kind = kind});
+        for (std::int32_t t = first; t <= last; ++t)
+            cells.push_back(columnEntry(t, {.kind = kind}));
     };
     auto twoState = [&](std::initializer_list<std::int32_t> tags, const char* off, const char* on) {
         for (std::int32_t t : tags)
             cells.push_back(
-                {.tag = t, .kind = ParamCellKind::TwoState, .offText = off, .onText = on});
+                columnEntry(t, {.kind = ParamCellKind::TwoState, .offText = off, .onText = on}));
     };
     auto menu = [&](std::initializer_list<std::int32_t> tags, const char* entries,
                     bool fit = false) {
         for (std::int32_t t : tags)
-            cells.push_back(
-                {.tag = t, .kind = ParamCellKind::Menu, .offText = entries, .fitFromEditor = fit});
+            cells.push_back(columnEntry(
+                t, {.kind = ParamCellKind::Menu, .offText = entries, .fitFromEditor = fit}));
     };
 
     using K = ParamCellKind;
@@ -102,30 +152,6 @@ std::vector<ParamCellEntry> rackCells() {
     twoState({kLayer1VoiceMode}, "POLY", "MONO");
     twoState({kLayer1WaveformDir}, "FORWARD", "BACKWARD");
     add(K::Enable, {kPart1Enable, kLayer1Enable});
-    cells.push_back({.tag = kPart1Mute,
-                     .kind = K::MuteSolo,
-                     .offText = "M",
-                     .enableParam = kPart1Enable,
-                     .enableValue = 0.5f});
-    cells.push_back({.tag = kPart1Solo,
-                     .kind = K::MuteSolo,
-                     .offText = "S",
-                     .enableParam = kPart1Enable,
-                     .enableValue = 0.75f});
-    cells.push_back({.tag = kLayer1Mute,
-                     .kind = K::MuteSolo,
-                     .offText = "M",
-                     .enableParam = kLayer1Enable,
-                     .enableValue = 0.5f});
-    cells.push_back({.tag = kLayer1Solo,
-                     .kind = K::MuteSolo,
-                     .offText = "S",
-                     .enableParam = kLayer1Enable,
-                     .enableValue = 0.75f});
-    cells.push_back({.tag = kPart1LinkGrp, .kind = K::LinkGroup});
-    cells.push_back({.tag = kLayer1LinkGrp, .kind = K::LinkGroup, .layerGroup = true});
-    add(K::ParamLink, {kPart1ParamLink, kLayer1ParamLink});
-    add(K::NameMenu, {kPart1PatchName, kLayer1Waveform, kDrumKey1PatchName});
 
     menu({kPart1PitchTable},
          "PROGRAM\\nSYSTEM\\nEqualTemper\\nPythagrn-C\\nJust Int-C\\nMeantone-C\\nWrkmeistr-C\\n"
@@ -170,15 +196,23 @@ std::vector<ParamCellEntry> rackCells() {
     return cells;
 }
 
+// The rack's own per-row control tags.
+std::vector<ParamCellEntry> rackOwnCells() {
+    std::vector<ParamCellEntry> cells;
+    appendRowControlCells(
+        cells, {kPart1Mute, kPart1Solo, kPart1Enable, kPart1LinkGrp, kPart1ParamLink, false});
+    appendRowControlCells(
+        cells, {kLayer1Mute, kLayer1Solo, kLayer1Enable, kLayer1LinkGrp, kLayer1ParamLink, true});
+    for (std::int32_t t : {kPart1PatchName, kLayer1Waveform, kDrumKey1PatchName})
+        cells.push_back({.tag = t, .kind = ParamCellKind::NameMenu});
+    return cells;
+}
+
 }  // namespace
 
 const ParamTableProduct& paramTableProduct() {
     static const ParamTableProduct product{
         .lastDeviceParam = kNumParams - 1,
-        .partStride = kPartParams.stride,
-        .layerStride = kLayerParams.stride,
-        .partCount = kNumParts,
-        .layerCount = kNumLayers,
         .layerWaveformTag = kLayer1Waveform,
         .partParamLinkTag = kPart1ParamLink,
         .layerParamLinkTag = kLayer1ParamLink,
@@ -186,9 +220,19 @@ const ParamTableProduct& paramTableProduct() {
         .partEditTableTag = kGUIPartEditTable,
         .partLinkColour = 0x858132u,
         .fitWidth = 128.0f,
-        .cells = rackCells(),
+        .parts = kPartParams,
+        .layers = kLayerParams,
+        .drumKeys = kDrumKeyParams,
+        .cells = rackOwnCells(),
     };
     return product;
 }
 
 }  // namespace tobrace
+
+// The column lists are written with the rack's ids of part 1, layer 1 and drum key 1; another
+// product's runs have the same columns.
+const std::vector<ParamCellEntry>& sharedParamColumnCells() {
+    static const std::vector<ParamCellEntry> cells = tobrace::columnCells();
+    return cells;
+}

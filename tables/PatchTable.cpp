@@ -1,11 +1,13 @@
 #include "tables/PatchTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "core/Alerts.h"
 #include "device/Banks.h"
 #include "device/DevicePlug.h"
 #include "editor/CDIB.h"
@@ -77,8 +79,10 @@ PatchTable::PatchTable(const CRect& size, CFrame* frame, std::int32_t tag,
       plug(devicePlug) {
     setContentMargins(8.0f, 2.0f, 8.0f, 2.0f);
     setHorizontalScrolling(false);
-    const std::int32_t menuTag =
-        isPerformanceTable() ? product().perfMenuTag : product().soundMenuTag;
+    const FixedBankTable* fixed = fixedBank();
+    const std::int32_t menuTag = fixed                  ? fixed->menuTag
+                                 : isPerformanceTable() ? product().perfMenuTag
+                                                        : product().soundMenuTag;
     // The table keeps the one reference the menu is made with and gives it back when it goes.
     auto* menu = new COptionMenu(CRect(), contentListener, menuTag);
     menu->addEntry("Remove");
@@ -92,12 +96,17 @@ const TableProduct& PatchTable::product() const {
     return tableProductOf(editor);
 }
 
+const FixedBankTable* PatchTable::fixedBank() const {
+    return product().fixedBankTable(getTag());
+}
+
 bool PatchTable::isPerformanceTable() const {
     return getTag() == product().perfTableTag;
 }
 
 bool PatchTable::acceptsDrags() const {
-    return getTag() == product().perfTableTag || getTag() == product().soundTableTag;
+    return getTag() == product().perfTableTag || getTag() == product().soundTableTag ||
+           fixedBank() != nullptr;
 }
 
 std::int32_t PatchTable::slotCount() const {
@@ -105,7 +114,34 @@ std::int32_t PatchTable::slotCount() const {
 }
 
 const char* PatchTable::dragMember() const {
+    if (const FixedBankTable* fixed = fixedBank()) return fixed->dragMember;
     return isPerformanceTable() ? product().perfDragMember : product().soundDragMember;
+}
+
+SelectedBank PatchTable::tableBank() const {
+    const TableEditorState* state = TableEditorState::of(editor);
+    const FixedBankTable* fixed = fixedBank();
+    if (!fixed) return selectedBankOf(state);
+    SelectedBank bound;
+    if (!state) return bound;
+    bound.list = state->bankListSnapshot();
+    if (!bound.list || fixed->bankIndex < 0 ||
+        static_cast<std::size_t>(fixed->bankIndex) >= bound.list->size())
+        return bound;
+    bound.index = fixed->bankIndex;
+    bound.bank = &(*bound.list)[static_cast<std::size_t>(fixed->bankIndex)];
+    return bound;
+}
+
+const FixedBankTable* PatchTable::copySource(CDragContainer& drag,
+                                             std::vector<std::int32_t>& rows) const {
+    if (!plug || !fixedBank()) return nullptr;
+    for (const FixedBankTable& other : product().fixedBankTables) {
+        if (other.tag == getTag()) continue;
+        rows = readTableDragRows(drag, *plug, other.dragMember, slotCount());
+        if (!rows.empty()) return &other;
+    }
+    return nullptr;
 }
 
 // Performances: only when the device takes performance program changes. Sounds: when it does
@@ -124,7 +160,16 @@ bool PatchTable::programChangeAllowed() const {
 }
 
 bool PatchTable::sendProgramChange(std::int32_t slot) {
-    if (!plug || !programChangeAllowed()) return false;
+    if (!plug) return false;
+    if (const FixedBankTable* fixed = fixedBank()) {
+        // The bank's own number on the keyboard channel; the model sends nothing above 16 and
+        // takes the base channel for 16.
+        const auto channel =
+            static_cast<std::int32_t>(plug->plainValue(product().keyboardChannelParam));
+        plug->sendBankAndProgramChange(fixed->programBank, slot, channel);
+        return true;
+    }
+    if (!programChangeAllowed()) return false;
     // The bank select value is the shown bank's row in the bank list; without a shown bank
     // there is no bank to select (a row of -1 would select bank 127).
     const SelectedBank shown = selectedBankOf(TableEditorState::of(editor));
@@ -155,7 +200,7 @@ void PatchTable::prepareRowMenu() {
         if (isRowSelected(i)) ++selected;
 
     const TableEditorState* state = TableEditorState::of(editor);
-    const SelectedBank shown = selectedBankOf(state);
+    const SelectedBank shown = tableBank();
     if (selected == 0 || !shown.bank) return;
     const Bank& bank = *shown.bank;
     const bool performance = isPerformanceTable();
@@ -189,7 +234,8 @@ void PatchTable::prepareRowMenu() {
     add("Request dump", true);
     add("Send dump", !empty);
     add("Send dump to edit buffer", toEditBuffer);
-    add("Send program change (double-click)", !empty && programChangeAllowed());
+    add("Send program change (double-click)",
+        !empty && (fixedBank() != nullptr || programChangeAllowed()));
     add("Load...", true);
     add("Save...", !empty);
     add("Copy", !empty);
@@ -213,7 +259,7 @@ void PatchTable::writeSelectionToDropSource(CDropSource* source) {
         for (nTableRow* row : rows)
             if (row->isSelected()) numbers.push_back(row->getRowNumber());
     }
-    const SelectedBank shown = selectedBankOf(TableEditorState::of(editor));
+    const SelectedBank shown = tableBank();
     dragBankNumber = shown.bank ? shown.bank->number : -1;
     if (numbers.empty() || !plug) return;
     writeTableDragItem(*source, *plug, dragMember(), numbers);
@@ -226,8 +272,13 @@ const std::vector<std::int32_t>& PatchTable::getAcceptedDropKinds() {
 std::int32_t PatchTable::dragEnterResult(CDragContainer* drag, const CPoint& /*where*/) {
     if (!drag) return -1;
     dragKind = -1;
-    if (!plug || !acceptsDrags() || !acceptsTableDrag(*drag, *plug, dragMember(), slotCount()))
-        return 0;
+    if (!plug || !acceptsDrags()) return 0;
+    bool accepted = acceptsTableDrag(*drag, *plug, dragMember(), slotCount());
+    // A bank-bound table also takes the other bank-bound tables' sounds (a copy).
+    if (fixedBank())
+        for (const FixedBankTable& other : product().fixedBankTables)
+            accepted = accepted || acceptsTableDrag(*drag, *plug, other.dragMember, slotCount());
+    if (!accepted) return 0;
     dragKind = kDropBinary;
     const CFrame* frame = getFrame();
     return frame && (frame->getCurrentMouseButtons() & kAlt) ? 2 : 1;
@@ -328,13 +379,16 @@ bool PatchTable::onDrop(CDragContainer* drag, const CPoint& /*where*/) {
     if (dragKind != kDropBinary || !plug) return true;
     const std::vector<std::int32_t> moved =
         readTableDragRows(*drag, *plug, dragMember(), slotCount());
-    if (moved.empty()) return true;
-    return applyDrop(moved, dropRow);
+    if (!moved.empty()) return applyDrop(moved, dropRow);
+    std::vector<std::int32_t> copied;
+    if (const FixedBankTable* source = copySource(*drag, copied))
+        return copyFromOtherBank(copied, dropRow, *source);
+    return true;
 }
 
 bool PatchTable::applyDrop(const std::vector<std::int32_t>& moved, std::int32_t dropRow) {
     TableEditorState* state = TableEditorState::of(editor);
-    const SelectedBank shown = selectedBankOf(state);
+    const SelectedBank shown = tableBank();
     // No bank shown: nothing to move, and nothing refused either.
     if (!shown.bank) return true;
     // The bank list changed under the drag (another editor of the device inserted or removed
@@ -356,6 +410,63 @@ bool PatchTable::applyDrop(const std::vector<std::int32_t>& moved, std::int32_t 
     }
     selectRow(plan.firstMoved);
     for (std::int32_t i = 1; i < plan.movedCount; ++i) setRowSelected(plan.firstMoved + i, true);
+    state->requestBankRefresh();
+    return true;
+}
+
+bool PatchTable::copyFromOtherBank(const std::vector<std::int32_t>& copied, std::int32_t dropRow,
+                                   const FixedBankTable& source) {
+    TableEditorState* state = TableEditorState::of(editor);
+    const SelectedBank own = tableBank();
+    if (!own.bank) return true;  // no bank list yet: nothing changes
+    const auto sourceIndex = static_cast<std::size_t>(source.bankIndex);
+    if (source.bankIndex < 0 || sourceIndex >= own.list->size()) return false;
+    Bank& target = *own.bank;
+    const Bank& from = (*own.list)[sourceIndex];
+    const std::int32_t slots = slotCount();
+    if (&target == &from || std::ssize(target.sounds) != slots || std::ssize(from.sounds) != slots)
+        return false;
+    const std::int32_t b = std::clamp(dropRow, std::int32_t(0), slots);
+    const auto n = static_cast<std::int32_t>(copied.size());
+
+    // The copies push the slots from b on down; the bank keeps its slot count by dropping empty
+    // slots that were at b or after it. Too few there: nothing is copied.
+    std::int32_t empties = 0;
+    for (std::int32_t p = b; p < slots; ++p)
+        if (target.sounds[static_cast<std::size_t>(p)].data.empty()) ++empties;
+    if (empties < n) {
+        Alerts::instance().add(product().alertCaption, "Error: not enough empty slots in bank.");
+        return true;
+    }
+    {
+        BankStoreLock lock(state->bankStore(), storeWaitLimit);
+        if (!lock) return false;
+        std::vector<BankSound> copies;
+        copies.reserve(copied.size());
+        for (const std::int32_t slot : copied) copies.push_back(from.sounds[std::size_t(slot)]);
+        target.sounds.insert(target.sounds.begin() + b, copies.begin(), copies.end());
+        std::int32_t removed = 0;
+        for (std::size_t p = std::size_t(b + n); p < target.sounds.size() && removed < n;) {
+            if (target.sounds[p].data.empty()) {
+                target.sounds.erase(target.sounds.begin() + std::ptrdiff_t(p));
+                ++removed;
+            } else {
+                ++p;
+            }
+        }
+        const auto number = static_cast<std::uint8_t>(target.number & 0xff);
+        for (std::size_t p = 0; p < target.sounds.size(); ++p) {
+            BankSound& sound = target.sounds[p];
+            sound.bank = number;
+            sound.prog = static_cast<std::uint8_t>(p);
+            if (sound.data.size() > 8) {
+                sound.data[7] = static_cast<std::uint8_t>(p);
+                sound.data[8] = number;
+            }
+        }
+    }
+    selectRow(b);
+    for (std::int32_t i = 1; i < n; ++i) setRowSelected(b + i, true);
     state->requestBankRefresh();
     return true;
 }
@@ -432,7 +543,7 @@ CBitmap* PatchTableRow::getDragImage() {
     std::string text;
     if (owner) {
         const std::int32_t count = owner->countSelectedRows();
-        const SelectedBank shown = selectedBankOf(TableEditorState::of(editor));
+        const SelectedBank shown = owner->tableBank();
         const auto slot = static_cast<std::size_t>(getRowNumber());
         if (shown.bank) {
             if (owner->isPerformanceTable() && slot < shown.bank->performances.size()) {

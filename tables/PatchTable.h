@@ -9,6 +9,12 @@
 // every other tag behaves as the sound table, but only the product's sound table tag takes
 // drags and offers the drum kit entry.
 //
+// A product may instead bind sound tables to banks of the list (TableProduct::fixedBankTables,
+// the keyboard's flash and RAM tables): such a table always shows its own bank, has its own menu
+// tag and drag member, sends program changes with its bank's select value on the keyboard
+// channel, and takes drops of its own rows (a reorder) and of the other bound tables' rows (a
+// copy into its bank).
+//
 // Threads: everything runs on the GUI thread. The table lock guards the selection collected for
 // a drag text and the rows' drop indicators; a reorder rewrites the bank store's records only
 // while holding the store's busy mark (BankStoreLock), and takes no other lock meanwhile.
@@ -17,12 +23,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "tables/TableEditorState.h"
 #include "tables/nTable.h"
 #include "tables/nTableRow.h"
 
 class CDropSource;
 class DevicePlug;
 struct Bank;
+struct FixedBankTable;
 struct TableProduct;
 
 class PatchTable : public nTable {
@@ -67,6 +75,10 @@ public:
     // bank list); false when nothing was sent.
     bool sendProgramChange(std::int32_t slot);
     DevicePlug* getPlug() const { return plug; }
+    // The product's binding of this table to a bank, null for a bank manager table.
+    const FixedBankTable* fixedBank() const;
+    // The bank this table shows: its bound bank, else the bank manager's.
+    SelectedBank tableBank() const;
     std::int32_t getDragKind() const { return dragKind; }
     float getLastAutoScrollY() const { return lastAutoScrollY; }
     // How long a drop waits for the bank store (2 s; tests shorten it).
@@ -78,6 +90,14 @@ protected:
     // the moved block at its new place. False when nothing could be moved (no bank, the bank
     // list changed since the drag began, the store stayed busy).
     virtual bool applyDrop(const std::vector<std::int32_t>& moved, std::int32_t dropRow);
+    // The copy of a bound table: the `copied` slots (ascending) of the bank of `source` go in
+    // before slot `dropRow` of this table's bank, which loses as many empty slots from there on
+    // and is renumbered (bank and program bytes, dump bytes 7 and 8). Too few empty slots at or
+    // after dropRow: an alert, and neither bank changes. False when the store stayed busy.
+    virtual bool copyFromOtherBank(const std::vector<std::int32_t>& copied, std::int32_t dropRow,
+                                   const FixedBankTable& source);
+    // The other bound table whose drag text the drag carries, with its rows; null when none.
+    const FixedBankTable* copySource(CDragContainer& drag, std::vector<std::int32_t>& rows) const;
     // Rewrites the slots of `bank` in `order` (record k becomes old record order[k]); the
     // store's busy mark is held.
     void reorderSlots(Bank& bank, const std::vector<std::int32_t>& order);

@@ -4,6 +4,7 @@
 
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
+#include "tables/ParamTableProduct.h"
 
 std::string TableProduct::bankEntryName(std::int32_t entry) const {
     char text[64];
@@ -28,6 +29,7 @@ const TableProduct& tableProduct() {
         .drumKeyNoteOffset = 47,
         .drumKitMenuTag = kDrumKitTableRightClickMenu,
         .drumKitDragMember = "drumKitTable",
+        .drumKitMenuOnFirstColumn = true,
 
         .perfSlots = 32,
         .soundSlots = 128,
@@ -42,6 +44,8 @@ const TableProduct& tableProduct() {
         .keyboardChannelParam = kKeyboardChan,
         .stakChannelParam = kSysStakChan,
         .stakChannelValue = 16,
+        .fixedBankTables = {},
+        .alertCaption = "Tobrace",
 
         .bankRows = 33,
         .bankInsertMenuTag = kBankTableInsertMenu,
@@ -59,6 +63,7 @@ const TableProduct& tableProduct() {
         .partEditTableTag = kGUIPartEditTable,
         .selectedPartTag = kGUISelectedPart,
         .selectedLayerTag = kGUISelectedLayer,
+        .paramTable = &paramTableProduct(),
     };
     return product;
 }

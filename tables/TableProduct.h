@@ -5,7 +5,20 @@
 // product's identifiers, so another product gives its own description and reuses the classes.
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+struct ParamTableProduct;
+
+// A sound table bound to one bank of the device's bank list (the keyboard's flash and RAM
+// tables), not to the bank the bank manager shows.
+struct FixedBankTable {
+    std::int32_t tag;
+    std::int32_t bankIndex;    // the entry of the bank list it shows
+    std::int32_t menuTag;      // its slot menu's tag
+    const char* dragMember;    // the drag text's member holding its dragged slots
+    std::int32_t programBank;  // the bank select value of its program changes
+};
 
 struct TableProduct {
     // ---- Device parameters --------------------------------------------------------------
@@ -25,6 +38,7 @@ struct TableProduct {
     std::int32_t drumKeyNoteOffset;  // key k plays note k + offset (names: octave = note / 12 - 2)
     std::int32_t drumKitMenuTag;     // the row menu's tag
     const char* drumKitDragMember;   // the drag text's member holding the dragged keys
+    bool drumKitMenuOnFirstColumn;   // the row menu opens on the first column only
 
     // ---- Patch tables -----------------------------------------------------------------------
     std::int32_t perfSlots;   // rows of the performance table
@@ -44,6 +58,12 @@ struct TableProduct {
     std::int32_t keyboardChannelParam;
     std::int32_t stakChannelParam;
     std::int32_t stakChannelValue;  // the keyboard channel's value that means the STAK channel
+    // The sound tables bound to a bank each. A drop on one of them reorders its bank or, with
+    // the other one's drag text, copies the dragged sounds in; the tables of the bank manager
+    // (none listed) only reorder.
+    std::span<const FixedBankTable> fixedBankTables;
+    // The caption of the tables' alerts.
+    const char* alertCaption;
 
     // ---- Bank table -------------------------------------------------------------------------
     std::int32_t bankRows;  // at most this many banks: the RAM bank and the card banks
@@ -64,6 +84,8 @@ struct TableProduct {
     std::int32_t partEditTableTag;  // the table whose row numbers show the part link group
     std::int32_t selectedPartTag;
     std::int32_t selectedLayerTag;
+    // The cells of the parameter tables' rows.
+    const ParamTableProduct* paramTable;
 
     // The bank number of insert menu entry `entry` (0 .. bankRows - 1).
     std::int32_t bankNumberOfEntry(std::int32_t entry) const {
@@ -74,6 +96,12 @@ struct TableProduct {
     // Parameter `index` (0 .. drumKeyStride - 1) of drum key `key` (0-based).
     std::int32_t drumKeyParam(std::int32_t key, std::int32_t index) const {
         return drumKeyFirstParam + drumKeyStride * key + index;
+    }
+    // The fixed-bank table of `tag`, null when the tag names none.
+    const FixedBankTable* fixedBankTable(std::int32_t tag) const {
+        for (const FixedBankTable& table : fixedBankTables)
+            if (table.tag == tag) return &table;
+        return nullptr;
     }
 };
 

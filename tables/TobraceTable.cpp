@@ -9,6 +9,7 @@
 #include "kit/gui/CFrame.h"
 #include "tables/ParamTableProduct.h"
 #include "tables/TableEditorState.h"
+#include "tables/TableProduct.h"
 #include "widgets/CNameTTText.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/CTTText.h"
@@ -47,7 +48,8 @@ TobraceTable::TobraceTable(const CRect& size, CFrame* frame, std::int32_t tag,
       plug(devicePlug),
       paramStride(stride),
       selectionTag(selTag),
-      paramProduct(&tobrace::paramTableProduct()) {
+      paramProduct(tableProductOf(editor).paramTable) {
+    if (!paramProduct) paramProduct = &tobrace::paramTableProduct();
     setContentMargins(8.0f, 2.0f, 8.0f, 2.0f);
     setHorizontalScrolling(false);
     setVerticalScrolling(false);
@@ -134,7 +136,7 @@ TobraceTableRow::~TobraceTableRow() {
 bool TobraceTableRow::isTagLinked(std::int32_t t) const {
     if (!owner || !owner->getPlug() || t < 0) return false;
     const ParamTableProduct& p = owner->getParamProduct();
-    const bool waveform = t >= p.layerWaveformTag && t < p.layerWaveformTag + p.layerCount;
+    const bool waveform = t >= p.layerWaveformTag && t < p.layerWaveformTag + p.layers.count;
     if (t > p.lastDeviceParam && !waveform) return false;
     return owner->getPlug()->isParamLinked(t);
 }
@@ -143,7 +145,7 @@ bool TobraceTableRow::showsPartLink() const {
     if (!owner || !owner->getPlug()) return false;
     const ParamTableProduct& p = owner->getParamProduct();
     const std::int32_t r = getRowNumber();
-    return owner->getTag() == p.partEditTableTag && r >= 0 && r < p.partCount &&
+    return owner->getTag() == p.partEditTableTag && r >= 0 && r < p.parts.count &&
            owner->getPlug()->getPartLinkGroup(r);
 }
 
@@ -214,10 +216,10 @@ CView* TobraceTableRow::makeParameterCell(const nTableColumn& column, std::int32
             float on = 0.0f;
             if (kind == ParamCellKind::LinkGroup) {
                 if (!entry->layerGroup) {
-                    on = r < product.partCount && plug.getPartLinkGroup(r) ? 1.0f : 0.0f;
+                    on = r < product.parts.count && plug.getPartLinkGroup(r) ? 1.0f : 0.0f;
                 } else {
                     const float layers = plug.getParameterPlain(product.soundLayerCountParam);
-                    on = r < product.layerCount && float(r) < layers && plug.getLayerLinkGroup(r)
+                    on = r < product.layers.count && float(r) < layers && plug.getLayerLinkGroup(r)
                              ? 1.0f
                              : 0.0f;
                 }
@@ -391,20 +393,20 @@ void TobraceTableRow::refreshFromModel() {
         if (auto* link = dynamic_cast<nCanLink*>(cell)) link->setLinked(isTagLinked(t));
         if (!state) continue;
         // A focused parameter outside the device parameters (none picked: -1) names nothing.
-        if (t >= product.partParamLinkTag && t < product.partParamLinkTag + product.partCount) {
+        if (t >= product.partParamLinkTag && t < product.partParamLinkTag + product.parts.count) {
             const std::int32_t f = state->focusedPartParam();
             if (f >= 0 && f <= product.lastDeviceParam) {
-                const std::int32_t id = f + (t - product.partParamLinkTag) * product.partStride;
+                const std::int32_t id = f + (t - product.partParamLinkTag) * product.parts.stride;
                 control->setValue(isTagLinked(id) ? 1.0f : 0.0f);
             }
         } else if (t >= product.layerParamLinkTag &&
-                   t < product.layerParamLinkTag + product.layerCount) {
+                   t < product.layerParamLinkTag + product.layers.count) {
             const std::int32_t f = state->focusedLayerParam();
             const std::int32_t layer = t - product.layerParamLinkTag;
             if (f == product.layerWaveformTag) {
                 control->setValue(isTagLinked(product.layerWaveformTag + layer) ? 1.0f : 0.0f);
             } else if (f >= 0 && f <= product.lastDeviceParam) {
-                const std::int32_t id = f + layer * product.layerStride;
+                const std::int32_t id = f + layer * product.layers.stride;
                 control->setValue(isTagLinked(id) ? 1.0f : 0.0f);
             }
         }

@@ -627,8 +627,13 @@ CMouseEventResult nTable::pressTable(CPoint& where, const std::int32_t& buttons,
         }
         takeKeyFocus();
         if (selectionMode == 3 || selectionMode == 4) {
-            const std::int32_t defaultModifier = defaultValueModifier.load();
-            const std::int32_t fine = fineModifier.load();
+            std::int32_t defaultModifier = defaultValueModifier.load();
+            std::int32_t fine = fineModifier.load();
+            const bool toggle =
+                defaultModifier != 0 && (buttons & defaultModifier) == defaultModifier;
+            const bool range = fine != 0 && (buttons & fine) == fine;
+            if ((toggle || range) && modifiedPressReachesCell(*row, where))
+                defaultModifier = fine = 0;
             if (defaultModifier != 0 && (buttons & defaultModifier) == defaultModifier) {
                 std::lock_guard<PlugBaseMutex> guard(*this);
                 bool state = !isRowSelected(index);
@@ -692,6 +697,10 @@ CMouseEventResult nTable::openInsertMenu(CPoint& where) {
     menuOpen.testAndClear();
     menuRow = -1;
     return result;
+}
+
+bool nTable::modifiedPressReachesCell(nTableRow& /*row*/, const CPoint& /*where*/) {
+    return false;
 }
 
 void nTable::prepareRowMenu() {}

@@ -167,6 +167,10 @@ public:
     virtual void prepareRowMenu();
     virtual void prepareInsertMenu();
     virtual CMouseEventResult openInsertMenu(CPoint& where);
+    // Whether a press holding the toggle or the range modifier at `where` (parent space) on
+    // `row` is meant for the cell under it: the modifier then selects nothing, the press selects
+    // as an unmodified one and reaches the cell once. The model's answer: never.
+    virtual bool modifiedPressReachesCell(nTableRow& row, const CPoint& where);
     // The press on rows, bars and the marker, laid out plainly or windowed.
     CMouseEventResult pressTable(CPoint& where, const std::int32_t& buttons, bool windowed);
     // The end of both layouts: first selection, order, anchor, kept scroll positions.

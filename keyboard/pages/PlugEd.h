@@ -75,6 +75,10 @@ protected:
 
     // Each file's own further members and helpers go in its block below (one block per file).
     // ---- PlugEdElements.cpp ---------------------------------------------------------------
+    // The keyboard's layer table (ParluneTable).
+    TobraceTable* makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,
+                                 CControlListener* listener, std::int32_t rows, std::int32_t stride,
+                                 std::int32_t selectionTag) override;
     // ---- end PlugEdElements.cpp -----------------------------------------------------------
     // ---- PlugEdUiState.cpp ----------------------------------------------------------------
     // The three layer pages and the selected layer.

@@ -1,11 +1,13 @@
 // The keyboard's own layout elements: the flash and RAM sound tables and their layer-count
-// displays, told apart by their tags. Every other element is the shared editor's
-// (PageEditorElements.cpp), which also builds the menus after the layout.
+// displays, told apart by their tags, and the keyboard's layer table. Every other element is the
+// shared editor's (PageEditorElements.cpp), which also builds the menus after the layout; its
+// drum kit table takes the keyboard's cells and settings from the editor's table product.
 
 #include <strings.h>
 
 #include "editor/framework/Elements.h"
 #include "keyboard/ParluneParamIds.h"
+#include "keyboard/pages/ParluneTable.h"
 #include "keyboard/pages/PlugEd.h"
 #include "tables/PatchTable.h"
 #include "widgets/nToolTips.h"
@@ -39,6 +41,14 @@ CView* PlugEd::createControl(const char* name, const CRect& rect, CControlListen
     }
     return PageEditor::createControl(name, rect, listener, tag, frame, offset, handleOffset,
                                      attributes);
+}
+
+TobraceTable* PlugEd::makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,
+                                     CControlListener* listener, std::int32_t rows,
+                                     std::int32_t stride, std::int32_t selectionTag) {
+    constexpr std::int32_t kSelectOne = 2;
+    return new ParluneTable(rect, frame, tag, listener, this, elementFont(), rows, kSelectOne,
+                            stride, selectionTag, devicePlug);
 }
 
 }  // namespace parlune

@@ -258,6 +258,11 @@ protected:
                                        TrueTypeFont* font, CFrame* frame, bool sound,
                                        std::vector<bool>& rowKinds,
                                        std::vector<std::int32_t>& rowTags);
+    // The layer table: `rows` layers of `stride` ids, one selected row reported under
+    // `selectionTag`. The rack's is the plain product table.
+    virtual TobraceTable* makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,
+                                         CControlListener* listener, std::int32_t rows,
+                                         std::int32_t stride, std::int32_t selectionTag);
     // A sound table of `rows` slots over the model, and a layer-count display (no icon, no
     // box), for the products' own elements.
     PatchTable* makeSoundTable(const CRect& rect, CFrame* frame, std::int32_t tag,

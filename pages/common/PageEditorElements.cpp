@@ -104,9 +104,8 @@ CView* PageEditor::createControl(const char* name, const CRect& rect, CControlLi
                 new DrumKitTable(rect, frame, tag, listener, this, font, 0, 0, devicePlug);
             return drumKitTable;
         case SharedElement::LayerTable:
-            layerTable = new TobraceTable(rect, frame, tag, listener, this, font,
-                                          profile.layers.count, kSelectOne, profile.layers.stride,
-                                          profile.selectedLayerTag, devicePlug);
+            layerTable = makeLayerTable(rect, frame, tag, listener, profile.layers.count,
+                                        profile.layers.stride, profile.selectedLayerTag);
             // The layer table keeps its scroll position (and selection) across rebuilds.
             layerTable->invalidateRows(true, false);
             return layerTable;
@@ -145,6 +144,13 @@ CView* PageEditor::makeInsertFXSection(const CRect& rect, CControlListener* /*li
     auto* container = new CGViewContainer(rect, frame);
     container->setTransparency(true);
     return container;
+}
+
+TobraceTable* PageEditor::makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,
+                                         CControlListener* listener, std::int32_t rows,
+                                         std::int32_t stride, std::int32_t selectionTag) {
+    return new TobraceTable(rect, frame, tag, listener, this, elementFont(), rows, kSelectOne,
+                            stride, selectionTag, devicePlug);
 }
 
 PatchTable* PageEditor::makeSoundTable(const CRect& rect, CFrame* frame, std::int32_t tag,

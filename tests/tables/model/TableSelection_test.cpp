@@ -11,6 +11,7 @@
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/PopupMenu.h"
 #include "kit/vst2/AEffect.h"
+#include "tables/nTableRow.h"
 #include "widgets/CTTText.h"
 
 namespace {
@@ -449,6 +450,56 @@ TEST_F(TableSelection, TabFromTheLastCellOfTheLastRowStaysInTheTable) {
     // A view outside the table is not the table's business.
     EXPECT_FALSE(table->advanceNextFocusView(table, false));
     frame.setFocusView(nullptr);
+}
+
+// A table whose rows from 4 on claim modified presses for their cells: there the modifiers
+// select nothing of their own, the press selecting as an unmodified one.
+class CellClaimingTable : public nTable {
+public:
+    using nTable::nTable;
+    bool modifiedPressReachesCell(nTableRow& row, const CPoint& /*where*/) override {
+        ++asked;
+        return row.getRowNumber() >= 4;
+    }
+    int asked = 0;
+};
+
+TEST_F(TableSelection, AModifiedPressClaimedByACellSelectsAsAnUnmodifiedOne) {
+    CellClaimingTable* claiming = nullptr;
+    make(33, false, 3, [&](VGEditor* ed, CFrame* f) {
+        claiming = new CellClaimingTable(kTableRect, f, 77, nullptr, ed, tableFont(), 33, false,
+                                         24.0f, 2.0f, 3);
+        return claiming;
+    });
+    table->addRowNumberColumn(0, 0, 40, 0xff808080u, 0, false);
+    table->setRowCount(10);
+    table->invalidateRows(false, true);
+    struct Case {
+        std::int32_t row;
+        std::int32_t modifier;
+        Rows after;
+    };
+    const Case cases[] = {
+        {2, kCtrl, {1, 2}},         // the toggle rule
+        {5, kCtrl, {5}},            // claimed: an unmodified press on an unselected row
+        {6, kShiftKey, {6}},        // claimed range press
+        {3, kShiftKey, {1, 2, 3}},  // the range rule
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        table->selectRow(1);
+        CPoint where = rowPoint(c.row);
+        table->onMouseDown(where, kLButton | c.modifier);
+        where = rowPoint(c.row);
+        table->onMouseUp(where, kLButton | c.modifier);
+        EXPECT_EQ(selectedBits(), c.after);
+    }
+    // Unmodified presses never ask.
+    const int asked = claiming->asked;
+    CPoint where = rowPoint(5);
+    table->onMouseDown(where, kLButton);
+    table->onMouseUp(where, kLButton);
+    EXPECT_EQ(claiming->asked, asked);
 }
 
 }  // namespace

@@ -764,7 +764,8 @@ TEST_F(ParamTableTest, AnotherProductsDescriptionChoosesTheCells) {
     ParamTableProduct other = tobrace::paramTableProduct();
     other.cells = {{.tag = kPart1MIDIChan, .kind = ParamCellKind::Menu, .offText = "ONE\\nTWO"},
                    {.tag = kPart1Vol, .kind = ParamCellKind::BipolarFader}};
-    other.lastDeviceParam = 60;  // kPart1Vol stays a device parameter, 3600 is per-row
+    other.columnCells = nullptr;  // only the entries above
+    other.lastDeviceParam = 60;   // kPart1Vol stays a device parameter, 3600 is per-row
     ASSERT_TRUE(rig->open([&](qoredtest::TestEditor& ed, CFrame& f) {
         table = new TobraceTable(CRect(0, 0, 900, 460), &f, kGUIPartTable, &listener, &ed, font(),
                                  16, 0, 50, kGUISelectedPart, plug.get());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -812,6 +813,200 @@ TEST_F(PatchTableDragTest, WithoutABankTheMenuAndImageAreEmptyAndADropAnswersTru
     EXPECT_FALSE(table->onDrop(&drag, rowPoint(9)));
     EXPECT_FALSE(table->onDrop(nullptr, rowPoint(9)));
     EXPECT_EQ(names(false), before);
+}
+
+// ---- tables bound to a bank each ----------------------------------------------------------------
+
+// The rack's description with two sound tables bound to the list's banks 0 and 1 (the way the
+// keyboard binds its flash and RAM tables).
+const TableProduct& boundProduct() {
+    static const FixedBankTable tables[] = {
+        {3990, 0, 3994, "lowtable", 5},
+        {3991, 1, 3995, "hightable", 6},
+    };
+    static const TableProduct product = [] {
+        TableProduct p = tobrace::tableProduct();
+        p.fixedBankTables = tables;
+        p.alertCaption = "Bound";
+        return p;
+    }();
+    return product;
+}
+
+class BoundPatchTableTest : public PatchTableDragTest {
+protected:
+    void SetUp() override {
+        PatchTableDragTest::SetUp();
+        if (HasFatalFailure()) return;
+        rebuild();
+    }
+    // Banks 1 (bound to `low`) and 100 (bound to `high`): the fixture's slots, the high bank's
+    // sounds named H<slot>.
+    void rebuild(const std::function<void(Bank& low, Bank& high)>& setup = nullptr) {
+        rig = std::make_unique<tabletest::TableRig>();
+        list = tabletest::makeBankList({1, 100});
+        for (Bank& bank : *list) fill(bank);
+        for (BankSound& s : (*list)[1].sounds) s.name = "H" + std::to_string(s.prog);
+        if (setup) setup((*list)[0], (*list)[1]);
+        rig->state().description = &boundProduct();
+        rig->state().setBankList(list);
+        rig->state().store = store.get();
+        rig->state().selectedBank = -1;  // the bank manager shows nothing
+        ASSERT_TRUE(rig->open([&](qoredtest::TestEditor& ed, CFrame& f) {
+            low = new PatchTable(kTallRect, &f, 3990, &ed, &ed, font(), 128, plug.get());
+            high = new PatchTable(kTallRect, &f, 3991, &ed, &ed, font(), 128, plug.get());
+            for (PatchTable* t : {low, high}) {
+                addColumns(*t);
+                f.addView(t);
+                t->setRowCount(128);
+                t->invalidateRows(false, true);
+            }
+            f.setDropActive(true);
+        }));
+        table = low;
+        plugtest::takeAlerts();
+    }
+    std::vector<std::string> slotNames(std::size_t bank) {
+        std::vector<std::string> out;
+        for (const BankSound& s : (*list)[bank].sounds) out.push_back(s.name);
+        return out;
+    }
+    // Drags `rows` of `from` and drops them on row `row` of `to` (its upper or lower half).
+    bool dragBetween(PatchTable* from, const std::vector<std::int32_t>& rows, PatchTable* to,
+                     std::int32_t row, bool lowerHalf, std::int32_t expectedEnter = 1) {
+        from->selectRow(-1);
+        for (std::int32_t r : rows) from->setRowSelected(r, true);
+        CDropSource source;
+        from->writeSelectionToDropSource(&source);
+        CDragContainer drag(source);
+        table = to;
+        const CPoint where = rowPoint(row, lowerHalf);
+        EXPECT_EQ(to->dragEnterResult(&drag, where), expectedEnter);
+        to->dragMoveResult(&drag, where);
+        const bool dropped = to->onDrop(&drag, where);
+        to->onDragLeave(&drag, where);
+        return dropped;
+    }
+
+    PatchTable* low = nullptr;
+    PatchTable* high = nullptr;
+};
+
+TEST_F(BoundPatchTableTest, EachTableShowsItsOwnBankUnderItsOwnMenuTag) {
+    EXPECT_EQ(low->getRowMenu()->getTag(), 3994);
+    EXPECT_EQ(high->getRowMenu()->getTag(), 3995);
+    // The rack's program-change rule does not apply: the bound tables always offer it.
+    setPlain(tobrace::kSysPerfProgRcv, 1);
+    setPlain(tobrace::kKeyboardChan, 16);
+    (*list)[1].sounds[20].data.clear();  // filled in bank 1, empty in bank 100
+    table = low;
+    EXPECT_EQ(menuAfterRightClick(20)[3], "Send program change (double-click)");
+    table = high;
+    EXPECT_EQ(
+        menuAfterRightClick(20),
+        (std::vector<std::string>{"Request dump", "!Send dump", "!Send dump to edit buffer",
+                                  "!Send program change (double-click)", "Load...", "!Save...",
+                                  "!Copy", "!Paste", "Initialize", "!Erase", "!Edit"}));
+    // A double-click selects the table's own bank on the keyboard channel.
+    setPlain(tobrace::kKeyboardChan, 3);
+    processedMidi();
+    CPoint where = rowPoint(9);
+    high->onMouseDown(where, kLButton | kDoubleClick);
+    high->onMouseUp(where, kLButton);
+    EXPECT_EQ(processedMidi(), (std::vector<Message>{{0xB3, 0, 6}, {0xC3, 9, 0}}));
+}
+
+TEST_F(BoundPatchTableTest, OwnRowsReorderTheTablesOwnBank) {
+    EXPECT_TRUE(dragBetween(high, {3, 4}, high, 0, false));
+    const auto order = slotNames(1);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 6),
+              (std::vector<std::string>{"H3", "H4", "H0", "H1", "H2", "H5"}));
+    for (std::size_t k = 0; k < 128; ++k) {
+        EXPECT_EQ((*list)[1].sounds[k].prog, k);
+        if ((*list)[1].sounds[k].data.size() > 7) {
+            EXPECT_EQ((*list)[1].sounds[k].data[7], k);
+        }
+    }
+    EXPECT_EQ(slotNames(0)[3], "S3");  // the other bank is untouched
+    EXPECT_EQ(selectedRows(), (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST_F(BoundPatchTableTest, OtherTablesRowsAreCopiedOverEmptySlotsFromTheDropOn) {
+    // Bank 1's filled slots: 0..4, 8..12, 20; the first empty ones from 13 on are 13, 14, 15.
+    EXPECT_TRUE(dragBetween(high, {0, 1, 2}, low, 10, false, 1));
+    std::vector<std::string> expected;
+    for (int k = 0; k < 10; ++k) expected.push_back("S" + std::to_string(k));
+    for (const char* name : {"H0", "H1", "H2", "S10", "S11", "S12"}) expected.push_back(name);
+    for (int k = 16; k < 128; ++k) expected.push_back("S" + std::to_string(k));
+    EXPECT_EQ(slotNames(0), expected);
+    for (std::size_t k = 0; k < 128; ++k) {
+        const BankSound& s = (*list)[0].sounds[k];
+        EXPECT_EQ(s.bank, 1) << k;
+        EXPECT_EQ(s.prog, k) << k;
+        if (s.data.size() > 8) {
+            EXPECT_EQ(s.data[7], k) << k;
+            EXPECT_EQ(s.data[8], 1) << k;
+        }
+    }
+    EXPECT_EQ(slotNames(1)[0], "H0");  // the source bank keeps its sounds
+    EXPECT_EQ((*list)[1].sounds[0].bank, 100);
+    table = low;
+    EXPECT_EQ(selectedRows(), (std::vector<std::int32_t>{10, 11, 12}));
+    EXPECT_EQ(rig->state().bankRefreshRequests.load(), 1);
+    EXPECT_TRUE(plugtest::takeAlerts().empty());
+}
+
+TEST_F(BoundPatchTableTest, TooFewEmptySlotsFromTheDropOnLeaveBothBanksAlone) {
+    struct Case {
+        const char* name;
+        std::vector<int> empty;  // bank 1's empty slots; the rest filled
+        std::int32_t row;
+        bool lowerHalf;
+    };
+    const Case cases[] = {
+        {"two empty slots in all", {40, 90}, 10, false},
+        {"enough only before the drop position", {5, 6, 7, 100}, 10, false},
+        {"dropped below the last row", {20, 21, 22}, 127, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild([&](Bank& lowBank, Bank&) {
+            for (BankSound& s : lowBank.sounds) s.data = soundDump;
+            for (int k : c.empty) lowBank.sounds[std::size_t(k)].data.clear();
+        });
+        const Bank lowBefore = (*list)[0];
+        const Bank highBefore = (*list)[1];
+        EXPECT_TRUE(dragBetween(high, {0, 1, 2}, low, c.row, c.lowerHalf));
+        EXPECT_EQ((*list)[0], lowBefore);
+        EXPECT_EQ((*list)[1], highBefore);
+        const auto alerts = plugtest::takeAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], plugtest::Alert("Bound", "Error: not enough empty slots in bank."));
+        EXPECT_EQ(rig->state().bankRefreshRequests.load(), 0);
+    }
+}
+
+TEST_F(BoundPatchTableTest, ABusyStoreCopiesNothing) {
+    const Bank before = (*list)[0];
+    low->setStoreWaitLimit(20ms);
+    ASSERT_TRUE(store->tryLock());
+    EXPECT_FALSE(dragBetween(high, {0}, low, 13, false));
+    store->unlock();
+    EXPECT_EQ((*list)[0], before);
+}
+
+TEST_F(BoundPatchTableTest, TheBankManagersTablesTakeNoBoundTablesRows) {
+    rig->state().selectedBank = 0;
+    CFrame& f = rig->frame();
+    auto* sounds = new PatchTable(kTallRect, &f, rack().soundTableTag, &rig->state(), &rig->state(),
+                                  font(), 128, plug.get());
+    addColumns(*sounds);
+    f.addView(sounds);
+    sounds->setRowCount(128);
+    sounds->invalidateRows(false, true);
+    const Bank before = (*list)[0];
+    EXPECT_FALSE(dragBetween(high, {0}, sounds, 13, false, 0));  // no drop line was drawn
+    EXPECT_EQ((*list)[0], before);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "PlugEdAccess.h"
 #include "editor/framework/Elements.h"
 #include "keyboard/pages/KeyboardFocusParams.h"
+#include "keyboard/pages/ParluneTable.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "pages/RackFocusParams.h"
@@ -83,7 +84,7 @@ TEST_F(KeyboardElementsTest, EachKeyboardElementBuildsItsViewInAnyLetterCaseAndI
          [&](CView* v) {
              auto* t = as<TobraceTable>(v);
              if (t) {
-                 EXPECT_EQ(typeid(*t), typeid(TobraceTable));
+                 EXPECT_EQ(typeid(*t), typeid(parlune::ParluneTable));
                  EXPECT_EQ(t->getMaxRowCount(), 16);
                  EXPECT_EQ(t->getSelectionMode(), 2);
                  EXPECT_EQ(t->getParamStride(), 112);
