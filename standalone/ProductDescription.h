@@ -29,5 +29,7 @@ struct ProductDescription {
 
 // The rack product's program.
 const ProductDescription& tobraceProduct();
+// The keyboard product's program.
+const ProductDescription& parluneProduct();
 
 }  // namespace standalone
