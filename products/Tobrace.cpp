@@ -2,11 +2,17 @@
 // shared VST 3 code.
 
 #include "device/Plug.h"
+#include "platform/Resources.h"
 #include "vst3/Module.h"
+
+const platform::ResourceTable& tobraceResources();
 
 namespace {
 
 PlugBase* createTobrace(audioMasterCallback hostCallback) {
+    // The plug and its editor find their layout, lists, defaults and fonts among the module's
+    // resources.
+    if (!platform::moduleResources()) platform::setModuleResources(&tobraceResources());
     return new tobrace::Plug(hostCallback);
 }
 
