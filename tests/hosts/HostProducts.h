@@ -44,18 +44,26 @@ struct HostProduct {
 
 inline const std::vector<HostProduct>& hostProducts() {
     static const std::vector<HostProduct> products = {
-        {"Tobrace", "56534551544258546F62726163650000", 3126, 5207,
+        {"Tobrace",
+         "56534551544258546F62726163650000",
+         3126,
+         5207,
          [] { return std::unique_ptr<PlugBase>(new tobrace::DummyPlug); },
          &tobrace::rackParamIdentifier,
-         {{tobrace::kSysTempo, 140}, {tobrace::kSysFineTune, -17},
+         {{tobrace::kSysTempo, 140},
+          {tobrace::kSysFineTune, -17},
           {tobrace::kSysAllNotesOffRcv, 0}},
          {{tobrace::kPart1Vol, 95},
           {tobrace::kPart1Pan + 7 * tobrace::kPartParams.stride, 31},
           {tobrace::kSysTempo, 193}}},
-        {"Parlune", "56534551504C585061726C756E650000", 2308, 4389,
+        {"Parlune",
+         "56534551504C585061726C756E650000",
+         2308,
+         4389,
          [] { return std::unique_ptr<PlugBase>(new parlune::DummyPlug); },
          &parlune::parluneParamIdentifier,
-         {{parlune::kSysPBUpRange, 17}, {parlune::kSysFineTune, -17},
+         {{parlune::kSysPBUpRange, 17},
+          {parlune::kSysFineTune, -17},
           {parlune::kSysAllNotesOffRcv, 0}},
          {{parlune::kDrumKeyParams.idOf(4, parlune::kDrumKey1Vol - parlune::kDrumKey1Bank), -20},
           {parlune::kDrumKeyParams.idOf(8, parlune::kDrumKey1Pan - parlune::kDrumKey1Bank), 31},
@@ -69,7 +77,9 @@ inline std::string productName(const ::testing::TestParamInfo<HostProduct>& info
     return info.param.name;
 }
 
-inline void PrintTo(const HostProduct& product, std::ostream* out) { *out << product.name; }
+inline void PrintTo(const HostProduct& product, std::ostream* out) {
+    *out << product.name;
+}
 
 inline std::string parameterName(PlugBase& plug, std::int32_t id) {
     char name[256] = {};
