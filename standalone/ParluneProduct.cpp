@@ -1,27 +1,11 @@
 // The keyboard product's standalone program.
 
 #include "keyboard/ParlunePlug.h"
-#include "platform/Resources.h"
 #include "standalone/ProductDescription.h"
-#include "standalone/StandaloneMIDI.h"
 
 const platform::ResourceTable& parluneResources();
 
 namespace standalone {
-
-namespace {
-
-AudioEffectX* makeParlunePlug(audioMasterCallback hostCallback) {
-    // The plug finds its layouts, lists and defaults among the module's resources.
-    if (!platform::moduleResources()) platform::setModuleResources(&parluneResources());
-    try {
-        return new parlune::Plug(hostCallback);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 const ProductDescription& parluneProduct() {
     static const ProductDescription description{
@@ -33,7 +17,7 @@ const ProductDescription& parluneProduct() {
         .aboutVersion = "Parlune Version 1.02",
         .aboutRights = "Copyright (C) Qorvane",
         .midiSetupTitle = "Parlune MIDI Setup",
-        .createPlug = &makeParlunePlug,
+        .createPlug = &makeProductPlug<parlune::Plug, &parluneResources>,
     };
     return description;
 }
