@@ -438,7 +438,7 @@ TEST_P(JuceHostProduct, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
     }
 }
 
-TEST_F(JuceHost, EditorOpensTwiceAtItsWindowSizeAndCloses) {
+TEST_P(JuceHostProduct, EditorOpensTwiceAtItsWindowSizeAndCloses) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is not set)";
     const HostRun editor = run({"editor", "--seconds", "1", "--times", "2"});
