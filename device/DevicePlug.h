@@ -106,6 +106,15 @@ public:
     // The product's settings store (null in a scratch model).
     GlobalPreferences* getGlobalPreferences() override;
 
+    // ---- Host-facing answers both products give ------------------------------------------------
+    // The maker's code for the vendor queries (first character in the most significant byte).
+    static constexpr VstInt32 kMakerCode = fourCharCode('Z', 'K', 'A', 'U');
+    // 1 for the maker's code with one of the selectors 'aftt', 'ctrl', 'mchc', 'mchn', 'pitc'
+    // (the MIDI pseudo-parameters the VST 3 wrapper exposes), else 0.
+    VstIntPtr vendorSpecific(VstInt32 code, VstIntPtr selector, void* ptr, float opt) override;
+    // 1 for the MIDI and time-info capabilities the object has, else 0.
+    VstInt32 canDo(const char* text) override;
+
     // ---- What the SysEx pump consumes ----------------------------------------------------------
     // One dirty bit per device parameter: set (from any thread) after the value is stored, and
     // cleared atomically by the pump before it reads the value to send. An edit that lands after

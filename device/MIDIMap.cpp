@@ -10,9 +10,7 @@
 #include "core/GlobalPreferences.h"
 #include "core/JsonText.h"
 #include "core/ProcessStores.h"
-#include "core/QorGlobalPreferences.h"
 #include "device/MidiMessages.h"
-#include "device/RackParamIds.h"
 #include "kit/vst2/AudioEffect.h"
 
 namespace {
@@ -190,11 +188,3 @@ void processMidiLearn(MIDIMap& map, const VstEvents* events, AudioEffect* plug) 
             plug->setParameterAutomated(param, MIDIMap::controllerValue(bytes[2] & 0x7F));
     }
 }
-
-namespace tobrace {
-
-MIDIMap& midiMap() {
-    return MIDIMap::instance(QorGlobalPreferences::kTobraceKeyPath, kNumParams);
-}
-
-}  // namespace tobrace

@@ -161,27 +161,6 @@ VstInt32 Plug::getVendorVersion() {
     return kVendorVersion;
 }
 
-VstIntPtr Plug::vendorSpecific(VstInt32 code, VstIntPtr selector, void*, float) {
-    if (code != kMakerCode) return 0;
-    static constexpr VstInt32 kSelectors[] = {
-        fourCharCode('a', 'f', 't', 't'), fourCharCode('c', 't', 'r', 'l'),
-        fourCharCode('m', 'c', 'h', 'c'), fourCharCode('m', 'c', 'h', 'n'),
-        fourCharCode('p', 'i', 't', 'c')};
-    return std::find(std::begin(kSelectors), std::end(kSelectors), selector) != std::end(kSelectors)
-               ? 1
-               : 0;
-}
-
-VstInt32 Plug::canDo(const char* text) {
-    if (!text) return 0;
-    static constexpr const char* kCapabilities[] = {
-        "receiveVstEvents",     "sendVstEvents",     "receiveVstMidiEvent", "sendVstMidiEvent",
-        "receiveVstMidiEvents", "sendVstMidiEvents", "receiveVstTimeInfo"};
-    for (const char* capability : kCapabilities)
-        if (std::strcmp(text, capability) == 0) return 1;
-    return 0;
-}
-
 void Plug::resume() {
     readPreferences();
     PlugBaseJSON::resume();

@@ -59,8 +59,6 @@ public:
     static constexpr const char* kProductName = "Tobrace";
     static constexpr VstInt32 kVendorVersion = 102;
     static constexpr VstInt32 kUniqueId = fourCharCode('Q', 'T', 'B', 'X');
-    // The maker's code of the vendor-specific queries, and the selectors it answers.
-    static constexpr VstInt32 kMakerCode = fourCharCode('Z', 'K', 'A', 'U');
     // Every program holds the device parameters, then the performance and the sound
     // insert-effect blocks.
     static constexpr VstInt32 kNumProgramValues = kRackProgramValues;
@@ -80,11 +78,6 @@ public:
     bool getVendorString(char* text, std::size_t size) override;   // "Qorvane"
     bool getProductString(char* text, std::size_t size) override;  // "Tobrace"
     VstInt32 getVendorVersion() override;                          // 102
-    // 1 for the maker's code with one of the selectors 'aftt', 'ctrl', 'mchc', 'mchn', 'pitc'
-    // (the MIDI pseudo-parameters the VST 3 wrapper exposes), else 0.
-    VstIntPtr vendorSpecific(VstInt32 code, VstIntPtr selector, void* ptr, float opt) override;
-    // 1 for the MIDI and time-info capabilities the object has, else 0.
-    VstInt32 canDo(const char* text) override;
     // Reads the settings again, then the base's resume (process level, MIDI wanted, change bits,
     // state change).
     void resume() override;

@@ -9,7 +9,7 @@
 #include "device/SysexCodec.h"
 #include "device/SysexFileCuts.h"
 
-namespace tobrace {
+namespace sysexfile {
 
 // Each record is read into one scratch `Model` and written out as its sound or drum kit dump.
 // Before each record the kit dump mode `kitModeId` is set to `kitModeBankProg` (the mode that
@@ -38,4 +38,8 @@ std::vector<SysexBytes> convertSoundBankRecordsWith(std::span<const std::uint8_t
     return dumps;
 }
 
+}  // namespace sysexfile
+
+namespace tobrace {
+using sysexfile::convertSoundBankRecordsWith;
 }  // namespace tobrace

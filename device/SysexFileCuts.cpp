@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace tobrace {
+namespace sysexfile {
 
 namespace {
 constexpr std::uint8_t kStart = 0xF0;
@@ -82,4 +82,4 @@ std::string folderOfPath(const std::string& path) {
     return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
 }
 
-}  // namespace tobrace
+}  // namespace sysexfile

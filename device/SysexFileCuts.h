@@ -11,7 +11,8 @@
 
 #include "device/SysexCodec.h"
 
-namespace tobrace {
+// Shared by both products' models and editors.
+namespace sysexfile {
 
 // Files larger than this are not read.
 inline constexpr std::size_t kMaxDumpFileBytes = std::size_t{16} << 20;
@@ -34,11 +35,6 @@ std::vector<SysexBytes> splitAtMessageStarts(std::span<const std::uint8_t> bytes
 // last record may be shorter than its length says.
 std::vector<std::span<const std::uint8_t>> soundBankRecords(std::span<const std::uint8_t> bytes);
 
-// One dump per record the model takes, in file order, through one scratch model: a record it
-// takes as a drum kit gives its drum kit dump, one it takes as a sound its sound dump. A record
-// it refuses (not a whole sound or drum kit, or past the 128th) gives none.
-std::vector<SysexBytes> convertSoundBankRecords(std::span<const std::uint8_t> bytes);
-
 // A file name for a proposed save: backslash, '/' and control characters become '_', and a
 // name of dots only becomes "_".
 std::string safeFileName(std::string name);
@@ -49,5 +45,23 @@ bool hasFileExtension(const std::string& path, const char* extension);
 
 // The folder a chosen path lies in, up to and including its last '/' (empty without one).
 std::string folderOfPath(const std::string& path);
+
+}  // namespace sysexfile
+
+namespace tobrace {
+
+using sysexfile::completeSysexMessages;
+using sysexfile::firstSysexMessage;
+using sysexfile::folderOfPath;
+using sysexfile::hasFileExtension;
+using sysexfile::kMaxDumpFileBytes;
+using sysexfile::safeFileName;
+using sysexfile::soundBankRecords;
+using sysexfile::splitAtMessageStarts;
+
+// One dump per record the model takes, in file order, through one scratch model: a record it
+// takes as a drum kit gives its drum kit dump, one it takes as a sound its sound dump. A record
+// it refuses (not a whole sound or drum kit, or past the 128th) gives none.
+std::vector<SysexBytes> convertSoundBankRecords(std::span<const std::uint8_t> bytes);
 
 }  // namespace tobrace

@@ -1,16 +1,15 @@
-// The rack product's VST 3 bundle: its constants and its plug-in object. Everything else is the
-// shared VST 3 code.
+// The rack product's VST 3 bundle: its constants, its plug-in object and its resources.
+// Everything else is the shared VST 3 code.
 
 #include "device/Plug.h"
 #include "vst3/Module.h"
 
+const platform::ResourceTable& tobraceResources();
+
 namespace {
 
-PlugBase* createTobrace(audioMasterCallback hostCallback) {
-    return new tobrace::Plug(hostCallback);
-}
-
-const Steinberg::Vst::ProductDescription tobraceProduct{"QTBX", "Tobrace", &createTobrace};
+const Steinberg::Vst::ProductDescription tobraceProduct{
+    "QTBX", "Tobrace", &Steinberg::Vst::createProductPlug<tobrace::Plug, &tobraceResources>};
 
 }  // namespace
 

@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the deliverables in release mode and starts the main program.
+# Installs what is missing, builds the deliverables in release mode and starts one product's
+# standalone program: the rack editor (Tobrace, the default) or the keyboard editor (Parlune).
+#   scripts/run.sh [tobrace|parlune] [program arguments...]
+# or PRODUCT=parlune scripts/run.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+product=${PRODUCT:-tobrace}
+case "${1:-}" in
+  tobrace | Tobrace | parlune | Parlune)
+    product=$1
+    shift
+    ;;
+esac
+case "$product" in
+  tobrace | Tobrace) product=Tobrace ;;
+  parlune | Parlune) product=Parlune ;;
+  *)
+    echo "unknown product \"$product\": tobrace or parlune" >&2
+    exit 2
+    ;;
+esac
 
 bash "$ROOT/scripts/deps.sh"
 
@@ -10,7 +29,7 @@ mkdir -p "$BUILD"
 configure "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_WERROR=ON
 cmake --build "$BUILD" -j "$JOBS"
 
-program="$BUILD/products/Tobrace-StandaloneMIDI"
+program="$BUILD/products/$product-StandaloneMIDI"
 if [[ -x "$program" ]]; then
   exec "$program" "$@"
 fi

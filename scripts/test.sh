@@ -31,9 +31,9 @@ configure "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$BUILD/fuzz" -j "$JOBS" --target fuzz_all
 
-echo "== building the bundle and the real-host checks (no sanitisers)"
+echo "== building both products' bundles and the real-host checks (no sanitisers)"
 configure "$BUILD/hosts" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_HOST_TESTS=ON -DQV_WERROR=ON
-cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 vst3host hosts_tests
+cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3host hosts_tests
 
 # JUCE carries a copy of the VST 3 SDK headers; only the test host may see them. Fails when a
 # tracked file elsewhere includes a JUCE module or an SDK header, or when a compile command of any

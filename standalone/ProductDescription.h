@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kit/vst2/AEffect.h"
+#include "platform/Resources.h"
 
 class AudioEffectX;
 
@@ -27,7 +28,22 @@ struct ProductDescription {
     PlugFactory createPlug = nullptr;
 };
 
+// The factory of a product whose plug is a PlugT and whose embedded resources `resources` gives:
+// the module's resources are registered first (the plug finds its layouts, lists and defaults
+// there); null when the plug cannot be made.
+template <class PlugT, const platform::ResourceTable& (*resources)()>
+AudioEffectX* makeProductPlug(audioMasterCallback hostCallback) {
+    if (!platform::moduleResources()) platform::setModuleResources(&resources());
+    try {
+        return new PlugT(hostCallback);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // The rack product's program.
 const ProductDescription& tobraceProduct();
+// The keyboard product's program.
+const ProductDescription& parluneProduct();
 
 }  // namespace standalone

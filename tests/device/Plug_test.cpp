@@ -17,6 +17,7 @@
 #include "core/QorGlobalPreferences.h"
 #include "device/DeviceEditor.h"
 #include "device/DummyPlug.h"
+#include "keyboard/ParlunePlug.h"
 #include "platform/RunLoop.h"
 #include "support/HeadlessEditor.h"
 
@@ -76,8 +77,10 @@ TEST_F(PlugTest, AnswersTheHostAsTheRackProduct) {
     EXPECT_FALSE(plug->getOutputProperties(2, &pin));
 }
 
+// Both products' models give the same host-facing answers.
 TEST_F(PlugTest, CanDoAnswersTheMidiAndTimeInfoCapabilitiesOnly) {
-    auto plug = makeTestPlug();
+    auto rack = makeTestPlug();
+    parlune::DummyPlug keyboard;
     const struct {
         const char* text;
         VstInt32 answer;
@@ -95,12 +98,16 @@ TEST_F(PlugTest, CanDoAnswersTheMidiAndTimeInfoCapabilitiesOnly) {
         {"", 0},
         {"offline", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(plug->canDo(c.text), c.answer) << c.text;
-    EXPECT_EQ(plug->canDo(nullptr), 0);
+    for (DevicePlug* plug :
+         {static_cast<DevicePlug*>(rack.get()), static_cast<DevicePlug*>(&keyboard)}) {
+        for (const auto& c : cases) EXPECT_EQ(plug->canDo(c.text), c.answer) << c.text;
+        EXPECT_EQ(plug->canDo(nullptr), 0);
+    }
 }
 
 TEST_F(PlugTest, VendorSpecificAnswersTheMakersSelectorsOnly) {
-    auto plug = makeTestPlug();
+    auto rack = makeTestPlug();
+    parlune::DummyPlug keyboard;
     const VstInt32 maker = fourCharCode('Z', 'K', 'A', 'U');
     const struct {
         VstInt32 code;
@@ -118,9 +125,12 @@ TEST_F(PlugTest, VendorSpecificAnswersTheMakersSelectorsOnly) {
         {fourCharCode('u', 'A', 'K', 'Z'), fourCharCode('p', 'i', 't', 'c'), 0},
         {0, fourCharCode('c', 't', 'r', 'l'), 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(plug->vendorSpecific(c.code, c.selector, nullptr, 0.0f), c.answer)
-            << c.code << " " << c.selector;
+    for (DevicePlug* plug :
+         {static_cast<DevicePlug*>(rack.get()), static_cast<DevicePlug*>(&keyboard)}) {
+        for (const auto& c : cases)
+            EXPECT_EQ(plug->vendorSpecific(c.code, c.selector, nullptr, 0.0f), c.answer)
+                << c.code << " " << c.selector;
+    }
 }
 
 // ---- Construction ----------------------------------------------------------------------------

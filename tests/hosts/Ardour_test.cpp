@@ -1,4 +1,4 @@
-// Ardour 7 as a host of the rack bundle. Its VST 3 scanner describes the bundle in a cache file;
+// Ardour 7 as a host of each product's bundle. Its VST 3 scanner describes the bundle in a cache file;
 // its headless Lua tool runs tests/vst3/ardour_session.lua, which adds the plug-in to a track on
 // the dummy audio backend, sets three parameters, saves, reloads, reads them back and saves
 // again. The checks read what the tools print and the plug-in state inside both session files.
@@ -24,10 +24,8 @@
 #include <vector>
 
 #include "core/JsonText.h"
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "editor/XmlParser.h"
+#include "hosts/HostProducts.h"
 #include "hosts/HostSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -354,8 +352,6 @@ using Record = std::vector<std::string>;
 const fs::path kArdourLibraries = "/usr/lib/ardour7";
 const fs::path kScanner = kArdourLibraries / "ardour-vst3-scanner";
 const fs::path kLuaTool = "/usr/bin/ardour7-lua";
-// The class id as Ardour writes it: the 16 bytes in the order Linux hosts read them, in hex.
-const std::string kClassIdHex = "56534551544258546F62726163650000";
 
 // Lines a tool or a library under it prints for an error: on standard output Ardour's
 // "[ERROR]:" and the session script's "error:" (parameter names are printed there too, and one
@@ -375,20 +371,20 @@ std::vector<std::string> errorLines(const hosts::ChildResult& run) {
     return found;
 }
 
-std::string parameterName(tobrace::Plug& plug, std::int32_t id) {
-    char name[256] = {};
-    plug.getParameterName(id, name, sizeof name);
-    return name;
-}
+using hosts::parameterName;
 
-class ArdourHost : public ::testing::Test {
+// The class id in the product's record is as Ardour writes it: the 16 bytes in the order Linux
+// hosts read them, in hex.
+class ArdourHost : public ::testing::TestWithParam<hosts::HostProduct> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(hosts::bundlePath() / "Contents" / "x86_64-linux" / "Tobrace.so"))
-            << "no bundle at " << hosts::bundlePath() << " (build the target Tobrace_vst3)";
+        const std::string& name = GetParam().name;
+        const fs::path bundle = hosts::bundlePath(name);
+        ASSERT_TRUE(fs::exists(bundle / "Contents" / "x86_64-linux" / (name + ".so")))
+            << "no bundle at " << bundle << " (build the target " << name << "_vst3)";
         ASSERT_TRUE(fs::exists(kScanner) && fs::exists(kLuaTool))
             << "Ardour 7 is not installed (Debian package ardour; scripts/deps.sh installs it)";
-        home_ = std::make_unique<hosts::HostHome>();
+        home_ = std::make_unique<hosts::HostHome>(bundle);
         // The scanner needs Ardour's libraries; the Lua tool's wrapper script adds them itself.
         home_->setEnv("LD_LIBRARY_PATH", kArdourLibraries.string());
     }
@@ -414,7 +410,7 @@ protected:
     std::unique_ptr<hosts::HostHome> home_;
 };
 
-TEST_F(ArdourHost, ScannerCacheDescribesTheBundle) {
+TEST_P(ArdourHost, ScannerCacheDescribesTheBundle) {
     const hosts::ChildResult run = scan();
     ASSERT_TRUE(run.succeeded()) << run.describe() << "; see " << run.transcript;
     EXPECT_EQ(errorLines(run), std::vector<std::string>());
@@ -426,8 +422,8 @@ TEST_F(ArdourHost, ScannerCacheDescribesTheBundle) {
     const auto entry = readScannerEntry(testsupport::readFile(files.front().string()), error);
     ASSERT_TRUE(entry) << error;
     const std::map<std::string, std::string> expected = {
-        {"uid", kClassIdHex},
-        {"name", "Tobrace"},
+        {"uid", GetParam().classIdHex},
+        {"name", GetParam().name},
         {"vendor", "Qorvane"},
         {"category", "Instrument"},
         {"version", "1.02"},
@@ -448,22 +444,10 @@ TEST_F(ArdourHost, ScannerCacheDescribesTheBundle) {
     }
 }
 
-// Plain values (the units Ardour shows a VST 3 parameter in) the session sets: none is the
-// parameter's default, one lies below zero, one is a two-state switch.
-struct SetParameter {
-    std::int32_t id;
-    double plain;
-};
-const SetParameter kSetParameters[] = {
-    {tobrace::kSysTempo, 140},
-    {tobrace::kSysFineTune, -17},
-    {tobrace::kSysAllNotesOffRcv, 0},
-};
-
 // The plug-in's state in a session file, decoded; null with a failure added when it cannot be.
-JsonPtr sessionState(const fs::path& file) {
+JsonPtr sessionState(const fs::path& file, const std::string& classIdHex) {
     std::string error;
-    const auto text = readSessionChunk(testsupport::readFile(file.string()), kClassIdHex, error);
+    const auto text = readSessionChunk(testsupport::readFile(file.string()), classIdHex, error);
     if (!text) {
         ADD_FAILURE() << file << ": " << error;
         return nullptr;
@@ -474,7 +458,7 @@ JsonPtr sessionState(const fs::path& file) {
         return nullptr;
     }
     const auto container = parsePresetContainer(*bytes, error);
-    if (!container || container->classId != kClassIdHex || !container->entries.count("Comp")) {
+    if (!container || container->classId != classIdHex || !container->entries.count("Comp")) {
         ADD_FAILURE() << file << ": " << (container ? "no component state of our class" : error);
         return nullptr;
     }
@@ -483,16 +467,24 @@ JsonPtr sessionState(const fs::path& file) {
     return document;
 }
 
-TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
-    tobrace::DummyPlug plug;
+TEST_P(ArdourHost, LuaSessionKeepsParametersAndState) {
+    const hosts::HostProduct& product = GetParam();
+    const std::unique_ptr<PlugBase> model = product.makeModel();
+    PlugBase& plug = *model;
+    ASSERT_EQ(plug.getNumParams(), product.deviceParams);
+    // The session sets plain values (the units Ardour shows a VST 3 parameter in); none is the
+    // parameter's default.
+    const std::vector<hosts::PlainEdit>& edits = product.edits;
+    for (const hosts::PlainEdit& p : edits)
+        ASSERT_NE(plug.getParameterPlain(p.id), p.plain) << "the fixture must move " << p.id;
     ASSERT_TRUE(scan().succeeded());
 
     // ardour7-lua [--] script args: "--" keeps a negative value from being read as an option.
     const fs::path folder = home_->root() / "session";
     std::vector<std::string> argv = {
         kLuaTool.string(), "--",  QV_ARDOUR_SESSION_SCRIPT, folder.string(), "hostcheck",
-        "Tobrace",         "VST3"};
-    for (const SetParameter& p : kSetParameters) {
+        product.name,      "VST3"};
+    for (const hosts::PlainEdit& p : edits) {
         argv.push_back(parameterName(plug, p.id));
         argv.push_back(formatJsonNumber(p.plain));
     }
@@ -517,7 +509,7 @@ TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
     // What the host found, and its ports: Ardour names a port after its bus and groups it
     // under the bus name.
     EXPECT_EQ(lines["plugin"],
-              (std::vector<Record>{{"Tobrace", "Qorvane", "Instrument", kClassIdHex}}));
+              (std::vector<Record>{{product.name, "Qorvane", "Instrument", product.classIdHex}}));
     EXPECT_EQ(lines["io"], (std::vector<Record>{
                                {"in", "audio", "0", "Stereo In 1", "Stereo In"},
                                {"in", "audio", "1", "Stereo In 2", "Stereo In"},
@@ -543,12 +535,12 @@ TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
     }
 
     // The values set read back before saving and after loading the saved session.
-    const std::size_t count = std::size(kSetParameters);
+    const std::size_t count = edits.size();
     ASSERT_EQ(lines["set"].size(), count);
     ASSERT_EQ(lines["read"].size(), count);
     ASSERT_EQ(lines["reread"].size(), count);
     for (std::size_t i = 0; i < count; ++i) {
-        const SetParameter& p = kSetParameters[i];
+        const hosts::PlainEdit& p = edits[i];
         SCOPED_TRACE(parameterName(plug, p.id));
         EXPECT_EQ(lines["set"][i].at(0), std::to_string(p.id));
         EXPECT_NEAR(std::stod(lines["read"][i].at(2)), p.plain, 1e-6);
@@ -556,8 +548,8 @@ TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
     }
 
     // The state in both session files: the same document, holding the values set.
-    const JsonPtr saved = sessionState(folder / "hostcheck.ardour");
-    const JsonPtr resaved = sessionState(folder / "reloaded.ardour");
+    const JsonPtr saved = sessionState(folder / "hostcheck.ardour", product.classIdHex);
+    const JsonPtr resaved = sessionState(folder / "reloaded.ardour", product.classIdHex);
     ASSERT_TRUE(saved && resaved);
     hosts::keepBytes(printJson(saved.get(), true), test + ".hostcheck.json");
     hosts::keepBytes(printJson(resaved.get(), true), test + ".reloaded.json");
@@ -575,13 +567,16 @@ TEST_F(ArdourHost, LuaSessionKeepsParametersAndState) {
     const cJSON* values =
         jsonObjectMember(presets ? cJSON_GetArrayItem(presets, 0) : nullptr, "parameters");
     ASSERT_TRUE(values) << "no parameter values in the saved state";
-    for (const SetParameter& p : kSetParameters) {
-        SCOPED_TRACE(tobrace::rackParamIdentifier(p.id));
-        const cJSON* value = jsonNumberMember(values, tobrace::rackParamIdentifier(p.id));
+    for (const hosts::PlainEdit& p : edits) {
+        SCOPED_TRACE(product.identifier(p.id));
+        const cJSON* value = jsonNumberMember(values, product.identifier(p.id));
         ASSERT_TRUE(value);
         EXPECT_NEAR(plug.normalizedToPlain(p.id, static_cast<float>(value->valuedouble)), p.plain,
                     1e-4);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Products, ArdourHost, ::testing::ValuesIn(hosts::hostProducts()),
+                         hosts::productName);
 
 }  // namespace

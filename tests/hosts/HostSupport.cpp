@@ -25,8 +25,8 @@ namespace hosts {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path bundlePath() {
-    return fs::path(QV_HOST_BUNDLE_PATH);
+fs::path bundlePath(std::string_view product) {
+    return fs::path(QV_HOST_PRODUCTS_DIR) / (std::string(product) + ".vst3");
 }
 
 fs::path logDir() {

@@ -17,8 +17,8 @@
 
 namespace hosts {
 
-// The built Tobrace.vst3 folder (the build tells where).
-std::filesystem::path bundlePath();
+// The built <product>.vst3 folder of a product ("Tobrace", "Parlune"; the build tells where).
+std::filesystem::path bundlePath(std::string_view product = "Tobrace");
 // Where transcripts, session and state files are kept: $QV_HOST_LOG_DIR when set, else a folder
 // in the build tree. Created on first use.
 std::filesystem::path logDir();

@@ -1,5 +1,7 @@
-// The bundle in a JUCE-based host (tools/vst3host): what the host lists, processes, saves and
-// shows, read from the tool's output and compared with the rack model built in this process.
+// The bundles in a JUCE-based host (tools/vst3host): what the host lists, processes, saves and
+// shows, read from the tool's output and compared with the product's model built in this
+// process. The checks every product passes take the product as their parameter; the rest drive
+// the rack's model.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
 #include "device/SysexCodec.h"
+#include "hosts/HostProducts.h"
 #include "hosts/HostSupport.h"
 #include "platform/SettingsStore.h"
 
@@ -37,11 +40,7 @@ constexpr std::int32_t partParam(std::int32_t part1Id, std::int32_t part) {
     return part1Id + part * tobrace::kPartParams.stride;
 }
 
-std::string plugName(tobrace::Plug& plug, std::int32_t id) {
-    char name[256] = {};
-    plug.getParameterName(id, name, sizeof name);
-    return name;
-}
+using hosts::parameterName;
 
 // One run of the tool in a fresh home; its records are its output lines split at tabs.
 struct HostRun {
@@ -67,12 +66,14 @@ struct HostRun {
     }
 };
 
-class JuceHost : public ::testing::Test {
+// The host on one product's bundle.
+class JuceHostOn {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(hosts::bundlePath() / "Contents" / "x86_64-linux" / "Tobrace.so"))
-            << "no bundle at " << hosts::bundlePath() << " (build the target Tobrace_vst3)";
-        home_ = std::make_unique<hosts::HostHome>();
+    void startHome(const std::string& product) {
+        const fs::path bundle = hosts::bundlePath(product);
+        ASSERT_TRUE(fs::exists(bundle / "Contents" / "x86_64-linux" / (product + ".so")))
+            << "no bundle at " << bundle << " (build the target " << product << "_vst3)";
+        home_ = std::make_unique<hosts::HostHome>(bundle);
     }
 
     // vst3host <command> <the bundle in ~/.vst3> <options>
@@ -100,6 +101,18 @@ protected:
     std::unique_ptr<hosts::HostHome> home_;
 };
 
+// The rack's bundle.
+class JuceHost : public ::testing::Test, public JuceHostOn {
+protected:
+    void SetUp() override { startHome("Tobrace"); }
+};
+
+// Each product's bundle.
+class JuceHostProduct : public ::testing::TestWithParam<hosts::HostProduct>, public JuceHostOn {
+protected:
+    void SetUp() override { startHome(GetParam().name); }
+};
+
 std::string writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -107,20 +120,24 @@ std::string writeBytes(const fs::path& path, const std::vector<std::uint8_t>& by
     return path.string();
 }
 
-TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
+TEST_P(JuceHostProduct, ListsTheClassEveryParameterAndTheUnitsAsThePlugDescribesThem) {
+    const hosts::HostProduct& product = GetParam();
     const HostRun info = run({"info"});
     ASSERT_TRUE(info.result.succeeded()) << info.result.describe() << "\n" << info.result.err;
+    const std::int32_t kDeviceParams = product.deviceParams;
+    const auto exposed = static_cast<std::size_t>(product.exposedParams);
 
     const auto classes = info.all("class");
     ASSERT_EQ(classes.size(), 1u);
-    EXPECT_EQ(classes[0], (Record{"class", "Tobrace", "Qorvane", "Instrument", "1.02", "instrument",
-                                  "2", "2"}));
+    EXPECT_EQ(classes[0], (Record{"class", product.name, "Qorvane", "Instrument", "1.02",
+                                  "instrument", "2", "2"}));
     EXPECT_EQ(info.all("bus"),
               (std::vector<Record>{{"bus", "in", "0", "Stereo In", "2", "default-on"},
                                    {"bus", "out", "0", "Stereo Out", "2", "default-on"}}));
     EXPECT_EQ(info.all("accepts-midi"), (std::vector<Record>{{"accepts-midi", "yes"}}));
     EXPECT_EQ(info.all("produces-midi"), (std::vector<Record>{{"produces-midi", "yes"}}));
-    EXPECT_EQ(info.all("parameters"), (std::vector<Record>{{"parameters", "5207"}}));
+    EXPECT_EQ(info.all("parameters"),
+              (std::vector<Record>{{"parameters", std::to_string(exposed)}}));
 
     // index, id, name, units, steps, default, automatable
     std::map<std::int64_t, Record> byId;
@@ -132,19 +149,20 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
         EXPECT_EQ(r[3], "") << "units of " << r[2];
         byId[std::stoll(r[1])] = r;
     }
-    ASSERT_EQ(rows, 5207u);
-    ASSERT_EQ(byId.size(), 5207u) << "ids repeat";
+    ASSERT_EQ(rows, exposed);
+    ASSERT_EQ(byId.size(), exposed) << "ids repeat";
 
     // Every device parameter as the plug itself names and counts it; the host's module entry
     // has run, so counts above 1 lose one. (What the defaults do is checked by a reset below.)
-    tobrace::DummyPlug plug;
+    const std::unique_ptr<PlugBase> model = product.makeModel();
+    PlugBase& plug = *model;
     ASSERT_EQ(plug.getNumParams(), kDeviceParams);
     for (std::int32_t id = 0; id < kDeviceParams; ++id) {
         const Record& r = byId[id];
         ASSERT_EQ(r.size(), 7u) << id;
         SCOPED_TRACE("parameter " + std::to_string(id) + " " + r[2]);
         EXPECT_EQ(r[0], std::to_string(id));
-        EXPECT_EQ(r[2], plugName(plug, id));
+        EXPECT_EQ(r[2], parameterName(plug, id));
         const std::int32_t steps = plug.getParameterNumSteps(id);
         EXPECT_EQ(std::stoi(r[4]), steps > 1 ? steps - 1 : steps);
         const double defaultValue = std::stod(r[5]);
@@ -178,6 +196,28 @@ TEST_F(JuceHost, ListsTheClassAndEveryParameterAsThePlugDescribesIt) {
         EXPECT_EQ(r[6], p.automatable) << p.name;
     }
     EXPECT_EQ(byId[kProgId][0], std::to_string(kDeviceParams)) << "Program follows the plug's own";
+
+    // The units: the root (holding the program change and every parameter outside a group), the
+    // plug's groups in order, each holding the parameters the plug puts in it, and "MIDI" with
+    // the 2080 pseudo-parameters.
+    const std::int32_t groups = plug.getNumUnitNames();
+    ASSERT_GT(groups, 0);
+    std::vector<std::size_t> perGroup(static_cast<std::size_t>(groups) + 1, 0);
+    for (std::int32_t id = 0; id < kDeviceParams; ++id) {
+        const std::int32_t group = plug.getParameterGroup(id);
+        ASSERT_TRUE(group >= 0 && group <= groups) << id;
+        ++perGroup[static_cast<std::size_t>(group)];
+    }
+    std::vector<Record> expectedUnits = {
+        {"unit", "0", "0", "-1", "Unit", std::to_string(perGroup[0] + 1)}};
+    for (std::int32_t u = 1; u <= groups; ++u) {
+        expectedUnits.push_back({"unit", std::to_string(u), std::to_string(u), "0",
+                                 plug.getUnitName(u - 1),
+                                 std::to_string(perGroup[static_cast<std::size_t>(u)])});
+    }
+    expectedUnits.push_back({"unit", std::to_string(groups + 1), std::to_string(groups + 1), "0",
+                             "MIDI", "2080"});
+    EXPECT_EQ(info.all("unit"), expectedUnits);
 }
 
 TEST_F(JuceHost, TheToolRefusesBadInputWithAReason) {
@@ -216,8 +256,13 @@ TEST_F(JuceHost, TheToolRefusesBadInputWithAReason) {
     }
 }
 
-TEST_F(JuceHost, OutputIsSilentAtBothSampleSizes) {
-    const HostRun process = run({"process", "--precision", "both", "--blocks", "16"});
+TEST_P(JuceHostProduct, OutputIsSilentAtBothSampleSizesWithMidiIn) {
+    // Notes, a controller and pitch bend at the MIDI input: the plug makes no sound of its own.
+    const std::vector<std::uint8_t> midi = {0x90, 60, 100, 0xB0, 7, 90, 0xE0, 0, 0x50,
+                                            0x90, 64, 80,  0x80, 60, 0, 0x80, 64, 0};
+    const std::string file = writeBytes(home_->root() / "notes.mid", midi);
+    const HostRun process =
+        run({"process", "--precision", "both", "--blocks", "16", "--midi", file});
     expectClean(process);
     EXPECT_EQ(process.all("peak"), (std::vector<Record>{{"peak", "32", "0"}, {"peak", "64", "0"}}));
 }
@@ -344,21 +389,17 @@ TEST_F(JuceHost, AControllerLearntInTheMidiMapMovesItsParameter) {
     EXPECT_EQ(*moved, expected);
 }
 
-TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
+TEST_P(JuceHostProduct, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
     // Three edits on the host's step grid (as a host that follows the step counts makes them):
     // the plain value the plug shows for each, as a host value.
-    const struct {
-        std::int32_t id;
-        float plain;
-    } edits[] = {{partParam(tobrace::kPart1Vol, 0), 95},
-                 {partParam(tobrace::kPart1Pan, 7), 31},
-                 {tobrace::kSysTempo, 193}};
-    tobrace::DummyPlug model;
+    const std::vector<hosts::PlainEdit>& edits = GetParam().stateEdits;
+    const std::unique_ptr<PlugBase> made = GetParam().makeModel();
+    PlugBase& model = *made;
     const fs::path out = home_->root() / "state";
     std::vector<std::string> args = {"state", "--out", out.string()};
     for (const auto& e : edits) {
         const float host =
-            model.convertIntegerRange(e.id, model.plainToNormalized(e.id, e.plain), true);
+            model.convertIntegerRange(e.id, model.plainToNormalized(e.id, float(e.plain)), true);
         std::ostringstream value;
         value.precision(9);
         value << host;
@@ -386,18 +427,18 @@ TEST_F(JuceHost, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
         << printJson(again.get(), true).substr(0, 2000);
 
     // The edits are in what was saved: the fresh instance holds them.
-    tobrace::DummyPlug defaults;
+    const std::unique_ptr<PlugBase> defaults = GetParam().makeModel();
     for (const auto& e : edits) {
         const auto first = state.plain("first", e.id);
         const auto fresh = state.plain("fresh", e.id);
         ASSERT_TRUE(first && fresh) << e.id;
-        ASSERT_NE(e.plain, defaults.getParameterPlain(e.id)) << "the fixture must move " << e.id;
+        ASSERT_NE(e.plain, defaults->getParameterPlain(e.id)) << "the fixture must move " << e.id;
         EXPECT_EQ(*first, e.plain) << e.id;
         EXPECT_EQ(*fresh, e.plain) << e.id;
     }
 }
 
-TEST_F(JuceHost, EditorOpensTwiceAtItsWindowSizeAndCloses) {
+TEST_P(JuceHostProduct, EditorOpensTwiceAtItsWindowSizeAndCloses) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is not set)";
     const HostRun editor = run({"editor", "--seconds", "1", "--times", "2"});
@@ -408,5 +449,8 @@ TEST_F(JuceHost, EditorOpensTwiceAtItsWindowSizeAndCloses) {
                                    {"editor", "2", "1184", "940", "on-screen"}}));
     EXPECT_EQ(editor.all("editor-closed").size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Products, JuceHostProduct, ::testing::ValuesIn(hosts::hostProducts()),
+                         hosts::productName);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The built program on a real X display (the test run's Xvfb) and the test run's JACK server,
 // driven from outside as a user would: each test starts it as a child process with a home and
 // settings folder of its own and QORVANE_MIDI_API=jack, presses keys and clicks with xdotool and
-// looks at the windows through Xlib. Pictures of the main window, About and MIDI Setup go to the
-// build's log folder (QV_LOG_DIR, else the build folder's "logs").
+// looks at the windows through Xlib. The checks every product's program passes take the product
+// as their parameter. Pictures of the main window, About, MIDI Setup and the keyboard editor's
+// pages go to the build's log folder (QV_LOG_DIR, else the build folder's "logs").
 
 #include <cJSON.h>
 #include <fcntl.h>
@@ -44,10 +45,24 @@ namespace {
 
 using testsupport::JackMidiPeer;
 
-constexpr const char* kMainTitle = "Tobrace";
-constexpr const char* kAboutTitle = "About Tobrace";
-constexpr const char* kSetupTitle = "Tobrace MIDI Setup";
-constexpr const char* kProductKey = "SOFTWARE\\Qorvane\\Tobrace";
+// One product's program as the user meets it.
+struct ProgramUnderTest {
+    std::string title;        // the main window's title, also the product's name
+    std::string windowClass;  // its class
+    std::string programName;  // the executable's name: its windows' instance name
+    std::string path;         // the built program
+    std::string stateName;    // a name the state keeps at its top level
+    std::string firstName;    // that name in a first run's state
+};
+
+const ProgramUnderTest kTobraceProgram{"Tobrace",          "TOBRACE",  "Tobrace-StandaloneMIDI",
+                                       QV_STANDALONE_PATH, "perfName", "New Performance"};
+const ProgramUnderTest kParluneProgram{"Parlune",        "PARLUNE",   "Parlune-StandaloneMIDI",
+                                       QV_PARLUNE_PATH, "soundName", "New Sound"};
+
+std::string programName(const ::testing::TestParamInfo<ProgramUnderTest>& info) {
+    return info.param.title;
+}
 
 std::string logFolder() {
     const char* configured = std::getenv("QV_LOG_DIR");
@@ -66,20 +81,22 @@ std::string stateText(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The top-level "perfName" of a state text; "" when it has none.
-std::string performanceName(const std::string& state) {
+// A top-level name of a state text ("perfName" unless given); "" when it has none.
+std::string performanceName(const std::string& state, const std::string& key = "perfName") {
     cJSON* root = cJSON_Parse(state.c_str());
-    const cJSON* name = cJSON_GetObjectItemCaseSensitive(root, "perfName");
+    const cJSON* name = cJSON_GetObjectItemCaseSensitive(root, key.c_str());
     std::string out = cJSON_IsString(name) ? name->valuestring : "";
     cJSON_Delete(root);
     return out;
 }
 
-// The state text with its top-level "perfName" replaced, printed as plain JSON.
-std::string withPerformanceName(const std::string& state, const std::string& name) {
+// The state text with a top-level name ("perfName" unless given) replaced, printed as plain
+// JSON.
+std::string withPerformanceName(const std::string& state, const std::string& name,
+                                const std::string& key = "perfName") {
     cJSON* root = cJSON_Parse(state.c_str());
     if (!root) return {};
-    cJSON_ReplaceItemInObjectCaseSensitive(root, "perfName", cJSON_CreateString(name.c_str()));
+    cJSON_ReplaceItemInObjectCaseSensitive(root, key.c_str(), cJSON_CreateString(name.c_str()));
     char* printed = cJSON_PrintUnformatted(root);
     std::string out = printed ? printed : "";
     cJSON_free(printed);
@@ -87,8 +104,16 @@ std::string withPerformanceName(const std::string& state, const std::string& nam
     return out;
 }
 
+// The rack's program unless a test names another.
 class StandaloneX11 : public ::testing::Test {
 protected:
+    explicit StandaloneX11(const ProgramUnderTest& program = kTobraceProgram)
+        : program(program),
+          kMainTitle(program.title),
+          kAboutTitle("About " + program.title),
+          kSetupTitle(program.title + " MIDI Setup"),
+          kProductKey("SOFTWARE\\Qorvane\\" + program.title) {}
+
     void SetUp() override {
         if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
         if (std::string why; !JackMidiPeer::serverRunning(&why))
@@ -132,13 +157,12 @@ protected:
         const std::string log = dir.path() + "/program.log";
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0600);
-        std::string program = QV_STANDALONE_PATH;
-        char* argv[] = {program.data(), nullptr};
-        const int spawned =
-            posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+        std::string path = program.path;
+        char* argv[] = {path.data(), nullptr};
+        const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) child = 0;
-        ASSERT_EQ(spawned, 0) << "cannot start " << program;
+        ASSERT_EQ(spawned, 0) << "cannot start " << path;
         ASSERT_TRUE(xtest::waitUntil([&] {
             return (main = xtest::findTopLevel(display, kMainTitle)) != 0;
         })) << "no main window; the program said: "
@@ -279,7 +303,8 @@ protected:
     }
 
     std::string statePath() const {
-        return home + "/Documents/Qorvane/Tobrace/StandaloneState.TobracePreset";
+        return home + "/Documents/Qorvane/" + program.title + "/StandaloneState." + program.title +
+               "Preset";
     }
 
     std::string defaultPorts() const {
@@ -289,6 +314,11 @@ protected:
         return text;
     }
 
+    const ProgramUnderTest& program;
+    const std::string kMainTitle;
+    const std::string kAboutTitle;
+    const std::string kSetupTitle;
+    const std::string kProductKey;
     testsupport::TempDir dir;
     std::string home;
     std::string config;
@@ -298,7 +328,23 @@ protected:
     xtest::FailurePicture picture;
 };
 
-TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWindow) {
+// Each product's program.
+class ProgramX11 : public StandaloneX11, public ::testing::WithParamInterface<ProgramUnderTest> {
+protected:
+    ProgramX11() : StandaloneX11(GetParam()) {}
+    // "<program name>.<what>.png"
+    std::string pictureName(const std::string& what) const {
+        return program.programName + "." + what + ".png";
+    }
+};
+
+// The keyboard product's program.
+class ParluneX11 : public StandaloneX11 {
+protected:
+    ParluneX11() : StandaloneX11(kParluneProgram) {}
+};
+
+TEST_P(ProgramX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWindow) {
     start();
     ASSERT_TRUE(xtest::waitUntil([&] {
         XWindowAttributes a{};
@@ -311,8 +357,8 @@ TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWin
     EXPECT_EQ(attributes.height, 828 + 20);
     XClassHint hint{};
     ASSERT_TRUE(XGetClassHint(display, main, &hint));
-    EXPECT_STREQ(hint.res_name, "Tobrace-StandaloneMIDI");
-    EXPECT_STREQ(hint.res_class, "TOBRACE");
+    EXPECT_EQ(std::string(hint.res_name), program.programName);
+    EXPECT_EQ(std::string(hint.res_class), program.windowClass);
     XFree(hint.res_name);
     XFree(hint.res_class);
     XSizeHints* size = XAllocSizeHints();
@@ -329,14 +375,14 @@ TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWin
     EXPECT_EQ(editorAttributes.y, 20);
     EXPECT_EQ(editorAttributes.width, 1184);
     EXPECT_EQ(editorAttributes.height, 828);
-    screenshot(main, "Tobrace-StandaloneMIDI.main.png");
+    screenshot(main, pictureName("main"));
 
     // Alt+? in the main window; Return closes About.
     ASSERT_TRUE(focus(main));
     ASSERT_TRUE(keys({"alt+question"}));
     unsigned long about = waitForWindow(kAboutTitle);
     ASSERT_NE(about, 0u) << "Alt+? opened no About";
-    screenshot(about, "Tobrace-StandaloneMIDI.about.png");
+    screenshot(about, pictureName("about"));
     ASSERT_TRUE(keys({"Return"}));
     ASSERT_TRUE(waitUntilGone(kAboutTitle));
 
@@ -372,6 +418,7 @@ TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWin
     ASSERT_TRUE(menuKeys("o", "m"));
     const unsigned long setup = waitForWindow(kSetupTitle);
     ASSERT_NE(setup, 0u) << "Alt+O, M opened no MIDI Setup";
+    if (program.title != kTobraceProgram.title) screenshot(setup, pictureName("midisetup"));
     ASSERT_TRUE(keys({"Escape"}));
     ASSERT_TRUE(waitUntilGone(kSetupTitle));
 
@@ -381,14 +428,15 @@ TEST_F(StandaloneX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWin
     EXPECT_EQ(waitForExit(), 0);
 }
 
-TEST_F(StandaloneX11, ExitCloseButtonAndSigtermEachSaveTheStateThatTheNextStartRestores) {
-    // A first run makes the state file; its performance name is then changed by hand.
+TEST_P(ProgramX11, ExitCloseButtonAndSigtermEachSaveTheStateThatTheNextStartRestores) {
+    // A first run makes the state file; a name in it (the rack's performance, the keyboard's
+    // sound) is then changed by hand.
     start();
     ASSERT_TRUE(focus(main));
     ASSERT_TRUE(menuKeys("f", "x"));
     ASSERT_EQ(waitForExit(), 0);
     std::string text = stateText(statePath());
-    ASSERT_EQ(performanceName(text), "New Performance") << text.substr(0, 200);
+    ASSERT_EQ(performanceName(text, program.stateName), program.firstName) << text.substr(0, 200);
 
     struct Way {
         const char* what;
@@ -400,7 +448,7 @@ TEST_F(StandaloneX11, ExitCloseButtonAndSigtermEachSaveTheStateThatTheNextStartR
                         {"SIGTERM", "Restored Signal"}};
     for (const Way& way : ways) {
         // Plain JSON restores as well as the envelope does.
-        const std::string changed = withPerformanceName(text, way.name);
+        const std::string changed = withPerformanceName(text, way.name, program.stateName);
         ASSERT_FALSE(changed.empty());
         testsupport::writeFile(statePath(), changed);
 
@@ -414,7 +462,7 @@ TEST_F(StandaloneX11, ExitCloseButtonAndSigtermEachSaveTheStateThatTheNextStartR
             ::kill(child, SIGTERM);
         ASSERT_EQ(waitForExit(), 0) << way.what;
         text = stateText(statePath());
-        EXPECT_EQ(performanceName(text), way.name)
+        EXPECT_EQ(performanceName(text, program.stateName), way.name)
             << way.what << ": the state saved at the end does not hold the restored name";
     }
 }
@@ -454,7 +502,7 @@ int rowOf(const std::string& name, bool input) {
     return -1;
 }
 
-TEST_F(StandaloneX11, TickingPeerPortsConnectsThemAndSavesThemAsDefaults) {
+TEST_P(ProgramX11, TickingPeerPortsConnectsThemAndSavesThemAsDefaults) {
     JackMidiPeer first(JackMidiPeer::uniqueName("sapeerA"));
     ASSERT_TRUE(first.ok()) << first.error();
     start();
@@ -500,7 +548,7 @@ TEST_F(StandaloneX11, TickingPeerPortsConnectsThemAndSavesThemAsDefaults) {
     })) << "the new peer's row never appeared";
     ASSERT_TRUE(click(standalone::kIdOutputList, secondRow));
     EXPECT_EQ(second.waitForConnectionCount(second.inPort(), 1, xtest::kDeadline), 1);
-    screenshot(setup, "Tobrace-StandaloneMIDI.midisetup.png");
+    if (program.title == kTobraceProgram.title) screenshot(setup, pictureName("midisetup"));
 
     // Unticking the first peer's input disconnects it and removes it from the defaults.
     ASSERT_TRUE(click(standalone::kIdInputList, inRow));
@@ -601,6 +649,52 @@ TEST_F(StandaloneX11, TheFirstStateLoadFetchesTheSynthesizersPerformanceThroughT
         },
         {}, std::chrono::seconds(60));
     EXPECT_TRUE(arrived) << "the saved performance is \"" << name << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, ProgramX11, ::testing::Values(kTobraceProgram, kParluneProgram),
+                         programName);
+
+TEST_F(ParluneX11, TheKeyboardEditorShowsEachMainPageAfterItsButton) {
+    start();
+    const unsigned long editor = editorWindow();
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(xtest::waitUntil([&] { return xtest::bandPainted(display, editor, 240, 32); }))
+        << "the editor never painted its header";
+    // The window's picture, written to `path`; "" when the display refused it.
+    const auto take = [&](const std::string& path) -> std::string {
+        ::unlink(path.c_str());
+        if (!xtest::writeScreenPng(display, xtest::screenRectOf(display, main), path)) return "";
+        return testsupport::readFile(path);
+    };
+    const std::string scratch = dir.path() + "/scratch.png";
+    std::string before;
+    ASSERT_TRUE(xtest::waitUntil([&] {
+        const std::string first = take(scratch);
+        before = take(scratch);
+        return !first.empty() && first == before;
+    }));
+    // The header's page buttons (their middles in the editor's window), in an order in which
+    // each press changes the page: the drum kit page is up at start.
+    const struct {
+        const char* page;
+        int x;
+    } pages[] = {{"sound", 488}, {"system", 616}, {"drumkit", 360}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        ASSERT_TRUE(xtest::xdotool({"mousemove", "--window", std::to_string(editor),
+                                    std::to_string(p.x), "16", "click", "1"}));
+        // The page is up once the picture differs from the one before and holds still.
+        const std::string path = logFolder() + "/Parlune-StandaloneMIDI.page-" + p.page + ".png";
+        std::string shown;
+        EXPECT_TRUE(xtest::waitUntil([&] {
+            const std::string first = take(path);
+            shown = take(path);
+            return !shown.empty() && shown == first && shown != before;
+        })) << "the window did not change after the page button";
+        before = shown;
+    }
+    ::kill(child, SIGTERM);
+    EXPECT_EQ(waitForExit(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The built bundle loaded as a host loads it: dlopen with local symbols, the three entry points,
-// the factory, instances, and unloading with nothing of the module left running.
+// Each product's built bundle loaded as a host loads it: dlopen with local symbols, the three entry
+// points, the factory, instances, and unloading with nothing of the module left running.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,14 +25,36 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-const char* const kBundle = QV_TOBRACE_BUNDLE;
+// A built bundle's module and what its factory says of its one class.
+struct BundleUnderTest {
+    std::string path;
+    std::u16string name;
+    std::array<unsigned char, 16> classId;  // as Linux hosts read it
+};
+
+const BundleUnderTest kBundles[] = {
+    {QV_TOBRACE_BUNDLE,
+     u"Tobrace",
+     {0x56, 0x53, 0x45, 0x51, 0x54, 0x42, 0x58, 0x54, 0x6F, 0x62, 0x72, 0x61, 0x63, 0x65, 0x00,
+      0x00}},
+    {QV_PARLUNE_BUNDLE,
+     u"Parlune",
+     {0x56, 0x53, 0x45, 0x51, 0x50, 0x4C, 0x58, 0x50, 0x61, 0x72, 0x6C, 0x75, 0x6E, 0x65, 0x00,
+      0x00}},
+};
+
+class Vst3Bundle : public ::testing::TestWithParam<BundleUnderTest> {};
+
+std::string bundleName(const ::testing::TestParamInfo<BundleUnderTest>& info) {
+    return std::string(info.param.name.begin(), info.param.name.end());
+}
 
 // The module as a host sees it: loaded with its symbols kept to itself, the entry points found
 // by name. Unloaded on destruction unless already closed.
 class LoadedModule {
 public:
-    LoadedModule() {
-        handle = dlopen(kBundle, RTLD_NOW | RTLD_LOCAL);
+    explicit LoadedModule(const std::string& path) {
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             error = dlerror();
             return;
@@ -115,8 +138,8 @@ std::set<std::string> waitForThreadsBeyond(const std::set<std::string>& before) 
     return extra;
 }
 
-bool moduleMapped() {
-    const std::string path = std::filesystem::canonical(kBundle).string();
+bool moduleMapped(const std::string& bundle) {
+    const std::string path = std::filesystem::canonical(bundle).string();
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line)) {
@@ -146,8 +169,8 @@ std::string runOneInstance(IPluginFactory* factory) {
 
 }  // namespace
 
-TEST(Vst3Bundle, ExportsExactlyTheThreeEntryPoints) {
-    const std::string command = std::string(QV_NM) + " -D --defined-only '" + kBundle + "'";
+TEST_P(Vst3Bundle, ExportsExactlyTheThreeEntryPoints) {
+    const std::string command = std::string(QV_NM) + " -D --defined-only '" + GetParam().path + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
     ASSERT_TRUE(pipe);
     std::set<std::string> names;
@@ -161,9 +184,9 @@ TEST(Vst3Bundle, ExportsExactlyTheThreeEntryPoints) {
     EXPECT_EQ(names, (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
 }
 
-TEST(Vst3Bundle, FactoryIsBuiltOnceAndHandedOutWithOneMoreReference) {
+TEST_P(Vst3Bundle, FactoryIsBuiltOnceAndHandedOutWithOneMoreReference) {
     testsupport::IsolatedHome home;
-    LoadedModule module;
+    LoadedModule module(GetParam().path);
     ASSERT_TRUE(module.loaded()) << module.error;
     EXPECT_TRUE(module.entry(module.handle));
     // Repeating the entry call is harmless.
@@ -182,14 +205,12 @@ TEST(Vst3Bundle, FactoryIsBuiltOnceAndHandedOutWithOneMoreReference) {
     auto* factory3 = static_cast<IPluginFactory3*>(asked);
     PClassInfoW wide{};
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
-    EXPECT_EQ(std::u16string(wide.name), u"Tobrace");
+    EXPECT_EQ(std::u16string(wide.name), GetParam().name);
     EXPECT_EQ(std::u16string(wide.version), u"1.02");
     EXPECT_EQ(std::u16string(wide.sdkVersion), u"VST 3.6.9");
     PClassInfo2 two{};
     ASSERT_EQ(factory3->getClassInfo2(0, &two), kResultOk);
-    const char cid[16] = {0x56, 0x53, 0x45, 0x51, 0x54, 0x42, 0x58, 0x54,
-                          0x6F, 0x62, 0x72, 0x61, 0x63, 0x65, 0x00, 0x00};
-    EXPECT_TRUE(tuidEqual(two.cid, cid));
+    EXPECT_TRUE(tuidEqual(two.cid, reinterpret_cast<const char*>(GetParam().classId.data())));
     EXPECT_STREQ(two.subCategories, "Instrument");
     PFactoryInfo info{};
     ASSERT_EQ(first->getFactoryInfo(&info), kResultOk);
@@ -216,9 +237,9 @@ TEST(Vst3Bundle, FactoryIsBuiltOnceAndHandedOutWithOneMoreReference) {
     EXPECT_TRUE(module.exit());
 }
 
-TEST(Vst3Bundle, InstanceOffersTheComponentProcessorAndControllerInterfaces) {
+TEST_P(Vst3Bundle, InstanceOffersTheComponentProcessorAndControllerInterfaces) {
     testsupport::IsolatedHome home;
-    LoadedModule module;
+    LoadedModule module(GetParam().path);
     ASSERT_TRUE(module.loaded()) << module.error;
     // No ModuleEntry: a host that never calls it still gets a working factory.
     IPluginFactory* factory = module.getFactory();
@@ -246,12 +267,12 @@ TEST(Vst3Bundle, InstanceOffersTheComponentProcessorAndControllerInterfaces) {
     EXPECT_TRUE(module.exit());
 }
 
-TEST(Vst3Bundle, UnloadLeavesNoThreadAndTheModuleLoadsAgain) {
+TEST_P(Vst3Bundle, UnloadLeavesNoThreadAndTheModuleLoadsAgain) {
     testsupport::IsolatedHome home;
     const std::set<std::string> before = processThreads();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("load " + std::to_string(round + 1));
-        LoadedModule module;
+        LoadedModule module(GetParam().path);
         ASSERT_TRUE(module.loaded()) << module.error;
         ASSERT_TRUE(module.entry(module.handle));
         IPluginFactory* factory = module.getFactory();
@@ -264,13 +285,13 @@ TEST(Vst3Bundle, UnloadLeavesNoThreadAndTheModuleLoadsAgain) {
         EXPECT_EQ(waitForThreadsBeyond(before), std::set<std::string>{});
         // Really unloaded: nothing of it stays mapped (and, under the leak checker, nothing it
         // allocated stays behind), so the next load starts afresh.
-        EXPECT_FALSE(moduleMapped());
+        EXPECT_FALSE(moduleMapped(GetParam().path));
     }
 }
 
-TEST(Vst3Bundle, ExitBeforeTheLastInstanceWentAndUseAfterExitStillWork) {
+TEST_P(Vst3Bundle, ExitBeforeTheLastInstanceWentAndUseAfterExitStillWork) {
     testsupport::IsolatedHome home;
-    LoadedModule module;
+    LoadedModule module(GetParam().path);
     ASSERT_TRUE(module.loaded()) << module.error;
     ASSERT_TRUE(module.entry(module.handle));
     IPluginFactory* factory = module.getFactory();
@@ -303,3 +324,5 @@ TEST(Vst3Bundle, ExitBeforeTheLastInstanceWentAndUseAfterExitStillWork) {
     EXPECT_EQ(factory->release(), 0u);
     EXPECT_TRUE(module.exit());
 }
+
+INSTANTIATE_TEST_SUITE_P(Products, Vst3Bundle, ::testing::ValuesIn(kBundles), bundleName);

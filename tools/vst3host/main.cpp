@@ -8,6 +8,9 @@
 //   vst3host state   <bundle> --out DIR [--set ID=VALUE|default]... [--print ID]...
 //   vst3host editor  <bundle> [--seconds S] [--times N]
 //
+// "info" prints the class, the buses, the parameter list and the plug-in's units
+// ("unit <index> <id> <parent id> <name> <parameters in it>").
+//
 // Output is one record a line, fields separated by tabs; errors go to standard error with exit
 // status 1 (2 for a bad command line). Parameter ids and values are the VST 3 ones: ids in
 // decimal, values normalised (0..1). The MIDI file holds raw MIDI bytes (SysEx included), as a
@@ -19,6 +22,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstunits.h>
 #include <public.sdk/source/common/memorystream.h>
 // After JUCE: Xlib's macros (None, Bool, Status) would clash with JUCE's names.
 #include <X11/Xlib.h>
@@ -349,11 +353,13 @@ int commandInfo(const Options& o) {
         throw Failure{"JUCE lists " + std::to_string(byId.size()) + " parameters"};
     }
     line({"index", "id", "name", "units", "steps", "default", "automatable"});
+    std::map<Steinberg::Vst::UnitID, int> perUnit;
     for (int index = 0; index < count; ++index) {
         Steinberg::Vst::ParameterInfo info{};
         if (controller->getParameterInfo(index, info) != Steinberg::kResultOk) {
             throw Failure{"getParameterInfo fails for index " + std::to_string(index)};
         }
+        ++perUnit[info.unitId];
         const juce::String id(static_cast<juce::uint32>(info.id));
         const auto found = byId.find(id);
         if (found == byId.end()) throw Failure{"JUCE does not list parameter " + id.toStdString()};
@@ -365,6 +371,22 @@ int commandInfo(const Options& o) {
         line({std::to_string(index), id.toStdString(), field(p->getName(1024)),
               field(p->getLabel()), std::to_string(steps), number(p->getDefaultValue()),
               p->isAutomatable() ? "1" : "0"});
+    }
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    controller->queryInterface(Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**>(&units));
+    if (units) {
+        const auto owned = Steinberg::owned(units);
+        for (int index = 0; index < units->getUnitCount(); ++index) {
+            Steinberg::Vst::UnitInfo info{};
+            if (units->getUnitInfo(index, info) != Steinberg::kResultOk) {
+                throw Failure{"getUnitInfo fails for index " + std::to_string(index)};
+            }
+            line({"unit", std::to_string(index), std::to_string(info.id),
+                  std::to_string(info.parentUnitId),
+                  field(juce::String(juce::CharPointer_UTF16(
+                      reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.name)))),
+                  std::to_string(perUnit[info.id])});
+        }
     }
     return 0;
 }

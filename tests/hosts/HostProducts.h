@@ -1,0 +1,90 @@
+#pragma once
+// The two products as the checks in real hosts see them: the bundle's name and class id, how
+// many parameters the wrapper exposes, a scratch model of the product (names, defaults, plain
+// values, the state's identifiers) and the host edits a check makes. A check that takes a product
+// as its parameter runs once for each.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/PlugBase.h"
+#include "device/DummyPlug.h"
+#include "device/RackParamIds.h"
+#include "device/RackParams.h"
+#include "keyboard/ParluneParamIds.h"
+#include "keyboard/ParluneParams.h"
+#include "keyboard/ParlunePlug.h"
+
+namespace hosts {
+
+// A parameter set to a plain value (the units Ardour shows a VST 3 parameter in).
+struct PlainEdit {
+    std::int32_t id;
+    double plain;
+};
+
+struct HostProduct {
+    std::string name;        // "Tobrace": the class, the bundle <name>.vst3, its <name>.so
+    std::string classIdHex;  // the class id as Linux hosts write it
+    std::int32_t deviceParams;
+    std::int32_t exposedParams;  // with the program change and the MIDI pseudo-parameters
+    std::unique_ptr<PlugBase> (*makeModel)();
+    const char* (*identifier)(std::int32_t id);  // the parameter's key in the state
+    // Values none of which is the parameter's default; one lies below zero, one is a
+    // two-state switch.
+    std::vector<PlainEdit> edits;
+    // Values on the host's step grid, none the default, that a saved state must carry.
+    std::vector<PlainEdit> stateEdits;
+};
+
+inline const std::vector<HostProduct>& hostProducts() {
+    static const std::vector<HostProduct> products = {
+        {"Tobrace",
+         "56534551544258546F62726163650000",
+         3126,
+         5207,
+         [] { return std::unique_ptr<PlugBase>(new tobrace::DummyPlug); },
+         &tobrace::rackParamIdentifier,
+         {{tobrace::kSysTempo, 140},
+          {tobrace::kSysFineTune, -17},
+          {tobrace::kSysAllNotesOffRcv, 0}},
+         {{tobrace::kPart1Vol, 95},
+          {tobrace::kPart1Pan + 7 * tobrace::kPartParams.stride, 31},
+          {tobrace::kSysTempo, 193}}},
+        {"Parlune",
+         "56534551504C585061726C756E650000",
+         2308,
+         4389,
+         [] { return std::unique_ptr<PlugBase>(new parlune::DummyPlug); },
+         &parlune::parluneParamIdentifier,
+         {{parlune::kSysPBUpRange, 17},
+          {parlune::kSysFineTune, -17},
+          {parlune::kSysAllNotesOffRcv, 0}},
+         {{parlune::kDrumKeyParams.idOf(4, parlune::kDrumKey1Vol - parlune::kDrumKey1Bank), -20},
+          {parlune::kDrumKeyParams.idOf(8, parlune::kDrumKey1Pan - parlune::kDrumKey1Bank), 31},
+          {parlune::kSysPBUpRange, 5}}},
+    };
+    return products;
+}
+
+// The test's name suffix.
+inline std::string productName(const ::testing::TestParamInfo<HostProduct>& info) {
+    return info.param.name;
+}
+
+inline void PrintTo(const HostProduct& product, std::ostream* out) {
+    *out << product.name;
+}
+
+inline std::string parameterName(PlugBase& plug, std::int32_t id) {
+    char name[256] = {};
+    plug.getParameterName(id, name, sizeof name);
+    return name;
+}
+
+}  // namespace hosts
