@@ -49,9 +49,9 @@ void appendRowControlCells(std::vector<ParamCellEntry>& cells, const RowControlT
     cells.push_back({.tag = tags.paramLink, .kind = K::ParamLink});
 }
 
-namespace tobrace {
-
 namespace {
+
+using namespace tobrace;
 
 constexpr const char* kSyncEntries =
     "NORMAL\\n1/1\\n1/1 TRIPLET\\n1/2\\n1/2 TRIPLET\\n1/4\\n1/4 TRIPLET\\n1/8\\n1/8 TRIP\\n"
@@ -70,9 +70,10 @@ constexpr const char* kFXBusEntries =
 // The run entry of the rack's id `id` of part 1, layer 1 or drum key 1: the ids below name the
 // columns, which both products share.
 ParamCellEntry columnEntry(std::int32_t id, ParamCellEntry entry) {
-    const struct {
+    // Copies of the constants, so that the product's own symbols stay out of the shared code.
+    static constexpr struct {
         ParamRun run;
-        const ParamBlock& block;
+        ParamBlock block;
     } runs[] = {{ParamRun::Part, kPartParams},
                 {ParamRun::Layer, kLayerParams},
                 {ParamRun::DrumKey, kDrumKeyParams}};
@@ -196,43 +197,30 @@ std::vector<ParamCellEntry> columnCells() {
     return cells;
 }
 
-// The rack's own per-row control tags.
-std::vector<ParamCellEntry> rackOwnCells() {
-    std::vector<ParamCellEntry> cells;
-    appendRowControlCells(
-        cells, {kPart1Mute, kPart1Solo, kPart1Enable, kPart1LinkGrp, kPart1ParamLink, false});
-    appendRowControlCells(
-        cells, {kLayer1Mute, kLayer1Solo, kLayer1Enable, kLayer1LinkGrp, kLayer1ParamLink, true});
-    for (std::int32_t t : {kPart1PatchName, kLayer1Waveform, kDrumKey1PatchName})
-        cells.push_back({.tag = t, .kind = ParamCellKind::NameMenu});
-    return cells;
-}
-
 }  // namespace
-
-const ParamTableProduct& paramTableProduct() {
-    static const ParamTableProduct product{
-        .lastDeviceParam = kNumParams - 1,
-        .layerWaveformTag = kLayer1Waveform,
-        .partParamLinkTag = kPart1ParamLink,
-        .layerParamLinkTag = kLayer1ParamLink,
-        .soundLayerCountParam = kSoundNumLayers,
-        .partEditTableTag = kGUIPartEditTable,
-        .partLinkColour = 0x858132u,
-        .fitWidth = 128.0f,
-        .parts = kPartParams,
-        .layers = kLayerParams,
-        .drumKeys = kDrumKeyParams,
-        .cells = rackOwnCells(),
-    };
-    return product;
-}
-
-}  // namespace tobrace
 
 // The column lists are written with the rack's ids of part 1, layer 1 and drum key 1; another
 // product's runs have the same columns.
 const std::vector<ParamCellEntry>& sharedParamColumnCells() {
-    static const std::vector<ParamCellEntry> cells = tobrace::columnCells();
+    static const std::vector<ParamCellEntry> cells = columnCells();
     return cells;
+}
+
+const ParamTableProduct& unboundParamTableProduct() {
+    static const ParamTableProduct product{
+        .lastDeviceParam = -1,
+        .layerWaveformTag = -1,
+        .partParamLinkTag = -1,
+        .layerParamLinkTag = -1,
+        .soundLayerCountParam = -1,
+        .partEditTableTag = -1,
+        .partLinkColour = 0,
+        .fitWidth = 128.0f,
+        .parts = {-1, 0, 0},
+        .layers = {-1, 0, 0},
+        .drumKeys = {-1, 0, 0},
+        .cells = {},
+        .columnCells = nullptr,
+    };
+    return product;
 }

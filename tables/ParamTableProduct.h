@@ -104,6 +104,9 @@ struct RowControlTags {
 // Appends the four buttons' entries.
 void appendRowControlCells(std::vector<ParamCellEntry>& cells, const RowControlTags& tags);
 
+// No own cells and no runs: every column a value text.
+const ParamTableProduct& unboundParamTableProduct();
+
 namespace tobrace {
 // The rack's parameter cells.
 const ParamTableProduct& paramTableProduct();

@@ -21,5 +21,5 @@ SelectedBank selectedBankOf(const TableEditorState* state) {
 
 const TableProduct& tableProductOf(VGEditor* editor) {
     if (const TableEditorState* state = TableEditorState::of(editor)) return state->tableProduct();
-    return tobrace::tableProduct();
+    return unboundTableProduct();
 }

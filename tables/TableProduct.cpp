@@ -13,59 +13,53 @@ std::string TableProduct::bankEntryName(std::int32_t entry) const {
     return text;
 }
 
-namespace tobrace {
 
-const TableProduct& tableProduct() {
+// Tags that name nothing, no rows, no device parameters: the tables of an editor that keeps no
+// table state show plain rows and open no product menus.
+const TableProduct& unboundTableProduct() {
     static const TableProduct product{
-        .lastDeviceParam = kNumParams - 1,
-        .partStride = kPartParams.stride,
-        .layerStride = kLayerParams.stride,
-        .partCount = kNumParts,
-        .layerCount = kNumLayers,
-
-        .drumKeyCount = kNumDrumKeys,
-        .drumKeyFirstParam = kDrumKey1Bank,
-        .drumKeyStride = kDrumKeyParams.stride,
-        .drumKeyNoteOffset = 47,
-        .drumKitMenuTag = kDrumKitTableRightClickMenu,
-        .drumKitDragMember = "drumKitTable",
+        .lastDeviceParam = -1,
+        .partStride = 0,
+        .layerStride = 0,
+        .partCount = 0,
+        .layerCount = 0,
+        .drumKeyCount = 0,
+        .drumKeyFirstParam = -1,
+        .drumKeyStride = 0,
+        .drumKeyNoteOffset = 0,
+        .drumKitMenuTag = -1,
+        .drumKitDragMember = "",
         .drumKitMenuOnFirstColumn = true,
-
-        .perfSlots = 32,
-        .soundSlots = 128,
-        .perfTableTag = kGUIPerfTable,
-        .soundTableTag = kGUISoundTable,
-        .perfMenuTag = kPerfTableMenu,
-        .soundMenuTag = kSoundTableMenu,
-        .perfDragMember = "perftable",
-        .soundDragMember = "soundtable",
-        .maxLayers = 361,
-        .perfProgReceiveParam = kSysPerfProgRcv,
-        .keyboardChannelParam = kKeyboardChan,
-        .stakChannelParam = kSysStakChan,
-        .stakChannelValue = 16,
+        .perfSlots = 0,
+        .soundSlots = 0,
+        .perfTableTag = -1,
+        .soundTableTag = -1,
+        .perfMenuTag = -1,
+        .soundMenuTag = -1,
+        .perfDragMember = "",
+        .soundDragMember = "",
+        .maxLayers = 0,
+        .perfProgReceiveParam = -1,
+        .keyboardChannelParam = -1,
+        .stakChannelParam = -1,
+        .stakChannelValue = -1,
         .fixedBankTables = {},
-        .alertCaption = "Tobrace",
-
-        .bankRows = 33,
-        .bankInsertMenuTag = kBankTableInsertMenu,
-        .removeBankMenuTag = kRemoveBank,
-        .selectedBankTag = kSelectedBank,
-        .ramBankNumber = 1,
-        .cardBankOffset = 95,
-        .ramBankPrefix = "RAM",
-        .cardBankPrefix = "CRD",
-
-        .midiEnableRows = kPart1Ctrl4Rcv - kPart1ProgRcv + 1,
-        .midiEnableFirstParam = kPart1ProgRcv,
-        .focusPartParamTag = kFocusPartParam,
-
-        .partEditTableTag = kGUIPartEditTable,
-        .selectedPartTag = kGUISelectedPart,
-        .selectedLayerTag = kGUISelectedLayer,
-        .paramTable = &paramTableProduct(),
+        .alertCaption = "",
+        .bankRows = 0,
+        .bankInsertMenuTag = -1,
+        .removeBankMenuTag = -1,
+        .selectedBankTag = -1,
+        .ramBankNumber = -1,
+        .cardBankOffset = 0,
+        .ramBankPrefix = "",
+        .cardBankPrefix = "",
+        .midiEnableRows = 0,
+        .midiEnableFirstParam = -1,
+        .focusPartParamTag = -1,
+        .partEditTableTag = -1,
+        .selectedPartTag = -1,
+        .selectedLayerTag = -1,
+        .paramTable = &unboundParamTableProduct(),
     };
     return product;
 }
-
-}  // namespace tobrace

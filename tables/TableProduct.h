@@ -105,6 +105,9 @@ struct TableProduct {
     }
 };
 
+// The description of no product (tables of an editor without table state).
+const TableProduct& unboundTableProduct();
+
 namespace tobrace {
 // The rack's description.
 const TableProduct& tableProduct();

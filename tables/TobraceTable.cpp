@@ -49,7 +49,7 @@ TobraceTable::TobraceTable(const CRect& size, CFrame* frame, std::int32_t tag,
       paramStride(stride),
       selectionTag(selTag),
       paramProduct(tableProductOf(editor).paramTable) {
-    if (!paramProduct) paramProduct = &tobrace::paramTableProduct();
+    if (!paramProduct) paramProduct = &unboundParamTableProduct();
     setContentMargins(8.0f, 2.0f, 8.0f, 2.0f);
     setHorizontalScrolling(false);
     setVerticalScrolling(false);

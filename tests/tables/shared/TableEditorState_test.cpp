@@ -12,6 +12,7 @@
 #include "TableTestEditor.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
+#include "tables/ParamTableProduct.h"
 #include "tables/TableProduct.h"
 
 namespace {
@@ -25,10 +26,12 @@ TEST(TableEditorState, TheRigsEditorIsFoundThroughItsVGEditorPointer) {
     EXPECT_EQ(TableEditorState::of(editor), &rig.state());
     EXPECT_EQ(&tableProductOf(editor), &tobrace::tableProduct());
 
-    // Without an editor (or with one that keeps no table state) there is none; the product
-    // description is the rack's.
+    // Without an editor (or with one that keeps no table state) there is none, and the
+    // description is no product's: no table tags, no device parameters.
     EXPECT_EQ(TableEditorState::of(nullptr), nullptr);
-    EXPECT_EQ(&tableProductOf(nullptr), &tobrace::tableProduct());
+    EXPECT_EQ(&tableProductOf(nullptr), &unboundTableProduct());
+    EXPECT_EQ(tableProductOf(nullptr).soundTableTag, -1);
+    EXPECT_EQ(tableProductOf(nullptr).paramTable->find(1300), nullptr);
     EXPECT_EQ(selectedBankOf(nullptr).bank, nullptr);
 
     // The replaced editor opens and closes like the rig's own.
