@@ -1,11 +1,13 @@
 // The keyboard's own layout elements: the flash and RAM sound tables and their layer-count
 // displays, told apart by their tags. Every other element is the shared editor's
-// (PageEditorElements.cpp), which also builds the menus after the layout.
+// (PageEditorElements.cpp; the control sections over the keyboard's profile), which also builds
+// the menus after the layout.
 
 #include <strings.h>
 
 #include "editor/framework/Elements.h"
 #include "keyboard/ParluneParamIds.h"
+#include "keyboard/ParlunePlug.h"
 #include "keyboard/pages/PlugEd.h"
 #include "tables/PatchTable.h"
 #include "widgets/nToolTips.h"
@@ -39,6 +41,22 @@ CView* PlugEd::createControl(const char* name, const CRect& rect, CControlListen
     }
     return PageEditor::createControl(name, rect, listener, tag, frame, offset, handleOffset,
                                      attributes);
+}
+
+CView* PlugEd::buildLayerEditSection(const CRect& size, CControlListener* listener,
+                                     TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                     Plug* plug,
+                                     std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs) {
+    return PageEditor::buildLayerEditSection(pageProfile(), size, listener, font, editor, frame,
+                                             plug, graphs);
+}
+
+CView* PlugEd::buildInsertFXSection(const CRect& size, CControlListener* listener,
+                                    TrueTypeFont* font, VGEditor* editor, CFrame* frame, Plug* plug,
+                                    std::vector<bool>& rowKinds, bool sound,
+                                    std::vector<std::int32_t>* rowTags) {
+    return PageEditor::buildInsertFXSection(pageProfile(), size, listener, font, editor, frame,
+                                            plug, rowKinds, sound, rowTags);
 }
 
 }  // namespace parlune

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ContextMenuProbe.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/MIDIMap.h"
@@ -23,14 +24,6 @@ namespace {
 
 using namespace tobrace;
 using Access = PlugEdTestAccess;
-using Titles = std::vector<std::string>;
-
-Titles titles(const std::vector<PopupEntry>& entries) {
-    Titles out;
-    for (const PopupEntry& e : entries) out.push_back(e.title);
-    return out;
-}
-
 constexpr std::int32_t kPart3Vol = kPart1Vol + 100;
 constexpr std::int32_t kPart3Bank = kPart1Bank + 100;
 constexpr std::int32_t kLayer2Pan = kLayer1Pan + 112;
@@ -59,32 +52,16 @@ protected:
         setPopupMenuHost(nullptr);
     }
 
-    static void clearMap() {
-        MIDIMap& map = tobrace::midiMap();
-        for (const std::int32_t id : map.table())
-            if (id != -1) map.unlearn(id);
-        map.setLearnTarget(-1);
-    }
+    static void clearMap() { clearMidiMap(tobrace::midiMap()); }
     static void mapController(std::int32_t controller, std::int32_t id) {
-        tobrace::midiMap().setLearnTarget(id);
-        ASSERT_TRUE(tobrace::midiMap().learn(controller));
+        pagestest::mapController(tobrace::midiMap(), controller, id);
     }
-    void setLayerCount(std::int32_t layers) {
-        plug->setParameter(kSoundNumLayers,
-                           plug->plainToNormalized(kSoundNumLayers, float(layers)));
-    }
-    // The click on a control of the tag: learnable (a kick button with the learn face) or not.
+    void setLayerCount(std::int32_t layers) { setSoundLayerCount(*editor, layers); }
     std::int32_t click(std::int32_t tag, std::int32_t buttons, bool learnable) {
-        if (learnable) {
-            nKickButton probe(CRect(0, 0, 10, 10), editor, tag, 10.0f, nullptr);
-            return editor->controlModifierClicked(&probe, buttons);
-        }
-        CTagUpdate probe(tag, 0.0f);
-        return editor->controlModifierClicked(&probe, buttons);
+        return probeClick(*editor, tag, buttons, learnable);
     }
-    // The entries of the pop-up the last click opened (none: empty).
     const std::vector<PopupEntry>* opened(std::size_t before) const {
-        return popups.shown().size() > before ? &popups.shown().back().entries : nullptr;
+        return openedSince(popups, before);
     }
 
     ScriptedPopupMenu popups;
