@@ -30,41 +30,12 @@ constexpr std::int32_t kLayer2Pan = kLayer1Pan + 112;
 constexpr std::int32_t kLayer2Enable = kLayer1Enable + 112;
 constexpr std::int32_t kIFXAlgo2Param3 = 3861;
 
-class ContextMenuTest : public RackEditorTest {
+class ContextMenuTest : public ContextMenuFixture<RackEditorTest> {
 protected:
-    void SetUp() override {
-        RackEditorTest::SetUp();
-        if (HasFatalFailure()) return;
-        setPopupMenuHost(&popups);
-        ASSERT_TRUE(open());
-        clearMap();
-    }
     void TearDown() override {
-        clearMap();
         preferences().setString("Part Param CC Chan", "Ignore");
-        preferences().setString("Layer Param CC Chan", "Ignore");
-        preferences().setString("ProTools Opt/Shift", "Off");
-        if (plug) {
-            plug->readPreferences();
-            editor->applyUiPreferences();
-        }
-        RackEditorTest::TearDown();
-        setPopupMenuHost(nullptr);
+        ContextMenuFixture<RackEditorTest>::TearDown();
     }
-
-    static void clearMap() { clearMidiMap(tobrace::midiMap()); }
-    static void mapController(std::int32_t controller, std::int32_t id) {
-        pagestest::mapController(tobrace::midiMap(), controller, id);
-    }
-    void setLayerCount(std::int32_t layers) { setSoundLayerCount(*editor, layers); }
-    std::int32_t click(std::int32_t tag, std::int32_t buttons, bool learnable) {
-        return probeClick(*editor, tag, buttons, learnable);
-    }
-    const std::vector<PopupEntry>* opened(std::size_t before) const {
-        return openedSince(popups, before);
-    }
-
-    ScriptedPopupMenu popups;
 };
 
 TEST_F(ContextMenuTest, ClicksGiveTheirAnswerMenuAndLinkFlag) {

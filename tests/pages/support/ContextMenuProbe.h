@@ -1,7 +1,7 @@
 #pragma once
-// What the context-menu tests of either product use: the titles of a scripted pop-up's entries,
-// the product's MIDI map emptied or given one assignment, the sound's layer count, and modifier
-// clicks on a probe control of a tag.
+// What the context-menu tests of either product use: the titles of a scripted pop-up's entries
+// and a fixture that empties the product's MIDI map or gives it one assignment, sets the sound's
+// layer count and clicks a probe control of a tag.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "device/DevicePlug.h"
 #include "device/MIDIMap.h"
 #include "kit/gui/PopupMenu.h"
-#include "pages/common/PageEditor.h"
+#include "pages/common/PageProfile.h"
 #include "widgets/base/CTagUpdate.h"
 #include "widgets/nKickButton.h"
 
@@ -26,39 +25,62 @@ inline Titles titles(const std::vector<PopupEntry>& entries) {
     return out;
 }
 
-// No controller assigned, no learn armed.
-inline void clearMidiMap(MIDIMap& map) {
-    for (const std::int32_t id : map.table())
-        if (id != -1) map.unlearn(id);
-    map.setLearnTarget(-1);
-}
-
-inline void mapController(MIDIMap& map, std::int32_t controller, std::int32_t id) {
-    map.setLearnTarget(id);
-    ASSERT_TRUE(map.learn(controller));
-}
-
-inline void setSoundLayerCount(PageEditor& editor, std::int32_t layers) {
-    DevicePlug& plug = *editor.getDevicePlug();
-    const std::int32_t id = editor.getPageProfile().numLayersParam;
-    plug.setParameter(id, plug.plainToNormalized(id, float(layers)));
-}
-
-// A modifier click on a control of the tag: learnable (a kick button with the learn face) or not.
-inline std::int32_t probeClick(PageEditor& editor, std::int32_t tag, std::int32_t buttons,
-                               bool learnable) {
-    if (learnable) {
-        nKickButton probe(CRect(0, 0, 10, 10), &editor, tag, 10.0f, nullptr);
-        return editor.controlModifierClicked(&probe, buttons);
+// A product's editor fixture (Base: ProductEditorTest) opened with a scripted pop-up host and
+// the product's MIDI map emptied; afterwards the map is emptied again and the controller-channel
+// and link-modifier settings go back to their defaults.
+template <class Base>
+class ContextMenuFixture : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
+        setPopupMenuHost(&popups);
+        ASSERT_TRUE(this->open());
+        clearMap();
     }
-    CTagUpdate probe(tag, 0.0f);
-    return editor.controlModifierClicked(&probe, buttons);
-}
+    void TearDown() override {
+        clearMap();
+        this->preferences().setString("Layer Param CC Chan", "Ignore");
+        this->preferences().setString("ProTools Opt/Shift", "Off");
+        if (this->plug) {
+            this->plug->readPreferences();
+            this->editor->applyUiPreferences();
+        }
+        Base::TearDown();
+        setPopupMenuHost(nullptr);
+    }
 
-// The entries of the pop-up a click opened after `before` were shown (none: null).
-inline const std::vector<PopupEntry>* openedSince(const ScriptedPopupMenu& popups,
-                                                  std::size_t before) {
-    return popups.shown().size() > before ? &popups.shown().back().entries : nullptr;
-}
+    MIDIMap& map() const { return *this->editor->getPageProfile().midiMapOf(); }
+    // No controller assigned, no learn armed.
+    void clearMap() {
+        for (const std::int32_t id : map().table())
+            if (id != -1) map().unlearn(id);
+        map().setLearnTarget(-1);
+    }
+    void mapController(std::int32_t controller, std::int32_t id) {
+        map().setLearnTarget(id);
+        ASSERT_TRUE(map().learn(controller));
+    }
+    void setLayerCount(std::int32_t layers) {
+        const std::int32_t id = this->editor->getPageProfile().numLayersParam;
+        this->plug->setParameter(id, this->plug->plainToNormalized(id, float(layers)));
+    }
+    // A modifier click on a control of the tag: learnable (a kick button with the learn face)
+    // or not.
+    std::int32_t click(std::int32_t tag, std::int32_t buttons, bool learnable = true) {
+        if (learnable) {
+            nKickButton probe(CRect(0, 0, 10, 10), this->editor, tag, 10.0f, nullptr);
+            return this->editor->controlModifierClicked(&probe, buttons);
+        }
+        CTagUpdate probe(tag, 0.0f);
+        return this->editor->controlModifierClicked(&probe, buttons);
+    }
+    // The entries of the pop-up a click opened after `before` were shown (none: null).
+    const std::vector<PopupEntry>* opened(std::size_t before) const {
+        return popups.shown().size() > before ? &popups.shown().back().entries : nullptr;
+    }
+
+    ScriptedPopupMenu popups;
+};
 
 }  // namespace pagestest

@@ -26,38 +26,7 @@ constexpr std::int32_t kLayer2Waveform = kLayer1Waveform + 1;
 constexpr std::int32_t kKIFXAlgo2Param3 = 3742;
 constexpr std::int32_t kSIFXAlgo1Param1 = 4529;
 
-class KeyboardContextMenus : public KeyboardEditorTest {
-protected:
-    void SetUp() override {
-        KeyboardEditorTest::SetUp();
-        if (HasFatalFailure()) return;
-        setPopupMenuHost(&popups);
-        ASSERT_TRUE(open());
-        clearMap();
-    }
-    void TearDown() override {
-        clearMap();
-        preferences().setString("Layer Param CC Chan", "Ignore");
-        preferences().setString("ProTools Opt/Shift", "Off");
-        if (plug) {
-            plug->readPreferences();
-            editor->applyUiPreferences();
-        }
-        KeyboardEditorTest::TearDown();
-        setPopupMenuHost(nullptr);
-    }
-
-    static void clearMap() { clearMidiMap(parlune::midiMap()); }
-    void setLayerCount(std::int32_t layers) { setSoundLayerCount(*editor, layers); }
-    std::int32_t click(std::int32_t tag, std::int32_t buttons, bool learnable = true) {
-        return probeClick(*editor, tag, buttons, learnable);
-    }
-    const std::vector<PopupEntry>* opened(std::size_t before) const {
-        return openedSince(popups, before);
-    }
-
-    ScriptedPopupMenu popups;
-};
+using KeyboardContextMenus = ContextMenuFixture<KeyboardEditorTest>;
 
 TEST_F(KeyboardContextMenus, ClicksGiveTheirAnswerMenuAndLinkFlag) {
     const Titles none;
@@ -159,7 +128,7 @@ TEST_F(KeyboardContextMenus, TheLearnEntryAddressesTheColumnAControllerAlreadyDr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearMap();
-        mapController(parlune::midiMap(), 20, kLayer5Vol);
+        mapController(20, kLayer5Vol);
         preferences().setString("Layer Param CC Chan", c.layerMode);
         plug->readPreferences();
         setLayerCount(c.layers);
@@ -188,7 +157,7 @@ TEST_F(KeyboardContextMenus, AnInsertEffectParameterLearnsItsSlot) {
                           Case{kSIFXAlgo1Param1, kSFXInsertFXParam1, 22}}) {
         SCOPED_TRACE(c.tag);
         clearMap();
-        mapController(parlune::midiMap(), c.controller, c.slot);
+        mapController(c.controller, c.slot);
         ASSERT_EQ(click(c.tag, kRButton), 1);
         EXPECT_EQ(titles(popups.shown().back().entries),
                   (Titles{"Mapped to MIDI CC#" + std::to_string(c.controller), "-",
