@@ -16,6 +16,7 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
+#include "SectionViews.h"
 #include "device/InsertFX.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
@@ -45,54 +46,11 @@ namespace {
 using namespace tobrace;
 using Access = PlugEdTestAccess;
 
-void collect(CViewContainer* container, std::vector<CView*>& views) {
-    for (int i = 0; i < container->getNbViews(); ++i) {
-        CView* view = container->getView(i);
-        views.push_back(view);
-        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collect(inner, views);
-    }
-}
-
-std::vector<CView*> below(CViewContainer* container) {
-    std::vector<CView*> views;
-    if (container) collect(container, views);
-    return views;
-}
-
-template <typename T>
-std::vector<T*> allBelow(CViewContainer* container) {
-    std::vector<T*> found;
-    for (CView* view : below(container))
-        if (auto* typed = dynamic_cast<T*>(view)) found.push_back(typed);
-    return found;
-}
-
-std::int32_t tagOf(CView* view) {
-    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
-    return -1;
-}
-
-// The row whose value control carries the tag, below the container (null: none).
-nQorControlText* rowWithTag(CViewContainer* container, std::int32_t tag) {
-    for (auto* row : allBelow<nQorControlText>(container))
-        if (tagOf(row->getValueControl()) == tag) return row;
-    return nullptr;
-}
-
-std::string captionOf(nQorControlText* row) {
-    return row ? row->getCaptionLabel()->getText() : std::string();
-}
-
 std::vector<std::string> entriesOf(const COptionMenu* menu) {
     std::vector<std::string> titles;
     for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i)
         titles.push_back(menu->getEntry(i)->getTitle());
     return titles;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The rectangle of a view relative to an ancestor.
@@ -111,29 +69,13 @@ protected:
         RackEditorTest::SetUp();
         ASSERT_TRUE(open());
     }
-    // The one page of the tag and number (null: none, or more than one).
     nPage* page(std::int32_t tag, int number) {
-        std::vector<nPage*> found;
-        for (auto* p : sectionPages(tag))
-            if (p->getPageNumber() == number) found.push_back(p);
-        return found.size() == 1 ? found[0] : nullptr;
+        return sectionPage(editor->getFrame(), tag, number);
     }
-    // Every page of the tag, in the frame's order (the framed boxes, pages of tag -1, left out).
     std::vector<nPage*> sectionPages(std::int32_t tag) {
-        std::vector<nPage*> pages;
-        for (auto* p : allBelow<nPage>(editor->getFrame()))
-            if (p->getTag() == tag && dynamic_cast<roundEdgedFrame*>(p) == nullptr)
-                pages.push_back(p);
-        return pages;
+        return pagestest::sectionPages(editor->getFrame(), tag);
     }
-    // The framed boxes of a page in build order (the headers left out).
-    std::vector<roundEdgedFrame*> boxes(nPage* onPage) {
-        std::vector<roundEdgedFrame*> found;
-        for (int i = 0; onPage && i < onPage->getNbViews(); ++i)
-            if (auto* box = dynamic_cast<roundEdgedFrame*>(onPage->getView(i)))
-                found.push_back(box);
-        return found;
-    }
+    std::vector<roundEdgedFrame*> boxes(nPage* onPage) { return boxesOf(onPage); }
 };
 
 TEST_F(RackControlSections, EachPartPageEditsItsOwnPart) {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "KeyboardEditorFixture.h"
-#include "LayoutViews.h"
 #include "PlugEdAccess.h"
+#include "SectionViews.h"
 #include "device/InsertFX.h"
 #include "editor/framework/Elements.h"
 #include "kit/gui/CFrame.h"
@@ -37,32 +37,6 @@ namespace {
 using namespace parlune;
 using Access = PlugEdTestAccess;
 
-template <typename T>
-std::vector<T*> allBelow(CViewContainer* container) {
-    std::vector<CView*> views;
-    if (container) collect(container, views);
-    std::vector<T*> found;
-    for (CView* view : views)
-        if (auto* typed = dynamic_cast<T*>(view)) found.push_back(typed);
-    return found;
-}
-
-// The row whose value control carries the tag, below the container (null: none).
-nQorControlText* rowWithTag(CViewContainer* container, std::int32_t tag) {
-    for (auto* row : allBelow<nQorControlText>(container))
-        if (tagOf(row->getValueControl()) == tag) return row;
-    return nullptr;
-}
-
-std::string captionOf(nQorControlText* row) {
-    return row ? row->getCaptionLabel()->getText() : std::string();
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The direct child pages of a container, in order.
 std::vector<nPage*> childPages(CViewContainer* container) {
     std::vector<nPage*> pages;
@@ -77,20 +51,11 @@ protected:
         KeyboardEditorTest::SetUp();
         ASSERT_TRUE(open());
     }
-    // Every page of the tag in the frame's order (the framed boxes left out).
     std::vector<nPage*> sectionPages(std::int32_t tag) {
-        std::vector<nPage*> pages;
-        for (auto* p : allBelow<nPage>(editor->getFrame()))
-            if (p->getTag() == tag && dynamic_cast<roundEdgedFrame*>(p) == nullptr)
-                pages.push_back(p);
-        return pages;
+        return pagestest::sectionPages(editor->getFrame(), tag);
     }
-    // The one page of the tag and number (null: none, or more than one).
     nPage* page(std::int32_t tag, int number) {
-        std::vector<nPage*> found;
-        for (auto* p : sectionPages(tag))
-            if (p->getPageNumber() == number) found.push_back(p);
-        return found.size() == 1 ? found[0] : nullptr;
+        return sectionPage(editor->getFrame(), tag, number);
     }
 };
 
@@ -146,9 +111,7 @@ TEST_F(KeyboardSections, BoxesOpenTheKeyboardsSectionMenusAndStripsItsSubPages) 
         {"LFO & NOISE", 3651}, {"MODULATION", 3652}, {"ENVELOPE", 3653}, {"OUTPUT", 3654}};
     nPage* layer = page(kGUISelectedLayer, 9);
     ASSERT_NE(layer, nullptr);
-    std::vector<roundEdgedFrame*> found;
-    for (int i = 0; i < layer->getNbViews(); ++i)
-        if (auto* box = dynamic_cast<roundEdgedFrame*>(layer->getView(i))) found.push_back(box);
+    const std::vector<roundEdgedFrame*> found = boxesOf(layer);
     ASSERT_EQ(found.size(), boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         SCOPED_TRACE(boxes[i].first);

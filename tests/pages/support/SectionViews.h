@@ -1,0 +1,71 @@
+#pragma once
+// What the control-section tests of either product use to find the sections' views: the views of
+// a class below a container, a row by its value's tag and its caption, the pages of a tag and
+// the framed boxes of a page.
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "LayoutViews.h"
+#include "widgets/CStaticTextLabel.h"
+#include "widgets/nPage.h"
+#include "widgets/nQorControlText.h"
+#include "widgets/roundEdgedFrame.h"
+
+namespace pagestest {
+
+// The views of class T below a container, depth first.
+template <typename T>
+std::vector<T*> allBelow(CViewContainer* container) {
+    std::vector<CView*> views;
+    if (container) collect(container, views);
+    std::vector<T*> found;
+    for (CView* view : views)
+        if (auto* typed = dynamic_cast<T*>(view)) found.push_back(typed);
+    return found;
+}
+
+// The row whose value control carries the tag, below the container (null: none).
+inline nQorControlText* rowWithTag(CViewContainer* container, std::int32_t tag) {
+    for (auto* row : allBelow<nQorControlText>(container))
+        if (tagOf(row->getValueControl()) == tag) return row;
+    return nullptr;
+}
+
+inline std::string captionOf(nQorControlText* row) {
+    return row ? row->getCaptionLabel()->getText() : std::string();
+}
+
+inline std::string upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Every page of the tag below the container, in its order (the framed boxes, pages too, left
+// out).
+inline std::vector<nPage*> sectionPages(CViewContainer* container, std::int32_t tag) {
+    std::vector<nPage*> pages;
+    for (auto* p : allBelow<nPage>(container))
+        if (p->getTag() == tag && dynamic_cast<roundEdgedFrame*>(p) == nullptr) pages.push_back(p);
+    return pages;
+}
+
+// The one page of the tag and number below the container (null: none, or more than one).
+inline nPage* sectionPage(CViewContainer* container, std::int32_t tag, int number) {
+    std::vector<nPage*> found;
+    for (auto* p : sectionPages(container, tag))
+        if (p->getPageNumber() == number) found.push_back(p);
+    return found.size() == 1 ? found[0] : nullptr;
+}
+
+// The framed boxes of a page in build order (the headers left out).
+inline std::vector<roundEdgedFrame*> boxesOf(nPage* page) {
+    std::vector<roundEdgedFrame*> found;
+    for (int i = 0; page && i < page->getNbViews(); ++i)
+        if (auto* box = dynamic_cast<roundEdgedFrame*>(page->getView(i))) found.push_back(box);
+    return found;
+}
+
+}  // namespace pagestest
