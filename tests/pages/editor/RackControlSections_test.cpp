@@ -471,29 +471,7 @@ TEST_F(RackControlSections, EveryAlgorithmGetsOneRowPerParameter) {
     for (const Side& side :
          {Side{kFXInsertFXAlgo, kIFXAlgo1Param1, 0}, Side{kSFXInsertFXAlgo, kSIFXAlgo1Param1, 1}}) {
         SCOPED_TRACE(side.tag);
-        const std::vector<nPage*> pages = sectionPages(side.tag);
-        ASSERT_EQ(pages.size(), std::size_t(40 + side.firstPage));
-        for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->getPageNumber(), int(i));
-        if (side.firstPage == 1) {
-            EXPECT_EQ(pages[0]->getNbViews(), 0);  // "none"
-        }
-        for (std::int32_t a = 0; a < 40; ++a) {
-            SCOPED_TRACE(a);
-            nPage* p = pages[std::size_t(a + side.firstPage)];
-            const std::int32_t count = getInsertFXParamCount(a);
-            ASSERT_EQ(p->getNbViews(), count);
-            for (std::int32_t i = 0; i < count; ++i) {
-                auto* row = dynamic_cast<nQorControlText*>(p->getView(i));
-                ASSERT_NE(row, nullptr);
-                const std::int32_t id = side.firstId + getInsertFXAlgorithmStart(a) + i;
-                EXPECT_EQ(tagOf(row->getValueControl()), id);
-                EXPECT_EQ(row->getViewSize().top, 20.0f * float(i));
-                EXPECT_EQ(row->getGestureTag(), -1);
-                char name[256] = "";
-                plug->getParameterName(id, name, sizeof name);
-                EXPECT_EQ(captionOf(row), upper(name) + "  :");
-            }
-        }
+        expectInsertFXPages(sectionPages(side.tag), side.firstPage == 1, side.firstId, *plug);
     }
     EXPECT_EQ(getInsertFXParamCount(0), 12);
     EXPECT_EQ(sectionPages(kFXInsertFXAlgo)[0]->getNbViews(), 12);

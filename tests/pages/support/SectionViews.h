@@ -1,14 +1,19 @@
 #pragma once
 // What the control-section tests of either product use to find the sections' views: the views of
 // a class below a container, a row by its value's tag and its caption, the pages of a tag and
-// the framed boxes of a page.
+// the framed boxes of a page; the rows of an insert-effect section.
+
+#include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "LayoutViews.h"
+#include "core/PlugBase.h"
+#include "device/InsertFX.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/nPage.h"
 #include "widgets/nQorControlText.h"
@@ -66,6 +71,38 @@ inline std::vector<roundEdgedFrame*> boxesOf(nPage* page) {
     for (int i = 0; page && i < page->getNbViews(); ++i)
         if (auto* box = dynamic_cast<roundEdgedFrame*>(page->getView(i))) found.push_back(box);
     return found;
+}
+
+// An insert-effect section's pages of the tag (`pages`, in order): numbered from 0, an empty
+// page 0 first when `emptyFirst`, then algorithm a's page with one row per parameter from the
+// top, 20 px apart, of the ids from firstId + the algorithm's start, each captioned by the
+// model's name of its id in upper case (never empty) and without a gesture tag.
+inline void expectInsertFXPages(const std::vector<nPage*>& pages, bool emptyFirst,
+                                std::int32_t firstId, PlugBase& plug) {
+    const int firstPage = emptyFirst ? 1 : 0;
+    ASSERT_EQ(pages.size(), std::size_t(kNumInsertFXAlgorithms + firstPage));
+    for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->getPageNumber(), int(i));
+    if (emptyFirst) {
+        EXPECT_EQ(pages[0]->getNbViews(), 0) << "the page of no algorithm";
+    }
+    for (std::int32_t a = 0; a < kNumInsertFXAlgorithms; ++a) {
+        SCOPED_TRACE(a);
+        nPage* p = pages[std::size_t(a + firstPage)];
+        const std::int32_t count = getInsertFXParamCount(a);
+        ASSERT_EQ(p->getNbViews(), count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            auto* row = dynamic_cast<nQorControlText*>(p->getView(i));
+            ASSERT_NE(row, nullptr);
+            const std::int32_t id = firstId + getInsertFXAlgorithmStart(a) + i;
+            EXPECT_EQ(tagOf(row->getValueControl()), id);
+            EXPECT_EQ(row->getViewSize().top, 20.0f * float(i));
+            EXPECT_EQ(row->getGestureTag(), -1);
+            char name[256] = "";
+            plug.getParameterName(id, name, sizeof name);
+            ASSERT_NE(name[0], '\0') << id;
+            EXPECT_EQ(captionOf(row), upper(name) + "  :");
+        }
+    }
 }
 
 }  // namespace pagestest

@@ -240,29 +240,8 @@ TEST_F(KeyboardSections, BothInsertSectionsHaveAnEmptyPageBeforeTheAlgorithms) {
     for (const Side& side : {Side{kKFXInsertFXAlgo, 3728}, Side{kSFXInsertFXAlgo, 4529}}) {
         SCOPED_TRACE(side.tag);
         const std::vector<nPage*> pages = sectionPages(side.tag);
+        expectInsertFXPages(pages, true, side.firstId, *plug);
         ASSERT_EQ(pages.size(), 41u);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            EXPECT_EQ(pages[i]->getPageNumber(), int(i));
-        }
-        EXPECT_EQ(pages[0]->getNbViews(), 0);
-        for (std::int32_t a = 0; a < 40; ++a) {
-            SCOPED_TRACE(a);
-            nPage* p = pages[std::size_t(a + 1)];
-            const std::int32_t count = getInsertFXParamCount(a);
-            ASSERT_EQ(p->getNbViews(), count);
-            for (std::int32_t i = 0; i < count; ++i) {
-                auto* row = dynamic_cast<nQorControlText*>(p->getView(i));
-                ASSERT_NE(row, nullptr);
-                const std::int32_t id = side.firstId + getInsertFXAlgorithmStart(a) + i;
-                EXPECT_EQ(tagOf(row->getValueControl()), id);
-                EXPECT_EQ(row->getViewSize().top, 20.0f * float(i));
-                EXPECT_EQ(row->getGestureTag(), -1);
-                char name[256] = "";
-                plug->getParameterName(id, name, sizeof name);
-                ASSERT_NE(name[0], '\0') << id;
-                EXPECT_EQ(captionOf(row), upper(name) + "  :");
-            }
-        }
         // "Parametric EQ" has 12 rows; the second algorithm starts on page 2 right after them.
         EXPECT_EQ(pages[1]->getNbViews(), 12);
         EXPECT_EQ(tagOf(static_cast<nQorControlText*>(pages[2]->getView(0))->getValueControl()),
