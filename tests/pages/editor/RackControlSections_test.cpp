@@ -580,17 +580,9 @@ TEST_F(RackControlSections, TheSoundSectionShowsNothingWithoutAnAlgorithm) {
 // ---- The sound and waveform menus
 // -----------------------------------------------------------------
 
-class Recorder : public CControlListener {
-public:
-    void valueChanged(CControl* control) override {
-        changes.emplace_back(control->getTag(), control->getValue());
-    }
-    std::vector<std::pair<std::int32_t, float>> changes;
-};
-
 TEST_F(RackControlSections, SoundAndWaveformMenusAskOnPressAndStepOnTheWheel) {
     // The sections built for a recorder in place of the editor.
-    Recorder recorder;
+    ChangeRecorder recorder;
     std::array<MIDIEnableTable*, PlugEd::kParts> tables{};
     std::array<EnvelopeGraph*, PlugEd::kParts> amp{}, filter{};
     std::array<std::vector<EnvelopeGraph*>, PlugEd::kLayers> graphs{};
@@ -608,32 +600,10 @@ TEST_F(RackControlSections, SoundAndWaveformMenusAskOnPressAndStepOnTheWheel) {
     };
     for (const Case& c :
          {Case{partSection, kPart1PatchName}, Case{partSection, kPart1PatchName + 12},
-          Case{layerSection, kLayer1Waveform}, Case{layerSection, kLayer1Waveform + 9}}) {
-        SCOPED_TRACE(c.tag);
-        nQorControlText* row = rowWithTag(c.section, c.tag);
-        ASSERT_NE(row, nullptr);
-        auto* menu = as<DynamicMenu>(row->getValueControl());
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->getMenuTag(), c.tag);
-        EXPECT_FALSE(menu->getWheelOff());
-        EXPECT_EQ(row->getGestureTag(), c.tag);
-
-        recorder.changes.clear();
-        CPoint at(menu->getViewSize().left + 4, menu->getViewSize().top + 4);
-        menu->onMouseDown(at, kLButton);
-        EXPECT_TRUE(menu->onWheel(at, 1.0f, 0));
-        EXPECT_TRUE(menu->onWheel(at, -1.0f, 0));
-        CControl::checkWheelGestureEnd(true);
-        const std::vector<std::pair<std::int32_t, float>> expected = {
-            {c.tag, 0.0f}, {c.tag, DynamicMenu::kWheelUp}, {c.tag, DynamicMenu::kWheelDown}};
-        EXPECT_EQ(recorder.changes, expected);
-    }
+          Case{layerSection, kLayer1Waveform}, Case{layerSection, kLayer1Waveform + 9}})
+        expectMenuSteppingOnTheWheel(c.section, c.tag, recorder);
     // The 16 sound and 16 waveform menus, and no other row, step on the wheel.
-    std::size_t wheelMenus = 0;
-    for (CViewContainer* section : {partSection, layerSection})
-        for (auto* menu : allBelow<DynamicMenu>(section))
-            if (!menu->getWheelOff()) ++wheelMenus;
-    EXPECT_EQ(wheelMenus, 32u);
+    EXPECT_EQ(wheelMenusBelow(partSection) + wheelMenusBelow(layerSection), 32u);
 }
 
 // Without a device model the sections still build (no steps, empty insert captions).

@@ -1,7 +1,8 @@
 #pragma once
 // What the control-section tests of either product use to find the sections' views: the views of
 // a class below a container, a row by its value's tag and its caption, the pages of a tag and
-// the framed boxes of a page; the rows of an insert-effect section.
+// the framed boxes of a page; the rows of an insert-effect section and the wheel stepping of the
+// sound and waveform menus.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LayoutViews.h"
 #include "core/PlugBase.h"
 #include "device/InsertFX.h"
 #include "widgets/CStaticTextLabel.h"
+#include "widgets/DynamicMenu.h"
 #include "widgets/nPage.h"
 #include "widgets/nQorControlText.h"
 #include "widgets/roundEdgedFrame.h"
@@ -103,6 +106,46 @@ inline void expectInsertFXPages(const std::vector<nPage*>& pages, bool emptyFirs
             EXPECT_EQ(captionOf(row), upper(name) + "  :");
         }
     }
+}
+
+// A listener that records the tag and value of every change it hears.
+class ChangeRecorder : public CControlListener {
+public:
+    void valueChanged(CControl* control) override {
+        changes.emplace_back(control->getTag(), control->getValue());
+    }
+    std::vector<std::pair<std::int32_t, float>> changes;
+};
+
+// The dynamic menu of the row of `tag` below the section (built for `recorder`): asks for its
+// entries on a press (value 0) under its own tag and steps on the wheel (wheel up, wheel down).
+inline void expectMenuSteppingOnTheWheel(CViewContainer* section, std::int32_t tag,
+                                         ChangeRecorder& recorder) {
+    SCOPED_TRACE(tag);
+    nQorControlText* row = rowWithTag(section, tag);
+    ASSERT_NE(row, nullptr);
+    auto* menu = dynamic_cast<DynamicMenu*>(row->getValueControl());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getMenuTag(), tag);
+    EXPECT_FALSE(menu->getWheelOff());
+    EXPECT_EQ(row->getGestureTag(), tag);
+    recorder.changes.clear();
+    CPoint at(menu->getViewSize().left + 4, menu->getViewSize().top + 4);
+    menu->onMouseDown(at, kLButton);
+    EXPECT_TRUE(menu->onWheel(at, 1.0f, 0));
+    EXPECT_TRUE(menu->onWheel(at, -1.0f, 0));
+    CControl::checkWheelGestureEnd(true);
+    const std::vector<std::pair<std::int32_t, float>> expected = {
+        {tag, 0.0f}, {tag, DynamicMenu::kWheelUp}, {tag, DynamicMenu::kWheelDown}};
+    EXPECT_EQ(recorder.changes, expected);
+}
+
+// How many dynamic menus below the section step on the wheel.
+inline std::size_t wheelMenusBelow(CViewContainer* section) {
+    std::size_t count = 0;
+    for (auto* menu : allBelow<DynamicMenu>(section))
+        if (!menu->getWheelOff()) ++count;
+    return count;
 }
 
 }  // namespace pagestest

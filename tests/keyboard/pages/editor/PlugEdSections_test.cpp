@@ -189,44 +189,17 @@ TEST_F(KeyboardSections, EnvelopeGraphsLandInTheEditorsSlots) {
     EXPECT_EQ(Access::layerEnvGraphs(*editor)[0][1]->getPoints()[1].timeParam, 538);
 }
 
-class Recorder : public CControlListener {
-public:
-    void valueChanged(CControl* control) override {
-        changes.emplace_back(control->getTag(), control->getValue());
-    }
-    std::vector<std::pair<std::int32_t, float>> changes;
-};
-
 TEST_F(KeyboardSections, WaveformMenusAskOnPressAndStepOnTheWheel) {
-    Recorder recorder;
+    ChangeRecorder recorder;
     std::array<std::vector<EnvelopeGraph*>, PlugEd::kLayers> graphs{};
     std::unique_ptr<CView> built(
         PlugEd::buildLayerEditSection(CRect(0, 0, 852, 414), &recorder, elementFont(), editor,
                                       editor->getFrame(), plug.get(), graphs));
     auto* section = static_cast<CViewContainer*>(built.get());
-    for (std::int32_t tag : {3618, 3619, 3633}) {
-        SCOPED_TRACE(tag);
-        nQorControlText* row = rowWithTag(section, tag);
-        ASSERT_NE(row, nullptr);
-        auto* menu = as<DynamicMenu>(row->getValueControl());
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->getMenuTag(), tag);
-        EXPECT_FALSE(menu->getWheelOff());
-        recorder.changes.clear();
-        CPoint at(menu->getViewSize().left + 4, menu->getViewSize().top + 4);
-        menu->onMouseDown(at, kLButton);
-        EXPECT_TRUE(menu->onWheel(at, 1.0f, 0));
-        EXPECT_TRUE(menu->onWheel(at, -1.0f, 0));
-        CControl::checkWheelGestureEnd(true);
-        const std::vector<std::pair<std::int32_t, float>> expected = {
-            {tag, 0.0f}, {tag, DynamicMenu::kWheelUp}, {tag, DynamicMenu::kWheelDown}};
-        EXPECT_EQ(recorder.changes, expected);
-    }
+    for (std::int32_t tag : {3618, 3619, 3633})
+        expectMenuSteppingOnTheWheel(section, tag, recorder);
     // The 16 waveform menus, and no other row, step on the wheel.
-    std::size_t wheelMenus = 0;
-    for (auto* menu : allBelow<DynamicMenu>(section))
-        if (!menu->getWheelOff()) ++wheelMenus;
-    EXPECT_EQ(wheelMenus, 16u);
+    EXPECT_EQ(wheelMenusBelow(section), 16u);
     EXPECT_EQ(graphs[15].size(), 3u);
 }
 
