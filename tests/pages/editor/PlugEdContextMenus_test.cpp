@@ -141,20 +141,10 @@ TEST_F(ContextMenuTest, ClicksGiveTheirAnswerMenuAndLinkFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plug->clearAllLinks();
-        plug->setParamLinked(c.tag, c.linked);
-        setLayerCount(c.layers);
         preferences().setString("Part Param CC Chan", c.ccMode);
         plug->readPreferences();
-        editor->linkDisplayChanged.testAndClear();
-        const std::size_t before = popups.shown().size();
-
-        EXPECT_EQ(click(c.tag, c.buttons, c.learnable), c.answer);
-
-        const auto* entries = opened(before);
-        EXPECT_EQ(entries ? titles(*entries) : none, c.menu);
-        EXPECT_EQ(plug->isParamLinked(c.tag), c.linkedAfter);
-        EXPECT_EQ(editor->linkDisplayChanged.isSet(), c.linkedAfter != c.linked);
+        expectClick(c.tag, c.buttons, c.layers, c.linked, c.learnable, c.answer, c.menu,
+                    c.linkedAfter);
     }
 }
 

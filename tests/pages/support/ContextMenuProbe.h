@@ -80,6 +80,25 @@ protected:
         return popups.shown().size() > before ? &popups.shown().back().entries : nullptr;
     }
 
+    // A click on the tag with its link flag at `linked` and the sound at `layers` layers: the
+    // answer, the pop-up's top entries (none: no pop-up), the link flag after, and the link
+    // display's refresh request raised exactly when the flag changed.
+    void expectClick(std::int32_t tag, std::int32_t buttons, std::int32_t layers, bool linked,
+                     bool learnable, std::int32_t answer, const Titles& menu, bool linkedAfter) {
+        this->plug->clearAllLinks();
+        this->plug->setParamLinked(tag, linked);
+        setLayerCount(layers);
+        this->editor->linkDisplayChanged.testAndClear();
+        const std::size_t before = popups.shown().size();
+
+        EXPECT_EQ(click(tag, buttons, learnable), answer);
+
+        const auto* entries = opened(before);
+        EXPECT_EQ(entries ? titles(*entries) : Titles{}, menu);
+        EXPECT_EQ(this->plug->isParamLinked(tag), linkedAfter);
+        EXPECT_EQ(this->editor->linkDisplayChanged.isSet(), linkedAfter != linked);
+    }
+
     ScriptedPopupMenu popups;
 };
 
