@@ -247,24 +247,6 @@ public:
     // "%03d : %s" of a program number and a name.
     static std::string programEntry(std::int32_t program, const char* name);
 
-    // The layer-edit and insert-effect sections of `profile`'s product (PageEditorSections.cpp).
-    // Each answers one see-through container at `size` (its contents laid out from its top-left)
-    // that the caller adds to its page and that owns everything inside; `plug` (may be null)
-    // gives ranges, steps and names. Layer edit: one page per layer (the selected layer's tag)
-    // of eight boxes; graphs[l] receives the layer's three envelope graphs. Insert effect (the
-    // first insert effect or the sound's): one page per algorithm, an empty page 0 first when
-    // the algorithm menu's first entry is "none"; one flag per row is appended to rowKinds
-    // (true: a plain value-text row) and, when given, the row's tag to rowTags.
-    static CView* buildLayerEditSection(const PageProfile& profile, const CRect& size,
-                                        CControlListener* listener, TrueTypeFont* font,
-                                        VGEditor* editor, CFrame* frame, DevicePlug* plug,
-                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
-    static CView* buildInsertFXSection(const PageProfile& profile, const CRect& size,
-                                       CControlListener* listener, TrueTypeFont* font,
-                                       VGEditor* editor, CFrame* frame, DevicePlug* plug,
-                                       std::vector<bool>& rowKinds, bool sound,
-                                       std::vector<std::int32_t>* rowTags = nullptr);
-
 protected:
     // A sound table of `rows` slots over the model, and a layer-count display (no icon, no
     // box), for the products' own elements.
@@ -660,6 +642,28 @@ protected:
         return false;
     }
     // ---- end PageEditorContextMenus.cpp ---------------------------------------------------
+    // ---- PageEditorSections.cpp -----------------------------------------------------------
+public:
+    // The layer-edit and insert-effect sections of `profile`'s product, the elements' builders.
+    // Each answers one see-through container at `size` (its contents laid out from its top-left)
+    // that the caller adds to its page and that owns everything inside; `plug` (may be null)
+    // gives ranges, steps and names. Layer edit: one page per layer (the selected layer's tag)
+    // of eight boxes; graphs[l] receives the layer's three envelope graphs. Insert effect (the
+    // first insert effect or the sound's): one page per algorithm, an empty page 0 first when
+    // the algorithm menu's first entry is "none"; one flag per row is appended to rowKinds
+    // (true: a plain value-text row) and, when given, the row's tag to rowTags.
+    static CView* buildLayerEditSection(const PageProfile& profile, const CRect& size,
+                                        CControlListener* listener, TrueTypeFont* font,
+                                        VGEditor* editor, CFrame* frame, DevicePlug* plug,
+                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
+    static CView* buildInsertFXSection(const PageProfile& profile, const CRect& size,
+                                       CControlListener* listener, TrueTypeFont* font,
+                                       VGEditor* editor, CFrame* frame, DevicePlug* plug,
+                                       std::vector<bool>& rowKinds, bool sound,
+                                       std::vector<std::int32_t>* rowTags = nullptr);
+
+protected:
+    // ---- end PageEditorSections.cpp -------------------------------------------------------
     // ---- PageEditorFiles.cpp --------------------------------------------------------------
     using DumpObject = PageProfile::DumpObject;
     using Bytes = std::vector<std::uint8_t>;
