@@ -16,6 +16,7 @@
 #include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
 #include "pages/RackFocusParams.h"
+#include "pages/common/LayerColumns.h"
 #include "platform/Resources.h"
 #include "tables/TableProduct.h"
 #include "widgets/CJSONMenu.h"
@@ -82,6 +83,9 @@ std::string rackUserBankName(std::int32_t slot) {
         std::snprintf(name, sizeof name, "%s%.3d", "CRD", slot + kFirstCardBank - 1);
     return name;
 }
+
+// The shared layer section names the layer parameters by column.
+QV_LAYER_COLUMNS(QV_LAYER_COLUMN_CHECK)
 
 constexpr const char* kRackKitRequestEntries[] = {"PerfEditKit", "Use Bank/Prog"};
 // ---- end PageEditorElements.cpp ----
@@ -183,6 +187,7 @@ PageProfile rackPageProfile() {
     profile.kitRequestSubMenuTag = kKitRequestSubMenu;
     profile.kitRequestEntries = kRackKitRequestEntries;
     profile.kitRequestEntryCount = std::size(kRackKitRequestEntries);
+    profile.layerEnvParamPageTag = kLayerEnvParamPage;
     profile.userBankName = &rackUserBankName;
     // ---- end PageEditorElements.cpp ----
     // ---- PageEditorUiState.cpp ----

@@ -161,14 +161,7 @@ protected:
 
     // Each file's own further members and helpers go in its block below (one block per file).
     // ---- PlugEdElements.cpp ----------------------------------------------------------------
-    // The layer-edit and insert-effect sections of the rack (RackControlSections.cpp).
-    CView* makeLayerEditSection(const CRect& rect, CControlListener* listener, TrueTypeFont* font,
-                                CFrame* frame,
-                                std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs) override;
-    CView* makeInsertFXSection(const CRect& rect, CControlListener* listener, TrueTypeFont* font,
-                               CFrame* frame, bool sound, std::vector<bool>& rowKinds,
-                               std::vector<std::int32_t>& rowTags) override;
-    // The part focus menu, the part menus and the sound menu.
+    // The part focus menu, the part menus and the sound menu; the kit request menu's mark.
     void buildProductFocusMenus() override;
     void buildProductEmptyMenus() override;
     void buildProductBankMenus(const cJSON* factoryBanks) override;
@@ -235,20 +228,12 @@ public:
 protected:
     // ---- end PlugEdFocusMenus.cpp ----------------------------------------------------------
     // ---- PlugEdContextMenus.cpp ------------------------------------------------------------
-public:
-    // A click with the link modifier toggles a part or layer parameter's link; a right click
-    // (or left + Apple) on a part or layer parameter pops up its copy / link / MIDI-learn menu,
-    // on an insert-effect parameter the MIDI-learn menu of its slot. 1 when handled.
-    std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
-
-protected:
     // The open part section menu (-1: the menu came from a single parameter).
     std::int32_t partSection = -1;
-    // The id a MIDI learn of the part or layer parameter `id` addresses: while a controller
-    // channel selects the column, the same column of a part or layer a controller already
-    // drives; otherwise id.
-    std::int32_t partLearnId(std::int32_t id) const;
-    std::int32_t layerLearnId(std::int32_t id) const;
+    // The part parameters' link toggle and context menu (the shared modifier clicks ask here
+    // first): a right click on a part parameter pops up its copy / link / MIDI-learn menu.
+    bool productLinkable(std::int32_t id) const override;
+    bool productContextMenu(CControl* control, std::int32_t buttons, std::int32_t& answer) override;
     // ---- end PlugEdContextMenus.cpp --------------------------------------------------------
     // ---- PlugEdCopyLink.cpp ----------------------------------------------------------------
     // The part copy, link, initialise and section commands, then the shared layer ones; false
@@ -321,7 +306,8 @@ protected:
     // ---- end PlugEdBankMenus.cpp -----------------------------------------------------------
     // ---- RackControlSections.cpp -----------------------------------------------------------
 public:
-    // The three code-built elements of the layout. Each answers one see-through container of
+    // The three code-built elements of the layout (the layer-edit and insert-effect sections
+    // are the shared ones over the rack's profile). Each answers one see-through container of
     // `size` (its contents laid out from the container's top-left) that the caller adds to its
     // page; the container owns everything inside. `plug` (may be null) gives ranges, steps and
     // names; the slots receive the tables and graphs made, for the value display and refresh.

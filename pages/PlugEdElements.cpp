@@ -114,20 +114,6 @@ CView* PlugEd::createControl(const char* name, const CRect& rect, CControlListen
     return nullptr;
 }
 
-CView* PlugEd::makeLayerEditSection(const CRect& rect, CControlListener* listener,
-                                    TrueTypeFont* font, CFrame* frame,
-                                    std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs) {
-    return buildLayerEditSection(rect, listener, font, this, frame, rackPlug, graphs);
-}
-
-CView* PlugEd::makeInsertFXSection(const CRect& rect, CControlListener* listener,
-                                   TrueTypeFont* font, CFrame* frame, bool sound,
-                                   std::vector<bool>& rowKinds,
-                                   std::vector<std::int32_t>& rowTags) {
-    return buildInsertFXSection(rect, listener, font, this, frame, rackPlug, rowKinds, sound,
-                                &rowTags);
-}
-
 void PlugEd::buildProductFocusMenus() {
     focusPartParamMenu =
         makeFocusMenu(kFocusPartParamMenu, kFocusPartParams, std::size(kFocusPartParams));

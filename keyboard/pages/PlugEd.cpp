@@ -12,6 +12,7 @@
 #include "keyboard/ParlunePlug.h"
 #include "keyboard/pages/KeyboardFocusParams.h"
 #include "keyboard/pages/KeyboardTableProduct.h"
+#include "pages/common/LayerColumns.h"
 
 namespace parlune {
 
@@ -58,6 +59,9 @@ std::string keyboardUserBankName(std::int32_t slot) {
     std::snprintf(name, sizeof name, "%s%.3d", slot == 0 ? "FLS" : "RAM", slot == 0 ? 1 : 2);
     return name;
 }
+
+// The shared layer section names the layer parameters by column.
+QV_LAYER_COLUMNS(QV_LAYER_COLUMN_CHECK)
 
 constexpr const char* kKeyboardKitRequestEntries[] = {"SongEditKit", "RthmEditKit",
                                                       "Use Bank/Prog"};
@@ -160,6 +164,7 @@ PageProfile keyboardPageProfile() {
     profile.kitRequestSubMenuTag = kKitRequestSubMenu;
     profile.kitRequestEntries = kKeyboardKitRequestEntries;
     profile.kitRequestEntryCount = std::size(kKeyboardKitRequestEntries);
+    profile.layerEnvParamPageTag = kLayerEnvParamPage;
     profile.userBankName = &keyboardUserBankName;
     // ---- end PageEditorElements.cpp ----
     // ---- PageEditorUiState.cpp ----

@@ -9,6 +9,7 @@
 //
 // The members and operations are split by subject over PlugEd*.cpp.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -79,6 +80,20 @@ protected:
     TobraceTable* makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,
                                  CControlListener* listener, std::int32_t rows, std::int32_t stride,
                                  std::int32_t selectionTag) override;
+public:
+    // The layout's code-built sections: the shared builders over the keyboard's profile (see
+    // PageEditor::buildLayerEditSection and buildInsertFXSection). Insert effect: the drum
+    // kit's (sound false) or the sound's, each with an empty page 0 for "none".
+    static CView* buildLayerEditSection(const CRect& size, CControlListener* listener,
+                                        TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                        Plug* plug,
+                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
+    static CView* buildInsertFXSection(const CRect& size, CControlListener* listener,
+                                       TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                       Plug* plug, std::vector<bool>& rowKinds, bool sound,
+                                       std::vector<std::int32_t>* rowTags = nullptr);
+
+protected:
     // ---- end PlugEdElements.cpp -----------------------------------------------------------
     // ---- PlugEdUiState.cpp ----------------------------------------------------------------
     // The three layer pages and the selected layer.

@@ -1,13 +1,15 @@
 // The keyboard's own layout elements: the flash and RAM sound tables and their layer-count
 // displays, told apart by their tags, and the keyboard's layer table. Every other element is the
-// shared editor's (PageEditorElements.cpp), which also builds the menus after the layout; its
-// drum kit table takes the keyboard's cells and settings from the editor's table product.
+// shared editor's (PageEditorElements.cpp; the control sections over the keyboard's profile),
+// which also builds the menus after the layout; its drum kit table takes the keyboard's cells
+// and settings from the editor's table product.
 
 #include <strings.h>
 
 #include "editor/framework/Elements.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/pages/ParluneTable.h"
+#include "keyboard/ParlunePlug.h"
 #include "keyboard/pages/PlugEd.h"
 #include "tables/PatchTable.h"
 #include "widgets/nToolTips.h"
@@ -49,6 +51,22 @@ TobraceTable* PlugEd::makeLayerTable(const CRect& rect, CFrame* frame, std::int3
     constexpr std::int32_t kSelectOne = 2;
     return new ParluneTable(rect, frame, tag, listener, this, elementFont(), rows, kSelectOne,
                             stride, selectionTag, devicePlug);
+}
+
+CView* PlugEd::buildLayerEditSection(const CRect& size, CControlListener* listener,
+                                     TrueTypeFont* font, VGEditor* editor, CFrame* frame,
+                                     Plug* plug,
+                                     std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs) {
+    return PageEditor::buildLayerEditSection(pageProfile(), size, listener, font, editor, frame,
+                                             plug, graphs);
+}
+
+CView* PlugEd::buildInsertFXSection(const CRect& size, CControlListener* listener,
+                                    TrueTypeFont* font, VGEditor* editor, CFrame* frame, Plug* plug,
+                                    std::vector<bool>& rowKinds, bool sound,
+                                    std::vector<std::int32_t>* rowTags) {
+    return PageEditor::buildInsertFXSection(pageProfile(), size, listener, font, editor, frame,
+                                            plug, rowKinds, sound, rowTags);
 }
 
 }  // namespace parlune

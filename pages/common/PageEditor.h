@@ -248,16 +248,6 @@ public:
     static std::string programEntry(std::int32_t program, const char* name);
 
 protected:
-    // The layer-edit and insert-effect sections. Until a product builds them, each is a
-    // see-through container of the element's size; a builder fills the slots it is given (the
-    // per-layer envelope graphs; the insert-effect rows' kinds and tags).
-    virtual CView* makeLayerEditSection(const CRect& rect, CControlListener* listener,
-                                        TrueTypeFont* font, CFrame* frame,
-                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
-    virtual CView* makeInsertFXSection(const CRect& rect, CControlListener* listener,
-                                       TrueTypeFont* font, CFrame* frame, bool sound,
-                                       std::vector<bool>& rowKinds,
-                                       std::vector<std::int32_t>& rowTags);
     // The layer table: `rows` layers of `stride` ids, one selected row reported under
     // `selectionTag`. The rack's is the plain product table.
     virtual TobraceTable* makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,
@@ -633,6 +623,52 @@ protected:
     // The drum-kit table's key menu (0 copy, 1 paste, 2 request the key's sound).
     void drumKeyMenuChosen(std::int32_t index);
     // ---- end PageEditorCopyLink.cpp -------------------------------------------------------
+    // ---- PageEditorContextMenus.cpp -------------------------------------------------------
+public:
+    // A click with the link modifier toggles the link of a layer parameter or waveform (or of
+    // the product's own linkable parameter); a right click (or left + Apple) pops up the
+    // product's own menu of the tag when it has one, else a layer parameter's or waveform's
+    // copy / link / MIDI-learn menu (sounds of more than one layer), else an insert-effect
+    // parameter's MIDI-learn menu of its slot; the framework's handling for the rest. 1 when
+    // handled; 0 while the window is not open.
+    std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
+
+protected:
+    // The id a MIDI learn of `id` addresses: while a controller's channel selects the object
+    // (`byChannel`), the same column of the first object of `run` a controller already drives;
+    // otherwise id.
+    std::int32_t columnLearnId(const PageIdRun& run, bool byChannel, std::int32_t id) const;
+    // The product's own parameters the link modifier toggles (none by default).
+    virtual bool productLinkable(std::int32_t /*id*/) const { return false; }
+    // A right click on the product's own parameters: true with `answer` when the product took
+    // it. Asked for every right click, after contextParam and layerSection are set.
+    virtual bool productContextMenu(CControl* /*control*/, std::int32_t /*buttons*/,
+                                    std::int32_t& /*answer*/) {
+        return false;
+    }
+    // ---- end PageEditorContextMenus.cpp ---------------------------------------------------
+    // ---- PageEditorSections.cpp -----------------------------------------------------------
+public:
+    // The layer-edit and insert-effect sections of `profile`'s product, the elements' builders.
+    // Each answers one see-through container at `size` (its contents laid out from its top-left)
+    // that the caller adds to its page and that owns everything inside; `plug` (may be null)
+    // gives ranges, steps and names. Layer edit: one page per layer (the selected layer's tag)
+    // of eight boxes; graphs[l] receives the layer's three envelope graphs. Insert effect (the
+    // first insert effect or the sound's): one page per algorithm, an empty page 0 first when
+    // the algorithm menu's first entry is "none"; one flag per row is appended to rowKinds
+    // (true: a plain value-text row) and, when given, the row's tag to rowTags.
+    static CView* buildLayerEditSection(const PageProfile& profile, const CRect& size,
+                                        CControlListener* listener, TrueTypeFont* font,
+                                        VGEditor* editor, CFrame* frame, DevicePlug* plug,
+                                        std::array<std::vector<EnvelopeGraph*>, kLayers>& graphs);
+    static CView* buildInsertFXSection(const PageProfile& profile, const CRect& size,
+                                       CControlListener* listener, TrueTypeFont* font,
+                                       VGEditor* editor, CFrame* frame, DevicePlug* plug,
+                                       std::vector<bool>& rowKinds, bool sound,
+                                       std::vector<std::int32_t>* rowTags = nullptr);
+
+protected:
+    // ---- end PageEditorSections.cpp -------------------------------------------------------
     // ---- PageEditorFiles.cpp --------------------------------------------------------------
     using DumpObject = PageProfile::DumpObject;
     using Bytes = std::vector<std::uint8_t>;

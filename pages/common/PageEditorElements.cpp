@@ -26,7 +26,6 @@
 #include "tables/TobraceTable.h"
 #include "widgets/CJSONMenu.h"
 #include "widgets/Keyboard.h"
-#include "widgets/base/CGViewContainer.h"
 #include "widgets/nDarken.h"
 #include "widgets/nToolTips.h"
 
@@ -110,11 +109,12 @@ CView* PageEditor::createControl(const char* name, const CRect& rect, CControlLi
             layerTable->invalidateRows(true, false);
             return layerTable;
         case SharedElement::LayerEditControlSection:
-            return makeLayerEditSection(rect, listener, font, frame, layerEnvGraphs);
+            return buildLayerEditSection(profile, rect, listener, font, this, frame, devicePlug,
+                                         layerEnvGraphs);
         case SharedElement::InsertFXControlSection:
-            return makeInsertFXSection(rect, listener, font, frame,
-                                       getBoolAttribute(attributes, "sound"), insertFXRowKinds,
-                                       insertFXTags);
+            return buildInsertFXSection(profile, rect, listener, font, this, frame, devicePlug,
+                                        insertFXRowKinds, getBoolAttribute(attributes, "sound"),
+                                        &insertFXTags);
         case SharedElement::Keyboard:
             // Its keys carry the model's key tags (note n: the tag of note 0 + n).
             keyboard = new Keyboard(rect, frame, tag, listener, font, devicePlug,
@@ -127,23 +127,6 @@ CView* PageEditor::createControl(const char* name, const CRect& rect, CControlLi
             return new nBypassOverlay(rect, tag, font, kDumpOverlayColour, kDumpOverlayText, false);
     }
     return nullptr;
-}
-
-CView* PageEditor::makeLayerEditSection(
-    const CRect& rect, CControlListener* /*listener*/, TrueTypeFont* /*font*/, CFrame* frame,
-    std::array<std::vector<EnvelopeGraph*>, kLayers>& /*graphs*/) {
-    auto* container = new CGViewContainer(rect, frame);
-    container->setTransparency(true);
-    return container;
-}
-
-CView* PageEditor::makeInsertFXSection(const CRect& rect, CControlListener* /*listener*/,
-                                       TrueTypeFont* /*font*/, CFrame* frame, bool /*sound*/,
-                                       std::vector<bool>& /*rowKinds*/,
-                                       std::vector<std::int32_t>& /*rowTags*/) {
-    auto* container = new CGViewContainer(rect, frame);
-    container->setTransparency(true);
-    return container;
 }
 
 TobraceTable* PageEditor::makeLayerTable(const CRect& rect, CFrame* frame, std::int32_t tag,

@@ -66,7 +66,8 @@ struct PageProfile {
     // ---- PageEditorElements.cpp: elements and menus made after the build -------------------
     // The layout element of the drum-kit table.
     const char* drumKitTableElement;
-    // The layer table's selection tag and the layer focus menu's parameters (layer 1's ids).
+    // The layer table's selection tag (also the layer-edit section's page tag) and the layer
+    // focus menu's parameters (layer 1's ids).
     std::int32_t selectedLayerTag;
     const std::int32_t* focusLayerParams;
     std::size_t focusLayerParamCount;
@@ -87,6 +88,9 @@ struct PageProfile {
     std::size_t kitRequestEntryCount;
     // The name of user bank `slot` (0 .. userBanks - 1) in the sound menus.
     std::string (*userBankName)(std::int32_t slot);
+    // The layer-edit section's envelope graphs and their stage sub-pages (its other pages are
+    // layerPageTags', its section menus from layerSectionMenuFirstTag).
+    std::int32_t layerEnvParamPageTag;
     // ---- end PageEditorElements.cpp -------------------------------------------------------
 
     // ---- PageEditorUiState.cpp: UI state, setup page, about panel --------------------------

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ContextMenuProbe.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/MIDIMap.h"
@@ -23,71 +24,18 @@ namespace {
 
 using namespace tobrace;
 using Access = PlugEdTestAccess;
-using Titles = std::vector<std::string>;
-
-Titles titles(const std::vector<PopupEntry>& entries) {
-    Titles out;
-    for (const PopupEntry& e : entries) out.push_back(e.title);
-    return out;
-}
-
 constexpr std::int32_t kPart3Vol = kPart1Vol + 100;
 constexpr std::int32_t kPart3Bank = kPart1Bank + 100;
 constexpr std::int32_t kLayer2Pan = kLayer1Pan + 112;
 constexpr std::int32_t kLayer2Enable = kLayer1Enable + 112;
 constexpr std::int32_t kIFXAlgo2Param3 = 3861;
 
-class ContextMenuTest : public RackEditorTest {
+class ContextMenuTest : public ContextMenuFixture<RackEditorTest> {
 protected:
-    void SetUp() override {
-        RackEditorTest::SetUp();
-        if (HasFatalFailure()) return;
-        setPopupMenuHost(&popups);
-        ASSERT_TRUE(open());
-        clearMap();
-    }
     void TearDown() override {
-        clearMap();
         preferences().setString("Part Param CC Chan", "Ignore");
-        preferences().setString("Layer Param CC Chan", "Ignore");
-        preferences().setString("ProTools Opt/Shift", "Off");
-        if (plug) {
-            plug->readPreferences();
-            editor->applyUiPreferences();
-        }
-        RackEditorTest::TearDown();
-        setPopupMenuHost(nullptr);
+        ContextMenuFixture<RackEditorTest>::TearDown();
     }
-
-    static void clearMap() {
-        MIDIMap& map = tobrace::midiMap();
-        for (const std::int32_t id : map.table())
-            if (id != -1) map.unlearn(id);
-        map.setLearnTarget(-1);
-    }
-    static void mapController(std::int32_t controller, std::int32_t id) {
-        tobrace::midiMap().setLearnTarget(id);
-        ASSERT_TRUE(tobrace::midiMap().learn(controller));
-    }
-    void setLayerCount(std::int32_t layers) {
-        plug->setParameter(kSoundNumLayers,
-                           plug->plainToNormalized(kSoundNumLayers, float(layers)));
-    }
-    // The click on a control of the tag: learnable (a kick button with the learn face) or not.
-    std::int32_t click(std::int32_t tag, std::int32_t buttons, bool learnable) {
-        if (learnable) {
-            nKickButton probe(CRect(0, 0, 10, 10), editor, tag, 10.0f, nullptr);
-            return editor->controlModifierClicked(&probe, buttons);
-        }
-        CTagUpdate probe(tag, 0.0f);
-        return editor->controlModifierClicked(&probe, buttons);
-    }
-    // The entries of the pop-up the last click opened (none: empty).
-    const std::vector<PopupEntry>* opened(std::size_t before) const {
-        return popups.shown().size() > before ? &popups.shown().back().entries : nullptr;
-    }
-
-    ScriptedPopupMenu popups;
 };
 
 TEST_F(ContextMenuTest, ClicksGiveTheirAnswerMenuAndLinkFlag) {
@@ -193,20 +141,10 @@ TEST_F(ContextMenuTest, ClicksGiveTheirAnswerMenuAndLinkFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plug->clearAllLinks();
-        plug->setParamLinked(c.tag, c.linked);
-        setLayerCount(c.layers);
         preferences().setString("Part Param CC Chan", c.ccMode);
         plug->readPreferences();
-        editor->linkDisplayChanged.testAndClear();
-        const std::size_t before = popups.shown().size();
-
-        EXPECT_EQ(click(c.tag, c.buttons, c.learnable), c.answer);
-
-        const auto* entries = opened(before);
-        EXPECT_EQ(entries ? titles(*entries) : none, c.menu);
-        EXPECT_EQ(plug->isParamLinked(c.tag), c.linkedAfter);
-        EXPECT_EQ(editor->linkDisplayChanged.isSet(), c.linkedAfter != c.linked);
+        expectClick(c.tag, c.buttons, c.layers, c.linked, c.learnable, c.answer, c.menu,
+                    c.linkedAfter);
     }
 }
 

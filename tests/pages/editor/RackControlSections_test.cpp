@@ -16,6 +16,7 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
+#include "SectionViews.h"
 #include "device/InsertFX.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
@@ -45,54 +46,11 @@ namespace {
 using namespace tobrace;
 using Access = PlugEdTestAccess;
 
-void collect(CViewContainer* container, std::vector<CView*>& views) {
-    for (int i = 0; i < container->getNbViews(); ++i) {
-        CView* view = container->getView(i);
-        views.push_back(view);
-        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collect(inner, views);
-    }
-}
-
-std::vector<CView*> below(CViewContainer* container) {
-    std::vector<CView*> views;
-    if (container) collect(container, views);
-    return views;
-}
-
-template <typename T>
-std::vector<T*> allBelow(CViewContainer* container) {
-    std::vector<T*> found;
-    for (CView* view : below(container))
-        if (auto* typed = dynamic_cast<T*>(view)) found.push_back(typed);
-    return found;
-}
-
-std::int32_t tagOf(CView* view) {
-    if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
-    return -1;
-}
-
-// The row whose value control carries the tag, below the container (null: none).
-nQorControlText* rowWithTag(CViewContainer* container, std::int32_t tag) {
-    for (auto* row : allBelow<nQorControlText>(container))
-        if (tagOf(row->getValueControl()) == tag) return row;
-    return nullptr;
-}
-
-std::string captionOf(nQorControlText* row) {
-    return row ? row->getCaptionLabel()->getText() : std::string();
-}
-
 std::vector<std::string> entriesOf(const COptionMenu* menu) {
     std::vector<std::string> titles;
     for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i)
         titles.push_back(menu->getEntry(i)->getTitle());
     return titles;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The rectangle of a view relative to an ancestor.
@@ -111,29 +69,13 @@ protected:
         RackEditorTest::SetUp();
         ASSERT_TRUE(open());
     }
-    // The one page of the tag and number (null: none, or more than one).
     nPage* page(std::int32_t tag, int number) {
-        std::vector<nPage*> found;
-        for (auto* p : sectionPages(tag))
-            if (p->getPageNumber() == number) found.push_back(p);
-        return found.size() == 1 ? found[0] : nullptr;
+        return sectionPage(editor->getFrame(), tag, number);
     }
-    // Every page of the tag, in the frame's order (the framed boxes, pages of tag -1, left out).
     std::vector<nPage*> sectionPages(std::int32_t tag) {
-        std::vector<nPage*> pages;
-        for (auto* p : allBelow<nPage>(editor->getFrame()))
-            if (p->getTag() == tag && dynamic_cast<roundEdgedFrame*>(p) == nullptr)
-                pages.push_back(p);
-        return pages;
+        return pagestest::sectionPages(editor->getFrame(), tag);
     }
-    // The framed boxes of a page in build order (the headers left out).
-    std::vector<roundEdgedFrame*> boxes(nPage* onPage) {
-        std::vector<roundEdgedFrame*> found;
-        for (int i = 0; onPage && i < onPage->getNbViews(); ++i)
-            if (auto* box = dynamic_cast<roundEdgedFrame*>(onPage->getView(i)))
-                found.push_back(box);
-        return found;
-    }
+    std::vector<roundEdgedFrame*> boxes(nPage* onPage) { return boxesOf(onPage); }
 };
 
 TEST_F(RackControlSections, EachPartPageEditsItsOwnPart) {
@@ -529,29 +471,7 @@ TEST_F(RackControlSections, EveryAlgorithmGetsOneRowPerParameter) {
     for (const Side& side :
          {Side{kFXInsertFXAlgo, kIFXAlgo1Param1, 0}, Side{kSFXInsertFXAlgo, kSIFXAlgo1Param1, 1}}) {
         SCOPED_TRACE(side.tag);
-        const std::vector<nPage*> pages = sectionPages(side.tag);
-        ASSERT_EQ(pages.size(), std::size_t(40 + side.firstPage));
-        for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->getPageNumber(), int(i));
-        if (side.firstPage == 1) {
-            EXPECT_EQ(pages[0]->getNbViews(), 0);  // "none"
-        }
-        for (std::int32_t a = 0; a < 40; ++a) {
-            SCOPED_TRACE(a);
-            nPage* p = pages[std::size_t(a + side.firstPage)];
-            const std::int32_t count = getInsertFXParamCount(a);
-            ASSERT_EQ(p->getNbViews(), count);
-            for (std::int32_t i = 0; i < count; ++i) {
-                auto* row = dynamic_cast<nQorControlText*>(p->getView(i));
-                ASSERT_NE(row, nullptr);
-                const std::int32_t id = side.firstId + getInsertFXAlgorithmStart(a) + i;
-                EXPECT_EQ(tagOf(row->getValueControl()), id);
-                EXPECT_EQ(row->getViewSize().top, 20.0f * float(i));
-                EXPECT_EQ(row->getGestureTag(), -1);
-                char name[256] = "";
-                plug->getParameterName(id, name, sizeof name);
-                EXPECT_EQ(captionOf(row), upper(name) + "  :");
-            }
-        }
+        expectInsertFXPages(sectionPages(side.tag), side.firstPage == 1, side.firstId, *plug);
     }
     EXPECT_EQ(getInsertFXParamCount(0), 12);
     EXPECT_EQ(sectionPages(kFXInsertFXAlgo)[0]->getNbViews(), 12);
@@ -660,17 +580,9 @@ TEST_F(RackControlSections, TheSoundSectionShowsNothingWithoutAnAlgorithm) {
 // ---- The sound and waveform menus
 // -----------------------------------------------------------------
 
-class Recorder : public CControlListener {
-public:
-    void valueChanged(CControl* control) override {
-        changes.emplace_back(control->getTag(), control->getValue());
-    }
-    std::vector<std::pair<std::int32_t, float>> changes;
-};
-
 TEST_F(RackControlSections, SoundAndWaveformMenusAskOnPressAndStepOnTheWheel) {
     // The sections built for a recorder in place of the editor.
-    Recorder recorder;
+    ChangeRecorder recorder;
     std::array<MIDIEnableTable*, PlugEd::kParts> tables{};
     std::array<EnvelopeGraph*, PlugEd::kParts> amp{}, filter{};
     std::array<std::vector<EnvelopeGraph*>, PlugEd::kLayers> graphs{};
@@ -688,32 +600,10 @@ TEST_F(RackControlSections, SoundAndWaveformMenusAskOnPressAndStepOnTheWheel) {
     };
     for (const Case& c :
          {Case{partSection, kPart1PatchName}, Case{partSection, kPart1PatchName + 12},
-          Case{layerSection, kLayer1Waveform}, Case{layerSection, kLayer1Waveform + 9}}) {
-        SCOPED_TRACE(c.tag);
-        nQorControlText* row = rowWithTag(c.section, c.tag);
-        ASSERT_NE(row, nullptr);
-        auto* menu = as<DynamicMenu>(row->getValueControl());
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->getMenuTag(), c.tag);
-        EXPECT_FALSE(menu->getWheelOff());
-        EXPECT_EQ(row->getGestureTag(), c.tag);
-
-        recorder.changes.clear();
-        CPoint at(menu->getViewSize().left + 4, menu->getViewSize().top + 4);
-        menu->onMouseDown(at, kLButton);
-        EXPECT_TRUE(menu->onWheel(at, 1.0f, 0));
-        EXPECT_TRUE(menu->onWheel(at, -1.0f, 0));
-        CControl::checkWheelGestureEnd(true);
-        const std::vector<std::pair<std::int32_t, float>> expected = {
-            {c.tag, 0.0f}, {c.tag, DynamicMenu::kWheelUp}, {c.tag, DynamicMenu::kWheelDown}};
-        EXPECT_EQ(recorder.changes, expected);
-    }
+          Case{layerSection, kLayer1Waveform}, Case{layerSection, kLayer1Waveform + 9}})
+        expectMenuSteppingOnTheWheel(c.section, c.tag, recorder);
     // The 16 sound and 16 waveform menus, and no other row, step on the wheel.
-    std::size_t wheelMenus = 0;
-    for (CViewContainer* section : {partSection, layerSection})
-        for (auto* menu : allBelow<DynamicMenu>(section))
-            if (!menu->getWheelOff()) ++wheelMenus;
-    EXPECT_EQ(wheelMenus, 32u);
+    EXPECT_EQ(wheelMenusBelow(partSection) + wheelMenusBelow(layerSection), 32u);
 }
 
 // Without a device model the sections still build (no steps, empty insert captions).

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "device/InsertFX.h"
 #include "kit/gui/CControl.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
+#include "widgets/QorSelectorButtonStrip.h"
 #include "widgets/base/iControl.h"
 #include "widgets/base/iControlWrapper.h"
+#include "widgets/nPage.h"
 
 namespace pagestest {
 
@@ -41,6 +44,37 @@ inline CRect frameRect(const CView* view) {
 inline std::string describe(const CRect& r) {
     return "(" + std::to_string(int(r.left)) + ", " + std::to_string(int(r.top)) + ")-(" +
            std::to_string(int(r.right)) + ", " + std::to_string(int(r.bottom)) + ")";
+}
+
+// Shows page `number` of every page group of the tag below the container and lights its
+// selector button (the views only, as a selection would).
+inline void showPagesIn(CViewContainer* container, std::int32_t tag, int number) {
+    for (int i = 0; i < container->getNbViews(); ++i) {
+        CView* view = container->getView(i);
+        if (auto* page = dynamic_cast<nPage*>(view); page && page->getTag() == tag)
+            page->setValue(float(number));
+        if (auto* strip = dynamic_cast<QorSelectorButtonStrip*>(view);
+            strip && strip->getTag() == tag) {
+            strip->setValue(float(number));
+            strip->setDirty(true);
+        }
+        if (auto* inner = dynamic_cast<CViewContainer*>(view)) showPagesIn(inner, tag, number);
+    }
+}
+
+// The first insert algorithm of at least 20 parameters among which are buttons, menus and plain
+// value rows (-1: none): the one whose insert-effect page shows every kind of row.
+inline std::int32_t mixedInsertAlgorithm() {
+    for (std::int32_t a = 0; a < kNumInsertFXAlgorithms; ++a) {
+        bool button = false, menu = false;
+        for (std::int32_t i = 0; i < getInsertFXParamCount(a); ++i) {
+            const std::int32_t k = getInsertFXDisplayCode(a, i);
+            button = button || k == 14 || k == 23 || k == 24 || k == 28 || k == 29 || k == 33;
+            menu = menu || (k >= 18 && k <= 21) || k == 27;
+        }
+        if (button && menu && getInsertFXParamCount(a) >= 20) return a;
+    }
+    return -1;
 }
 
 // The control as T, or the object it wraps (containers and pages are registered through a

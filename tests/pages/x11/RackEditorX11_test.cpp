@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "core/GlobalPreferences.h"
@@ -45,21 +46,6 @@ struct DrawingPath {
     const char* name;
     bool openGL;
 };
-
-// The first insert algorithm of at least 20 parameters among which are buttons, menus and plain
-// value rows (-1: none).
-std::int32_t mixedInsertAlgorithm() {
-    for (std::int32_t a = 0; a < kNumInsertFXAlgorithms; ++a) {
-        bool button = false, menu = false;
-        for (std::int32_t i = 0; i < getInsertFXParamCount(a); ++i) {
-            const std::int32_t k = getInsertFXDisplayCode(a, i);
-            button = button || k == 14 || k == 23 || k == 24 || k == 28 || k == 29 || k == 33;
-            menu = menu || (k >= 18 && k <= 21) || k == 27;
-        }
-        if (button && menu && getInsertFXParamCount(a) >= 20) return a;
-    }
-    return -1;
-}
 
 class RackEditorX11 : public RackEditorTest, public ::testing::WithParamInterface<DrawingPath> {
 protected:
@@ -109,24 +95,8 @@ TEST_P(RackEditorX11, EveryPageInARealWindow) {
     EXPECT_EQ(dynamic_cast<OGLFrame*>(editor->getFrame()) != nullptr, GetParam().openGL);
     ASSERT_TRUE(settle());
 
-    // Shows page `number` of every page group of the tag and lights its selector button (the
-    // views only).
-    const std::function<void(CViewContainer*, std::int32_t, int)> showIn =
-        [&](CViewContainer* container, std::int32_t tag, int number) {
-            for (int i = 0; i < container->getNbViews(); ++i) {
-                CView* view = container->getView(i);
-                if (auto* page = dynamic_cast<nPage*>(view); page && page->getTag() == tag)
-                    page->setValue(float(number));
-                if (auto* strip = dynamic_cast<QorSelectorButtonStrip*>(view);
-                    strip && strip->getTag() == tag) {
-                    strip->setValue(float(number));
-                    strip->setDirty(true);
-                }
-                if (auto* inner = dynamic_cast<CViewContainer*>(view)) showIn(inner, tag, number);
-            }
-        };
     const auto showPages = [&](std::int32_t tag, int number) {
-        showIn(editor->getFrame(), tag, number);
+        showPagesIn(editor->getFrame(), tag, number);
     };
     const auto command = [&](std::int32_t tag, float value) {
         CTagUpdate update(tag, value);

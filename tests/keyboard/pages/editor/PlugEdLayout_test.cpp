@@ -182,19 +182,6 @@ TEST_F(KeyboardLayout, EveryCommandTheHandlerServesHasAView) {
         {kGUILayerSelectMenu, "the layer menu's entries"},
         // Reported by the layer table's focus column.
         {kFocusLayerParam, "the layer table's focus cells"},
-        // The layer-edit section's sub-page selectors and section menus (the section is a
-        // see-through placeholder until the control sections are built).
-        {kLayerLFONoisePage, "layer-edit section"},
-        {kLayerEnvPage, "layer-edit section"},
-        {kLayerModPage, "layer-edit section"},
-        {kGUILayerParamWaveformSectionMenu, "layer-edit section"},
-        {kGUILayerParamPitchSectionMenu, "layer-edit section"},
-        {kGUILayerParamFilterSectionMenu, "layer-edit section"},
-        {kGUILayerParamControlSectionMenu, "layer-edit section"},
-        {kGUILayerParamLFOSectionMenu, "layer-edit section"},
-        {kGUILayerParamModSectionMenu, "layer-edit section"},
-        {kGUILayerParamEnvSectionMenu, "layer-edit section"},
-        {kGUILayerParamOutputSectionMenu, "layer-edit section"},
     };
     for (std::int32_t tag : wanted) {
         const bool found = tags.count(tag) || firstControl(tag);
@@ -205,9 +192,10 @@ TEST_F(KeyboardLayout, EveryCommandTheHandlerServesHasAView) {
     }
 }
 
-// Every device parameter is edited somewhere: by a control of the layout, by a table column of its
-// layer or drum key (the layer table's focus column shows any of the focus list's parameters), or
-// is listed here with its reason.
+// Every device parameter is edited somewhere: by a control of the layout or of the control
+// sections, by a table column of its layer or drum key (the layer table's focus column shows any
+// of the focus list's parameters), for the generic insert-effect slots by the rows of the
+// algorithms' own parameters, or is listed here with its reason.
 TEST_F(KeyboardLayout, EveryDeviceParameterIsEditedByAView) {
     std::set<std::int32_t> covered;
     for (std::int32_t id = 0; id < kNumParams; ++id)
@@ -226,13 +214,19 @@ TEST_F(KeyboardLayout, EveryDeviceParameterIsEditedByAView) {
                 if (id < kNumParams)
                     for (std::int32_t r = 0; r < rows; ++r) covered.insert(id + stride * r);
     }
+    // The generic insert-effect slots follow the rows of the selected algorithm.
+    ASSERT_EQ(editor->insertFXTags.size(), 2u * 801u);
+    for (std::int32_t tag : editor->insertFXTags) {
+        const std::int32_t slot = PlugEd::mapInsertFXTagToParam(tag);
+        EXPECT_TRUE((slot >= kKFXInsertFXParam1 && slot <= kKFXInsertFXParam32) ||
+                    (slot >= kSFXInsertFXParam1 && slot <= kSFXInsertFXParam32))
+            << tag << " -> " << slot;
+        covered.insert(slot);
+    }
     // Device parameters without a view of their own, each for its reason.
     const auto reason = [](std::int32_t id) -> const char* {
         if (kLayerParams.contains(id) && kLayerParams.columnOf(id) == 0)
             return "a layer's own number in the sound dumps";
-        if ((id >= kKFXInsertFXParam1 && id <= kKFXInsertFXParam32) ||
-            (id >= kSFXInsertFXParam1 && id <= kSFXInsertFXParam32))
-            return "the insert-effect slots, edited by the algorithms' rows of the sections";
         return nullptr;
     };
     std::vector<std::int32_t> missing;
@@ -240,10 +234,10 @@ TEST_F(KeyboardLayout, EveryDeviceParameterIsEditedByAView) {
         if (!covered.count(id) && !reason(id)) missing.push_back(id);
     EXPECT_TRUE(missing.empty()) << missing.size() << " without a view, first "
                                  << (missing.empty() ? -1 : missing.front());
-    // The ones listed really have no control of their own.
+    // The ones listed really have no view of their own.
     for (std::int32_t id = 0; id < kNumParams; ++id)
         if (reason(id)) {
-            EXPECT_EQ(firstControl(id), nullptr) << id;
+            EXPECT_EQ(covered.count(id), 0u) << id;
         }
 }
 

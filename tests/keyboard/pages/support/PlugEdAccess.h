@@ -95,6 +95,11 @@ struct PlugEdTestAccess {
     static std::vector<nCanMIDILearn*>& learnControls(E& e) { return e.learnControls; }
     static std::size_t openGestures(E& e) { return e.gestures.size(); }
     // ---- end PlugEdIdle.cpp, PlugEdLearn.cpp ----
+    // ---- control sections ----
+    static std::array<std::vector<EnvelopeGraph*>, E::kLayers>& layerEnvGraphs(E& e) {
+        return e.layerEnvGraphs;
+    }
+    // ---- end control sections ----
     // ---- PlugEdRefresh.cpp ----
     // The editor's four product tables replaced by the test's.
     static void useTables(E& e, DrumKitTable* kit, TobraceTable* layers, PatchTable* flash,

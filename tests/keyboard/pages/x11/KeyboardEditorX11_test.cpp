@@ -1,7 +1,7 @@
 // The keyboard editor in a real X11 window, drawn by the kit and through OpenGL: the Drum Kit,
-// Sound and System pages and the setup page, as pictures in the build's screenshots folder. No
-// two pictures are the same and none is the empty window; every product element of a page is
-// drawn where it stands while its page shows.
+// Sound and System pages, the insert-effect and layer sections and the setup page, as pictures in
+// the build's screenshots folder. No two pictures are the same and none is the empty window; every
+// product element of a page is drawn where it stands while its page shows.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KeyboardEditorFixture.h"
+#include "LayoutViews.h"
 #include "PageEditorAccess.h"
 #include "core/GlobalPreferences.h"
 #include "editor/OGLFrame.h"
@@ -163,9 +164,35 @@ TEST_P(KeyboardEditorX11, EveryPageInARealWindow) {
         }
     };
 
+    const auto showPages = [&](std::int32_t tag, int number) {
+        showPagesIn(editor->getFrame(), tag, number);
+    };
+    // An insert algorithm with buttons, menus and value rows on the kit's and the sound's insert
+    // sections (page a + 1 shows algorithm a).
+    const std::int32_t algorithm = mixedInsertAlgorithm();
+    ASSERT_GE(algorithm, 0);
+    const auto chooseAlgorithm = [&](std::int32_t tag, std::int32_t chosen) {
+        plug->setParameterAutomated(tag, plug->plainToNormalized(tag, float(chosen)));
+        ASSERT_TRUE(settle());
+        showPages(tag, chosen + 1);
+    };
+
     shoot("drumkit");
+    chooseAlgorithm(kKFXInsertFXAlgo, algorithm);
+    shoot("drumkit-insert");
+    chooseAlgorithm(kKFXInsertFXAlgo, -1);
     command(kGUISound, 1.0f);
     shoot("sound");
+    // The layer section: the second layer's envelope modulation and second envelope.
+    chooseAlgorithm(kSFXInsertFXAlgo, 0);
+    showPages(kGUISelectedLayer, 1);
+    showPages(kLayerModPage, 4);
+    showPages(kLayerEnvPage, 1);
+    showPages(kLayerEnvParamPage, 2);
+    shoot("sound-sections");
+    chooseAlgorithm(kSFXInsertFXAlgo, -1);
+    for (std::int32_t tag : {kGUISelectedLayer, kLayerModPage, kLayerEnvPage, kLayerEnvParamPage})
+        showPages(tag, 0);
     command(kGUISystem, 1.0f);
     shoot("system");
     command(kGUIDrumKit, 1.0f);
