@@ -198,6 +198,13 @@ PageProfile rackPageProfile() {
     // ---- end PageEditorUiState.cpp ----
     // PlugEdRefresh.cpp: full refresh and page push
     profile.objectNames = {kPerformanceName, kSoundName, kDrumKitName};
+    // PlugEdValueText.cpp: value texts, typed entry, the Save buttons
+    profile.keepCaseTags = PlugEd::keepCaseTags();
+    profile.baseChannelParam = kSysStakChan;
+    profile.baseChannelWord = "stak";
+    profile.drumKitNameTag = kDrumKitName;
+    profile.saveDefaultFirstObject = PageProfile::DumpObject::Performance;
+    profile.saveDefaultFirstFailure = "Couldn't write default performance file";
     profile.linkInsertFXTag = kGUILinkIFX;
     profile.modRangeTags = {kFXModDestMin, kFXModDestMax, kSFXModDestMin, kSFXModDestMax};
     profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
@@ -258,7 +265,6 @@ void PlugEd::forgetViews() {
     soundMenu = nullptr;
     saveDefaultPerfButton = nullptr;
     lastSoundSubMenu.fill(nullptr);
-    defaultPerfSaved = false;
     soundSubMenusRestored = false;
     PageEditor::forgetViews();
 }

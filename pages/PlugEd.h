@@ -155,8 +155,7 @@ protected:
     // The sound menu's remembered submenu per part.
     std::array<COptionMenu*, kParts> lastSoundSubMenu{};
 
-    // Once per layout: the default performance button's latch and the sound menu's restore.
-    bool defaultPerfSaved = false;
+    // Once per layout: the sound menu's restore.
     bool soundSubMenusRestored = false;
 
     // Each file's own further members and helpers go in its block below (one block per file).
@@ -173,7 +172,6 @@ protected:
     void writeProductSubMenus(cJSON* state) override;
     void restoreProductSubMenus(const cJSON* state) override;
     void recordSaveDefaultButton(CControl* button) override { saveDefaultPerfButton = button; }
-    bool saveDefaultButtonPressed(CControl* control) override;
     // ---- end PlugEdUiState.cpp -------------------------------------------------------------
     // ---- PlugEdIdle.cpp --------------------------------------------------------------------
     void syncPagesBeforeIdle() override;
@@ -219,14 +217,6 @@ protected:
     // Page, selection and view commands; false when the tag is not one of them.
     bool pageCommand(CControl* control, std::int32_t tag, float value);
     // ---- end PlugEdPages.cpp ---------------------------------------------------------------
-    // ---- PlugEdFocusMenus.cpp --------------------------------------------------------------
-public:
-    // The help bar's text for the control under the mouse (tag -1: the bypass overlay); an
-    // empty text for controls without help. Nothing while the help bar is off.
-    void getTooltipText(std::int32_t tag, std::int32_t tag2) override;
-
-protected:
-    // ---- end PlugEdFocusMenus.cpp ----------------------------------------------------------
     // ---- PlugEdContextMenus.cpp ------------------------------------------------------------
     // The open part section menu (-1: the menu came from a single parameter).
     std::int32_t partSection = -1;
@@ -338,23 +328,16 @@ protected:
     // ---- end RackControlSections.cpp -------------------------------------------------------
     // ---- PlugEdValueText.cpp ---------------------------------------------------------------
 public:
-    // The bank manager's detail texts and the SysEx port settings' texts; every other tag
-    // shows the model's text, upper-cased except for the tags whose case is their own.
-    void getParameterDisplayText(std::int32_t tag, char* text, std::size_t size,
-                                 std::int32_t context, std::int32_t precision) override;
-    // Typed entry: MIDI-channel keywords, note names, delay times and names.
-    void setParameterFromText(std::int32_t tag, const char* text) override;
+    // The tags whose value text keeps its case (the profile's keepCaseTags).
+    static std::span<const PageProfile::TagRun> keepCaseTags();
 
 protected:
-    // The setup page's two save-default buttons; false for any other control.
-    bool saveDefaultFileButton(CControl* control);
-    // The bank manager's texts (3826-3832); false when the text is to stay as it was.
-    bool bankManagerText(std::int32_t tag, char* text, std::size_t size);
-    // A typed name into the name buffer of `nameTag` (null: the name stays); then the tag is
-    // set to 0 so the name displays refresh.
-    void setNameFromText(std::int32_t nameTag, const char* text, bool sendName);
-    // Writes a default dump file once per re-synchronisation; the button shows "Saved".
-    void saveDefaultFile(std::int32_t tag, bool& saved, bool performance);
+    // The bank manager's detail tags (3826-3832): the bank table's row, or the performance or
+    // sound table's row in the selected bank.
+    bool bankDetailSource(std::int32_t tag, BankDetailSource& source) override;
+    // The parts' typed MIDI channels, key ranges and delays.
+    bool productValueFromText(std::int32_t tag, const char* text) override;
+    std::string defaultFilePath(DumpObject object) override;
     // ---- end PlugEdValueText.cpp -----------------------------------------------------------
     // ---- PlugEdShowValue.cpp ---------------------------------------------------------------
     // The parts' values and the part table's link columns ahead of the shared display.

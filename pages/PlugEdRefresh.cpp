@@ -94,8 +94,6 @@ std::int32_t PlugEd::partCCChannelMode() const {
 }
 
 void PlugEd::pushProductPageState() {
-    defaultPerfSaved = false;
-
     perfPageShown.store(perfPage.load());
     VGEditor::setParameter(kGUIPerfPage, static_cast<float>(perfPageShown.load()));
     QorEd::setParameter(kGUIFXParamsPage, static_cast<float>(fxParamsPage));

@@ -66,10 +66,6 @@ void PlugEd::restoreSoundSubMenus(const cJSON* state) {
                         lastSoundSubMenu.size());
 }
 
-bool PlugEd::saveDefaultButtonPressed(CControl* control) {
-    return saveDefaultFileButton(control);
-}
-
 void PlugEd::applyUiPreferences() {
     PageEditor::applyUiPreferences();
     kbdChanFollowsPart.store(settingIsOn("Kbd Chan Follows Part", false));

@@ -180,6 +180,13 @@ PageProfile keyboardPageProfile() {
     profile.entryTitleMenus = {kSFXModSource, kSoundGMAlias};
     profile.mainPageButtons = {kGUIDrumKit, kGUISound, kGUISystem};
     profile.saveDefaultButtons = {kGUISaveDefaultKit, kGUISaveDefaultSound};
+    // PlugEdValueText.cpp: value texts, typed entry, the Save buttons
+    profile.keepCaseTags = PlugEd::keepCaseTags();
+    profile.baseChannelParam = kSysBaseChan;
+    profile.baseChannelWord = "base";
+    profile.drumKitNameTag = kDrumKitName;
+    profile.saveDefaultFirstObject = PageProfile::DumpObject::DrumKit;
+    profile.saveDefaultFirstFailure = "Couldn't write default drum kit file";
     profile.layerPageTags = {kLayerLFONoisePage, kLayerEnvPage, kLayerModPage};
     profile.learnMarksBeforeTables = true;
     profile.tableLayouts = PlugEd::productTableLayouts();
@@ -227,7 +234,6 @@ void PlugEd::forgetViews() {
     flsSoundTable = ramSoundTable = nullptr;
     flsLayerCountDisplay = ramLayerCountDisplay = nullptr;
     saveDefaultKitButton = nullptr;
-    defaultKitSaved = false;
     PageEditor::forgetViews();
 }
 

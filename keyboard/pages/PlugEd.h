@@ -71,9 +71,6 @@ protected:
     // The setup page's Save button of the default drum kit.
     CControl* saveDefaultKitButton = nullptr;
 
-    // Once per layout: the default drum kit button's latch.
-    bool defaultKitSaved = false;
-
     // Each file's own further members and helpers go in its block below (one block per file).
     // ---- PlugEdElements.cpp ---------------------------------------------------------------
     // The keyboard's layer table (ParluneTable).
@@ -99,12 +96,6 @@ protected:
     // The three layer pages and the selected layer.
     std::vector<UiStateNumber> uiStateNumbers() const override;
     void recordSaveDefaultButton(CControl* button) override { saveDefaultKitButton = button; }
-    // The Save Default Kit and Save Default Sound buttons: taken here, never passed on as a
-    // setting or a parameter value; writeDefaultFile does the writing.
-    bool saveDefaultButtonPressed(CControl* control) override;
-    // Writes the default drum kit file (kit true) or the default sound file from the edit
-    // buffer; the button is `control`. Nothing is written here yet.
-    void writeDefaultFile(CControl* control, bool kit);
     // ---- end PlugEdUiState.cpp ------------------------------------------------------------
     // ---- PlugEdIdle.cpp -------------------------------------------------------------------
     // The flash and RAM sound tables, the two layer-count displays and the drum-key names.
@@ -127,8 +118,6 @@ public:
 protected:
     // The flash and RAM sound tables.
     nTable* productTable(std::int32_t containerTag) override;
-    // The default drum kit button's latch.
-    void pushProductPageState() override;
     // ---- end PlugEdRefresh.cpp ------------------------------------------------------------
     // ---- PlugEdEdits.cpp ------------------------------------------------------------------
     // The commands of the pages, copy and link, files, banks and sound menus, tried in that
@@ -215,6 +204,17 @@ protected:
     // ---- value display (the shared PageEditorShowValue.cpp) -------------------------------
     CControl* firstSaveDefaultButton() const override { return saveDefaultKitButton; }
     // ---- end value display ----------------------------------------------------------------
+    // ---- PlugEdValueText.cpp --------------------------------------------------------------
+public:
+    // The tags whose value text keeps its case (the profile's keepCaseTags).
+    static std::span<const PageProfile::TagRun> keepCaseTags();
+
+protected:
+    // The bank manager's detail tags: the flash sound table's current row in the flash bank,
+    // the RAM sound table's in the RAM bank.
+    bool bankDetailSource(std::int32_t tag, BankDetailSource& source) override;
+    std::string defaultFilePath(DumpObject object) override;
+    // ---- end PlugEdValueText.cpp ----------------------------------------------------------
 };
 
 }  // namespace parlune

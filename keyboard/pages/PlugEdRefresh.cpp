@@ -1,5 +1,5 @@
 // The keyboard's part of the full refresh and the page push (PageEditorRefresh.cpp runs them):
-// its product tables' layouts, its flash and RAM sound tables and its Save Default Kit latch.
+// its product tables' layouts and its flash and RAM sound tables.
 
 #include <array>
 #include <span>
@@ -46,10 +46,6 @@ nTable* PlugEd::productTable(std::int32_t containerTag) {
         {kGUIRAMSoundTableContainer, ramSoundTable},
     };
     return pagetables::tableOf(tables, containerTag);
-}
-
-void PlugEd::pushProductPageState() {
-    defaultKitSaved = false;
 }
 
 }  // namespace parlune

@@ -158,7 +158,7 @@ void PageEditor::forgetViews() {
     saveDefaultSoundButton = nullptr;
     lastWaveSubMenu.fill(nullptr);
     lastSoundDrumKeySubMenu.fill(nullptr);
-    defaultSoundSaved = false;
+    defaultFirstSaved = defaultSoundSaved = false;
     waveSubMenusRestored = drumKeySubMenusRestored = false;
     // A gesture the closing window cut short ends here: its other ids' edits and its undo group
     // would otherwise stay open for the rest of the session.

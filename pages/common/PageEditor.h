@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -210,7 +211,9 @@ protected:
     std::vector<CJSONMenu*> userBankSoundMenus;
     std::vector<CJSONMenu*> userBankDrumKeyMenus;
 
-    // Once per layout: the default sound button's latch and the remembered submenus' restore.
+    // Once per layout: the Save buttons' latches (the first button's, the default sound's) and
+    // the remembered submenus' restore.
+    bool defaultFirstSaved = false;
     bool defaultSoundSaved = false;
     bool waveSubMenusRestored = false;
     bool drumKeySubMenusRestored = false;
@@ -324,8 +327,9 @@ protected:
     virtual void restoreProductSubMenus(const cJSON* /*state*/) {}
     // The setup page's first Save button (the default drum kit or performance).
     virtual void recordSaveDefaultButton(CControl* /*button*/) {}
-    // A press on a Save button of the setup page: true when the control is one (handled).
-    virtual bool saveDefaultButtonPressed(CControl* /*control*/) { return false; }
+    // The "Sysex In" (true) or "Sysex Out" (false) setting a settings tag is; none for any
+    // other tag.
+    std::optional<bool> portSettingOf(std::int32_t tag) const;
     // Remembered bank submenus (one per part or drum key) from the list named listName: the
     // member names are the submenus' keys in menu, in order. No list: none remembered.
     static void restoreBankSubMenus(const cJSON* state, const char* listName,
@@ -834,4 +838,54 @@ protected:
     std::int32_t kitRequestBuiltEntries = 0;
     bool kitRequestFirstBankEntry = false;
     // ---- end PageEditorBankMenus.cpp ------------------------------------------------------
+    // ---- PageEditorValueText.cpp ----------------------------------------------------------
+public:
+    // The bank manager's detail texts and the SysEx port settings' texts; every other tag
+    // shows the model's text, in upper case except for the profile's keepCaseTags.
+    void getParameterDisplayText(std::int32_t tag, char* text, std::size_t size,
+                                 std::int32_t context, std::int32_t precision) override;
+    // Typed entry: the product's own rules, then note names, channels and names.
+    void setParameterFromText(std::int32_t tag, const char* text) override;
+
+protected:
+    // The fields the bank manager's detail tags show of a bank or of its slots.
+    enum class BankDetail {
+        BankName,
+        PerformanceName,
+        SoundName,
+        SoundCategory,
+        SoundLayers,
+        SoundHasFX,
+        SoundIsDrumKit,
+    };
+    // Where a detail tag reads: the table whose current row is the bank (BankName) or the slot,
+    // and the bank-list entry holding the slot (-1: none).
+    struct BankDetailSource {
+        nTable* table = nullptr;
+        std::int32_t bank = -1;
+        BankDetail detail = BankDetail::SoundName;
+    };
+    // The product's detail tags; false for any other tag.
+    virtual bool bankDetailSource(std::int32_t tag, BankDetailSource& source) = 0;
+    // The text of a detail; false when it is to stay as it was (no table, list, row or slot,
+    // or the bank store busy, which asks for the rows again).
+    bool bankDetailText(const BankDetailSource& source, char* text, std::size_t size);
+    // The product's typed entry ahead of the shared rules (the rack's parts); true when taken.
+    virtual bool productValueFromText(std::int32_t /*tag*/, const char* /*text*/) { return false; }
+    // A typed name into the name of `nameTag` (no text: the name stays), sent when `send`;
+    // then the tag is set to 0 so that the name displays read it again.
+    void setNameFromText(std::int32_t nameTag, const char* text, bool send);
+    // A press on a Save button of the setup page: its default file is written once per
+    // re-synchronisation and the button shows "Saved". False for any other control.
+    bool saveDefaultButtonPressed(CControl* control);
+    void saveDefaultFile(std::int32_t tag, bool& saved, DumpObject object, const char* failure);
+    // Where the default file of the object lives.
+    virtual std::string defaultFilePath(DumpObject object) = 0;
+    // ---- end PageEditorValueText.cpp ------------------------------------------------------
+    // ---- PageEditorFocusMenus.cpp ---------------------------------------------------------
+public:
+    // The help bar's text for the control under the mouse (tag -1: the bypass overlay); an
+    // empty text for controls without help. Nothing while the help bar is off.
+    void getTooltipText(std::int32_t tag, std::int32_t tag2) override;
+    // ---- end PageEditorFocusMenus.cpp -----------------------------------------------------
 };

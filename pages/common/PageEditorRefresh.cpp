@@ -125,7 +125,7 @@ void PageEditor::pushPageState() {
 
     // The Save buttons may save again.
     for (const std::int32_t tag : profile.saveDefaultButtons) QorEd::setParameter(tag, 0.0f);
-    defaultSoundSaved = false;
+    defaultFirstSaved = defaultSoundSaved = false;
 
     pushProductPageState();
 

@@ -420,14 +420,19 @@ void PageEditor::buildAboutPanel(CViewContainer* panel, const CRect& rowRect) {
     }
 }
 
+std::optional<bool> PageEditor::portSettingOf(std::int32_t tag) const {
+    const GlobalPreferences* prefs = preferences();
+    const std::int32_t n = preferenceIndex(tag);
+    const char* name = n >= 0 && prefs ? prefs->getSettingName(n) : nullptr;
+    if (isSetting(name, kSysexIn)) return true;
+    if (isSetting(name, kSysexOut)) return false;
+    return std::nullopt;
+}
+
 void PageEditor::preferenceControlChanged(CControl* control) {
     if (!control || saveDefaultButtonPressed(control)) return;
-    const GlobalPreferences* prefs = preferences();
-    const std::int32_t n = preferenceIndex(control->getTag());
-    const char* name = n >= 0 && prefs ? prefs->getSettingName(n) : nullptr;
-    const bool input = isSetting(name, kSysexIn);
-    if (input || isSetting(name, kSysexOut)) {
-        portSettingChanged(control, n, input);
+    if (const std::optional<bool> input = portSettingOf(control->getTag())) {
+        portSettingChanged(control, preferenceIndex(control->getTag()), *input);
         return;
     }
     QorEd::preferenceControlChanged(control);

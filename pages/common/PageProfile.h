@@ -313,6 +313,24 @@ struct PageProfile {
     std::span<const PageIdRun> shownWithUndo;
     std::span<const PageIdRun> shownDeviceParams;
     // ---- end PageEditorShowValue.cpp ------------------------------------------------------
+    // ---- PageEditorValueText.cpp: value texts, typed entry, the Save buttons ---------------
+    // Tags whose value text keeps the model's case (every other model text is shown in upper
+    // case): runs of ids, each with the columns of its objects that keep it (none listed: all).
+    struct TagRun {
+        PageIdRun ids;
+        std::span<const std::int32_t> columns = {};
+    };
+    std::span<const TagRun> keepCaseTags;
+    // The System base channel (typed 1-16, kept to 0-15) and the word that, typed into the
+    // keyboard channel (keyboardChanId), names the base channel (16).
+    std::int32_t baseChannelParam;
+    const char* baseChannelWord;
+    // The drum kit's name: a typed one is not sent on its own (the kit's dump carries it).
+    std::int32_t drumKitNameTag;
+    // What the first Save button of the setup page writes, and its alert when it cannot.
+    DumpObject saveDefaultFirstObject;
+    const char* saveDefaultFirstFailure;
+    // ---- end PageEditorValueText.cpp ------------------------------------------------------
 };
 
 // The layer page is laid out alike in both products: fills the profile's layer sections from

@@ -20,7 +20,7 @@
 #include "RackBankListFixture.h"
 #include "core/FileUtils.h"
 #include "device/RackParamIds.h"
-#include "pages/NoteName.h"
+#include "pages/common/TypedEntry.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
 #include "widgets/base/CTagUpdate.h"

@@ -48,7 +48,7 @@ struct PlugEdTestAccess {
     static std::vector<CJSONMenu*>& userBankSoundMenus(E& e) { return e.userBankSoundMenus; }
     static std::vector<CJSONMenu*>& userBankDrumKeyMenus(E& e) { return e.userBankDrumKeyMenus; }
     // Once-per-layout flags.
-    static bool& defaultPerfSaved(E& e) { return e.defaultPerfSaved; }
+    static bool& defaultPerfSaved(E& e) { return e.defaultFirstSaved; }
     static bool& defaultSoundSaved(E& e) { return e.defaultSoundSaved; }
     static bool& waveSubMenusRestored(E& e) { return e.waveSubMenusRestored; }
     static bool& soundSubMenusRestored(E& e) { return e.soundSubMenusRestored; }

@@ -109,7 +109,7 @@ struct PlugEdTestAccess {
         e.flsSoundTable = flash;
         e.ramSoundTable = ram;
     }
-    static bool& defaultKitSaved(E& e) { return e.defaultKitSaved; }
+    static bool& defaultKitSaved(E& e) { return e.defaultFirstSaved; }
     static bool& defaultSoundSaved(E& e) { return e.defaultSoundSaved; }
     static void setUiMode(E& e, std::int32_t mode) { e.uiMode = mode; }
     static std::int32_t appliedUiMode(E& e) { return e.appliedUiMode.load(); }

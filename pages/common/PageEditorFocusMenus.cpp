@@ -1,15 +1,13 @@
 // The help bar's texts. The menus filled just before they pop up (layer select, insert-effect
-// modulation destinations) are the shared editor's; the focus parameters a touched control
-// selects are the idle's (PlugEdIdle.cpp).
+// modulation destinations) are the page commands' (PageEditorPages.cpp); the focus parameters
+// a touched control selects are the idle's (PageEditorIdle.cpp).
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/FrameworkTags.h"
-#include "device/RackParamIds.h"
-#include "pages/PlugEd.h"
+#include "pages/common/PageEditor.h"
 #include "widgets/nToolTips.h"
-
-namespace tobrace {
 
 namespace {
 
@@ -29,11 +27,9 @@ constexpr TooltipText kTooltipTexts[] = {
 
 }  // namespace
 
-void PlugEd::getTooltipText(std::int32_t tag, std::int32_t /*tag2*/) {
+void PageEditor::getTooltipText(std::int32_t tag, std::int32_t /*tag2*/) {
     if (!toolTipsView || !helpBarShown) return;
     const auto* found = std::find_if(std::begin(kTooltipTexts), std::end(kTooltipTexts),
                                      [tag](const TooltipText& t) { return t.tag == tag; });
     toolTipsView->setText(found != std::end(kTooltipTexts) ? found->text : "");
 }
-
-}  // namespace tobrace
