@@ -7,4 +7,7 @@ struct PageEditorTestAccess {
     // The framework's relayout request (the full refresh runs at the next idle).
     static bool layoutDirty(PageEditor& e) { return e.layoutDirty.load(); }
     static void requestRelayout(PageEditor& e) { e.layoutDirty.store(true); }
+    // The help bar: whether it is shown, and the view the texts go to.
+    static bool helpBarShown(PageEditor& e) { return e.helpBarShown; }
+    static nToolTips*& toolTipsView(PageEditor& e) { return e.toolTipsView; }
 };

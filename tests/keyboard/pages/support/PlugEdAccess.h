@@ -81,6 +81,7 @@ struct PlugEdTestAccess {
     static CControl* saveDefaultKitButton(E& e) { return e.saveDefaultKitButton; }
     static CControl* saveDefaultSoundButton(E& e) { return e.saveDefaultSoundButton; }
     static MidiPortSelectMenu* sysexInMenu(E& e) { return e.sysexInMenu; }
+    static MidiPortSelectMenu* sysexOutMenu(E& e) { return e.sysexOutMenu; }
     // ---- end PlugEdUiState.cpp ----
     // ---- PlugEdIdle.cpp, PlugEdLearn.cpp ----
     // The view references as the element builder sets them (tests put views of their own).
