@@ -28,15 +28,6 @@ protected:
         RackEditorTest::SetUp();
         ASSERT_TRUE(open());
     }
-    void setPlain(std::int32_t id, float plain) {
-        plug->setParameter(id, plug->plainToNormalized(id, plain));
-    }
-    static std::vector<std::string> titlesOf(const COptionMenu* menu) {
-        std::vector<std::string> titles;
-        for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i)
-            titles.push_back(menu->getEntry(i)->getTitle());
-        return titles;
-    }
     // The names a modulation-destination menu lists for algorithm a: the performance block's
     // parameter names in upper case.
     std::vector<std::string> upperNames(std::int32_t algorithm) {
@@ -119,9 +110,9 @@ TEST_F(FocusMenusTest, TheLayerSelectMenuListsTheLayersOfTheSoundByNumberAndName
     ASSERT_NE(menu, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layers);
-        setPlain(kSoundNumLayers, float(c.layers));
+        setPlainValue(kSoundNumLayers, float(c.layers));
         editor->fillLayerSelectMenu();
-        EXPECT_EQ(titlesOf(menu), c.titles);
+        EXPECT_EQ(menuTitles(menu), c.titles);
     }
 }
 
@@ -144,13 +135,13 @@ TEST_F(FocusMenusTest, AModDestMenuListsItsSidesAlgorithmAndIsEmptyWithoutOne) {
             c.sound ? Access::sfxModDestMenu(*editor) : Access::fxModDestMenu(*editor);
         ASSERT_NE(menu, nullptr);
         menu->addEntry("STALE");  // whatever the menu held before goes
-        setPlain(c.sound ? kSFXInsertFXAlgo : kFXInsertFXAlgo, c.algorithm);
+        setPlainValue(c.sound ? kSFXInsertFXAlgo : kFXInsertFXAlgo, c.algorithm);
         // The other side's algorithm plays no part.
-        setPlain(c.sound ? kFXInsertFXAlgo : kSFXInsertFXAlgo, 3.0f);
+        setPlainValue(c.sound ? kFXInsertFXAlgo : kSFXInsertFXAlgo, 3.0f);
         editor->fillModDestMenu(c.sound);
         const std::vector<std::string> expected =
             c.listed < 0 ? std::vector<std::string>() : upperNames(c.listed);
-        EXPECT_EQ(titlesOf(menu), expected);
+        EXPECT_EQ(menuTitles(menu), expected);
         if (c.listed >= 0) {
             EXPECT_EQ(expected.size(), std::size_t(kInsertFXParamCounts[std::size_t(c.listed)]));
             EXPECT_FALSE(expected.front().empty());

@@ -139,20 +139,7 @@ TEST_F(RackTypedEntry, NamesAreCutToSixteenAndWhatCannotBeShownBecomesASpace) {
 
 // ---- Display texts ------------------------------------------------------------------------------
 
-class RackDisplayText : public RackBankListTest {
-protected:
-    std::string shown(std::int32_t tag, const char* before = "keep") {
-        char text[256];
-        std::snprintf(text, sizeof text, "%s", before);
-        editor->getParameterDisplayText(tag, text, sizeof text, 0, -1);
-        return text;
-    }
-    std::string modelText(std::int32_t tag) {
-        char text[256] = "";
-        plug->getParameterDisplayText(tag, text, sizeof text, 0, -1);
-        return text;
-    }
-};
+using RackDisplayText = RackBankListTest;
 
 TEST_F(RackDisplayText, ModelTextsAreUpperCasedExceptNamesNotesAndUnits) {
     plug->setName(kPerformanceName, "Evening mix");

@@ -1,7 +1,10 @@
 #include "ProductEditorFixture.h"
 
+#include <cstdio>
+
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "kit/gui/COptionMenu.h"
 #include "kit/vst2/AEffect.h"
 #include "support/GlTestContext.h"
 
@@ -17,6 +20,26 @@ void hostSysexEvent(DevicePlug& plug, SysexBytes& dump) {
     events.numEvents = 1;
     events.events[0] = reinterpret_cast<VstEvent*>(&event);
     plug.processEvents(&events);
+}
+
+std::vector<std::string> menuTitles(const COptionMenu* menu) {
+    std::vector<std::string> titles;
+    for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i)
+        titles.push_back(menu->getEntry(i)->getTitle());
+    return titles;
+}
+
+std::string shownText(PageEditor& editor, std::int32_t tag, const char* before) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", before);
+    editor.getParameterDisplayText(tag, text, sizeof text, 0, -1);
+    return text;
+}
+
+std::string modelText(DevicePlug& plug, std::int32_t tag) {
+    char text[256] = "";
+    plug.getParameterDisplayText(tag, text, sizeof text, 0, -1);
+    return text;
 }
 
 bool openOffscreen(PageEditor& editor, platform::TestClock& clock) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/DevicePlug.h"
 #include "editor/CDIB.h"
@@ -15,6 +16,8 @@
 #include "pages/common/PageEditor.h"
 #include "platform/Clock.h"
 #include "support/ProductPlugTest.h"
+
+class COptionMenu;
 
 namespace pagestest {
 
@@ -27,6 +30,13 @@ std::unique_ptr<CDIB> framePicture(PageEditor& editor, const std::string& fileNa
 
 // Hands `dump` to the plug as the host's SysEx event (any thread, as the host's process call).
 void hostSysexEvent(DevicePlug& plug, SysexBytes& dump);
+
+// The titles of a menu's entries in order (none without a menu).
+std::vector<std::string> menuTitles(const COptionMenu* menu);
+// The text the editor shows for a tag, starting from `before` (what stays when it writes
+// none), and the plug-in object's own text of it.
+std::string shownText(PageEditor& editor, std::int32_t tag, const char* before = "keep");
+std::string modelText(DevicePlug& plug, std::int32_t tag);
 
 // The view as T; fails the test (and answers null) when it is another class or none.
 template <typename T>
@@ -71,6 +81,15 @@ protected:
     bool open() { return openOffscreen(*editor, clock); }
     // One idle cycle a frame period later (34 ms passes the idle's rate limit).
     void idleCycle() { editorIdleCycle(*editor, clock); }
+
+    // A parameter's plain value set on the plug-in object, as the host sets it.
+    void setPlainValue(std::int32_t id, float plain) {
+        plug->setParameter(id, plug->plainToNormalized(id, plain));
+    }
+    std::string shown(std::int32_t tag, const char* before = "keep") {
+        return shownText(*editor, tag, before);
+    }
+    std::string modelText(std::int32_t tag) { return pagestest::modelText(*plug, tag); }
 
     // The first control registered for the tag (null: none), and the same as T.
     CControl* firstControl(std::int32_t tag) const { return firstControlOf(*editor, tag); }

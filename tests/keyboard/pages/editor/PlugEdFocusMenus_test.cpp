@@ -30,15 +30,6 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(open());
     }
-    void setPlain(std::int32_t id, float plain) {
-        plug->setParameter(id, plug->plainToNormalized(id, plain));
-    }
-    static std::vector<std::string> titlesOf(const COptionMenu* menu) {
-        std::vector<std::string> titles;
-        for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i)
-            titles.push_back(menu->getEntry(i)->getTitle());
-        return titles;
-    }
 };
 
 TEST_F(KeyboardFocusMenus, ATouchedLayerParameterPicksItsColumnUnlessTheColumnHasNone) {
@@ -81,9 +72,9 @@ TEST_F(KeyboardFocusMenus, TheLayerSelectMenuListsTheSoundsLayersByNumberAndName
     ASSERT_TRUE(plug->setName(kLayer1Name + 2, "Third"));
     COptionMenu* menu = Access::selectedLayerMenu(*editor);
     ASSERT_NE(menu, nullptr);
-    setPlain(kSoundNumLayers, 2.0f);
+    setPlainValue(kSoundNumLayers, 2.0f);
     editor->fillLayerSelectMenu();
-    EXPECT_EQ(titlesOf(menu), (std::vector<std::string>{"1 : Strings Lo", "2 : Air"}));
+    EXPECT_EQ(menuTitles(menu), (std::vector<std::string>{"1 : Strings Lo", "2 : Air"}));
 }
 
 TEST_F(KeyboardFocusMenus, BothModDestMenusNameTheKitBlocksParametersOfTheirAlgorithm) {
@@ -118,17 +109,18 @@ TEST_F(KeyboardFocusMenus, BothModDestMenusNameTheKitBlocksParametersOfTheirAlgo
             c.sound ? Access::sfxModDestMenu(*editor) : Access::fxModDestMenu(*editor);
         ASSERT_NE(menu, nullptr);
         menu->addEntry("STALE");  // whatever the menu held before goes
-        setPlain(c.sound ? kSFXInsertFXAlgo : kKFXInsertFXAlgo, c.algorithm);
+        setPlainValue(c.sound ? kSFXInsertFXAlgo : kKFXInsertFXAlgo, c.algorithm);
         // The other side's algorithm plays no part.
-        setPlain(c.sound ? kKFXInsertFXAlgo : kSFXInsertFXAlgo, 3.0f);
+        setPlainValue(c.sound ? kKFXInsertFXAlgo : kSFXInsertFXAlgo, 3.0f);
         editor->fillModDestMenu(c.sound);
-        EXPECT_EQ(titlesOf(menu), c.listed < 0 ? std::vector<std::string>() : upperNames(c.listed));
+        EXPECT_EQ(menuTitles(menu),
+                  c.listed < 0 ? std::vector<std::string>() : upperNames(c.listed));
     }
 
     // Algorithm 0 ("Parametric EQ") has twelve parameters, every name in upper case.
-    setPlain(kSFXInsertFXAlgo, 0.0f);
+    setPlainValue(kSFXInsertFXAlgo, 0.0f);
     editor->fillModDestMenu(true);
-    const std::vector<std::string> titles = titlesOf(Access::sfxModDestMenu(*editor));
+    const std::vector<std::string> titles = menuTitles(Access::sfxModDestMenu(*editor));
     ASSERT_EQ(titles.size(), 12u);
     for (const std::string& title : titles) {
         EXPECT_FALSE(title.empty());

@@ -144,17 +144,6 @@ protected:
         sound.data = {0xF0, 0x00, 0xF7};
         store->unlock();
     }
-    std::string shown(std::int32_t tag, const char* before = "keep") {
-        char text[256];
-        std::snprintf(text, sizeof text, "%s", before);
-        editor->getParameterDisplayText(tag, text, sizeof text, 0, -1);
-        return text;
-    }
-    std::string modelText(std::int32_t tag) {
-        char text[256] = "";
-        plug->getParameterDisplayText(tag, text, sizeof text, 0, -1);
-        return text;
-    }
 
     Banks* store = nullptr;
     BankListPtr list;
