@@ -28,19 +28,9 @@ protected:
         RackEditorTest::SetUp();
         ASSERT_TRUE(open());
     }
-    // The names a modulation-destination menu lists for algorithm a: the performance block's
-    // parameter names in upper case.
+    // The names a modulation-destination menu lists for algorithm a: the performance block's.
     std::vector<std::string> upperNames(std::int32_t algorithm) {
-        std::vector<std::string> names;
-        for (std::int32_t i = 0; i < kInsertFXParamCounts[std::size_t(algorithm)]; ++i) {
-            char name[64] = "";
-            plug->getParameterName(insertFXParamId(kIFXAlgo1Param1, algorithm, i), name,
-                                   sizeof name);
-            std::string text(name);
-            for (char& ch : text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-            names.push_back(text);
-        }
-        return names;
+        return upperInsertFXNames(*plug, kIFXAlgo1Param1, algorithm);
     }
 };
 

@@ -1,7 +1,9 @@
 #include "ProductEditorFixture.h"
 
+#include <cctype>
 #include <cstdio>
 
+#include "device/InsertFX.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
@@ -40,6 +42,19 @@ std::string modelText(DevicePlug& plug, std::int32_t tag) {
     char text[256] = "";
     plug.getParameterDisplayText(tag, text, sizeof text, 0, -1);
     return text;
+}
+
+std::vector<std::string> upperInsertFXNames(DevicePlug& plug, std::int32_t blockFirst,
+                                            std::int32_t algorithm) {
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < kInsertFXParamCounts[std::size_t(algorithm)]; ++i) {
+        char name[64] = "";
+        plug.getParameterName(insertFXParamId(blockFirst, algorithm, i), name, sizeof name);
+        std::string text(name);
+        for (char& ch : text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        names.push_back(text);
+    }
+    return names;
 }
 
 bool openOffscreen(PageEditor& editor, platform::TestClock& clock) {

@@ -37,6 +37,10 @@ std::vector<std::string> menuTitles(const COptionMenu* menu);
 // none), and the plug-in object's own text of it.
 std::string shownText(PageEditor& editor, std::int32_t tag, const char* before = "keep");
 std::string modelText(DevicePlug& plug, std::int32_t tag);
+// The parameter names of insert-effect algorithm `algorithm` in the block starting at
+// blockFirst, in upper case (what a modulation-destination menu lists).
+std::vector<std::string> upperInsertFXNames(DevicePlug& plug, std::int32_t blockFirst,
+                                            std::int32_t algorithm);
 
 // The view as T; fails the test (and answers null) when it is another class or none.
 template <typename T>

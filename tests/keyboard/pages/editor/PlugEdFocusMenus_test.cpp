@@ -78,18 +78,9 @@ TEST_F(KeyboardFocusMenus, TheLayerSelectMenuListsTheSoundsLayersByNumberAndName
 }
 
 TEST_F(KeyboardFocusMenus, BothModDestMenusNameTheKitBlocksParametersOfTheirAlgorithm) {
-    // The names algorithm a lists: the kit block's parameter names in upper case.
+    // The names algorithm a lists: the kit block's.
     const auto upperNames = [this](std::int32_t algorithm) {
-        std::vector<std::string> names;
-        for (std::int32_t i = 0; i < kInsertFXParamCounts[std::size_t(algorithm)]; ++i) {
-            char name[64] = "";
-            plug->getParameterName(insertFXParamId(kKIFXAlgo1Param1, algorithm, i), name,
-                                   sizeof name);
-            std::string text(name);
-            for (char& ch : text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-            names.push_back(text);
-        }
-        return names;
+        return upperInsertFXNames(*plug, kKIFXAlgo1Param1, algorithm);
     };
     struct Case {
         const char* name;
