@@ -14,6 +14,8 @@ namespace parlune {
 
 namespace {
 
+constexpr std::int32_t kDrumKeyFXBusColumn[] = {kDrumKey1FXBus - kDrumKey1Bank};
+
 constexpr PageIdRun single(std::int32_t tag, std::int32_t count = 1) {
     return {tag, 1, count};
 }
@@ -30,6 +32,9 @@ constexpr PageProfile::TagRun kKeepCaseTags[] = {
     {single(kSFXModDestMin, 2)},  // and kSFXModDestMax
     {single(kSoundName, 2)},      // and kDrumKitName
     {single(kGUISelectedLayer)},
+    // The drum keys' FX bus: a narrow drum-kit table cell shows its compact text as the model
+    // writes it ("Rev M").
+    {{kDrumKey1Bank, kDrumKeyParamCount, kNumDrumKeys}, kDrumKeyFXBusColumn},
 };
 static_assert(kKFXModDestMax == kKFXModDestMin + 1 && kSFXModDestMax == kSFXModDestMin + 1);
 static_assert(kDrumKitName == kSoundName + 1);

@@ -236,7 +236,8 @@ TEST_F(KeyboardDisplayText, ModelTextsAreUpperCasedExceptNamesLayersAndUnits) {
                                  kSFXModDestMax,
                                  kGUISelectedLayer,
                                  kKIFXAlgo1Param1 + 5,
-                                 kSIFXAlgo40Param32};
+                                 kSIFXAlgo40Param32,
+                                 kDrumKey1FXBus + 6 * 10};
     for (std::int32_t tag : kept) {
         SCOPED_TRACE(tag);
         EXPECT_EQ(shown(tag), modelText(tag));
