@@ -88,7 +88,7 @@ const char* PlugEd::defaultSlotFile(bool /*performances*/) {
 }
 
 std::vector<PageEditor::Bytes> PlugEd::soundBankDumps(std::span<const std::uint8_t> bytes) {
-    return tobrace::convertSoundBankRecordsWith<DummyPlug>(bytes, kDrumKitDumpUseBankProg, 2.0f);
+    return sysexfile::convertSoundBankRecordsWith<DummyPlug>(bytes, kDrumKitDumpUseBankProg, 2.0f);
 }
 
 void PlugEd::showEditedSlot(bool /*performances*/, bool drumKit) {

@@ -76,7 +76,7 @@ std::vector<std::uint8_t>* slotData(Bank& bank, bool performances, std::int32_t 
 // The messages of a slot file: the first complete message, and the second only when it is the
 // link container that belongs to it.
 std::vector<SysexBytes> slotFileMessages(const std::vector<std::uint8_t>& bytes) {
-    std::vector<SysexBytes> messages = tobrace::completeSysexMessages(bytes, 2);
+    std::vector<SysexBytes> messages = sysexfile::completeSysexMessages(bytes, 2);
     if (messages.size() == 2) {
         const SysexBytes& second = messages[1];
         // The link container carries its tag at bytes 1-8.
@@ -225,7 +225,7 @@ void PageEditor::loadSlot(const SlotTarget& target, std::int32_t row) {
     std::string& folder = target.performances ? lastPerformanceFolder() : lastSoundFolder();
     const std::string path =
         chooseDumpFile(true, "Select file to import", folder, std::string(folder));
-    if (path.empty() || !tobrace::hasFileExtension(path, "syx")) return;
+    if (path.empty() || !sysexfile::hasFileExtension(path, "syx")) return;
     Bytes bytes;
     if (!readDumpFile(path, bytes)) return;
     receiveIntoSlot(target, slotFileMessages(bytes), -1, row);
@@ -258,7 +258,7 @@ void PageEditor::saveSlot(const SlotTarget& target, std::int32_t row) {
     }
     std::string& folder = target.performances ? lastPerformanceFolder() : lastSoundFolder();
     const std::string path = chooseDumpFile(false, "Choose destination filename", folder,
-                                            folder + tobrace::safeFileName(name) + ".syx");
+                                            folder + sysexfile::safeFileName(name) + ".syx");
     if (path.empty() || bytes.empty()) return;
     writeDumpFile(path, bytes);
 }
@@ -370,7 +370,7 @@ void PageEditor::saveBankFile(std::int32_t bankIndex) {
     }
     std::string& folder = lastBankFolder();
     const std::string path = chooseDumpFile(false, "Choose destination filename", folder,
-                                            folder + tobrace::safeFileName(name) + ".syx");
+                                            folder + sysexfile::safeFileName(name) + ".syx");
     if (path.empty()) return;
 
     // The sounds in slot order, then the performances; empty slots add nothing.
@@ -397,13 +397,13 @@ void PageEditor::loadBankFile(std::int32_t bankIndex) {
     const std::string path =
         chooseDumpFile(true, "Select file to import", folder, std::string(folder), 2);
     if (path.empty()) return;
-    const bool soundBank = tobrace::hasFileExtension(path, "sbk");
-    if (!soundBank && !tobrace::hasFileExtension(path, "syx")) return;
+    const bool soundBank = sysexfile::hasFileExtension(path, "sbk");
+    if (!soundBank && !sysexfile::hasFileExtension(path, "syx")) return;
 
     Bytes bytes;
     if (!readDumpFile(path, bytes)) return;
     const std::vector<Bytes> messages =
-        soundBank ? soundBankDumps(bytes) : tobrace::splitAtMessageStarts(bytes);
+        soundBank ? soundBankDumps(bytes) : sysexfile::splitAtMessageStarts(bytes);
 
     // The messages go into a scratch copy of the bank, which replaces it only when some slot
     // took data: a file of nothing the reader takes leaves the bank as it was.

@@ -36,7 +36,7 @@ constexpr const char* kLoadTitle = "Select file to import";
 constexpr const char* kSaveTitle = "Choose destination filename";
 
 bool isFolderWritable(const std::string& path) {
-    const std::string folder = tobrace::folderOfPath(path);
+    const std::string folder = sysexfile::folderOfPath(path);
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -104,18 +104,18 @@ std::string PageEditor::chooseDumpFile(bool load, const char* title, std::string
                                              answer.data(), answer.size());
     if (!picked || answer[0] == '\0') return {};
     std::string chosen(answer.data());
-    folder = tobrace::folderOfPath(nativePath(chosen.c_str()));
+    folder = sysexfile::folderOfPath(nativePath(chosen.c_str()));
     return chosen;
 }
 
 bool PageEditor::readDumpFile(const std::string& path, Bytes& bytes, const char* failureText) {
-    if (readWholeFile(path.c_str(), bytes, tobrace::kMaxDumpFileBytes) == WholeFileRead::Read)
+    if (readWholeFile(path.c_str(), bytes, sysexfile::kMaxDumpFileBytes) == WholeFileRead::Read)
         return true;
     struct stat st {};
     const std::string native = nativePath(path.c_str());
     const bool tooLarge = !native.empty() && ::stat(native.c_str(), &st) == 0 &&
                           S_ISREG(st.st_mode) &&
-                          static_cast<std::uintmax_t>(st.st_size) > tobrace::kMaxDumpFileBytes;
+                          static_cast<std::uintmax_t>(st.st_size) > sysexfile::kMaxDumpFileBytes;
     alert(tooLarge ? "File too large" : failureText);
     return false;
 }
@@ -221,11 +221,11 @@ void PageEditor::kitRequestSubMenuChosen(CControl* control) {
 void PageEditor::loadSystemFile() {
     const std::string path =
         chooseDumpFile(true, kLoadTitle, lastSystemFolder(), lastSystemFolder());
-    if (path.empty() || !tobrace::hasFileExtension(nativePath(path.c_str()), "syx")) return;
+    if (path.empty() || !sysexfile::hasFileExtension(nativePath(path.c_str()), "syx")) return;
     Bytes bytes;
     if (!readDumpFile(path, bytes)) return;
     // Only the first message: whatever follows it is not the System's.
-    const Bytes message = tobrace::firstSysexMessage(bytes);
+    const Bytes message = sysexfile::firstSysexMessage(bytes);
     if (message.empty()) return;
     receiveDump(message.data(), message.size(), kObjectSystem, nullptr, -1);
 }
@@ -242,7 +242,7 @@ void PageEditor::saveSystemFile() {
 void PageEditor::loadObjectFile(const PageProfile::ObjectFile& file) {
     std::string& folder = file.folder();
     const std::string path = chooseDumpFile(true, kLoadTitle, folder, folder);
-    if (path.empty() || !tobrace::hasFileExtension(nativePath(path.c_str()), "syx")) return;
+    if (path.empty() || !sysexfile::hasFileExtension(nativePath(path.c_str()), "syx")) return;
     Bytes bytes;
     if (!readDumpFile(path, bytes) || bytes.empty()) return;
     // The whole file: a dump may bring its links container, and the reader takes only what
@@ -268,7 +268,7 @@ void PageEditor::saveObjectFile(const PageProfile::ObjectFile& file) {
         name = text ? text : "";
     }
     std::string& folder = file.folder();
-    const std::string proposed = folder + tobrace::safeFileName(name) + ".syx";
+    const std::string proposed = folder + sysexfile::safeFileName(name) + ".syx";
     const std::string path = chooseDumpFile(false, kSaveTitle, folder, proposed);
     if (path.empty()) return;
     Bytes bytes;
