@@ -253,10 +253,31 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The program's dialog of that title once it holds the keyboard (0: it never came). A
+    // dialog takes the keyboard when it is first drawn, which on a busy machine comes a while
+    // after it is mapped; a key typed before that would go to the main window.
     unsigned long waitForWindow(const std::string& title) {
         unsigned long window = 0;
-        xtest::waitUntil([&] { return (window = xtest::findTopLevel(display, title)) != 0; });
-        return window;
+        const bool focused = xtest::waitUntil([&] {
+            window = xtest::findTopLevel(display, title);
+            return window != 0 && holdsFocus(window);
+        });
+        return focused ? window : 0;
+    }
+    // Whether the input focus is the window or one of its descendants.
+    bool holdsFocus(unsigned long window) {
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        while (focused != 0 && focused != PointerRoot && focused != DefaultRootWindow(display)) {
+            if (focused == window) return true;
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, focused, &root, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+            focused = parent;
+        }
+        return false;
     }
     bool waitUntilGone(const std::string& title) {
         return xtest::waitUntil([&] { return xtest::findTopLevel(display, title) == 0; });
