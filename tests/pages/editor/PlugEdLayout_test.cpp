@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "ControlClasses.h"
 #include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
@@ -95,46 +96,29 @@ TEST_F(PlugEdLayout, ThePartEditSectionEndsAtTheColumnsRightEdge) {
 }
 
 TEST_F(PlugEdLayout, EveryTagTheEditorLooksUpFindsTheClassItExpects) {
-    struct Expect {
-        std::int32_t tag;
-        const char* what;
-        std::function<bool(CControl*)> is;
-    };
-    const auto container = [](CControl* c) { return unwrapped<nTableContainer>(c) != nullptr; };
-    const auto text = [](CControl* c) { return dynamic_cast<CTTText*>(c) != nullptr; };
-    const auto menu = [](CControl* c) { return dynamic_cast<nOptionMenu*>(c) != nullptr; };
-    const auto fader = [](CControl* c) { return dynamic_cast<SLineFader*>(c) != nullptr; };
-    const std::vector<Expect> expected = {
-        {kGUIPartTableContainer, "table container", container},
-        {kGUIPartEditTableContainer, "table container", container},
-        {kGUIPerfEditKitTableContainer, "table container", container},
-        {kGUILayerTableContainer, "table container", container},
-        {kGUIBankTableContainer, "table container", container},
-        {kGUIPerfTableContainer, "table container", container},
-        {kGUISoundTableContainer, "table container", container},
-        {kGUIFrame, "page", [](CControl* c) { return unwrapped<nPage>(c) != nullptr; }},
-        {kGUIResize, "resize box",
-         [](CControl* c) { return dynamic_cast<nResizeBox*>(c) != nullptr; }},
-        {kFXModDestMin, "value text", text},
-        {kFXModDestMax, "value text", text},
-        {kSFXModDestMin, "value text", text},
-        {kSFXModDestMax, "value text", text},
-        {kSFXModSource, "option menu", menu},
-        {kSoundGMAlias, "option menu", menu},
-        {kPitchBend, "line fader", fader},
-        {kModWheel, "line fader", fader},
-        {kCtrl1, "line fader", fader},
-        {kCtrl2, "line fader", fader},
-        {kCtrl3, "line fader", fader},
-        {kCtrl4, "line fader", fader},
-    };
-    for (const Expect& e : expected) {
-        SCOPED_TRACE(e.tag);
-        CControl* found = firstControl(e.tag);
-        ASSERT_NE(found, nullptr) << "no control";
-        EXPECT_TRUE(e.is(found)) << "the first control is a " << typeid(*found).name() << ", not a "
-                                 << e.what;
-    }
+    expectFirstControlClasses(*editor, {
+        {kGUIPartTableContainer, "table container", controlclass::tableContainer},
+        {kGUIPartEditTableContainer, "table container", controlclass::tableContainer},
+        {kGUIPerfEditKitTableContainer, "table container", controlclass::tableContainer},
+        {kGUILayerTableContainer, "table container", controlclass::tableContainer},
+        {kGUIBankTableContainer, "table container", controlclass::tableContainer},
+        {kGUIPerfTableContainer, "table container", controlclass::tableContainer},
+        {kGUISoundTableContainer, "table container", controlclass::tableContainer},
+        {kGUIFrame, "page", controlclass::page},
+        {kGUIResize, "resize box", controlclass::resizeBox},
+        {kFXModDestMin, "value text", controlclass::valueText},
+        {kFXModDestMax, "value text", controlclass::valueText},
+        {kSFXModDestMin, "value text", controlclass::valueText},
+        {kSFXModDestMax, "value text", controlclass::valueText},
+        {kSFXModSource, "option menu", controlclass::optionMenu},
+        {kSoundGMAlias, "option menu", controlclass::optionMenu},
+        {kPitchBend, "line fader", controlclass::lineFader},
+        {kModWheel, "line fader", controlclass::lineFader},
+        {kCtrl1, "line fader", controlclass::lineFader},
+        {kCtrl2, "line fader", controlclass::lineFader},
+        {kCtrl3, "line fader", controlclass::lineFader},
+        {kCtrl4, "line fader", controlclass::lineFader},
+    });
 }
 
 // The ids the layout itself places a control for: the System, the performance's effects, the

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/FrameworkTags.h"
@@ -225,6 +226,61 @@ const ParamInfo* keyboardTable() {
     return parlune::parluneParamTable();
 }
 
+// The placements both products' layouts share; the sound table and the layer count come once
+// per sound bank the product shows.
+ExpectedElement layerTablePlacement() {
+    return {"LayerTable",
+            {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "221"}},
+            {"kGUILayerTable"},
+            {"kGUILayerTableContainer"}};
+}
+ExpectedElement layerEditSectionPlacement() {
+    return {"LayerEditControlSection",
+            {{"x", "16"}, {"_y", "-1"}, {"width", "852"}, {"height", "414"}},
+            {nullptr},
+            {"kGUIMode"}};
+}
+ExpectedElement insertFXSectionPlacement() {
+    return {"InsertFXControlSection",
+            {{"x", "0"}, {"_y", "0"}, {"width", "284"}, {"height", "658"}},
+            {nullptr, nullptr},
+            {nullptr, nullptr}};
+}
+ExpectedElement keyboardStripPlacement() {
+    return {"Keyboard",
+            {{"_x", "9"}, {"y", "8"}, {"width", "950"}, {"height", "96"}},
+            {"kGUIKeyboard"},
+            {nullptr}};
+}
+ExpectedElement dumpOverlayPlacement() {
+    return {"DumpOverlay",
+            {{"x", "0"}, {"y", "32"}, {"width", "1184"}, {"height", "796"}},
+            {"kDumpInProgress"},
+            {"kGUIFrame"}};
+}
+ExpectedElement soundTablePlacement(std::vector<const char*> tags,
+                                    std::vector<const char*> containers) {
+    return {"SoundTable",
+            {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "710"}},
+            std::move(tags),
+            std::move(containers)};
+}
+ExpectedElement layerCountPlacement(std::vector<const char*> tags) {
+    std::vector<const char*> anyContainer(tags.size(), nullptr);
+    return {"LayerCount",
+            {{"_x", "-2"}, {"y", "2"}, {"width", "100"}, {"height", "26"}},
+            std::move(tags),
+            std::move(anyContainer)};
+}
+
+// The glyphs of the icon font the command buttons show.
+constexpr const char* kRequestGlyph = "\xEF\x83\x8B";
+constexpr const char* kSendGlyph = "\xEF\x83\x8C";
+constexpr const char* kLoadGlyph = "\xEF\x84\x94";
+constexpr const char* kSaveGlyph = "\xEF\x83\x87";
+constexpr const char* kMenuGlyph = "\xEF\x83\x8A";
+constexpr const char* kAboutGlyph = "\xEF\x84\xA9";
+
 const LayoutProduct& rackLayout() {
     static const LayoutProduct product{
         "tobrace",
@@ -256,26 +312,14 @@ const LayoutProduct& rackLayout() {
              {{"x", "0"}, {"y", "25"}, {"width", "852"}, {"height", "388"}},
              {"kGUIPerfEditKitTable"},
              {"kGUIPerfEditKitTableContainer"}},
-            {"LayerTable",
-             {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "221"}},
-             {"kGUILayerTable"},
-             {"kGUILayerTableContainer"}},
+            layerTablePlacement(),
             {"PartEditControlSection",
              {{"_x", "-1"}, {"_y", "-414"}, {"width", "645"}, {"height", "414"}},
              {nullptr},
              {"kGUIPerfPage"}},
-            {"LayerEditControlSection",
-             {{"x", "16"}, {"_y", "-1"}, {"width", "852"}, {"height", "414"}},
-             {nullptr},
-             {"kGUIMode"}},
-            {"InsertFXControlSection",
-             {{"x", "0"}, {"_y", "0"}, {"width", "284"}, {"height", "658"}},
-             {nullptr, nullptr},
-             {nullptr, nullptr}},
-            {"Keyboard",
-             {{"_x", "9"}, {"y", "8"}, {"width", "950"}, {"height", "96"}},
-             {"kGUIKeyboard"},
-             {nullptr}},
+            layerEditSectionPlacement(),
+            insertFXSectionPlacement(),
+            keyboardStripPlacement(),
             {"BankTable",
              {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "159"}},
              {"kGUIBankTable"},
@@ -284,18 +328,9 @@ const LayoutProduct& rackLayout() {
              {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "482"}},
              {"kGUIPerfTable"},
              {"kGUIPerfTableContainer"}},
-            {"SoundTable",
-             {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "710"}},
-             {"kGUISoundTable"},
-             {"kGUISoundTableContainer"}},
-            {"LayerCount",
-             {{"_x", "-2"}, {"y", "2"}, {"width", "100"}, {"height", "26"}},
-             {"kGUILayerCount"},
-             {nullptr}},
-            {"DumpOverlay",
-             {{"x", "0"}, {"y", "32"}, {"width", "1184"}, {"height", "796"}},
-             {"kDumpInProgress"},
-             {"kGUIFrame"}},
+            soundTablePlacement({"kGUISoundTable"}, {"kGUISoundTableContainer"}),
+            layerCountPlacement({"kGUILayerCount"}),
+            dumpOverlayPlacement(),
         },
         {"PartTable", "PartEditTable", "PerfEditKitTable", "LayerTable", "BankTable", "PerfTable",
          "SoundTable"},
@@ -309,14 +344,14 @@ const LayoutProduct& rackLayout() {
          {"kGUIFXParamsPage", {"INSERT", "CHORUS", "REVERB"}}},
         "kGUIPerfPage",
         2,
-        {{"kGUIRequestPerformance", "\xEF\x83\x8B"},
-         {"kGUISendPerformance", "\xEF\x83\x8C"},
-         {"kGUILoadPerformance", "\xEF\x84\x94"},
-         {"kGUISavePerformance", "\xEF\x83\x87"},
-         {"kGUIRequestSystem", "\xEF\x83\x8B"},
-         {"kGUISaveSystem", "\xEF\x83\x87"},
-         {"kGUILayerMenu", "\xEF\x83\x8A"},
-         {"kGUILoadSIFX", "\xEF\x84\x94"}},
+        {{"kGUIRequestPerformance", kRequestGlyph},
+         {"kGUISendPerformance", kSendGlyph},
+         {"kGUILoadPerformance", kLoadGlyph},
+         {"kGUISavePerformance", kSaveGlyph},
+         {"kGUIRequestSystem", kRequestGlyph},
+         {"kGUISaveSystem", kSaveGlyph},
+         {"kGUILayerMenu", kMenuGlyph},
+         {"kGUILoadSIFX", kLoadGlyph}},
         {{0, 24},
          {1209, 1229},
          {1262, 1280},
@@ -373,34 +408,14 @@ const LayoutProduct& keyboardLayout() {
              {{"x", "0"}, {"y", "25"}, {"width", "852"}, {"height", "584"}},
              {"kGUIDrumKitTable"},
              {"kGUIDrumKitTableContainer"}},
-            {"LayerTable",
-             {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "221"}},
-             {"kGUILayerTable"},
-             {"kGUILayerTableContainer"}},
-            {"LayerEditControlSection",
-             {{"x", "16"}, {"_y", "-1"}, {"width", "852"}, {"height", "414"}},
-             {nullptr},
-             {"kGUIMode"}},
-            {"InsertFXControlSection",
-             {{"x", "0"}, {"_y", "0"}, {"width", "284"}, {"height", "658"}},
-             {nullptr, nullptr},
-             {nullptr, nullptr}},
-            {"Keyboard",
-             {{"_x", "9"}, {"y", "8"}, {"width", "950"}, {"height", "96"}},
-             {"kGUIKeyboard"},
-             {nullptr}},
-            {"SoundTable",
-             {{"x", "0"}, {"y", "25"}, {"width", "418"}, {"height", "710"}},
-             {"kGUIFLSSoundTable", "kGUIRAMSoundTable"},
-             {"kGUIFLSSoundTableContainer", "kGUIRAMSoundTableContainer"}},
-            {"LayerCount",
-             {{"_x", "-2"}, {"y", "2"}, {"width", "100"}, {"height", "26"}},
-             {"kGUIFLSLayerCount", "kGUIRAMLayerCount"},
-             {nullptr, nullptr}},
-            {"DumpOverlay",
-             {{"x", "0"}, {"y", "32"}, {"width", "1184"}, {"height", "796"}},
-             {"kDumpInProgress"},
-             {"kGUIFrame"}},
+            layerTablePlacement(),
+            layerEditSectionPlacement(),
+            insertFXSectionPlacement(),
+            keyboardStripPlacement(),
+            soundTablePlacement({"kGUIFLSSoundTable", "kGUIRAMSoundTable"},
+                                {"kGUIFLSSoundTableContainer", "kGUIRAMSoundTableContainer"}),
+            layerCountPlacement({"kGUIFLSLayerCount", "kGUIRAMLayerCount"}),
+            dumpOverlayPlacement(),
         },
         {"DrumKitTable", "LayerTable", "SoundTable"},
         // The bank and program of a kit dump show for its third choice, "Use Bank/Prog".
@@ -411,21 +426,21 @@ const LayoutProduct& keyboardLayout() {
         {},
         nullptr,
         0,
-        {{"kGUIKitRequestMenu", "\xEF\x83\x8A"},
-         {"kGUIRequestDrumKit", "\xEF\x83\x8B"},
-         {"kGUISendDrumKit", "\xEF\x83\x8C"},
-         {"kGUILoadDrumKit", "\xEF\x84\x94"},
-         {"kGUISaveDrumKit", "\xEF\x83\x87"},
-         {"kGUIRequestSystem", "\xEF\x83\x8B"},
-         {"kGUISaveSystem", "\xEF\x83\x87"},
-         {"kGUILayerMenu", "\xEF\x83\x8A"},
-         {"kGUILoadKIFX", "\xEF\x84\x94"},
-         {"kGUILoadSIFX", "\xEF\x84\x94"},
-         {"kGUIRequestAllFLSSounds", "\xEF\x83\x8B"},
-         {"kGUISendAllRAMSounds", "\xEF\x83\x8C"},
-         {"kGUILoadFLSBank", "\xEF\x84\x94"},
-         {"kGUISaveRAMBank", "\xEF\x83\x87"},
-         {"kGUIAbout", "\xEF\x84\xA9"}},
+        {{"kGUIKitRequestMenu", kMenuGlyph},
+         {"kGUIRequestDrumKit", kRequestGlyph},
+         {"kGUISendDrumKit", kSendGlyph},
+         {"kGUILoadDrumKit", kLoadGlyph},
+         {"kGUISaveDrumKit", kSaveGlyph},
+         {"kGUIRequestSystem", kRequestGlyph},
+         {"kGUISaveSystem", kSaveGlyph},
+         {"kGUILayerMenu", kMenuGlyph},
+         {"kGUILoadKIFX", kLoadGlyph},
+         {"kGUILoadSIFX", kLoadGlyph},
+         {"kGUIRequestAllFLSSounds", kRequestGlyph},
+         {"kGUISendAllRAMSounds", kSendGlyph},
+         {"kGUILoadFLSBank", kLoadGlyph},
+         {"kGUISaveRAMBank", kSaveGlyph},
+         {"kGUIAbout", kAboutGlyph}},
         {// system; kit effect settings and algorithm; sound common; sound effect settings and
          // algorithm; dump targets, kit category, keyboard channel
          {0, 31},

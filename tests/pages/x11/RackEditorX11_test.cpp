@@ -6,109 +6,27 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
+#include "EditorInX11.h"
 #include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
-#include "core/GlobalPreferences.h"
 #include "device/InsertFX.h"
 #include "device/RackParamIds.h"
-#include "editor/OGLFrame.h"
-#include "kit/gui/CFrame.h"
-#include "kit/gui/CViewContainer.h"
-#include "platform/RunLoop.h"
-#include "platform/Window.h"
-#include "support/HostWindow.h"
 #include "support/XTestSupport.h"
-#include "widgets/QorSelectorButtonStrip.h"
-#include "widgets/base/CTagUpdate.h"
-#include "widgets/nPage.h"
-
-// Xlib last: its macros would break the headers above.
-#include <X11/Xlib.h>
 
 namespace pagestest {
 namespace {
 
 using namespace tobrace;
 
-constexpr int kHostX = 20;
-constexpr int kHostY = 20;
-constexpr int kWidth = 1184;
-constexpr int kHeight = 828 + 112;  // with the keyboard strip
-
-struct DrawingPath {
-    const char* name;
-    bool openGL;
-};
-
-class RackEditorX11 : public RackEditorTest, public ::testing::WithParamInterface<DrawingPath> {
-protected:
-    void beforeEditor() override {
-        GlobalPreferences::writeRegistryStringAt(QorEd::kOpenGLKey, QorEd::kOpenGLValue,
-                                                 GetParam().openGL ? "false" : "true");
-    }
-};
+using RackEditorX11 = EditorInX11<RackEditorTest>;
 
 TEST_P(RackEditorX11, EveryPageInARealWindow) {
     if (const std::string why = xtest::skipReason(false); !why.empty()) GTEST_SKIP() << why;
-    platform::setConnectionFactory(nullptr);
-    xtest::HostWindow opened =
-        xtest::openHostWindow({kHostX, kHostY, kWidth, kHeight}, "rack editor host");
-    ASSERT_NE(opened.window, nullptr);
-    auto& host = opened.connection;
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    xtest::FailurePicture failure(opened.window->id());
-
-    const std::string folder = QV_SCREENSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    const xtest::ScreenRect area{kHostX, kHostY, kWidth, kHeight};
-
-    platform::EventLoop loop;
-    platform::WindowParent parent;
-    parent.window = opened.window->id();
-    parent.loop = &loop;
-
-    // The GUI thread: the frame's connection, the host's, and the editor's idle cycle.
-    const auto pumpUntil = [&](const std::function<bool()>& done) {
-        return xtest::waitUntil(done, [&] {
-            loop.runOnce(20);
-            host->dispatch();
-            idleCycle();
-        });
-    };
-    const auto settle = [&] {
-        // A few frame periods after the last change, so both drawing paths have shown it.
-        int cycles = 0;
-        return pumpUntil([&] { return !PlugEdTestAccess::layoutDirty(*editor) && ++cycles > 12; });
-    };
-    ASSERT_TRUE(xtest::writeScreenPng(display, area, folder + "/tobrace-empty.png"));
-
-    ASSERT_TRUE(editor->open(&parent));
-    ASSERT_NE(editor->getFrame(), nullptr);
-    EXPECT_EQ(dynamic_cast<OGLFrame*>(editor->getFrame()) != nullptr, GetParam().openGL);
-    ASSERT_TRUE(settle());
-
-    const auto showPages = [&](std::int32_t tag, int number) {
-        showPagesIn(editor->getFrame(), tag, number);
-    };
-    const auto command = [&](std::int32_t tag, float value) {
-        CTagUpdate update(tag, value);
-        editor->valueChanged(&update);
-    };
-    std::vector<std::string> written;
-    const auto shoot = [&](const std::string& what) {
-        ASSERT_TRUE(settle()) << what;
-        const std::string path = folder + "/tobrace-" + GetParam().name + "-" + what + ".png";
-        ASSERT_TRUE(xtest::writeScreenPng(display, area, path)) << path;
-        written.push_back(path);
-    };
+    ASSERT_NO_FATAL_FAILURE(openInWindow("rack editor host", "tobrace"));
 
     // The three main pages; the performance page's three sub-pages and the insert effect's.
     shoot("performance");
@@ -176,18 +94,10 @@ TEST_P(RackEditorX11, EveryPageInARealWindow) {
     PlugEdTestAccess::requestRelayout(*editor);
     shoot("keyboardhidden");
 
-    editor->close();
-    XCloseDisplay(display);
-
-    // No two pictures are the same, and none is the empty window.
-    xtest::expectDistinctPictures(folder + "/tobrace-empty.png", written);
-    failure.writeIfFailed();
+    closeAndComparePictures();
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawingPaths, RackEditorX11,
-                         ::testing::Values(DrawingPath{"software", false},
-                                           DrawingPath{"opengl", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DrawingPaths, RackEditorX11, drawingPaths(), drawingPathName);
 
 }  // namespace
 }  // namespace pagestest

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KeyboardEditorFixture.h"
+#include "ControlClasses.h"
 #include "LayoutViews.h"
 #include "keyboard/ParluneParams.h"
 #include "keyboard/pages/KeyboardFocusParams.h"
@@ -105,43 +106,26 @@ TEST_F(KeyboardLayout, TheProductElementsHaveTheirSizesAndTags) {
 }
 
 TEST_F(KeyboardLayout, EveryTagTheEditorLooksUpFindsTheClassItExpects) {
-    struct Expect {
-        std::int32_t tag;
-        const char* what;
-        std::function<bool(CControl*)> is;
-    };
-    const auto container = [](CControl* c) { return unwrapped<nTableContainer>(c) != nullptr; };
-    const auto text = [](CControl* c) { return dynamic_cast<CTTText*>(c) != nullptr; };
-    const auto menu = [](CControl* c) { return dynamic_cast<nOptionMenu*>(c) != nullptr; };
-    const auto fader = [](CControl* c) { return dynamic_cast<SLineFader*>(c) != nullptr; };
-    const std::vector<Expect> expected = {
-        {kGUIDrumKitTableContainer, "table container", container},
-        {kGUILayerTableContainer, "table container", container},
-        {kGUIFLSSoundTableContainer, "table container", container},
-        {kGUIRAMSoundTableContainer, "table container", container},
-        {kGUIFrame, "page", [](CControl* c) { return unwrapped<nPage>(c) != nullptr; }},
-        {kGUIResize, "resize box",
-         [](CControl* c) { return dynamic_cast<nResizeBox*>(c) != nullptr; }},
-        {kKFXModDestMin, "value text", text},
-        {kKFXModDestMax, "value text", text},
-        {kSFXModDestMin, "value text", text},
-        {kSFXModDestMax, "value text", text},
-        {kSFXModSource, "option menu", menu},
-        {kSoundGMAlias, "option menu", menu},
-        {kPitchBend, "line fader", fader},
-        {kModWheel, "line fader", fader},
-        {kCtrl1, "line fader", fader},
-        {kCtrl2, "line fader", fader},
-        {kCtrl3, "line fader", fader},
-        {kCtrl4, "line fader", fader},
-    };
-    for (const Expect& e : expected) {
-        SCOPED_TRACE(e.tag);
-        CControl* found = firstControl(e.tag);
-        ASSERT_NE(found, nullptr) << "no control";
-        EXPECT_TRUE(e.is(found)) << "the first control is a " << typeid(*found).name() << ", not a "
-                                 << e.what;
-    }
+    expectFirstControlClasses(*editor, {
+        {kGUIDrumKitTableContainer, "table container", controlclass::tableContainer},
+        {kGUILayerTableContainer, "table container", controlclass::tableContainer},
+        {kGUIFLSSoundTableContainer, "table container", controlclass::tableContainer},
+        {kGUIRAMSoundTableContainer, "table container", controlclass::tableContainer},
+        {kGUIFrame, "page", controlclass::page},
+        {kGUIResize, "resize box", controlclass::resizeBox},
+        {kKFXModDestMin, "value text", controlclass::valueText},
+        {kKFXModDestMax, "value text", controlclass::valueText},
+        {kSFXModDestMin, "value text", controlclass::valueText},
+        {kSFXModDestMax, "value text", controlclass::valueText},
+        {kSFXModSource, "option menu", controlclass::optionMenu},
+        {kSoundGMAlias, "option menu", controlclass::optionMenu},
+        {kPitchBend, "line fader", controlclass::lineFader},
+        {kModWheel, "line fader", controlclass::lineFader},
+        {kCtrl1, "line fader", controlclass::lineFader},
+        {kCtrl2, "line fader", controlclass::lineFader},
+        {kCtrl3, "line fader", controlclass::lineFader},
+        {kCtrl4, "line fader", controlclass::lineFader},
+    });
 }
 
 // Every tag of the handler's command tables names a view of the opened editor: a control of the

@@ -5,49 +5,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "EditorInX11.h"
 #include "KeyboardEditorFixture.h"
 #include "LayoutViews.h"
-#include "PageEditorAccess.h"
-#include "core/GlobalPreferences.h"
-#include "editor/OGLFrame.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
-#include "platform/RunLoop.h"
-#include "platform/Window.h"
-#include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 #include "tables/DrumKitTable.h"
 #include "tables/PatchTable.h"
 #include "tables/TobraceTable.h"
 #include "widgets/Keyboard.h"
-#include "widgets/base/CTagUpdate.h"
 #include "widgets/nToolTips.h"
-
-// Xlib last: its macros would break the headers above.
-#include <X11/Xlib.h>
 
 namespace pagestest {
 namespace {
 
 using namespace parlune;
-
-constexpr int kHostX = 20;
-constexpr int kHostY = 20;
-constexpr int kWidth = 1184;
-constexpr int kHeight = 828 + 112;  // with the keyboard strip
-
-struct DrawingPath {
-    const char* name;
-    bool openGL;
-};
 
 // The visible views of the frame that pass `wanted`, with their rectangles in frame coordinates.
 void collectViews(CViewContainer* container, const std::function<bool(CView*)>& wanted,
@@ -76,59 +58,12 @@ std::size_t coloursIn(const CDIB& picture, const CRect& area) {
     return colours.size();
 }
 
-class KeyboardEditorX11 : public KeyboardEditorTest,
-                          public ::testing::WithParamInterface<DrawingPath> {
-protected:
-    void beforeEditor() override {
-        GlobalPreferences::writeRegistryStringAt(QorEd::kOpenGLKey, QorEd::kOpenGLValue,
-                                                 GetParam().openGL ? "false" : "true");
-    }
-};
+using KeyboardEditorX11 = EditorInX11<KeyboardEditorTest>;
 
 TEST_P(KeyboardEditorX11, EveryPageInARealWindow) {
     if (const std::string why = xtest::skipReason(false); !why.empty()) GTEST_SKIP() << why;
-    platform::setConnectionFactory(nullptr);
-    xtest::HostWindow opened =
-        xtest::openHostWindow({kHostX, kHostY, kWidth, kHeight}, "keyboard editor host");
-    ASSERT_NE(opened.window, nullptr);
-    auto& host = opened.connection;
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    xtest::FailurePicture failure(opened.window->id());
+    ASSERT_NO_FATAL_FAILURE(openInWindow("keyboard editor host", "parlune"));
 
-    const std::string folder = QV_SCREENSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    const xtest::ScreenRect area{kHostX, kHostY, kWidth, kHeight};
-
-    platform::EventLoop loop;
-    platform::WindowParent parent;
-    parent.window = opened.window->id();
-    parent.loop = &loop;
-
-    const auto pumpUntil = [&](const std::function<bool()>& done) {
-        return xtest::waitUntil(done, [&] {
-            loop.runOnce(20);
-            host->dispatch();
-            idleCycle();
-        });
-    };
-    const auto settle = [&] {
-        // A few frame periods after the last change, so both drawing paths have shown it.
-        int cycles = 0;
-        return pumpUntil(
-            [&] { return !PageEditorTestAccess::layoutDirty(*editor) && ++cycles > 12; });
-    };
-    ASSERT_TRUE(xtest::writeScreenPng(display, area, folder + "/parlune-empty.png"));
-
-    ASSERT_TRUE(editor->open(&parent));
-    ASSERT_NE(editor->getFrame(), nullptr);
-    EXPECT_EQ(dynamic_cast<OGLFrame*>(editor->getFrame()) != nullptr, GetParam().openGL);
-    ASSERT_TRUE(settle());
-
-    const auto command = [&](std::int32_t tag, float value) {
-        CTagUpdate update(tag, value);
-        editor->valueChanged(&update);
-    };
     // Each page's product elements, told apart by class (and by tag where two share one).
     const std::map<std::string, std::function<bool(CView*)>> elements = {
         {"drumkit",
@@ -144,29 +79,22 @@ TEST_P(KeyboardEditorX11, EveryPageInARealWindow) {
                     dynamic_cast<Keyboard*>(v);
          }},
     };
-    std::vector<std::string> written;
-    const auto shoot = [&](const std::string& what) {
-        ASSERT_TRUE(settle()) << what;
-        const std::string path = folder + "/parlune-" + GetParam().name + "-" + what + ".png";
-        const std::unique_ptr<CDIB> screen = xtest::screenPicture(display, area);
-        ASSERT_NE(screen, nullptr) << what;
-        ASSERT_TRUE(xtest::writeScreenPng(display, area, path)) << path;
-        written.push_back(path);
-        const auto kinds = elements.find(what);
-        if (kinds == elements.end()) return;
-        std::vector<std::pair<CView*, CRect>> found;
-        collectViews(editor->getFrame(), kinds->second, found);
-        EXPECT_FALSE(found.empty()) << what;
-        for (const auto& [view, rect] : found) {
-            // A drawn element shows its background, text and lines: several colours.
-            EXPECT_GT(coloursIn(*screen, rect), 2u)
-                << what << ": " << typeid(*view).name() << " at " << rect.left << "," << rect.top;
-        }
+    // Pictures the screen as `what`; on a page with product elements, each is drawn.
+    const auto shootPage = [&](const std::string& what) {
+        shoot(what, [&](const CDIB& screen) {
+            const auto kinds = elements.find(what);
+            if (kinds == elements.end()) return;
+            std::vector<std::pair<CView*, CRect>> found;
+            collectViews(editor->getFrame(), kinds->second, found);
+            EXPECT_FALSE(found.empty()) << what;
+            for (const auto& [view, rect] : found) {
+                // A drawn element shows its background, text and lines: several colours.
+                EXPECT_GT(coloursIn(screen, rect), 2u) << what << ": " << typeid(*view).name()
+                                                        << " at " << rect.left << "," << rect.top;
+            }
+        });
     };
 
-    const auto showPages = [&](std::int32_t tag, int number) {
-        showPagesIn(editor->getFrame(), tag, number);
-    };
     // An insert algorithm with buttons, menus and value rows on the kit's and the sound's insert
     // sections (page a + 1 shows algorithm a).
     const std::int32_t algorithm = mixedInsertAlgorithm();
@@ -177,41 +105,33 @@ TEST_P(KeyboardEditorX11, EveryPageInARealWindow) {
         showPages(tag, chosen + 1);
     };
 
-    shoot("drumkit");
+    shootPage("drumkit");
     chooseAlgorithm(kKFXInsertFXAlgo, algorithm);
-    shoot("drumkit-insert");
+    shootPage("drumkit-insert");
     chooseAlgorithm(kKFXInsertFXAlgo, -1);
     command(kGUISound, 1.0f);
-    shoot("sound");
+    shootPage("sound");
     // The layer section: the second layer's envelope modulation and second envelope.
     chooseAlgorithm(kSFXInsertFXAlgo, 0);
     showPages(kGUISelectedLayer, 1);
     showPages(kLayerModPage, 4);
     showPages(kLayerEnvPage, 1);
     showPages(kLayerEnvParamPage, 2);
-    shoot("sound-sections");
+    shootPage("sound-sections");
     chooseAlgorithm(kSFXInsertFXAlgo, -1);
     for (std::int32_t tag : {kGUISelectedLayer, kLayerModPage, kLayerEnvPage, kLayerEnvParamPage})
         showPages(tag, 0);
     command(kGUISystem, 1.0f);
-    shoot("system");
+    shootPage("system");
     command(kGUIDrumKit, 1.0f);
     command(kGUISetup, 1.0f);
-    shoot("setup");
+    shootPage("setup");
     command(kGUISetup, 0.0f);
 
-    editor->close();
-    XCloseDisplay(display);
-
-    // No two pictures are the same, and none is the empty window.
-    xtest::expectDistinctPictures(folder + "/parlune-empty.png", written);
-    failure.writeIfFailed();
+    closeAndComparePictures();
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawingPaths, KeyboardEditorX11,
-                         ::testing::Values(DrawingPath{"software", false},
-                                           DrawingPath{"opengl", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DrawingPaths, KeyboardEditorX11, drawingPaths(), drawingPathName);
 
 }  // namespace
 }  // namespace pagestest
