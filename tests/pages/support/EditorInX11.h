@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "PageEditorAccess.h"
 #include "core/GlobalPreferences.h"
 #include "editor/OGLFrame.h"
+#include "editor/OpenGLView.h"
 #include "kit/gui/CFrame.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
@@ -53,6 +55,7 @@ protected:
     static constexpr int kHeight = 828 + 112;  // with the keyboard strip
 
     void beforeEditor() override {
+        OpenGLView::setBeforeSwapHook([](OpenGLView&) { swapCount().fetch_add(1); });
         GlobalPreferences::writeRegistryStringAt(QorEd::kOpenGLKey, QorEd::kOpenGLValue,
                                                  GetParam().openGL ? "false" : "true");
     }
@@ -89,11 +92,25 @@ protected:
         });
     }
     bool settle() {
-        // A few frame periods after the last change, so both drawing paths have shown it.
+        // A few GUI cycles after the last change and, through OpenGL, two whole frames swapped
+        // after the layout came clean, so the picture shows it however late the render thread
+        // runs on a busy machine.
         int cycles = 0;
+        std::int64_t cleanAt = -1;
         return pumpUntil([&] {
-            return !PageEditorTestAccess::layoutDirty(*this->editor) && ++cycles > 12;
+            if (PageEditorTestAccess::layoutDirty(*this->editor)) {
+                cleanAt = -1;
+                return false;
+            }
+            if (cleanAt < 0) cleanAt = swaps();
+            return ++cycles > 12 && (!GetParam().openGL || swaps() >= cleanAt + 2);
         });
+    }
+    // Frames the OpenGL views have swapped since the fixture began.
+    static std::int64_t swaps() { return swapCount().load(); }
+    static std::atomic<std::int64_t>& swapCount() {
+        static std::atomic<std::int64_t> count{0};
+        return count;
     }
 
     void showPages(std::int32_t tag, int number) {
@@ -132,6 +149,7 @@ protected:
     }
 
     void TearDown() override {
+        OpenGLView::setBeforeSwapHook({});
         if (display) XCloseDisplay(display);
         display = nullptr;
         EditorTestT::TearDown();
