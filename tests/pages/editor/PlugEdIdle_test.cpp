@@ -352,8 +352,8 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
                            place(new CJSONMenu(CRect(), editor, kSoundDrumKeyMenu, nullptr))};
     Access::soundMenuRef(*editor) = menus[0];
     Access::soundDrumKeyMenuRef(*editor) = menus[1];
-    std::vector<CJSONMenu*>* userBanks[2] = {
-        &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
+    std::vector<CJSONMenu*>* userBanks[2] = {&Access::userBankSoundMenus(*editor),
+                                             &Access::userBankDrumKeyMenus(*editor)};
     for (auto* banks : userBanks)
         for (std::size_t i = 0; i < banks->size(); ++i)
             if (!(*banks)[i]) (*banks)[i] = new CJSONMenu(CRect(), editor, kSoundMenu, nullptr);
@@ -389,8 +389,8 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
 
 TEST_F(BankListIdleTest, TheBuiltSoundMenusTakeTheUserBanksOfTheList) {
     CJSONMenu* menus[2] = {Access::soundMenu(*editor), Access::soundDrumKeyMenu(*editor)};
-    const std::vector<CJSONMenu*>* userBanks[2] = {
-        &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
+    const std::vector<CJSONMenu*>* userBanks[2] = {&Access::userBankSoundMenus(*editor),
+                                                   &Access::userBankDrumKeyMenus(*editor)};
     ASSERT_NE(Access::bankTable(*editor), nullptr);
     setBanks({1, 96, 127});
     serveBanks();
@@ -484,9 +484,9 @@ protected:
             ASSERT_NE(wrapper, nullptr) << t->containerTag;
             t->container = dynamic_cast<nTableContainer*>(wrapper->getWrappedControl());
             ASSERT_NE(t->container, nullptr) << t->containerTag;
-            t->table = freshColumnsTable(*t->container, frame, CRect(0, 25, 800, 400),
-                                         t->tableTag, editor, 3, t->stride, kGUISelectedPart,
-                                         plug.get(), t->columns, 40.0f);
+            t->table =
+                freshColumnsTable(*t->container, frame, CRect(0, 25, 800, 400), t->tableTag, editor,
+                                  3, t->stride, kGUISelectedPart, plug.get(), t->columns, 40.0f);
             t->table->setRowCount(t->tableTag == kGUILayerTable ? 1 : 16);
         }
         Access::partTableRef(*editor) = partT.table;

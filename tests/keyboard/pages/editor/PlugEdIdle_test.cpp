@@ -210,8 +210,8 @@ protected:
         container = dynamic_cast<nTableContainer*>(wrapper->getWrappedControl());
         ASSERT_NE(container, nullptr);
         // A fresh table under the layout's container, with columns 0-6 of its own.
-        table = freshColumnsTable(*container, frame, CRect(0, 25, 400, 240), kGUILayerTable,
-                                  editor, 2, 112, kGUISelectedLayer, nullptr, 7, 35.0f);
+        table = freshColumnsTable(*container, frame, CRect(0, 25, 400, 240), kGUILayerTable, editor,
+                                  2, 112, kGUISelectedLayer, nullptr, 7, 35.0f);
         Access::layerTableRef(*editor) = table;
     }
     const nTableColumn& focusColumn() const { return table->getColumns().at(6); }
