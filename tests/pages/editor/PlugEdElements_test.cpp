@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "BuiltMenus.h"
 #include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
@@ -42,14 +43,6 @@ using Access = PlugEdTestAccess;
 class RackElementsTest : public ElementsOnOwnFrame<RackEditorTest, Access> {};
 
 TEST_F(RackElementsTest, EachProductElementBuildsItsViewInAnyLetterCaseAndIsRecorded) {
-    struct Case {
-        const char* name;
-        CRect rect;
-        std::int32_t tag;
-        // Checks the view's class and settings; answers what the editor recorded (the view
-        // itself when it records nothing of its own).
-        std::function<CView*(CView*)> check;
-    };
     tobrace::Plug* model = plug.get();
     TrueTypeFont* font = elementFont();
     const auto table = [&](CView* view, std::int32_t rows, std::int32_t mode, std::int32_t stride,
@@ -158,16 +151,7 @@ TEST_F(RackElementsTest, EachProductElementBuildsItsViewInAnyLetterCaseAndIsReco
         {"LAYEREDITCONTROLSECTION", CRect(16, 245, 868, 659), -1, section(16)},
         {"insertfxcontrolsection", CRect(0, 138, 284, 796), -1, section(40)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CView* view = build(c.name, c.rect, c.tag);
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->getViewSize(), c.rect);
-        if (c.tag >= 0) {
-            EXPECT_EQ(tagOf(view), c.tag);
-        }
-        EXPECT_EQ(c.check(view), view) << "recorded view";
-    }
+    buildEach(cases);
 }
 
 TEST_F(RackElementsTest, OtherNamesGoToTheFrameworksElementsAndUnknownOnesBuildNothing) {
@@ -184,20 +168,6 @@ TEST_F(RackElementsTest, OtherNamesGoToTheFrameworksElementsAndUnknownOnesBuildN
 // ---- The menus made after the build
 // --------------------------------------------------------------
 
-// The entries of a menu as text: a title, "-" for a separator, "title>" when it opens a submenu.
-std::vector<std::string> entriesOf(const COptionMenu* menu) {
-    std::vector<std::string> titles;
-    if (!menu) return titles;
-    for (std::int32_t i = 0; i < menu->getNbEntries(); ++i) {
-        const CMenuItem* item = menu->getEntry(i);
-        if (item->isSeparator())
-            titles.push_back("-");
-        else
-            titles.push_back(item->getTitle() + (item->getSubmenu() ? ">" : ""));
-    }
-    return titles;
-}
-
 COptionMenu* submenuOf(const COptionMenu* menu, const std::string& title) {
     for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i) {
         const CMenuItem* item = menu->getEntry(i);
@@ -208,58 +178,9 @@ COptionMenu* submenuOf(const COptionMenu* menu, const std::string& title) {
 
 using Titles = std::vector<std::string>;
 
-// A popup menu after the build: hidden, a child of the frame, with its tag.
-void expectHiddenInFrame(PlugEd& editor, COptionMenu* menu, std::int32_t tag) {
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(menu->getParentView(), static_cast<CView*>(editor.getFrame()));
-    EXPECT_EQ(menu->getTag(), tag);
-    EXPECT_EQ(menu->getListener(), static_cast<CControlListener*>(&editor));
-}
-
 // The rack's resources with some replaced or left out (null data), for a model whose JSON
 // trees differ from the shipped ones. The model reads its trees once, when it is made.
-class RackMenusTest : public RackEditorTest {
-protected:
-    // The menus as the build leaves them: no idle yet (the first one adds the device's user
-    // banks to the two sound menus).
-    bool open() { return editor->open(nullptr) && editor->getFrame() != nullptr; }
-
-    struct Replacement {
-        const char* name;
-        const char* json;  // null: the resource is missing
-    };
-
-    // Makes the fixture's model again over the product's resources with the replacements.
-    void remakeModel(std::vector<Replacement> replacements) {
-        plug.reset();
-        editor = nullptr;
-        const platform::ResourceTable& shipped = tobraceResources();
-        entries.clear();
-        for (std::size_t i = 0; i < shipped.count; ++i) {
-            const platform::ResourceEntry& entry = shipped.entries[i];
-            bool replaced = false;
-            for (const Replacement& r : replacements) {
-                if (strcasecmp(r.name, entry.name) != 0) continue;
-                replaced = true;
-                if (r.json)
-                    entries.push_back({entry.name, entry.type,
-                                       reinterpret_cast<const unsigned char*>(r.json),
-                                       std::strlen(r.json)});
-            }
-            if (!replaced) entries.push_back(entry);
-        }
-        table = {entries.data(), entries.size()};
-        platform::setModuleResources(&table);
-        plug = std::make_unique<tobrace::Plug>(testsupport::FakeHost::callback);
-        host.attach(plug->getAeffect());
-        editor = dynamic_cast<PlugEd*>(plug->getPlugEd());
-        ASSERT_NE(editor, nullptr);
-    }
-
-    std::vector<platform::ResourceEntry> entries;
-    platform::ResourceTable table{};
-};
+class RackMenusTest : public RemadeModelTest<RackEditorTest, kRackEditorProduct> {};
 
 TEST_F(RackMenusTest, TheFocusMenusListThePartAndLayerParameterNames) {
     ASSERT_TRUE(open());

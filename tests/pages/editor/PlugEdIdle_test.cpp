@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "EditorGestureFixture.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/RackParamIds.h"
@@ -35,32 +36,10 @@ using tobrace::PlugEd;
 using Access = tobrace::PlugEdTestAccess;
 using namespace tobrace;  // the rack's ids
 
-class EditorGestureTest : public RackEditorTest {
+class EditorGestureTest : public GestureTest<RackEditorTest> {
 protected:
     void link(std::initializer_list<std::int32_t> ids, bool on) {
         for (std::int32_t id : ids) plug->setParamLinked(id, on);
-    }
-    // One drag of the editor's control `tag`: the gesture's start, each id set to its value
-    // (as the spreading handler would), the gesture's end.
-    void drag(std::int32_t tag, const std::vector<std::pair<std::int32_t, float>>& values) {
-        editor->beginEdit(tag);
-        for (const auto& [id, value] : values) plug->setParameterAutomated(id, value);
-        editor->endEdit(tag);
-    }
-    std::vector<std::int32_t> undoIndices() const {
-        std::vector<std::int32_t> indices;
-        for (const UndoEntry& entry : plug->undoEntries()) indices.push_back(entry.index);
-        return indices;
-    }
-    static long countOf(const std::vector<std::int32_t>& list, std::int32_t value) {
-        return std::count(list.begin(), list.end(), value);
-    }
-    // How often the host heard `opcode` for `index`.
-    long hostCalls(VstInt32 opcode, std::int32_t index) const {
-        const auto calls = host.calls();
-        return std::count_if(calls.begin(), calls.end(), [&](const testsupport::HostCall& c) {
-            return c.opcode == opcode && c.index == index;
-        });
     }
 };
 
@@ -308,25 +287,7 @@ TEST_F(EditorGestureTest, ClosingTheWindowDuringALinkedDragEndsWhatTheDragOpened
 
 // ---- With the window open ---------------------------------------------------------------------
 
-TrueTypeFont* tableFont() {
-    return const_cast<TrueTypeFont*>(getTrueTypeFont("Montserrat-Bold"));
-}
-
-class OpenEditorIdleTest : public EditorGestureTest {
-protected:
-    void SetUp() override {
-        EditorGestureTest::SetUp();
-        ASSERT_TRUE(open());
-        frame = editor->getFrame();
-    }
-    // A view the element builder would make, placed in the frame (which owns it).
-    template <typename T>
-    T* place(T* view) {
-        frame->addView(view);
-        return view;
-    }
-    CFrame* frame = nullptr;
-};
+using OpenEditorIdleTest = OpenIdleTest<EditorGestureTest>;
 
 TEST_F(OpenEditorIdleTest, ADrumKeyDragBracketsEverySelectedKeyAndBankOrProgramOnlySelects) {
     auto* table = place(new DrumKitTable(CRect(0, 0, 400, 300), frame, kGUIPerfEditKitTable, editor,
@@ -368,29 +329,8 @@ TEST_F(OpenEditorIdleTest, ADrumKeyDragBracketsEverySelectedKeyAndBankOrProgramO
 
 // The bank lists of the device id: tests set them under the store's busy mark, as the bank
 // commands do.
-class BankListIdleTest : public OpenEditorIdleTest {
+class BankListIdleTest : public LayerBanksTest<OpenEditorIdleTest> {
 protected:
-    void SetUp() override {
-        OpenEditorIdleTest::SetUp();
-        store = &plug->bankStore();
-        list = store->getList(plug->getDeviceId());
-        ASSERT_NE(list, nullptr) << "the instance's device id has no bank list";
-    }
-    // Banks numbered as given; bank i's sounds have layer counts summing to layers[i].
-    void setBanks(const std::vector<int>& numbers, const std::vector<int>& layers = {}) {
-        ASSERT_TRUE(store->tryLock());
-        list->clear();
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            Bank bank(numbers[i], "B", 128, 32);
-            int left = i < layers.size() ? layers[i] : 0;
-            for (BankSound& sound : bank.sounds) {
-                sound.layers = std::min(left, 16);
-                left -= sound.layers;
-            }
-            list->push_back(std::move(bank));
-        }
-        store->unlock();
-    }
     // withTable: the bank table (and the sound menus' user banks) too.
     void serveBanks(bool withTable = true) {
         editor->bankListsChanged.testAndSet();
@@ -403,8 +343,6 @@ protected:
             out.push_back(menu.getEntry(i)->getTitle());
         return out;
     }
-    Banks* store = nullptr;
-    BankListPtr list;
 };
 
 TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothSoundMenus) {
@@ -414,8 +352,8 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
                            place(new CJSONMenu(CRect(), editor, kSoundDrumKeyMenu, nullptr))};
     Access::soundMenuRef(*editor) = menus[0];
     Access::soundDrumKeyMenuRef(*editor) = menus[1];
-    std::vector<CJSONMenu*>* userBanks[2] = {
-        &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
+    std::vector<CJSONMenu*>* userBanks[2] = {&Access::userBankSoundMenus(*editor),
+                                             &Access::userBankDrumKeyMenus(*editor)};
     for (auto* banks : userBanks)
         for (std::size_t i = 0; i < banks->size(); ++i)
             if (!(*banks)[i]) (*banks)[i] = new CJSONMenu(CRect(), editor, kSoundMenu, nullptr);
@@ -451,8 +389,8 @@ TEST_F(BankListIdleTest, TheUserBanksOfTheListReplaceEveryRamAndCardEntryInBothS
 
 TEST_F(BankListIdleTest, TheBuiltSoundMenusTakeTheUserBanksOfTheList) {
     CJSONMenu* menus[2] = {Access::soundMenu(*editor), Access::soundDrumKeyMenu(*editor)};
-    const std::vector<CJSONMenu*>* userBanks[2] = {
-        &Access::userBankSoundMenus(*editor), &Access::userBankDrumKeyMenus(*editor)};
+    const std::vector<CJSONMenu*>* userBanks[2] = {&Access::userBankSoundMenus(*editor),
+                                                   &Access::userBankDrumKeyMenus(*editor)};
     ASSERT_NE(Access::bankTable(*editor), nullptr);
     setBanks({1, 96, 127});
     serveBanks();
@@ -539,6 +477,7 @@ protected:
     };
     void SetUp() override {
         OpenEditorIdleTest::SetUp();
+        if (HasFatalFailure()) return;
         for (Table* t : {&partT, &partEditT, &layerT}) {
             CControl* control = firstControl(t->containerTag);
             auto* wrapper = dynamic_cast<iControlWrapper*>(control);
@@ -546,14 +485,8 @@ protected:
             t->container = dynamic_cast<nTableContainer*>(wrapper->getWrappedControl());
             ASSERT_NE(t->container, nullptr) << t->containerTag;
             t->table =
-                new TobraceTable(CRect(0, 25, 800, 400), frame, t->tableTag, editor, editor,
-                                 tableFont(), 16, 3, t->stride, kGUISelectedPart, plug.get());
-            t->container->setTable(t->table);
-            t->container->addView(t->table);
-            for (std::int32_t i = 0; i < t->columns; ++i)
-                t->container->addValueTextColumn("OLD", i, 40.0f * static_cast<float>(i), 40.0f,
-                                                 9000 + i, false, false, -1, 0xff808080u,
-                                                 0xff808080u, 1, true);
+                freshColumnsTable(*t->container, frame, CRect(0, 25, 800, 400), t->tableTag, editor,
+                                  3, t->stride, kGUISelectedPart, plug.get(), t->columns, 40.0f);
             t->table->setRowCount(t->tableTag == kGUILayerTable ? 1 : 16);
         }
         Access::partTableRef(*editor) = partT.table;
@@ -565,11 +498,7 @@ protected:
     }
     // The heading's title as the next drawing shows it.
     static std::string heading(const Table& t, std::size_t position) {
-        nTableHeading* h = t.container->getHeadings().at(position);
-        CDIB image(200, 40, false);
-        COffscreenContext context(&image);
-        h->draw(&context);
-        return h->getText();
+        return drawnHeading(*t.container, position);
     }
     Table partT{kGUIPartTableContainer, kGUIPartTable, 50, 11};
     Table partEditT{kGUIPartEditTableContainer, kGUIPartEditTable, 50, 2};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LearnProbes.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/InsertFX.h"
@@ -75,69 +76,13 @@ TEST(PlugEdInsertFXTags, AnAlgorithmTagMapsToItsSidesSlotAndOtherTagsStay) {
 // The editor open on the layout, with learnable probe controls for chosen tags added to the
 // frame and to the editor's registry, and the process's MIDI map and controller-channel settings
 // under the test's control.
-class LearnMarksTest : public RackEditorTest {
+class LearnMarksTest : public LearnProbeTest<RackEditorTest, kRackEditorProduct, Access> {
 protected:
-    void SetUp() override {
-        RackEditorTest::SetUp();
-        ASSERT_TRUE(open());
-        tobrace::midiMap().setLearnTarget(-1);
-    }
-    void TearDown() override {
-        clearMap();
-        tobrace::midiMap().setLearnTarget(-1);
-        RackEditorTest::TearDown();
-    }
-
-    // One probe per tag (a learnable kick button), registered after the layout's controls.
-    void addProbes(const std::vector<std::int32_t>& tags) {
-        CFrame* frame = editor->getFrame();
-        auto* box = new CGViewContainer(CRect(0, 0, 10, 10), frame);
-        for (const std::int32_t tag : tags) {
-            auto* probe = new nKickButton(CRect(0, 0, 10, 10), editor, tag, 10.0f, nullptr);
-            box->addView(probe);
-            probes[tag] = probe;
-        }
-        frame->addView(box);
-        editor->registerViews(box->getFirstView());
-    }
-
     void setChannelModes(const char* partSetting, const char* layerSetting) {
         preferences().setString("Part Param CC Chan", partSetting);
         preferences().setString("Layer Param CC Chan", layerSetting);
         plug->readPreferences();
     }
-
-    static void mapController(std::int32_t controller, std::int32_t id) {
-        tobrace::midiMap().setLearnTarget(id);
-        ASSERT_TRUE(tobrace::midiMap().learn(controller));
-    }
-
-    static void clearMap() {
-        MIDIMap& map = tobrace::midiMap();
-        for (const std::int32_t id : map.table())
-            if (id != -1) map.unlearn(id);
-    }
-
-    // The probes whose mark is on.
-    std::set<std::int32_t> markedProbes() const {
-        std::set<std::int32_t> marked;
-        for (const auto& [tag, probe] : probes)
-            if (probe->getMIDILearn()) marked.insert(tag);
-        return marked;
-    }
-
-    // The probes in the editor's learn list.
-    std::set<std::int32_t> collectedProbes() const {
-        std::set<std::int32_t> collected;
-        const auto& list = Access::learnControls(*editor);
-        for (const auto& [tag, probe] : probes)
-            if (std::find(list.begin(), list.end(), static_cast<nCanMIDILearn*>(probe)) !=
-                list.end())
-                collected.insert(tag);
-        return collected;
-    }
-
-    std::map<std::int32_t, nKickButton*> probes;
 };
 
 TEST_F(LearnMarksTest, AMappedControllerMarksTheControlsItDrivesUnderEachChannelSetting) {

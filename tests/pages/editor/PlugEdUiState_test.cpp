@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "core/JsonText.h"
@@ -25,24 +26,6 @@ namespace {
 
 using tobrace::PlugEd;
 using Access = tobrace::PlugEdTestAccess;
-
-// Every view of class T below the container, depth first, in child order.
-template <typename T>
-void collect(CViewContainer* container, std::vector<T*>& out) {
-    if (!container) return;
-    for (int i = 0; i < container->getNbViews(); ++i) {
-        CView* view = container->getView(i);
-        if (auto* typed = dynamic_cast<T*>(view)) out.push_back(typed);
-        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collect(inner, out);
-    }
-}
-
-template <typename T>
-std::vector<T*> viewsOf(CViewContainer* container) {
-    std::vector<T*> out;
-    collect(container, out);
-    return out;
-}
 
 JsonPtr parsed(const std::string& text) {
     JsonPtr tree = parseJson(text);

@@ -1,7 +1,10 @@
 #pragma once
 // What the layout tests of either product use to walk an opened editor's views.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,23 @@ inline void collect(CViewContainer* container, std::vector<CView*>& views) {
 }
 
 // A view's tag: a control's, or a table's or page's (-1: none).
+// Every view of class T below the container, depth first, in child order.
+template <typename T>
+void collectOfClass(CViewContainer* container, std::vector<T*>& out) {
+    if (!container) return;
+    for (int i = 0; i < container->getNbViews(); ++i) {
+        CView* view = container->getView(i);
+        if (auto* typed = dynamic_cast<T*>(view)) out.push_back(typed);
+        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collectOfClass(inner, out);
+    }
+}
+template <typename T>
+std::vector<T*> viewsOf(CViewContainer* container) {
+    std::vector<T*> out;
+    collectOfClass(container, out);
+    return out;
+}
+
 inline std::int32_t tagOf(CView* view) {
     if (auto* control = dynamic_cast<CControl*>(view)) return control->getTag();
     if (auto* control = dynamic_cast<iControl*>(view)) return control->getTag();
@@ -110,6 +130,29 @@ protected:
                                                   CPoint(), CPoint(), attributes);
         if (view) frame->addView(view);
         return view;
+    }
+
+    // One element of a layout: its name (in any letter case), place and tag (-1: none), and a
+    // check of the view's class and settings that answers what the editor recorded (the view
+    // itself when it records nothing of its own).
+    struct Case {
+        const char* name;
+        CRect rect;
+        std::int32_t tag;
+        std::function<CView*(CView*)> check;
+    };
+    // Builds each case's element: made at its place with its tag, checked and recorded.
+    void buildEach(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CView* view = build(c.name, c.rect, c.tag);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->getViewSize(), c.rect);
+            if (c.tag >= 0) {
+                EXPECT_EQ(tagOf(view), c.tag);
+            }
+            EXPECT_EQ(c.check(view), view) << "recorded view";
+        }
     }
 
     std::unique_ptr<CFrame> frame;

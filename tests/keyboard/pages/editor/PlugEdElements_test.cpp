@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "BuiltMenus.h"
 #include "KeyboardEditorFixture.h"
 #include "LayoutViews.h"
 #include "PlugEdAccess.h"
@@ -41,14 +42,6 @@ using Access = PlugEdTestAccess;
 class KeyboardElementsTest : public ElementsOnOwnFrame<KeyboardEditorTest, Access> {};
 
 TEST_F(KeyboardElementsTest, EachKeyboardElementBuildsItsViewInAnyLetterCaseAndIsRecorded) {
-    struct Case {
-        const char* name;
-        CRect rect;
-        std::int32_t tag;
-        // Checks the view's class and settings; answers what the editor recorded (the view
-        // itself when it records nothing of its own).
-        std::function<CView*(CView*)> check;
-    };
     DevicePlug* model = plug.get();
     TrueTypeFont* font = elementFont();
     const auto soundTable = [&](CView* view) {
@@ -134,16 +127,7 @@ TEST_F(KeyboardElementsTest, EachKeyboardElementBuildsItsViewInAnyLetterCaseAndI
         {"LayerEditControlSection", CRect(16, 245, 868, 659), -1, seeThrough},
         {"insertfxcontrolsection", CRect(0, 138, 284, 796), -1, seeThrough},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CView* view = build(c.name, c.rect, c.tag);
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->getViewSize(), c.rect);
-        if (c.tag >= 0) {
-            EXPECT_EQ(tagOf(view), c.tag);
-        }
-        EXPECT_EQ(c.check(view), view) << "recorded view";
-    }
+    ASSERT_NO_FATAL_FAILURE(buildEach(cases));
     // Each sound table and layer-count display went to its own slot: the later build of the
     // other tag replaced nothing.
     EXPECT_NE(Access::flsSoundTable(*editor), Access::ramSoundTable(*editor));
@@ -175,56 +159,12 @@ TEST_F(KeyboardElementsTest, TheRacksOwnElementsAreNotKeyboardElements) {
 
 // ---- The menus made after the build ------------------------------------------------------------
 
-std::vector<std::string> entriesOf(const COptionMenu* menu) {
-    std::vector<std::string> titles;
-    for (std::int32_t i = 0; menu && i < menu->getNbEntries(); ++i) {
-        const CMenuItem* item = menu->getEntry(i);
-        if (item->isSeparator())
-            titles.push_back("-");
-        else
-            titles.push_back(item->getTitle() + (item->getSubmenu() ? ">" : ""));
-    }
-    return titles;
-}
-
-void expectHiddenMenu(PlugEd& editor, const COptionMenu* menu, std::int32_t tag) {
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(menu->getParentView(), static_cast<CView*>(editor.getFrame()));
-    EXPECT_EQ(menu->getTag(), tag);
-    EXPECT_EQ(menu->getListener(), static_cast<CControlListener*>(&editor));
-}
-
 // The keyboard's model made again over its resources with the factory banks replaced.
-class KeyboardMenusTest : public KeyboardEditorTest {
+class KeyboardMenusTest : public RemadeModelTest<KeyboardEditorTest, kKeyboardEditorProduct> {
 protected:
-    // The menus as the build leaves them (no idle yet).
-    bool open() { return editor->open(nullptr) && editor->getFrame() != nullptr; }
-
     void remakeModelWithFactoryBanks(const char* json) {
-        plug.reset();
-        editor = nullptr;
-        const platform::ResourceTable& shipped = parluneResources();
-        entries.clear();
-        for (std::size_t i = 0; i < shipped.count; ++i) {
-            const platform::ResourceEntry& entry = shipped.entries[i];
-            if (strcasecmp(entry.name, "vexafactorybanks") == 0)
-                entries.push_back({entry.name, entry.type,
-                                   reinterpret_cast<const unsigned char*>(json),
-                                   std::strlen(json)});
-            else
-                entries.push_back(entry);
-        }
-        table = {entries.data(), entries.size()};
-        platform::setModuleResources(&table);
-        plug = std::make_unique<parlune::Plug>(testsupport::FakeHost::callback);
-        host.attach(plug->getAeffect());
-        editor = dynamic_cast<PlugEd*>(plug->getPlugEd());
-        ASSERT_NE(editor, nullptr);
+        remakeModel({{"vexafactorybanks", json}});
     }
-
-    std::vector<platform::ResourceEntry> entries;
-    platform::ResourceTable table{};
 };
 
 // The shipped layout builds every keyboard element once: the two sound tables and layer-count
@@ -247,7 +187,7 @@ TEST_F(KeyboardMenusTest, TheLayoutRecordsEachKeyboardElementInItsSlot) {
 TEST_F(KeyboardMenusTest, TheFocusMenuListsTheWaveformTagFirstThenTheLayerOneIds) {
     ASSERT_TRUE(open());
     COptionMenu* menu = Access::focusLayerParamMenu(*editor);
-    expectHiddenMenu(*editor, menu, kFocusLayerParamMenu);
+    expectHiddenInFrame(*editor, menu, kFocusLayerParamMenu);
     ASSERT_EQ(menu->getNbEntries(), 111);
     // The keyboard's layer ids are the rack's moved down by 815; the waveform goes through the
     // keyboard's own waveform tag.
@@ -281,7 +221,7 @@ TEST_F(KeyboardMenusTest, SixEmptyMenusFollowTheFocusMenuInTheFrameAndNoPartMenu
     ASSERT_GE(previous, 0);
     for (const auto& m : menus) {
         SCOPED_TRACE(m.tag);
-        expectHiddenMenu(*editor, m.menu, m.tag);
+        expectHiddenInFrame(*editor, m.menu, m.tag);
         EXPECT_EQ(m.menu->getNbEntries(), 0);
         // In this order, right after the focus menu.
         EXPECT_EQ(frame->getView(previous + 1), static_cast<CView*>(m.menu));
@@ -292,7 +232,7 @@ TEST_F(KeyboardMenusTest, SixEmptyMenusFollowTheFocusMenuInTheFrameAndNoPartMenu
 TEST_F(KeyboardMenusTest, TheWaveformMenusFirstCategoryIsEveryLayersRememberedSubmenu) {
     ASSERT_TRUE(open());
     CJSONMenu* waves = Access::waveformMenu(*editor);
-    expectHiddenMenu(*editor, waves, kWaveformMenu);
+    expectHiddenInFrame(*editor, waves, kWaveformMenu);
     ASSERT_GT(waves->getNbEntries(), 0);
     COptionMenu* group = waves->getEntry(0)->getSubmenu();
     ASSERT_NE(group, nullptr);
@@ -340,7 +280,7 @@ TEST_F(KeyboardMenusTest, FactoryBanksGiveTheKitRequestAndDrumKeyMenus) {
     })");
     ASSERT_TRUE(open());
     COptionMenu* kits = Access::kitRequestMenu(*editor);
-    expectHiddenMenu(*editor, kits, kKitRequestMenu);
+    expectHiddenInFrame(*editor, kits, kKitRequestMenu);
     EXPECT_EQ(entriesOf(kits),
               (std::vector<std::string>{"SongEditKit", "RthmEditKit", "Use Bank/Prog", "-",
                                         "kits01>", "kits03>"}));
@@ -349,7 +289,7 @@ TEST_F(KeyboardMenusTest, FactoryBanksGiveTheKitRequestAndDrumKeyMenus) {
     EXPECT_EQ(entriesOf(kitSub), (std::vector<std::string>{"004 : Kit A"}));
 
     CJSONMenu* drumKeys = Access::soundDrumKeyMenu(*editor);
-    expectHiddenMenu(*editor, drumKeys, kSoundDrumKeyMenu);
+    expectHiddenInFrame(*editor, drumKeys, kSoundDrumKeyMenu);
     // The flash and RAM banks lead, then the factory banks.
     EXPECT_EQ(entriesOf(drumKeys),
               (std::vector<std::string>{"FLS001>", "RAM002>", "kits01>", "snd002>", "PRF010>"}));

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "EditorGestureFixture.h"
 #include "KeyboardEditorFixture.h"
 #include "PlugEdAccess.h"
 #include "device/Banks.h"
@@ -33,29 +34,8 @@ namespace {
 using Access = parlune::PlugEdTestAccess;
 using namespace parlune;  // the keyboard's ids
 
-class KeyboardGestureTest : public KeyboardEditorTest {
+class KeyboardGestureTest : public GestureTest<KeyboardEditorTest> {
 protected:
-    // One drag of the editor's control `tag`: the gesture's start, each id set to its value
-    // (as the spreading handler would), the gesture's end.
-    void drag(std::int32_t tag, const std::vector<std::pair<std::int32_t, float>>& values) {
-        editor->beginEdit(tag);
-        for (const auto& [id, value] : values) plug->setParameterAutomated(id, value);
-        editor->endEdit(tag);
-    }
-    std::vector<std::int32_t> undoIndices() const {
-        std::vector<std::int32_t> indices;
-        for (const UndoEntry& entry : plug->undoEntries()) indices.push_back(entry.index);
-        return indices;
-    }
-    static long countOf(const std::vector<std::int32_t>& list, std::int32_t value) {
-        return std::count(list.begin(), list.end(), value);
-    }
-    long hostCalls(VstInt32 opcode, std::int32_t index) const {
-        const auto calls = host.calls();
-        return std::count_if(calls.begin(), calls.end(), [&](const testsupport::HostCall& c) {
-            return c.opcode == opcode && c.index == index;
-        });
-    }
     void forget() {
         plug->clearUndoHistory();
         host.clear();
@@ -159,24 +139,7 @@ TEST_F(KeyboardGestureTest, TheTouchedLayerColumnBecomesTheFocusAndShowsItsModul
 
 // ---- With the window open ---------------------------------------------------------------------
 
-TrueTypeFont* tableFont() {
-    return const_cast<TrueTypeFont*>(getTrueTypeFont("Montserrat-Bold"));
-}
-
-class KeyboardOpenIdleTest : public KeyboardGestureTest {
-protected:
-    void SetUp() override {
-        KeyboardGestureTest::SetUp();
-        ASSERT_TRUE(open());
-        frame = editor->getFrame();
-    }
-    template <typename T>
-    T* place(T* view) {
-        frame->addView(view);
-        return view;
-    }
-    CFrame* frame = nullptr;
-};
+using KeyboardOpenIdleTest = OpenIdleTest<KeyboardGestureTest>;
 
 TEST_F(KeyboardOpenIdleTest, ADrumKeyDragBracketsTheSelectedKeysByColumn) {
     auto* table = place(new DrumKitTable(CRect(0, 0, 400, 300), frame, kGUIDrumKitTable, editor,
@@ -241,28 +204,18 @@ class KeyboardFocusColumnTest : public KeyboardOpenIdleTest {
 protected:
     void SetUp() override {
         KeyboardOpenIdleTest::SetUp();
+        if (HasFatalFailure()) return;
         auto* wrapper = dynamic_cast<iControlWrapper*>(firstControl(kGUILayerTableContainer));
         ASSERT_NE(wrapper, nullptr);
         container = dynamic_cast<nTableContainer*>(wrapper->getWrappedControl());
         ASSERT_NE(container, nullptr);
         // A fresh table under the layout's container, with columns 0-6 of its own.
-        table = new TobraceTable(CRect(0, 25, 400, 240), frame, kGUILayerTable, editor, editor,
-                                 tableFont(), 16, 2, 112, kGUISelectedLayer, nullptr);
-        container->setTable(table);
-        container->addView(table);
-        for (std::int32_t i = 0; i < 7; ++i)
-            container->addValueTextColumn("OLD", i, 35.0f * static_cast<float>(i), 35.0f, 9000 + i,
-                                          false, false, -1, 0xff808080u, 0xff808080u, 1, true);
+        table = freshColumnsTable(*container, frame, CRect(0, 25, 400, 240), kGUILayerTable, editor,
+                                  2, 112, kGUISelectedLayer, nullptr, 7, 35.0f);
         Access::layerTableRef(*editor) = table;
     }
     const nTableColumn& focusColumn() const { return table->getColumns().at(6); }
-    std::string heading() const {
-        nTableHeading* h = container->getHeadings().at(6);
-        CDIB image(200, 40, false);
-        COffscreenContext context(&image);
-        h->draw(&context);
-        return h->getText();
-    }
+    std::string heading() const { return drawnHeading(*container, 6); }
     void setLayers(float count) {
         plug->setParameter(kSoundNumLayers, plug->plainToNormalized(kSoundNumLayers, count));
     }
@@ -310,13 +263,11 @@ TEST_F(KeyboardFocusColumnTest, TheEnableFocusWithMatchingRowsRebuildsNothingAny
 }
 
 // The device id's bank list, set under the store's busy mark as the bank commands do.
-class KeyboardBankIdleTest : public KeyboardOpenIdleTest {
+class KeyboardBankIdleTest : public LayerBanksTest<KeyboardOpenIdleTest> {
 protected:
     void SetUp() override {
-        KeyboardOpenIdleTest::SetUp();
-        store = &plug->bankStore();
-        list = store->getList(plug->getDeviceId());
-        ASSERT_NE(list, nullptr) << "the instance's device id has no bank list";
+        LayerBanksTest::SetUp();
+        if (HasFatalFailure()) return;
         for (std::size_t i = 0; i < 2; ++i) {
             displays[i] = place(new nToolTips(
                 CRect(0, 0, 80, 20), i == 0 ? kGUIFLSLayerCount : kGUIRAMLayerCount, tableFont()));
@@ -325,21 +276,6 @@ protected:
         Access::flsLayerCountDisplayRef(*editor) = displays[0];
         Access::ramLayerCountDisplayRef(*editor) = displays[1];
     }
-    // Banks numbered as given; bank i's sounds have layer counts summing to layers[i].
-    void setBanks(const std::vector<int>& numbers, const std::vector<int>& layers) {
-        ASSERT_TRUE(store->tryLock());
-        list->clear();
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            Bank bank(numbers[i], "B", 128, 32);
-            int left = i < layers.size() ? layers[i] : 0;
-            for (BankSound& sound : bank.sounds) {
-                sound.layers = std::min(left, 16);
-                left -= sound.layers;
-            }
-            list->push_back(std::move(bank));
-        }
-        store->unlock();
-    }
     void serveBanks() {
         editor->bankListsChanged.testAndSet();
         idleCycle();
@@ -347,8 +283,6 @@ protected:
     std::string text(std::size_t i) const { return displays[i]->getShownText(); }
     std::uint32_t colour(std::size_t i) const { return displays[i]->getColour(); }
 
-    Banks* store = nullptr;
-    BankListPtr list;
     nToolTips* displays[2] = {};
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KeyboardEditorFixture.h"
+#include "LearnProbes.h"
 #include "PlugEdAccess.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
@@ -100,12 +101,12 @@ TrueTypeFont* tableFont() {
 // The editor open on the layout, with learnable probe controls for chosen tags, the layer and
 // drum-kit tables recording their marks, and the process's MIDI map and layer channel setting
 // under the test's control.
-class KeyboardLearnTest : public KeyboardEditorTest {
+class KeyboardLearnTest
+    : public LearnProbeTest<KeyboardEditorTest, kKeyboardEditorProduct, Access> {
 protected:
     void SetUp() override {
-        KeyboardEditorTest::SetUp();
-        ASSERT_TRUE(open());
-        parlune::midiMap().setLearnTarget(-1);
+        LearnProbeTest::SetUp();
+        if (HasFatalFailure()) return;
         clearMap();
         CFrame* frame = editor->getFrame();
         layers = new MarkRecorder<TobraceTable>(CRect(0, 0, 400, 240), frame, kGUILayerTable,
@@ -118,52 +119,10 @@ protected:
         Access::layerTableRef(*editor) = layers;
         Access::drumKitTableRef(*editor) = kit;
     }
-    void TearDown() override {
-        clearMap();
-        parlune::midiMap().setLearnTarget(-1);
-        KeyboardEditorTest::TearDown();
-    }
-
-    // One probe per tag (a learnable kick button), registered after the layout's controls.
-    void addProbes(const std::vector<std::int32_t>& tags) {
-        CFrame* frame = editor->getFrame();
-        auto* box = new CGViewContainer(CRect(0, 0, 10, 10), frame);
-        for (const std::int32_t tag : tags) {
-            auto* probe = new nKickButton(CRect(0, 0, 10, 10), editor, tag, 10.0f, nullptr);
-            box->addView(probe);
-            probes[tag] = probe;
-        }
-        frame->addView(box);
-        editor->registerViews(box->getFirstView());
-    }
     void setLayerChannelMode(const char* setting) {
         preferences().setString("Layer Param CC Chan", setting);
         plug->readPreferences();
         ASSERT_EQ(plug->isLayerParamCCChannelLayerNum(), std::string(setting) == "Layer Num");
-    }
-    static void mapController(std::int32_t controller, std::int32_t id) {
-        parlune::midiMap().setLearnTarget(id);
-        ASSERT_TRUE(parlune::midiMap().learn(controller));
-    }
-    static void clearMap() {
-        MIDIMap& map = parlune::midiMap();
-        for (const std::int32_t id : map.table())
-            if (id != -1) map.unlearn(id);
-    }
-    std::set<std::int32_t> markedProbes() const {
-        std::set<std::int32_t> marked;
-        for (const auto& [tag, probe] : probes)
-            if (probe->getMIDILearn()) marked.insert(tag);
-        return marked;
-    }
-    std::set<std::int32_t> collectedProbes() const {
-        std::set<std::int32_t> collected;
-        const auto& list = Access::learnControls(*editor);
-        for (const auto& [tag, probe] : probes)
-            if (std::find(list.begin(), list.end(), static_cast<nCanMIDILearn*>(probe)) !=
-                list.end())
-                collected.insert(tag);
-        return collected;
     }
     static std::set<std::int32_t> column(std::int32_t layer1Id) {
         std::set<std::int32_t> ids;
@@ -173,7 +132,6 @@ protected:
 
     MarkRecorder<TobraceTable>* layers = nullptr;
     MarkRecorder<DrumKitTable>* kit = nullptr;
-    std::map<std::int32_t, nKickButton*> probes;
 };
 
 TEST_F(KeyboardLearnTest, ALayerVolumeControllerMarksEveryLayerOnlyUnderLayerNum) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KeyboardEditorFixture.h"
+#include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "core/JsonText.h"
 #include "editor/framework/QorPreferences.h"
@@ -22,23 +23,6 @@ namespace {
 
 using namespace parlune;
 using Access = PlugEdTestAccess;
-
-template <typename T>
-void collect(CViewContainer* container, std::vector<T*>& out) {
-    if (!container) return;
-    for (int i = 0; i < container->getNbViews(); ++i) {
-        CView* view = container->getView(i);
-        if (auto* typed = dynamic_cast<T*>(view)) out.push_back(typed);
-        if (auto* inner = dynamic_cast<CViewContainer*>(view)) collect(inner, out);
-    }
-}
-
-template <typename T>
-std::vector<T*> viewsOf(CViewContainer* container) {
-    std::vector<T*> out;
-    collect(container, out);
-    return out;
-}
 
 std::vector<std::string> keysOf(const cJSON* object) {
     std::vector<std::string> keys;
