@@ -3,6 +3,29 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
 
+# The compiler cache keys objects by paths relative to the checkout and leaves the working
+# directory out, so that a fresh clone in another folder (as CI makes) reuses what the work tree's
+# builds compiled. Four build configurations need more room than ccache's default 5 GB.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
+
+# stage <title>: prints the title, and the time the previous stage took.
+QV_STAGE_START=
+QV_STAGE_NAME=
+QV_SCRIPT_START=$(date +%s)
+stage() {
+  local now
+  now=$(date +%s)
+  if [[ -n "$QV_STAGE_NAME" ]]; then
+    echo "-- $QV_STAGE_NAME: $((now - QV_STAGE_START)) s"
+  fi
+  QV_STAGE_START=$now
+  QV_STAGE_NAME=$1
+  [[ -n "$1" ]] && echo "== $1"
+  return 0
+}
+
 # configure <build dir> <cmake args...>
 configure() {
   local dir=$1

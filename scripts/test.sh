@@ -18,27 +18,27 @@ mkdir -p "$BUILD/logs"
 # Pictures the window tests take on purpose (the program's windows) go here too.
 export QV_LOG_DIR=${QV_LOG_DIR:-$BUILD/logs}
 
-echo "== building tests (ASan + UBSan)"
+stage "building tests (ASan + UBSan)"
 configure "$BUILD/test" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_WERROR=ON
 cmake --build "$BUILD/test" -j "$JOBS"
 
-echo "== building ThreadSanitizer programs"
+stage "building ThreadSanitizer programs"
 configure "$BUILD/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON -DQV_WERROR=ON
 cmake --build "$BUILD/tsan" -j "$JOBS" --target tsan_tests
 
-echo "== building fuzz targets (clang)"
+stage "building fuzz targets (clang)"
 configure "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$BUILD/fuzz" -j "$JOBS" --target fuzz_all
 
-echo "== building both products' bundles and the real-host checks (no sanitisers)"
+stage "building both products' bundles and the real-host checks (no sanitisers)"
 configure "$BUILD/hosts" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_HOST_TESTS=ON -DQV_WERROR=ON
 cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3host hosts_tests
 
 # JUCE carries a copy of the VST 3 SDK headers; only the test host may see them. Fails when a
 # tracked file elsewhere includes a JUCE module or an SDK header, or when a compile command of any
 # other target has JUCE's folder on its include path.
-echo "== checking that only tools/vst3host includes from JUCE"
+stage "checking that only tools/vst3host includes from JUCE"
 juce_leaks=$(cd "$ROOT" && git ls-files -z -- ':!tools/vst3host/' ':!scripts/test.sh' |
   xargs -0 grep -IlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](juce_[a-z_]+/|JuceHeader\.h|pluginterfaces/|public\.sdk/|base/source/|base/thread/|vstgui/)' \
   2>/dev/null || true)
@@ -60,10 +60,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 
-echo "== tests (all but the JACK ones)"
+stage "tests (all but the JACK ones)"
 ctest --test-dir "$BUILD/test" -LE jack -j "$JOBS" --output-on-failure --timeout 300 || status=1
 
-echo "== ThreadSanitizer tests (all but the JACK ones)"
+stage "ThreadSanitizer tests (all but the JACK ones)"
 tsan_has() {
   ctest --test-dir "$BUILD/tsan" -N "$@" 2>/dev/null | grep -q 'Total Tests: [1-9]'
 }
@@ -74,7 +74,7 @@ else
   echo "(none yet)"
 fi
 
-echo "== fuzzing, ${FUZZ_SECONDS}s a target"
+stage "fuzzing, ${FUZZ_SECONDS}s a target"
 while read -r target; do
   [[ -n "$target" ]] || continue
   corpus="$BUILD/fuzz/corpus/$target"
@@ -94,18 +94,20 @@ done <"$BUILD/fuzz/tests/fuzz/fuzz_targets.txt"
 # Their own serial stage: the server's cycle waits for every client, so one test at a time keeps
 # the cycle short. A test that fails while the server reports an xrun is repeated by its program
 # (at most three runs, each said in the test's output); any other failure counts.
-echo "== JACK tests, one at a time"
+stage "JACK tests, one at a time"
 ctest --test-dir "$BUILD/test" -L jack -j 1 --output-on-failure --timeout 300 || status=1
 if tsan_has -L tsan -L jack; then
-  echo "== JACK tests under ThreadSanitizer, one at a time"
+  stage "JACK tests under ThreadSanitizer, one at a time"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD/tsan" -L tsan -L jack -j 1 \
     --output-on-failure --timeout 300 || status=1
 fi
 # The hosts' transcripts, session and state files stay in the log folder.
-echo "== checks in real hosts, one at a time"
+stage "checks in real hosts, one at a time"
 export QV_HOST_LOG_DIR="$BUILD/logs/hosts"
 mkdir -p "$QV_HOST_LOG_DIR"
 ctest --test-dir "$BUILD/hosts" -L realhost -j 1 --output-on-failure --timeout 900 || status=1
+stage ""
+echo "-- all: $(( $(date +%s) - QV_SCRIPT_START )) s"
 echo "JACK server: $(jack_xruns "$BUILD/logs") xruns logged"
 # A repeat that passed shows only in the full output of its test.
 grep -h '^repeated ' "$BUILD/test/Testing/Temporary/LastTest.log" \
