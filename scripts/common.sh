@@ -10,17 +10,31 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
 
-# stage <title>: prints the title, and the time the previous stage took.
+# stage <title>: prints the title, and the wall and CPU time (of the finished child processes:
+# user and system, in seconds) the previous stage took. The CPU time says what the stage costs on
+# a machine with fewer cores than this one.
 QV_STAGE_START=
+QV_STAGE_CPU=
 QV_STAGE_NAME=
 QV_SCRIPT_START=$(date +%s)
+children_cpu_seconds() {
+  # Fields 16 and 17 of /proc/<pid>/stat: the waited-for children's user and system clock ticks.
+  local stat
+  stat=$(cat /proc/$$/stat)
+  stat=${stat##*) }
+  # shellcheck disable=SC2086
+  set -- $stat
+  echo $(( (${14} + ${15}) / $(getconf CLK_TCK) ))
+}
 stage() {
-  local now
+  local now cpu
   now=$(date +%s)
+  cpu=$(children_cpu_seconds)
   if [[ -n "$QV_STAGE_NAME" ]]; then
-    echo "-- $QV_STAGE_NAME: $((now - QV_STAGE_START)) s"
+    echo "-- $QV_STAGE_NAME: $((now - QV_STAGE_START)) s, CPU $((cpu - QV_STAGE_CPU)) s"
   fi
   QV_STAGE_START=$now
+  QV_STAGE_CPU=$cpu
   QV_STAGE_NAME=$1
   [[ -n "$1" ]] && echo "== $1"
   return 0

@@ -74,22 +74,43 @@ else
   echo "(none yet)"
 fi
 
-stage "fuzzing, ${FUZZ_SECONDS}s a target"
-while read -r target; do
-  [[ -n "$target" ]] || continue
+stage "fuzzing, ${FUZZ_SECONDS}s a target, $JOBS at a time"
+# Each fuzzer runs on one core: as many run side by side as there are cores. A target's result
+# is its exit status, kept beside its log and read once all have ended.
+fuzz_one() {
+  local target=$1 corpus seeds=()
   corpus="$BUILD/fuzz/corpus/$target"
   mkdir -p "$corpus"
-  seeds=()
   [[ -d "$ROOT/tests/fuzz/corpus/$target" ]] && seeds=("$ROOT/tests/fuzz/corpus/$target")
-  if "$BUILD/fuzz/tests/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 \
-      "$corpus" "${seeds[@]}" >"$BUILD/logs/$target.log" 2>&1; then
+  local rc=0
+  "$BUILD/fuzz/tests/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 \
+    "$corpus" "${seeds[@]}" >"$BUILD/logs/$target.log" 2>&1 || rc=$?
+  echo "$rc" >"$BUILD/logs/$target.status"
+}
+fuzz_targets=()
+while read -r target; do
+  [[ -n "$target" ]] && fuzz_targets+=("$target")
+done <"$BUILD/fuzz/tests/fuzz/fuzz_targets.txt"
+running=0
+for target in "${fuzz_targets[@]}"; do
+  rm -f "$BUILD/logs/$target.status"
+  fuzz_one "$target" &
+  running=$((running + 1))
+  if ((running >= JOBS)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+for target in "${fuzz_targets[@]}"; do
+  if [[ "$(cat "$BUILD/logs/$target.status" 2>/dev/null)" == 0 ]]; then
     echo "fuzz $target: ok"
   else
     echo "fuzz $target: FAILED"
     tail -n 40 "$BUILD/logs/$target.log"
     status=1
   fi
-done <"$BUILD/fuzz/tests/fuzz/fuzz_targets.txt"
+done
 
 # Their own serial stage: the server's cycle waits for every client, so one test at a time keeps
 # the cycle short. A test that fails while the server reports an xrun is repeated by its program
