@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,17 +44,45 @@ std::vector<std::string> symbolsOf(const std::string& path) {
     return lines;
 }
 
+bool identifierChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether word stands in line with no identifier character right before it and, unless it ends
+// in "::", none right after it. (A plain scan: a regular expression per line of a table of
+// hundreds of thousands of symbols takes most of a minute in a sanitizer build.)
+bool containsWord(const std::string& line, const std::string& word) {
+    const bool scoped = word.size() >= 2 && word.compare(word.size() - 2, 2, "::") == 0;
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (at > 0 && identifierChar(line[at - 1])) continue;
+        if (!scoped && end < line.size() && identifierChar(line[end])) continue;
+        return true;
+    }
+    return false;
+}
+
+TEST(ProductSymbols, WordsAreFoundOnlyWhereTheyStandAlone) {
+    EXPECT_TRUE(containsWord("0000 T main", "main"));
+    EXPECT_FALSE(containsWord("0000 T domain", "main"));
+    EXPECT_FALSE(containsWord("0000 T main_loop", "main"));
+    EXPECT_TRUE(containsWord("0000 T parlune::Plug::Plug()", "parlune::"));
+    EXPECT_TRUE(containsWord("0000 V typeinfo for std::vector<parlune::Key>", "parlune::"));
+    EXPECT_FALSE(containsWord("0000 T myparlune::Plug()", "parlune::"));
+    EXPECT_FALSE(containsWord("0000 T parlune_plug", "parlune::"));
+}
+
 TEST(ProductSymbols, NoDeliverableNamesTheOtherProduct) {
     for (const Deliverable& d : kDeliverables) {
         SCOPED_TRACE(d.path);
         const std::vector<std::string> symbols = symbolsOf(d.path);
-        const std::regex own("(^|[^A-Za-z0-9_])" + std::string(d.ownSymbol) + "($|[^A-Za-z0-9_])");
-        const std::regex foreign("(^|[^A-Za-z0-9_])" + std::string(d.foreign) + "::");
+        const std::string own = d.ownSymbol;
+        const std::string foreign = std::string(d.foreign) + "::";
         bool listsOwn = false;
         std::vector<std::string> found;
         for (const std::string& s : symbols) {
-            if (std::regex_search(s, own)) listsOwn = true;
-            if (std::regex_search(s, foreign)) found.push_back(s);
+            if (containsWord(s, own)) listsOwn = true;
+            if (containsWord(s, foreign)) found.push_back(s);
         }
         ASSERT_TRUE(listsOwn) << "nm lists no " << d.ownSymbol << " (" << symbols.size()
                               << " symbols): is the file stripped?";
