@@ -9,6 +9,9 @@ JOBS=${JOBS:-$(nproc)}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
+# JUCE's core (compiled into the test host only) stamps the build time through __TIME__, which
+# would make its one large object miss the cache every time; nothing of ours reads those macros.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-time_macros}
 
 # stage <title>: prints the title, and the wall and CPU time (of the finished child processes:
 # user and system, in seconds) the previous stage took. The CPU time says what the stage costs on
