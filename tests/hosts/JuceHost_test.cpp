@@ -450,6 +450,23 @@ TEST_P(JuceHostProduct, EditorOpensTwiceAtItsWindowSizeAndCloses) {
     EXPECT_EQ(editor.all("editor-closed").size(), 2u);
 }
 
+TEST_P(JuceHostProduct, EditorHiddenByTheHostStaysUpUntilItCloses) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (DISPLAY is not set)";
+    // A host hides the plug-in's window (setVisible(false)) and closes the editor later.
+    const HostRun editor = run({"editor", "--seconds", "1", "--hidden-seconds", "1"});
+    expectClean(editor);
+    std::vector<std::string> steps;
+    for (const auto& r : editor.records)
+        if (!r.empty() && r[0].rfind("editor", 0) == 0) steps.push_back(r[0]);
+    EXPECT_EQ(steps, (std::vector<std::string>{"editor-shown", "editor", "editor-hidden",
+                                               "editor-closed"}));
+    const auto shown = editor.all("editor-shown");
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].size(), 3u);
+    EXPECT_NE(shown[0][2], "0") << "the editor has no window of its own";
+}
+
 INSTANTIATE_TEST_SUITE_P(Products, JuceHostProduct, ::testing::ValuesIn(hosts::hostProducts()),
                          hosts::productName);
 

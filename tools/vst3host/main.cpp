@@ -6,7 +6,13 @@
 //                    [--block-size N] [--set ID=VALUE|default]... [--print ID]...
 //                    [--until ID=PLAIN]... [--until-midi-out N] [--wait-ms MS]
 //   vst3host state   <bundle> --out DIR [--set ID=VALUE|default]... [--print ID]...
-//   vst3host editor  <bundle> [--seconds S] [--times N]
+//   vst3host editor  <bundle> [--seconds S] [--hidden-seconds S] [--times N]
+//
+// "editor" opens the editor in a window of its own (printing "editor-shown <round> <X window>"),
+// keeps it open --seconds, then, with --hidden-seconds, hides the window (as a host hides a
+// plug-in's window; "editor-hidden <round>") for that long before it closes the editor. SIGUSR1
+// ends the period it is in at once: a script that measures the open editor moves it on when it
+// is done. While it waits, the host sleeps in its message loop as a host's own loop does.
 //
 // "info" prints the class, the buses, the parameter list and the plug-in's units
 // ("unit <index> <id> <parent id> <name> <parameters in it>").
@@ -28,11 +34,19 @@
 #include <X11/Xlib.h>
 // clang-format on
 
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+// JUCE's own step of its message loop (juce_linux_Messaging.cpp): dispatches what is pending, or
+// sleeps until something comes.
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
 
 namespace {
 
@@ -57,6 +71,7 @@ struct Options {
     int untilMidiOut = 0;
     int waitMs = 30000;
     double seconds = 1.0;
+    double hiddenSeconds = 0.0;
     int times = 1;
     double sampleRate = 48000.0;
     // Host edits: id and normalised value, or no value for the parameter's default (a host's
@@ -116,6 +131,8 @@ Options parse(int argc, char** argv) {
             o.untilPlain.emplace_back(juce::String(text.substr(0, eq)), number.getDoubleValue());
         } else if (arg == "--seconds") {
             o.seconds = toInt(value(), "--seconds", 0, 3600);
+        } else if (arg == "--hidden-seconds") {
+            o.hiddenSeconds = toInt(value(), "--hidden-seconds", 0, 3600);
         } else if (arg == "--times") {
             o.times = toInt(value(), "--times", 1, 100);
         } else if (arg == "--set") {
@@ -229,6 +246,24 @@ std::string number(double value) {
 
 void pump(int milliseconds) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+// Set by SIGUSR1: the editor's current period ends.
+volatile std::sig_atomic_t periodEnds = 0;
+
+// Runs the message loop for the time given or until SIGUSR1. Unlike pump(), which polls the
+// queue every millisecond, this sleeps until a message, a timer or an X event comes, as a host's
+// own loop does, so that what the process spends while the editor idles is the editor's. A timer
+// wakes the loop ten times a second to look at the time and the signal.
+void hold(double seconds) {
+    struct Waker : juce::Timer {
+        void timerCallback() override {}
+    } waker;
+    waker.startTimer(100);
+    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (!periodEnds && juce::Time::getMillisecondCounterHiRes() < until)
+        juce::dispatchNextMessageOnSystemQueue(false);
+    periodEnds = 0;
 }
 
 struct Loaded {
@@ -569,12 +604,18 @@ int commandEditor(const Options& o) {
         editor->setOpaque(true);
         editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible(true);
-        const auto until = juce::Time::getMillisecondCounterHiRes() + o.seconds * 1000.0;
-        while (juce::Time::getMillisecondCounterHiRes() < until) pump(20);
         auto* peer = editor->getPeer();
+        const auto window = peer ? reinterpret_cast<std::uintptr_t>(peer->getNativeHandle()) : 0;
+        line({"editor-shown", std::to_string(round), std::to_string(window)});
+        hold(o.seconds);
+        peer = editor->getPeer();
         line({"editor", std::to_string(round), std::to_string(editor->getWidth()),
               std::to_string(editor->getHeight()), peer ? "on-screen" : "no-window"});
         editor->setVisible(false);
+        if (o.hiddenSeconds > 0) {
+            line({"editor-hidden", std::to_string(round)});
+            hold(o.hiddenSeconds);
+        }
         editor.reset();
         pump(50);
         line({"editor-closed", std::to_string(round)});
@@ -609,6 +650,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(reportXError);
+    std::signal(SIGUSR1, [](int) { periodEnds = 1; });
     juce::ScopedJuceInitialiser_GUI gui;
     try {
         if (options.command == "info") return commandInfo(options);
