@@ -491,10 +491,114 @@ void fillRectBlended(CDrawContext* context, const CRect& rect) {
     context->drawBitmap(patch, rect);
 }
 
+namespace {
+
+// The kit's own drawing in the frame's coordinates: the frame's bitmap is in those units, so the
+// context's offset is set aside for the call; its clip stays, so nothing is painted outside the
+// area being redrawn. The colours and the offset are restored afterwards.
+class FrameSpaceDrawing {
+public:
+    explicit FrameSpaceDrawing(CDrawContext* context)
+        : context_(context), offset_(context->getOffset()), fill_(context->getFillColor()) {
+        context_->setOffset(CPoint());
+        const CRect clip = context_->getClipRect();
+        left_ = clip.left;
+        top_ = clip.top;
+        right_ = clip.right;
+        bottom_ = clip.bottom;
+    }
+    ~FrameSpaceDrawing() {
+        context_->setOffset(offset_);
+        context_->setFillColor(fill_);
+    }
+    FrameSpaceDrawing(const FrameSpaceDrawing&) = delete;
+    FrameSpaceDrawing& operator=(const FrameSpaceDrawing&) = delete;
+
+    // The pixels [left, right) x [top, bottom) in colour, blended once each.
+    void fill(float left, float top, float right, float bottom, const CColor& colour) {
+        if (!(right > left) || !(bottom > top)) return;
+        context_->setFillColor(colour);
+        context_->drawRect(CRect(left, top, right, bottom), kDrawFilled);
+    }
+
+    // A one-pixel line lighting the pixels OpenGL's line rasterisation lights: along the major
+    // axis every pixel whose centre lies in [start, end) of the segment, across it the pixel
+    // holding the segment at that centre; a segment exactly on a pixel edge takes the pixel
+    // below it (x-major) or left of it (y-major), as Mesa does. Runs of pixels on one row or
+    // column are painted as one rectangle, and only the rows or columns inside the clip are
+    // visited.
+    void line(float x0, float y0, float x1, float y1, const CColor& colour) {
+        if (!finite(x0, y0) || !finite(x1, y1)) return;
+        const double dx = double(x1) - x0, dy = double(y1) - y0;
+        const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+        if (xMajor ? dx == 0.0 : dy == 0.0) return;
+        // Along the major axis: a = x (x-major) or y; across it: b.
+        const double a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
+        const double slope = xMajor ? dy / dx : dx / dy;
+        const double lo = std::min<double>(xMajor ? x0 : y0, xMajor ? x1 : y1);
+        const double hi = std::max<double>(xMajor ? x0 : y0, xMajor ? x1 : y1);
+        const double clipLo = xMajor ? left_ : top_, clipHi = xMajor ? right_ : bottom_;
+        const double first = std::max(std::ceil(lo - 0.5), std::floor(clipLo));
+        const double end = std::min(std::ceil(hi - 0.5), std::ceil(clipHi));
+        context_->setFillColor(colour);
+        const auto across = [&](double a) {
+            const double b = b0 + (a + 0.5 - a0) * slope;
+            return xMajor ? std::floor(b) : std::ceil(b) - 1.0;
+        };
+        double runStart = first;
+        double runB = first < end ? across(first) : 0.0;
+        for (double a = first; a < end; a += 1.0) {
+            const double next = a + 1.0 < end ? across(a + 1.0) : runB + 1.0;
+            if (next == runB) continue;
+            const float s = float(runStart), e = float(a + 1.0), b = float(runB);
+            if (xMajor)
+                context_->drawRect(CRect(s, b, e, b + 1.0f), kDrawFilled);
+            else
+                context_->drawRect(CRect(b, s, b + 1.0f, e), kDrawFilled);
+            runStart = a + 1.0;
+            runB = next;
+        }
+    }
+
+private:
+    CDrawContext* context_;
+    CPoint offset_;
+    CColor fill_;
+    float left_ = 0.0f, top_ = 0.0f, right_ = 0.0f, bottom_ = 0.0f;
+};
+
+// The first column whose centre lies at or right of an edge at x, and the first row whose centre
+// lies below an edge at y: OpenGL's fill rule, a centre on an edge belonging to the pixel right
+// of or above it (Mesa's, with the frame's projection turning y downwards).
+float columnEdge(float x) {
+    return std::ceil(x - 0.5f);
+}
+float rowEdge(float y) {
+    return std::floor(y + 0.5f);
+}
+
+}  // namespace
+
 void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CColor& fill,
                  const CColor& frame) {
+    if (!context || rect.getWidth() == 0.0f || rect.getHeight() == 0.0f) return;
     auto* gl = dynamic_cast<CGLContext*>(context);
-    if (!gl || rect.getWidth() == 0.0f || rect.getHeight() == 0.0f) return;
+    if (!gl) {
+        FrameSpaceDrawing software(context);
+        if (style == kDrawFilled) {
+            CRect r = rect;
+            r.normalize();
+            software.fill(columnEdge(r.left), rowEdge(r.top), columnEdge(r.right),
+                          rowEdge(r.bottom), fill);
+        } else if (style == kDrawStroked) {
+            // The edges as the line loop draws them, corner to corner.
+            software.line(rect.left, rect.top, rect.right, rect.top, frame);
+            software.line(rect.right, rect.top, rect.right, rect.bottom, frame);
+            software.line(rect.right, rect.bottom, rect.left, rect.bottom, frame);
+            software.line(rect.left, rect.bottom, rect.left, rect.top, frame);
+        }
+        return;
+    }
     const float s = gl->getDrawScale();
     const float xy[8] = {rect.left * s,  rect.top * s,    rect.right * s, rect.top * s,
                          rect.right * s, rect.bottom * s, rect.left * s,  rect.bottom * s};
@@ -510,10 +614,19 @@ void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CCol
 
 void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, float red,
                  float green, float blue, float alpha, float opacity) {
-    auto* gl = dynamic_cast<CGLContext*>(context);
-    if (!gl) return;
+    if (!context) return;
     const float product = opacity * alpha;
     const float m = product > 0.0f ? std::min(product, 1.0f) : 0.0f;  // NaN gives 0
+    auto* gl = dynamic_cast<CGLContext*>(context);
+    if (!gl) {
+        // The same colour as straight alpha; the kit premultiplies it.
+        const auto level = [](float v) {
+            return v > 0.0f ? std::uint8_t(std::min(v, 1.0f) * 255.0f) : std::uint8_t(0);
+        };
+        FrameSpaceDrawing software(context);
+        software.line(x0, y0, x1, y1, CColor(level(red), level(green), level(blue), level(m)));
+        return;
+    }
     const auto byte = [m](float v) {
         const float level = v * m;
         return level > 0.0f ? GLubyte(std::min(level, 1.0f) * 255.0f) : GLubyte(0);

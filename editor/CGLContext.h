@@ -118,11 +118,14 @@ private:
 // Fills rect with the context's fill colour, its alpha included: on a CGLContext its filled
 // drawRect; on any other context through a temporary premultiplied bitmap.
 void fillRectBlended(CDrawContext* context, const CRect& rect);
-// A rect in device units / drawScale, no offset and no clipping: style 1 filled with fill, 0 a
-// frame of line width pixelScale in frame; both premultiplied. Nothing for a null or non-GL
-// context or an empty rect.
+// A rect in the frame's coordinates (device units / drawScale), no offset: style 1 filled with
+// fill, 0 a frame of line width pixelScale in frame; both premultiplied. On any other context the
+// kit draws the same pixels (the frame's bitmap is in those coordinates), inside the context's
+// clip. Nothing for a null context or an empty rect.
 void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CColor& fill,
                  const CColor& frame);
-// A line in (red, green, blue) at alpha x opacity (all 0-1), premultiplied; no offset, no clip.
+// A line in the frame's coordinates in (red, green, blue) at alpha x opacity (all 0-1),
+// premultiplied; no offset, no clip. On any other context the kit draws the pixels OpenGL's line
+// rasterisation lights, one pixel wide, inside the context's clip.
 void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, float red,
                  float green, float blue, float alpha, float opacity);

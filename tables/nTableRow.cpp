@@ -240,6 +240,7 @@ void nTableRow::setRowNumber(std::int32_t number) {
 
 void nTableRow::setSelected(bool on) {
     if (table && table->getSelectionMode() == 0) return;
+    if (selected != on) CView::setDirty(true);  // the fill is the row's own drawing
     selected = on;
     if (!table) return;
     const std::uint32_t selectedColour = table->getSelectedTextColour();
@@ -266,6 +267,7 @@ void nTableRow::setSelected(bool on) {
 }
 
 void nTableRow::setDropIndicator(std::int32_t indicator) {
+    if (dropIndicator != indicator) CView::setDirty(true);
     dropIndicator = indicator;
 }
 
@@ -306,7 +308,17 @@ void nTableRow::setControlValueForTag(CControl* control, std::int32_t cellTagVal
 }
 
 void nTableRow::setSeparatorBelow(bool on) {
+    if (separatorBelow != on) CView::setDirty(true);
     separatorBelow = on;
+}
+
+void nTableRow::invalid() {
+    // The separator and the drop bands reach one pixel into the rows above and below; the
+    // software frame repaints that much more, so the neighbours draw their share of it again.
+    CRect area = size;
+    area.top -= 1.0f;
+    area.bottom += 1.0f;
+    invalidRect(area);
 }
 
 bool nTableRow::containsView(const CView* view) const {
@@ -349,7 +361,13 @@ CPoint nTableRow::toFrame(float x, float y) const {
 }
 
 void nTableRow::drawRect(CDrawContext* context, const CRect& update) {
-    if (context && table && dynamic_cast<CGLContext*>(context)) {
+    if (context && table) {
+        // The decorations reach one pixel past the row's own rectangle; on the software path
+        // they may paint anywhere in the area being redrawn (the parent's clip), as OpenGL
+        // paints them anywhere.
+        const CRect rowClip = context->getClipRect();
+        const bool software = dynamic_cast<CGLContext*>(context) == nullptr;
+        if (software) context->setClipRect(update);
         const CRect& tableSize = table->CView::getViewSize();
         const float tableWidth = tableSize.getWidth();
         const float tableHeight = tableSize.getHeight();
@@ -419,6 +437,7 @@ void nTableRow::drawRect(CDrawContext* context, const CRect& update) {
             else
                 fill(L, -1.0f, Rt, 1.0f, bandColour);
         }
+        if (software) context->setClipRect(rowClip);
     }
     if (!isHidden()) CGViewContainer::drawRect(context, update);
 }

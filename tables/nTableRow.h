@@ -1,7 +1,7 @@
 #pragma once
 // One visible row of a table: a hideable container that builds one cell control per column of
-// its table by the column's kind, lays the cells out side by side, and (on the OpenGL path only)
-// draws the row's selection fill, the separator line under it and a drop indicator.
+// its table by the column's kind, lays the cells out side by side, and draws the row's selection
+// fill, the separator line under it and a drop indicator.
 //
 // The iControl face: tag = the row's tag (tables use -1), value = the data row number shown.
 // The row remembers, for each cell, a copy of the column record it was built from, so every
@@ -34,8 +34,12 @@ public:
     nTableRow(const nTableRow&) = delete;
     nTableRow& operator=(const nTableRow&) = delete;
 
-    // OpenGL context and a table: selection fill, separator and drop band first; then the cells.
+    // With a table, on every drawing path: selection fill, separator and drop band first; then
+    // the cells.
     void drawRect(CDrawContext* context, const CRect& update) override;
+    // The row's rectangle and one pixel above and below it (where its separator and drop bands
+    // reach).
+    void invalid() override;
     void setViewSize(const CRect& rect, bool invalidate = true) override;
     bool isTypeOf(const char* name) const override;
 
@@ -55,6 +59,7 @@ public:
     // Nothing is redrawn.
     virtual void setRowNumber(std::int32_t number);
     // In selection mode 0 nothing happens. Recolours the cells with the selected text colour.
+    // A change of the selection, the drop indicator or the separator leaves the row dirty.
     virtual void setSelected(bool selected);
     virtual bool isSelected() const { return selected; }
     // 0 none, 1 a band at the row's top edge, 2 at its bottom edge.

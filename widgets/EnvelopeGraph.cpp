@@ -272,11 +272,13 @@ void EnvelopeGraph::draw(CDrawContext* context) {
     }
     if (refreshPositions.testAndClear()) updatePositions();
 
-    if (gl) {
+    {
+        // The outline runs through the centres of the view's edge pixels, so it lies inside the
+        // view on both paths (the software frame redraws a view within its own rectangle).
         CPoint topLeft(size.left, size.top);
         localToFrame(topLeft);
-        const CRect outline(topLeft.x, topLeft.y, topLeft.x + size.getWidth(),
-                            topLeft.y + size.getHeight());
+        const CRect outline(topLeft.x + 0.5f, topLeft.y + 0.5f, topLeft.x + size.getWidth() - 0.5f,
+                            topLeft.y + size.getHeight() - 0.5f);
         const CColor colour = kitColour(kOutlineColour);
         oglDrawRect(context, outline, 0, colour, colour);
         context->setLineWidth(1.0f);

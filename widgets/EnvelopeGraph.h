@@ -11,8 +11,8 @@
 // draw takes the flag and re-reads every value.
 //
 // Units: breakpoint positions, spans and handleSize are view units, relative to the view's
-// top-left. The outline and the joining lines are drawn on the OpenGL path only; the handles on
-// every path.
+// top-left. The outline, the joining lines and the handles are drawn on every path; the outline
+// lies on the view's edge pixels.
 
 #include <array>
 #include <cstdint>

@@ -291,11 +291,15 @@ void SLineFader::draw(CDrawContext* context) {
     auto snap = [&](float edge, float origin) {
         return std::floor((edge - origin) * z / D) * D / z + origin;
     };
+    // The value's and the middle's edges on whole device pixels, the ones OpenGL's fill rule
+    // picks, so the kit's bitmap drawing (which rounds down) ends the lit part on the same pixel.
+    const auto column = [z](float x) { return std::ceil(x * z - 0.5f) / z; };
+    const auto row = [z](float y) { return std::floor(y * z + 0.5f) / z; };
     CRect lit;
     bool any = true;
     if (!vertical()) {
-        const float at = size.left + v * size.getWidth();
-        const float mid = size.left + size.getWidth() / 2.0f;
+        const float at = column(size.left + v * size.getWidth());
+        const float mid = column(size.left + size.getWidth() / 2.0f);
         if (!bipolar)
             lit = CRect(size.left, size.top, at, size.bottom);
         else if (v < d)
@@ -306,8 +310,8 @@ void SLineFader::draw(CDrawContext* context) {
             any = false;
         lit.left = snap(lit.left, size.left);
     } else {
-        const float at = size.bottom - v * size.getHeight();
-        const float mid = size.top + size.getHeight() / 2.0f;
+        const float at = row(size.bottom - v * size.getHeight());
+        const float mid = row(size.top + size.getHeight() / 2.0f);
         if (!bipolar)
             lit = CRect(size.left, at, size.right, size.bottom);
         else if (v < d)

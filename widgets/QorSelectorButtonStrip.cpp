@@ -69,13 +69,12 @@ void QorSelectorButtonStrip::draw(CDrawContext* context) {
         const std::uint32_t k = faceFill(onFaceColour);
         onFace.reset(createRoundedFrameBitmap(context, bw - 2.0f, height, 0.0f, k, k, 3));
     }
-    const bool gl = dynamic_cast<CGLContext*>(context) != nullptr;
     for (std::int32_t i = 0; i < buttonCount; ++i) {
         const bool lit = value == float(i);
         CRect r(size.left + float(i) * bw + 1.0f, size.top, size.left + float(i + 1) * bw - 1.0f,
                 size.bottom);
         if (CDIB* face = lit ? onFace.get() : offFace.get()) face->draw(context, r);
-        if (lit && highlightMode >= 0 && gl) {
+        if (lit && highlightMode >= 0) {
             CPoint topLeft(r.left, r.top);
             localToFrame(topLeft);
             CRect inFrame(topLeft, r.width(), r.height());

@@ -17,7 +17,7 @@ class QorSelectorButtonStrip : public CControl {
 public:
     // labels: the button labels separated by backslash-n (null for none); missing labels are
     // empty, labels beyond buttonCount are dropped. Colours 0xAARRGGBB. highlightMode: -1 no bar,
-    // 1 a bar along the top of the lit button, any other value along its bottom (OpenGL only).
+    // 1 a bar along the top of the lit button, any other value along its bottom.
     // labelOffset: points the labels move down.
     QorSelectorButtonStrip(const CRect& size, CControlListener* listener, std::int32_t tag,
                            std::int32_t buttonCount, const char* labels, const TrueTypeFont* font,

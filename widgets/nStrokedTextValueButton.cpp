@@ -52,7 +52,7 @@ void nStrokedTextValueButton::draw(CDrawContext* context) {
                                                       strokeColour, cornerFlags));
         if (faceBitmap) faceBitmap->draw(context, r, CPoint());
         const bool on = value != 0.0f;
-        if (highlightBar != 0 && on && dynamic_cast<CGLContext*>(context)) {
+        if (highlightBar != 0 && on) {
             CPoint topLeft(r.left, r.top);
             localToFrame(topLeft);
             CRect bar(topLeft, r.width(), r.height());

@@ -2,8 +2,8 @@
 // A text value button on a filled and outlined box: the page buttons of both products. Its text
 // colours are the reverse of the base's (the off colour while on, the on colour while off) and
 // ignore the disabled, learn and link states. While on it can mark itself with a 2-pixel green
-// bar along its bottom or top edge, drawn only by the OpenGL context. A resize or new colours
-// rebuild the face at the next draw. Threads: drawing included, under the view-tree lock.
+// bar along its bottom or top edge, on every drawing path. A resize or new colours rebuild the
+// face at the next draw. Threads: drawing included, under the view-tree lock.
 
 #include <cstdint>
 #include <memory>

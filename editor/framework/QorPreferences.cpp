@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/GlobalPreferences.h"
-#include "editor/CGLContext.h"
 #include "editor/EditorGlobals.h"
 #include "editor/framework/QorEd.h"
 #include "kit/gui/CDrawContext.h"
@@ -104,9 +103,7 @@ void QorPreferences::valueChanged(CControl* control) {
 
 void QorPreferences::drawRect(CDrawContext* context, const CRect& update) {
     nScrollBox::drawRect(context, update);
-    // The lines need exact pixels, which only the OpenGL context draws cheaply; the other
-    // contexts leave them out.
-    if (!hidden && dynamic_cast<CGLContext*>(context)) drawBrackets(context);
+    if (!hidden) drawBrackets(context);
 }
 
 void QorPreferences::drawBrackets(CDrawContext* context) {

@@ -49,8 +49,7 @@ public:
     // A row's change: the editor's preferenceControlChanged.
     void valueChanged(CControl* control) override;
 
-    // The scroll box's drawing, then, on the OpenGL context only, a bracket of 1-pixel lines
-    // left of each block's rows.
+    // The scroll box's drawing, then a bracket of 1-pixel lines left of each block's rows.
     void drawRect(CDrawContext* context, const CRect& update) override;
     // A table under the point is answered as such; then the scroll bars' strips (the panel);
     // then the container's search.

@@ -2,6 +2,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "GlFixture.h"
 #include "editor/BakedFont.h"
 #include "kit/gui/CFrame.h"
@@ -340,6 +344,88 @@ TEST_F(GlContext, FreeDrawingFunctions) {
     const std::uint32_t line = rgb(p.getPixel(90, 21));
     EXPECT_NEAR(int(line >> 16), 127, 1);  // red at half opacity, premultiplied
     EXPECT_EQ(line & 0xFFFFu, 0u);
+}
+
+TEST_F(GlContext, FreeDrawingFunctionsLightTheSamePixelsOnTheSoftwareContext) {
+    // Each case drawn through OpenGL and into a bitmap by the kit, from a context whose offset
+    // the functions ignore: the same pixels, edges on whole and half pixels, ties included.
+    // (Mesa's rules: a fill takes the pixels whose centres it covers, a line the pixel holding it
+    // at each centre along its major axis; a centre on an edge goes right or down.)
+    struct Case {
+        const char* name;
+        std::function<void(CDrawContext*)> draw;
+    };
+    const CColor white(255, 255, 255);
+    const std::vector<Case> cases = {
+        {"frame on whole pixels",
+         [&](CDrawContext* c) { oglDrawRect(c, CRect(5, 5, 15, 12), kDrawStroked, white, white); }},
+        {"frame on pixel centres",
+         [&](CDrawContext* c) {
+             oglDrawRect(c, CRect(20.5f, 5.5f, 30.5f, 12.5f), kDrawStroked, white, white);
+         }},
+        {"fill with fractional edges",
+         [&](CDrawContext* c) {
+             oglDrawRect(c, CRect(50.3f, 5.7f, 55.6f, 12.2f), kDrawFilled, white, white);
+         }},
+        {"fill with edges on pixel centres",
+         [&](CDrawContext* c) {
+             oglDrawRect(c, CRect(60.5f, 5.5f, 70.5f, 12.5f), kDrawFilled, white, white);
+         }},
+        {"horizontal and vertical lines on whole pixels",
+         [](CDrawContext* c) {
+             oglDrawLine(c, 5, 20, 15, 20, 1, 1, 1, 1, 1);
+             oglDrawLine(c, 20, 20, 20, 30, 1, 1, 1, 1, 1);
+         }},
+        {"x-major, y-major and diagonal lines",
+         [](CDrawContext* c) {
+             oglDrawLine(c, 25, 20, 35, 24, 1, 1, 1, 1, 1);
+             oglDrawLine(c, 40, 20, 44, 30, 1, 1, 1, 1, 1);
+             oglDrawLine(c, 55, 30, 45, 20, 1, 1, 1, 1, 1);
+             oglDrawLine(c, 60.2f, 23.7f, 70.6f, 27.2f, 1, 1, 1, 1, 1);
+         }},
+        {"lines through pixel centres",
+         [](CDrawContext* c) {
+             oglDrawLine(c, 80.5f, 20.5f, 90.5f, 20.5f, 1, 1, 1, 1, 1);
+             oglDrawLine(c, 95.5f, 20.5f, 95.5f, 30.5f, 1, 1, 1, 1, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        gl_->beginFrame(0xFF000000u);
+        context_->setOffset(CPoint(50.0f, 50.0f));
+        c.draw(context_.get());
+        const CDIB& p = picture();
+        CDIB software(kWidth, kHeight, true);
+        software.fill(0xFF000000u);
+        CDrawContext kit(&software);
+        kit.setOffset(CPoint(50.0f, 50.0f));
+        c.draw(&kit);
+        EXPECT_EQ(kit.getOffset(), CPoint(50.0f, 50.0f)) << c.name;
+        int lit = 0, differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 110; ++x) {
+                const bool a = rgb(p.getPixel(x, y)) != 0, b = rgb(software.getPixel(x, y)) != 0;
+                lit += a;
+                differing += a != b;
+            }
+        EXPECT_GT(lit, 5) << c.name;
+        // At most the pixel at a line's far end: OpenGL's diamond-exit rule looks at where in
+        // that pixel the line stops, the kit at whether its centre is passed.
+        EXPECT_LE(differing, 1) << c.name;
+    }
+
+    // The software context keeps to its clip: nothing outside it.
+    CDIB target(40, 40, true);
+    target.fill(0xFF000000u);
+    CDrawContext kit(&target);
+    kit.setClipRect(CRect(10, 10, 20, 20));
+    oglDrawLine(&kit, 0, 15, 40, 15, 1, 1, 1, 1, 1);
+    oglDrawRect(&kit, CRect(0, 0, 40, 40), kDrawFilled, CColor(255, 0, 0), CColor());
+    EXPECT_EQ(target.getPixel(5, 15), 0xFF000000u);
+    EXPECT_EQ(target.getPixel(25, 5), 0xFF000000u);
+    EXPECT_NE(target.getPixel(15, 15), 0xFF000000u);
+    // Far or not-a-number ends draw nothing and do not hang.
+    oglDrawLine(&kit, -1e30f, 15, 1e30f, 16, 1, 1, 1, 1, 1);
+    oglDrawLine(&kit, std::nanf(""), 15, 30, 15, 1, 1, 1, 1, 1);
 }
 
 TEST_F(GlContext, FillRectBlendedOnBothKindsOfContext) {

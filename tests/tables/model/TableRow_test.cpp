@@ -239,7 +239,9 @@ TEST_F(TableRows, SettersReachTheRowsCellsInsideTheActiveRowBracket) {
 }
 
 // The software path draws the cells only: no fill, separator or drop band.
-TEST_F(TableRows, TheSoftwarePathDrawsNoRowDecorations) {
+TEST_F(TableRows, TheSoftwarePathDrawsTheRowDecorations) {
+    // As on OpenGL: the selected rows' fill, the drop band and the separators (the OpenGL
+    // picture is compared with this one in the pages' GL tests).
     make(8, true, 3);
     table->addLabelColumn(0, 0, 0, kGrey, 0, nullptr, false);  // no cells: nothing else drawn
     table->setRowCount(3);
@@ -249,9 +251,9 @@ TEST_F(TableRows, TheSoftwarePathDrawsNoRowDecorations) {
     table->getRowObject(1)->setDropIndicator(2);
     auto picture = rig.picture(0xFF000000u);
     const CRect& box = table->CView::getViewSize();
-    EXPECT_EQ(widgettest::pixelsNear(*picture, box, 0x164813, 2), 0);
-    EXPECT_EQ(widgettest::pixelsNear(*picture, box, 0xcccccc, 2), 0);
-    EXPECT_EQ(widgettest::pixelsNear(*picture, box, 0x101c26, 2), 0);
+    EXPECT_GT(widgettest::pixelsNear(*picture, box, 0x164813, 2), 100);
+    EXPECT_GT(widgettest::pixelsNear(*picture, box, 0xcccccc, 2), 100);
+    EXPECT_GT(widgettest::pixelsNear(*picture, box, 0x101c26, 2), 100);
 }
 
 }  // namespace

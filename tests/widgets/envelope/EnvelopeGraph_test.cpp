@@ -538,7 +538,7 @@ std::uint32_t rgbAt(const CDIB& p, const CPoint& where) {
     return p.getPixel(int(where.x), int(where.y)) & 0xFFFFFFu;
 }
 
-TEST_F(EnvelopeGraphTest, TheSoftwarePathDrawsOnlyTheHandlesInTheirStateColours) {
+TEST_F(EnvelopeGraphTest, TheSoftwarePathDrawsOutlineLinesAndHandlesInTheirStateColours) {
     setValues({{kLayer1Env1AtkTime, 0.2f},
                {kLayer1Env1AtkLvl, 0.8f},
                {kLayer1Env1Dec1Time, 0.2f},
@@ -566,12 +566,16 @@ TEST_F(EnvelopeGraphTest, TheSoftwarePathDrawsOnlyTheHandlesInTheirStateColours)
         SCOPED_TRACE(c.index);
         EXPECT_EQ(rgbAt(*pic, at(*g, c.index)), c.colour);
     }
-    // No outline on the view's edge and no line half way between two breakpoints.
+    // The outline on the view's edge and a grey line near half way between two breakpoints.
     const CPoint middle((at(*g, 1).x + at(*g, 2).x) / 2, (at(*g, 1).y + at(*g, 2).y) / 2);
-    EXPECT_EQ(rgbAt(*pic, middle), 0u);
+    int lineInk = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            lineInk += rgbAt(*pic, CPoint(middle.x + float(dx), middle.y + float(dy))) != 0u;
+    EXPECT_GT(lineInk, 0);
     int edgeInk = 0;
     for (int x = 20; x < 220; ++x) edgeInk += (pic->getPixel(x, 30) & 0xFFFFFFu) != 0;
-    EXPECT_EQ(edgeInk, 0);
+    EXPECT_GT(edgeInk, 150);
 
     // A selection moves the selected colour.
     g->setValue(1);

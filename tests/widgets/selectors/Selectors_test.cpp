@@ -311,12 +311,13 @@ TEST(ButtonStrip, FacesShowTheirColoursChannelForChannel) {
     EXPECT_EQ(picture->getPixel(50, 15) & 0xFFFFFFu, 0x0B1720u);
     EXPECT_EQ(picture->getPixel(250, 15) & 0xFFFFFFu, 0x0B1720u);
     EXPECT_EQ(picture->getPixel(150, 15) & 0xFFFFFFu, 0x162E40u);
-    EXPECT_EQ(pixelsNear(*picture, CRect(102, 0, 198, 30), 0x162E40u), 96 * 30);
+    EXPECT_EQ(pixelsNear(*picture, CRect(102, 2, 198, 30), 0x162E40u), 96 * 28);
     for (int x : {0, 99, 100, 199, 200, 299}) {
         EXPECT_EQ(picture->getPixel(x, 15) & 0xFFFFFFu, 0u) << x;
     }
-    // The software drawing has no bar, whatever the highlight mode.
-    EXPECT_EQ(pixelsNear(*picture, CRect(0, 0, 300, 30), 0x164813u), 0);
+    // The software drawing has the bar too: 2 pixels along the top of the lit button (mode 1).
+    EXPECT_EQ(pixelsNear(*picture, CRect(0, 0, 300, 30), 0x164813u), 98 * 2);
+    EXPECT_EQ(pixelsNear(*picture, CRect(101, 0, 199, 2), 0x164813u), 98 * 2);
 }
 
 TEST(ButtonStrip, TheLitLabelTakesTheOnColourAndTheLabelBitmapsGoBackToTheCache) {

@@ -395,7 +395,7 @@ nStrokedTextValueButton* pageButton(CControlListener* l, const CRect& r) {
                                        0xFF20170Bu, 0xFFCCCCCCu, 1, 15);
 }
 
-TEST(PageButton, TextIsTheBlueGreyWhileOffAndLightGreyWhileOnWithNoBarOffTheGlPath) {
+TEST(PageButton, TextIsTheBlueGreyWhileOffAndLightGreyWhileOnWithTheBarWhileOn) {
     WidgetRig rig;
     RecordingListener listener;
     nStrokedTextValueButton* b = nullptr;
@@ -418,9 +418,10 @@ TEST(PageButton, TextIsTheBlueGreyWhileOffAndLightGreyWhileOnWithNoBarOffTheGlPa
         auto p = rig.picture();
         EXPECT_GT(pixelsNear(*p, r, c.text, 2), 4);
         EXPECT_EQ(pixelsNear(*p, r, c.absent, 2), 0);
-        // The face: its fill (0x0b1720) inside, its outline on the edge; no green bar anywhere.
-        EXPECT_EQ(p->getPixel(14, 14) & 0xFFFFFFu, 0x0B1720u);
-        EXPECT_EQ(pixelsNear(*p, CRect(0, 0, 200, 60), 0x164813, 2), 0);
+        // The face: its fill (0x0b1720) inside, its outline on the edge; the green bar, 2 pixels
+        // across the button, while on (on the software path too).
+        EXPECT_EQ(p->getPixel(14, 20) & 0xFFFFFFu, 0x0B1720u);
+        EXPECT_EQ(pixelsNear(*p, CRect(0, 0, 200, 60), 0x164813, 2), c.value != 0 ? 200 : 0);
     }
 }
 
