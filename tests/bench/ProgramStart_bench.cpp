@@ -73,7 +73,10 @@ std::vector<char> screenOf(Display* display, ::Window window) {
 }
 
 void BM_ProgramStartUntilDrawn(benchmark::State& state) {
+    // 0: the software setting; 1: the OpenGL setting with any renderer allowed; 2: the OpenGL
+    // setting as a user has it (a software rasteriser refused).
     const bool openGL = state.range(0) != 0;
+    const bool allowSoftwareGl = state.range(0) == 1;
     Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
     if (!display) {
         state.SkipWithError("no X display ($DISPLAY)");
@@ -83,8 +86,10 @@ void BM_ProgramStartUntilDrawn(benchmark::State& state) {
     GlobalPreferences::writeRegistryStringAt(QorEd::kOpenGLKey, QorEd::kOpenGLValue,
                                              openGL ? "false" : "true");
     std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e) variables.emplace_back(*e);
-    if (openGL) variables.emplace_back("QV_GL_ALLOW_SOFTWARE_RASTERISER=1");
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QV_GL_ALLOW_SOFTWARE_RASTERISER=", 32) != 0)
+            variables.emplace_back(*e);
+    if (allowSoftwareGl) variables.emplace_back("QV_GL_ALLOW_SOFTWARE_RASTERISER=1");
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -152,6 +157,7 @@ BENCHMARK(BM_ProgramStartUntilDrawn)
     ->ArgName("opengl")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)

@@ -12,6 +12,7 @@
 #include "BenchEnvironment.h"
 #include "core/GlobalPreferences.h"
 #include "device/Plug.h"
+#include "editor/CGLContext.h"
 #include "editor/OGLFrame.h"
 #include "editor/framework/QorEd.h"
 #include "kit/gui/CFrame.h"
@@ -63,6 +64,7 @@ void BM_RackEditorFullRedraw(benchmark::State& state) {
                 state.SkipWithError("an OpenGL frame where the software one was asked for");
             } else {
                 if (render) render->stopThread();
+                const std::uint64_t callsBefore = glDrawCallCount();
                 for (auto _ : state) {
                     if (render) {
                         render->renderNow();
@@ -71,6 +73,10 @@ void BM_RackEditorFullRedraw(benchmark::State& state) {
                         frame->idle();
                     }
                 }
+                // GL draw calls a frame takes (the render thread is stopped: all are ours).
+                if (render && state.iterations() > 0)
+                    state.counters["draw_calls"] =
+                        double(glDrawCallCount() - callsBefore) / double(state.iterations());
             }
             editor->close();
         }
