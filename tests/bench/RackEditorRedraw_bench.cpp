@@ -6,14 +6,18 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "BenchEnvironment.h"
 #include "core/GlobalPreferences.h"
 #include "device/Plug.h"
 #include "editor/CGLContext.h"
 #include "editor/OGLFrame.h"
+#include "editor/OpenGLView.h"
 #include "editor/framework/QorEd.h"
 #include "kit/gui/CFrame.h"
 #include "pages/PlugEd.h"
@@ -63,7 +67,23 @@ void BM_RackEditorFullRedraw(benchmark::State& state) {
             } else if (!openGL && glFrame) {
                 state.SkipWithError("an OpenGL frame where the software one was asked for");
             } else {
-                if (render) render->stopThread();
+                if (render) {
+                    // The render thread's idle cycles finish the layout: a few frames, then
+                    // the frames are drawn here.
+                    std::atomic<int> swaps{0};
+                    OpenGLView::setBeforeSwapHook([&swaps](OpenGLView&) { ++swaps; });
+                    const auto deadline =
+                        std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (swaps.load() < 10 && std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    render->stopThread();
+                    OpenGLView::setBeforeSwapHook({});
+                }
+                // The same picture on both paths: the editor settled.
+                for (int i = 0; i < 20; ++i) {
+                    clock.advance(34);
+                    editor->idle();
+                }
                 const std::uint64_t callsBefore = glDrawCallCount();
                 for (auto _ : state) {
                     if (render) {
