@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "editor/CGLContext.h"
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/CBitmap.h"
 
@@ -203,7 +204,7 @@ void BakedFont::drawString(float x, float y, const char* text, const CRect& clip
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-    glDrawArrays(GL_QUADS, 0, GLsizei(vertices.size() / 3));
+    countedGlDrawArrays(GL_QUADS, 0, int(vertices.size() / 3));
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The calling thread's draw calls so far, and the context whose quads wait to be drawn there.
+thread_local std::uint64_t tDrawCalls = 0;
+thread_local CGLContext* tPendingQuads = nullptr;
+
 // The pixel-font strip's bitmap resource.
 constexpr std::int32_t kPixelFontStrip = 101;
 
@@ -33,22 +37,27 @@ void drawVertices(GLenum mode, const float* xy, int count) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, xy);
-    glDrawArrays(mode, 0, count);
+    countedGlDrawArrays(mode, 0, count);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// A textured quad: corners (left, top) clockwise, texture coordinates likewise.
-void drawTexturedQuad(float left, float top, float right, float bottom, float s0, float t0,
-                      float s1, float t1) {
-    const float xy[8] = {left, top, right, top, right, bottom, left, bottom};
-    const float st[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
+// Textured quads: count corners, each quad's from (left, top) clockwise, texture coordinates
+// likewise.
+void drawTexturedQuads(const float* xy, const float* st, int count) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, xy);
     glTexCoordPointer(2, GL_FLOAT, 0, st);
-    glDrawArrays(GL_QUADS, 0, 4);
+    countedGlDrawArrays(GL_QUADS, 0, count);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void drawTexturedQuad(float left, float top, float right, float bottom, float s0, float t0,
+                      float s1, float t1) {
+    const float xy[8] = {left, top, right, top, right, bottom, left, bottom};
+    const float st[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
+    drawTexturedQuads(xy, st, 4);
 }
 
 void setTextureParameters() {
@@ -130,6 +139,7 @@ CGLContext::CGLContext(CFrame* frame, const TrueTypeFont* defaultFont)
 }
 
 CGLContext::~CGLContext() {
+    if (tPendingQuads == this) flushQuads();
     releaseTextures();
     releaseFonts();
 }
@@ -159,6 +169,7 @@ void CGLContext::lineTo(const CPoint& point) {
     pen_ = target;
     if (!finite(x0, y0) || !finite(x1, y1)) return;
     if (!clipSegment(x0, y0, x1, y1, clip_)) return;
+    flushGlDrawing();
     glLineWidth(pixelScale_ * lineWidth_);
     setPremultipliedColour(frameColour_);
     const float xy[4] = {x0 * drawScale_, y0 * drawScale_, x1 * drawScale_, y1 * drawScale_};
@@ -172,6 +183,7 @@ void CGLContext::drawLines(const CPoint* points, int count) {
         xy[i * 2] = points[i].x * drawScale_;
         xy[i * 2 + 1] = points[i].y * drawScale_;
     }
+    flushGlDrawing();
     glLineWidth(pixelScale_);
     setPremultipliedColour(frameColour_);
     drawVertices(GL_LINES, xy.data(), count * 2);
@@ -192,6 +204,7 @@ void CGLContext::drawPolygon(const CPoint* points, int count, CDrawStyle style) 
         xy[std::size_t(i) * 2] = (points[i].x + offset_.x) * drawScale_;
         xy[std::size_t(i) * 2 + 1] = (points[i].y + offset_.y) * drawScale_;
     }
+    flushGlDrawing();
     if (style == kDrawFilled || style == kDrawFilledAndStroked) {
         setPremultipliedColour(fillColour_);
         drawVertices(count == 4 && style == kDrawFilled ? GL_QUADS : GL_POLYGON, xy.data(), count);
@@ -215,6 +228,7 @@ void CGLContext::drawRect(const CRect& rect, CDrawStyle style) {
     const float xy[8] = {left * drawScale_, top * drawScale_,   right * drawScale_,
                          top * drawScale_,  right * drawScale_, bottom * drawScale_,
                          left * drawScale_, bottom * drawScale_};
+    flushGlDrawing();
     if (style == kDrawFilled || style == kDrawFilledAndStroked) {
         setPremultipliedColour(fillColour_);
         drawVertices(GL_QUADS, xy, 4);
@@ -259,6 +273,7 @@ void CGLContext::drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& so
 void CGLContext::drawFontString(const char* utf8, const CPoint& point, const TrueTypeFont* font,
                                 std::uint32_t colour, float size, int shadow) {
     if (!utf8 || !*utf8 || !font) return;
+    flushGlDrawing();
     if (!isAscii(utf8)) {
         // Rasterised for the occasion at device resolution into a temporary texture.
         std::unique_ptr<CDIB> bitmap(createTextBitmap(font, utf8, size * drawScale_ * pixelScale_,
@@ -313,6 +328,7 @@ void CGLContext::drawFontString(const char* utf8, const CPoint& point, const Tru
 
 void CGLContext::drawPixelString(const char* text, float x, float y, std::uint32_t colour) {
     if (!text || !*text) return;
+    flushGlDrawing();
     if (!pixelFont_) pixelFont_ = new BakedPixelFont(getCachedBitmap(kPixelFontStrip), pixelScale_);
     glColor4ub(GLubyte(colour), GLubyte(colour >> 8), GLubyte(colour >> 16), 255);
     pixelFont_->drawString((x + offset_.x) * drawScale_, (y + offset_.y) * drawScale_, text,
@@ -343,15 +359,44 @@ bool CGLContext::bindBitmapTexture(CBitmap* bitmap) {
         glBindTexture(GL_TEXTURE_2D, name);
         setTextureParameters();
         bitmap->setDirty(true);
-    } else {
+    } else if (bitmap->isDirty()) {
+        // Quads waiting on this texture show its pixels as they were.
+        if (tPendingQuads == this && quadTexture_ == name) flushQuads();
         glBindTexture(GL_TEXTURE_2D, name);
     }
     if (bitmap->isDirty()) {
         bitmap->setDirty(false);
         uploadPixels(*bitmap, bitmap->getNoAlpha() ? GL_RGB8 : GL_RGBA8);
         ++uploads_;
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
+    boundTexture_ = name;
     return true;
+}
+
+void CGLContext::addQuad(unsigned int texture, std::uint8_t alpha, float left, float top,
+                         float right, float bottom, float s0, float t0, float s1, float t1) {
+    if (tPendingQuads != this || quadTexture_ != texture || quadAlpha_ != alpha) {
+        flushGlDrawing();
+        quadTexture_ = texture;
+        quadAlpha_ = alpha;
+        tPendingQuads = this;
+    }
+    const float xy[8] = {left, top, right, top, right, bottom, left, bottom};
+    const float st[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
+    quadXY_.insert(quadXY_.end(), xy, xy + 8);
+    quadST_.insert(quadST_.end(), st, st + 8);
+}
+
+void CGLContext::flushQuads() {
+    if (tPendingQuads == this) tPendingQuads = nullptr;
+    if (quadXY_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, quadTexture_);
+    glColor4ub(quadAlpha_, quadAlpha_, quadAlpha_, quadAlpha_);
+    drawTexturedQuads(quadXY_.data(), quadST_.data(), int(quadXY_.size() / 2));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    quadXY_.clear();
+    quadST_.clear();
 }
 
 void CGLContext::drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPoint& offset,
@@ -419,15 +464,14 @@ void CGLContext::drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPo
         sy0 *= vScale;
         sy1 *= vScale;
     }
-    const auto a = GLubyte(std::clamp(alpha, 0, 255));
-    glColor4ub(a, a, a, a);
-    drawTexturedQuad(dl, dt, dr, db, sx0 / width, sy0 / height, sx1 / width, sy1 / height);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    addQuad(boundTexture_, std::uint8_t(std::clamp(alpha, 0, 255)), dl, dt, dr, db, sx0 / width,
+            sy0 / height, sx1 / width, sy1 / height);
 }
 
 void CGLContext::releaseTexture(CBitmap* bitmap) {
     auto it = textureCache_.find(bitmap);
     if (it == textureCache_.end()) return;
+    if (tPendingQuads == this && quadTexture_ == it->second) flushQuads();
     if (it->second != 0) {
         GLuint name = it->second;
         glDeleteTextures(1, &name);
@@ -436,6 +480,7 @@ void CGLContext::releaseTexture(CBitmap* bitmap) {
 }
 
 void CGLContext::releaseTextures() {
+    if (tPendingQuads == this) flushQuads();
     glBindTexture(GL_TEXTURE_2D, 0);
     for (const auto& [bitmap, name] : textureCache_) {
         if (name == 0) continue;
@@ -599,6 +644,7 @@ void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CCol
         }
         return;
     }
+    flushGlDrawing();
     const float s = gl->getDrawScale();
     const float xy[8] = {rect.left * s,  rect.top * s,    rect.right * s, rect.top * s,
                          rect.right * s, rect.bottom * s, rect.left * s,  rect.bottom * s};
@@ -627,6 +673,7 @@ void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, 
         software.line(x0, y0, x1, y1, CColor(level(red), level(green), level(blue), level(m)));
         return;
     }
+    flushGlDrawing();
     const auto byte = [m](float v) {
         const float level = v * m;
         return level > 0.0f ? GLubyte(std::min(level, 1.0f) * 255.0f) : GLubyte(0);
@@ -635,4 +682,17 @@ void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, 
     const float s = gl->getDrawScale();
     const float xy[4] = {x0 * s, y0 * s, x1 * s, y1 * s};
     drawVertices(GL_LINES, xy, 2);
+}
+
+void flushGlDrawing() {
+    if (CGLContext* pending = tPendingQuads) pending->flushQuads();
+}
+
+std::uint64_t glDrawCallCount() {
+    return tDrawCalls;
+}
+
+void countedGlDrawArrays(unsigned int mode, int first, int count) {
+    ++tDrawCalls;
+    glDrawArrays(GLenum(mode), GLint(first), GLsizei(count));
 }

@@ -9,6 +9,12 @@
 // dirty flag); ASCII text is drawn from baked glyph atlases, other text from a text bitmap made
 // for the occasion. The context owns its textures and fonts and frees them with the GL context
 // current (its destructor runs inside the view's releaseGL).
+//
+// Bitmaps are drawn in batches: consecutive quads of one texture at one opacity (glyph labels,
+// the keys of a strip, the pieces of a frame) wait and go to GL as one draw call when anything
+// else is drawn, the texture changes or is re-uploaded, or flushGlDrawing() is called (the frame
+// does at its end; whoever reads pixels back or draws with GL directly must too). Clipping is
+// done on the coordinates, so a clip change needs no flush.
 
 #include <cstdint>
 #include <map>
@@ -68,6 +74,8 @@ public:
     // scale the source texels per destination unit; vScale an extra vertical source scale.
     void drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPoint& offset, float scale,
                            int alpha, float vScale);
+    // Draws the quads waiting in this context's batch (see flushGlDrawing).
+    void flushQuads();
     // Forgets the bitmap's texture (an owner deleting a bitmap it may have drawn calls this).
     void releaseTexture(CBitmap* bitmap);
     void releaseTextures();
@@ -100,6 +108,10 @@ private:
     // the bitmap cannot be a texture (no pixels, or larger than the GL allows).
     bool bindBitmapTexture(CBitmap* bitmap);
     int maxTextureSize();
+    // Adds a quad (device pixels, texture coordinates) to the batch, first drawing what waits
+    // when it is of another texture or opacity or another context's.
+    void addQuad(unsigned int texture, std::uint8_t alpha, float left, float top, float right,
+                 float bottom, float s0, float t0, float s1, float t1);
 
     CFrame* frame_;
     const TrueTypeFont* defaultFont_;
@@ -112,8 +124,21 @@ private:
     BakedPixelFont* pixelFont_ = nullptr;
     std::uint64_t uploads_ = 0;
     std::uint64_t bakes_ = 0;
-    int maxTextureSize_ = 0;  // queried at the first upload
+    int maxTextureSize_ = 0;         // queried at the first upload
+    unsigned int boundTexture_ = 0;  // the texture bindBitmapTexture answered for
+    // The batch: its texture and opacity, and its quads' corners and texture coordinates.
+    unsigned int quadTexture_ = 0;
+    std::uint8_t quadAlpha_ = 255;
+    std::vector<float> quadXY_;
+    std::vector<float> quadST_;
 };
+
+// Draws the quads a context has batched on the calling thread (none: nothing).
+void flushGlDrawing();
+// The draw calls issued on the calling thread so far by the contexts and their fonts.
+std::uint64_t glDrawCallCount();
+// glDrawArrays, counted in glDrawCallCount.
+void countedGlDrawArrays(unsigned int mode, int first, int count);
 
 // Fills rect with the context's fill colour, its alpha included: on a CGLContext its filled
 // drawRect; on any other context through a temporary premultiplied bitmap.

@@ -81,6 +81,8 @@ void OGLRender::render() {
     context_->setBaseScale(baseScale.load());
 
     if (frame_) frame_->drawFrame(context_);
+    // The batched quads go before the picture is shown (and read back by tests).
+    flushGlDrawing();
     swapBuffers();
 }
 
@@ -222,6 +224,7 @@ void OGLFrame::drawTextEntryOverlay(CDrawContext* context) {
     if (!edit || !gl) return;
     EntryField::State state;
     if (!edit->getEntryFieldState(state)) return;
+    flushGlDrawing();
     // From now on the field leaves its painting to this overlay.
     CTextEdit::setEntryFieldDrawsItself(false);
 

@@ -119,7 +119,10 @@ bool OpenGLView::createContext() {
     if (!surface_->createWindow(parent, toWindowRect(r.left, r.top, r.width(), r.height())))
         return fail();
     if (!surface_->createContext() || !surface_->makeCurrent()) return fail();
-    if (!platform::glVersionAtLeast2(surface_->glVersion().c_str())) {
+    // GL 1.x cannot draw the frame; a software rasteriser draws it slower than the kit's
+    // software frame (which the editor then makes instead).
+    if (!platform::glVersionAtLeast2(surface_->glVersion().c_str()) ||
+        !platform::glRendererAccepted(surface_->glRenderer().c_str())) {
         surface_->releaseCurrent();
         return fail();
     }

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace platform {
 namespace {
 std::mutex gFactoryLock;
 GlSurfaceFactory gFactory;  // empty: createGlxSurface
+std::atomic<SoftwareRasteriserPolicy> gSoftwarePolicy{SoftwareRasteriserPolicy::FromEnvironment};
 }  // namespace
 
 void setGlSurfaceFactory(GlSurfaceFactory factory) {
@@ -71,6 +73,33 @@ double windowScaleFromResources(const char* resources) {
 bool glVersionAtLeast2(const char* version) {
     if (version == nullptr || !std::isdigit(static_cast<unsigned char>(version[0]))) return false;
     return std::strtol(version, nullptr, 10) >= 2;
+}
+
+bool isSoftwareRasteriser(const char* renderer) {
+    if (renderer == nullptr) return false;
+    std::string lower(renderer);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+bool glRendererAccepted(const char* renderer) {
+    if (!isSoftwareRasteriser(renderer)) return true;
+    switch (gSoftwarePolicy.load()) {
+        case SoftwareRasteriserPolicy::Refuse:
+            return false;
+        case SoftwareRasteriserPolicy::Allow:
+            return true;
+        case SoftwareRasteriserPolicy::FromEnvironment:
+            break;
+    }
+    const char* allow = std::getenv("QV_GL_ALLOW_SOFTWARE_RASTERISER");
+    return allow != nullptr && std::strcmp(allow, "1") == 0;
+}
+
+void setSoftwareRasteriserPolicy(SoftwareRasteriserPolicy policy) {
+    gSoftwarePolicy.store(policy);
 }
 
 }  // namespace platform

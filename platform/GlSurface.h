@@ -41,6 +41,8 @@ public:
     virtual void releaseCurrent() = 0;
     // GL_VERSION of the current context; empty when the library answers none.
     virtual std::string glVersion() = 0;
+    // GL_RENDERER of the current context; empty when the library answers none.
+    virtual std::string glRenderer() = 0;
     // glEnable(GL_MULTISAMPLE) on the current context.
     virtual void enableMultisample() = 0;
     // Whether a swap interval can be set (GLX_EXT_swap_control or GLX_MESA_swap_control listed).
@@ -72,5 +74,18 @@ bool extensionListed(const char* list, const char* name);
 double windowScaleFromResources(const char* resources);
 // Whether a GL_VERSION string names version 2 or later (null or not starting with a digit: no).
 bool glVersionAtLeast2(const char* version);
+
+// Whether a GL_RENDERER string names one of Mesa's software rasterisers (llvmpipe, softpipe,
+// swrast), in any case. Null: no.
+bool isSoftwareRasteriser(const char* renderer);
+
+// Whether an OpenGL view draws through a context of this renderer. A software rasteriser draws
+// the editor many times slower than the kit's software frame does, so its context is refused
+// (and the editor falls back to that frame) unless allowed: by QV_GL_ALLOW_SOFTWARE_RASTERISER=1
+// in the environment, which the tests of the OpenGL path set so that it stays tested on Mesa's
+// software GL, or by the policy a test in the process sets.
+bool glRendererAccepted(const char* renderer);
+enum class SoftwareRasteriserPolicy { FromEnvironment, Refuse, Allow };
+void setSoftwareRasteriserPolicy(SoftwareRasteriserPolicy policy);
 
 }  // namespace platform

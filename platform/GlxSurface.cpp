@@ -148,6 +148,11 @@ public:
         return version ? reinterpret_cast<const char*>(version) : "";
     }
 
+    std::string glRenderer() override {
+        const GLubyte* renderer = glGetString(GL_RENDERER);
+        return renderer ? reinterpret_cast<const char*>(renderer) : "";
+    }
+
     void enableMultisample() override { glEnable(GL_MULTISAMPLE); }
 
     bool hasSwapControl() const override { return swapExt_ != nullptr || swapMesa_ != nullptr; }

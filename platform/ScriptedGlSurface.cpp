@@ -73,6 +73,12 @@ public:
         return gl_->script().version;
     }
 
+    // Read in the same step as the version: no entry of its own.
+    std::string glRenderer() override {
+        checkCurrent("renderer");
+        return gl_->script().renderer;
+    }
+
     void enableMultisample() override {
         gl_->record("multisample");
         checkCurrent("multisample");

@@ -33,6 +33,7 @@ public:
         bool context = true;  // createContext succeeds
         bool current = true;  // makeCurrent succeeds
         std::string version = "2.1 Scripted";
+        std::string renderer = "Scripted";  // glRenderer(), asked with the version (no entry)
         bool swapControl = true;
         double windowScale = 1.0;
     };

@@ -18,13 +18,18 @@ constexpr auto kExposeEvent = platform::WindowEventType::Expose;
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 // clang-format on
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -238,7 +243,18 @@ constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressM
                                LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
 constexpr int kMaxWindowSide = 32767;  // X coordinates are 16-bit
 
+std::atomic<bool> sharedMemoryAllowed{true};
+
 }  // namespace
+
+void setX11SharedMemoryAllowed(bool allowed) {
+    sharedMemoryAllowed.store(allowed);
+}
+
+bool presentedThroughSharedMemory(const Window& window) {
+    const auto* x11 = dynamic_cast<const X11Window*>(&window);
+    return x11 != nullptr && x11->lastPresentShared_;
+}
 
 // ---- Connection ----------------------------------------------------------------------------
 
@@ -306,6 +322,8 @@ std::unique_ptr<X11Connection> X11Connection::open() {
     c->randrMonitors_ = XRRQueryExtension(display, &eventBase, &errorBase) &&
                         XRRQueryVersion(display, &major, &minor) &&
                         (major > 1 || (major == 1 && minor >= 5));
+    // The segment's bytes go to the server as they are: only where it reads our byte order.
+    c->sharedMemory_ = XShmQueryExtension(display) && ImageByteOrder(display) == LSBFirst;
 
     // Auto-repeat gives presses only, no release in between.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
@@ -774,6 +792,7 @@ void X11Window::release() {
     // Xlib's own memory is freed also when the server is gone (requests are dropped then).
     if (ic_) XDestroyIC(ic_);
     if (gc_) XFreeGC(d, gc_);
+    releaseSharedImage();
     if (!c.broken_) {
         if (c.pointerGrab_.window == id_) XUngrabPointer(d, CurrentTime);
         if (c.keyboardGrab_.window == id_) XUngrabKeyboard(d, CurrentTime);
@@ -855,12 +874,58 @@ WindowRect X11Window::screenRect() const {
     return {x, y, attributes.width, attributes.height};
 }
 
+struct X11Window::SharedImage {
+    XShmSegmentInfo info{};
+    XImage* image = nullptr;
+};
+
+namespace {
+
+// Frees an image made over a segment: Xlib would free its data and its segment record too,
+// which are not Xlib's.
+void destroySharedImage(XImage* image) {
+    if (image == nullptr) return;
+    image->data = nullptr;
+    image->obdata = nullptr;
+    XDestroyImage(image);
+}
+
+}  // namespace
+
 void X11Window::present(const std::uint8_t* pixels, int width, int height, int stride,
                         const std::vector<WindowRect>& dirty) {
+    lastPresentShared_ = false;
     if (!connection_ || connection_->broken_) return;
     if (pixels == nullptr || width <= 0 || height <= 0 || width > kMaxWindowSide ||
         height > kMaxWindowSide || stride / 4 < width)
         return;
+    Display* d = connection_->display_;
+    if (sharedImage(width, height)) {
+        // The server reads the segment when it carries out a put: one round trip after the
+        // last put and it is done with it.
+        if (shmBusy_) XSync(d, False);
+        shmBusy_ = false;
+        XImage* image = shm_->image;
+        for (const WindowRect& r : dirty) {
+            const WindowRect c = clipTo(r, width, height);
+            if (c.width == 0) continue;
+            for (int y = c.y; y < c.y + c.height; ++y)
+                std::memcpy(image->data + std::size_t(y) * std::size_t(image->bytes_per_line) +
+                                std::size_t(c.x) * 4,
+                            pixels + std::size_t(y) * std::size_t(stride) + std::size_t(c.x) * 4,
+                            std::size_t(c.width) * 4);
+        }
+        for (const WindowRect& r : dirty) {
+            const WindowRect c = clipTo(r, width, height);
+            if (c.width == 0) continue;
+            XShmPutImage(d, id_, gc_, image, c.x, c.y, c.x, c.y, unsigned(c.width),
+                         unsigned(c.height), False);
+            shmBusy_ = true;
+        }
+        XFlush(d);
+        lastPresentShared_ = true;
+        return;
+    }
     // An image over the caller's pixels; XPutImage reads them and never writes.
     XImage image{};
     image.width = width;
@@ -879,13 +944,79 @@ void X11Window::present(const std::uint8_t* pixels, int width, int height, int s
     image.green_mask = 0xff00;
     image.blue_mask = 0xff;
     if (!XInitImage(&image)) return;
-    Display* d = connection_->display_;
     for (const WindowRect& r : dirty) {
         const WindowRect c = clipTo(r, width, height);
         if (c.width == 0) continue;
         XPutImage(d, id_, gc_, &image, c.x, c.y, c.x, c.y, unsigned(c.width), unsigned(c.height));
     }
     XFlush(d);
+}
+
+bool X11Window::sharedImage(int width, int height) {
+    X11Connection& c = *connection_;
+    if (!c.sharedMemory_ || !sharedMemoryAllowed.load()) {
+        releaseSharedImage();
+        return false;
+    }
+    if (shm_ != nullptr && shm_->image->width == width && shm_->image->height == height)
+        return true;
+    releaseSharedImage();
+    Display* d = c.display_;
+    auto shared = std::make_unique<SharedImage>();
+    XShmSegmentInfo* info = &shared->info;
+    XImage* image = XShmCreateImage(d, static_cast<Visual*>(c.visual_), 24, ZPixmap, nullptr, info,
+                                    unsigned(width), unsigned(height));
+    // The kit's words as they are: 32 bits a pixel, red, green, blue where they are ours.
+    if (image == nullptr || image->bits_per_pixel != 32 || image->red_mask != 0xff0000 ||
+        image->green_mask != 0xff00 || image->blue_mask != 0xff) {
+        destroySharedImage(image);
+        c.sharedMemory_ = false;
+        return false;
+    }
+    const std::size_t bytes = std::size_t(image->bytes_per_line) * std::size_t(height);
+    info->shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* address = info->shmid >= 0 ? shmat(info->shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (address == reinterpret_cast<void*>(-1)) {
+        if (info->shmid >= 0) shmctl(info->shmid, IPC_RMID, nullptr);
+        destroySharedImage(image);
+        return false;
+    }
+    info->shmaddr = image->data = static_cast<char*>(address);
+    info->readOnly = True;
+    bool attached = false;
+    {
+        // A server on another machine cannot attach our memory: it answers with an error.
+        ErrorTrap trap(d);
+        attached = XShmAttach(d, info) && !trap.failed();
+    }
+    // Attached (or refused) by now: the segment goes as soon as both sides have let go of it,
+    // however the process ends.
+    shmctl(info->shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        shmdt(address);
+        destroySharedImage(image);
+        c.sharedMemory_ = false;
+        return false;
+    }
+    shared->image = image;
+    shm_ = shared.release();
+    shmBusy_ = false;
+    return true;
+}
+
+void X11Window::releaseSharedImage() {
+    if (shm_ == nullptr) return;
+    Display* d = connection_->display_;
+    // The server detaches after the puts before it; our mapping is ours to drop at once.
+    if (!connection_->broken_) {
+        ErrorTrap trap(d);
+        XShmDetach(d, &shm_->info);
+    }
+    shmdt(shm_->info.shmaddr);
+    destroySharedImage(shm_->image);
+    delete shm_;
+    shm_ = nullptr;
+    shmBusy_ = false;
 }
 
 void X11Window::setPointerShape(PointerShape shape) {
@@ -958,8 +1089,8 @@ bool X11Window::grabKey(std::uint32_t character, std::int32_t modifiers) {
         mask |= ShiftMask;
     // Caps Lock and Num Lock must not hide the key.
     ErrorTrap trap(d);
-    for (const unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask),
-                                 unsigned(LockMask | Mod2Mask)})
+    for (const unsigned locks :
+         {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
         XGrabKey(d, code, mask | locks, id_, True, GrabModeAsync, GrabModeAsync);
     return !trap.failed();
 }

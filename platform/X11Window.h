@@ -1,8 +1,10 @@
 #pragma once
 // Windows on an X display through Xlib, monitors through XRandR. One X11Connection is one
 // Display connection, used by one thread only (the GUI thread: no XInitThreads); only
-// lastPointer() may be read from other threads. Pictures go to the server with XPutImage from a
-// 24-bit TrueColor visual whose pixels are the kit's 32-bit blue, green, red, alpha words.
+// lastPointer() may be read from other threads. Pictures go to the server from a 24-bit
+// TrueColor visual whose pixels are the kit's 32-bit blue, green, red, alpha words: through a
+// shared-memory segment of the window (the MIT-SHM extension) where the server offers it and can
+// attach one, else with XPutImage over the connection.
 //
 // Xlib's process-wide protocol-error handler is replaced while a connection is open: errors on
 // our displays print one line on standard error and are otherwise ignored (a host must not die
@@ -29,6 +31,12 @@ union _XEvent;
 namespace platform {
 
 class X11Window;
+
+// Whether presents may go through shared memory (the default). Tests turn it off to take the
+// XPutImage path on a server that offers the extension; it counts for segments made afterwards.
+void setX11SharedMemoryAllowed(bool allowed);
+// Whether the window's last present went through its shared-memory segment (tests).
+bool presentedThroughSharedMemory(const Window& window);
 
 class X11Connection final : public WindowConnection {
 public:
@@ -77,6 +85,9 @@ private:
             typeNormal, motifHints;
     } atoms_{};
     bool randrMonitors_ = false;  // the server answers XRRGetMonitors (RandR 1.5)
+    // The server offers MIT-SHM with pixmap-less images in our byte order, and no attach has
+    // failed on this connection yet (a remote server cannot see our memory).
+    bool sharedMemory_ = false;
     bool broken_ = false;
 
     std::map<unsigned long, X11Window*> windows_;
@@ -133,6 +144,11 @@ private:
                   const std::function<int(_XDisplay*)>& request);
     void releaseGrab(X11Connection::Grab X11Connection::*grab,
                      int (*release)(_XDisplay*, unsigned long));
+    // The shared-memory image of width x height, made (again) when it has another size; false
+    // when there can be none.
+    bool sharedImage(int width, int height);
+    void releaseSharedImage();
+    friend bool presentedThroughSharedMemory(const Window& window);
 
     X11Connection* connection_;
     unsigned long id_;
@@ -146,6 +162,12 @@ private:
     bool focusSaved_ = false;
     unsigned long previousFocus_ = 0;
     int previousRevert_ = 0;
+    // The shared-memory present: the image over the segment, and whether the server may still
+    // be reading it (a put since the last round trip).
+    struct SharedImage;
+    SharedImage* shm_ = nullptr;
+    bool shmBusy_ = false;
+    bool lastPresentShared_ = false;
 };
 
 }  // namespace platform

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   jackd2 xvfb locales
-  libx11-dev libxrandr-dev xdotool
+  libx11-dev libxrandr-dev libxext-dev xdotool
   # The editor's fonts (the icon merge runs Debian's python3 with fontTools) and its OpenGL path.
   fonts-open-sans fonts-font-awesome python3-fonttools
   libgl-dev libgl1-mesa-dri

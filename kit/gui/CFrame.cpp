@@ -34,8 +34,6 @@ platform::WindowRect toWindowRect(const CRect& r) {
 
 CFrame::CFrame(const CRect& size, void* parent, VSTGUIEditorInterface* editor, bool)
     : CViewContainer(CRect(0, 0, size.width(), size.height()), this), editor_(editor) {
-    backBuffer_ = std::make_unique<CBitmap>(int(size.width()), int(size.height()));
-    backBuffer_->setNoAlpha(true);
     if (parent) openWindow(*static_cast<const platform::WindowParent*>(parent));
     invalid();
 }
@@ -263,7 +261,7 @@ void CFrame::idle() {
         if (window_) window_->giveBackFocus();
     }
     invalidateDirtyViews();
-    if (invalidArea_.isEmpty() || !backBuffer_) return;
+    if (invalidArea_.isEmpty() || !sizeBackBuffer()) return;
     const CRect area = invalidArea_;
     invalidArea_ = CRect();
     {
@@ -276,7 +274,8 @@ void CFrame::idle() {
 }
 
 void CFrame::presentDirty() {
-    if (!window_ || !backBuffer_ || presentRects_.empty()) {
+    // An exposure before the first drawing shows the empty buffer (the next idle draws it all).
+    if (!window_ || presentRects_.empty() || (!backBuffer_ && !sizeBackBuffer())) {
         presentRects_.clear();
         return;
     }
@@ -288,14 +287,30 @@ void CFrame::presentDirty() {
     connection_->flush();
 }
 
+bool CFrame::sizeBackBuffer() {
+    // Made at the first drawing or exposure and again only for another size: a frame is sized
+    // several times to the same size while it opens.
+    const int width = int(size.width());
+    const int height = int(size.height());
+    if (backBuffer_ && backBuffer_->getWidth() == width && backBuffer_->getHeight() == height)
+        return true;
+    backBuffer_ = std::make_unique<CBitmap>(width, height);
+    backBuffer_->setNoAlpha(true);
+    if (!backBuffer_->getPixels()) {
+        backBuffer_.reset();
+        return false;
+    }
+    // Nothing of the picture is in a new buffer.
+    invalidArea_ = CRect(0, 0, float(width), float(height));
+    return true;
+}
+
 // -- window -----------------------------------------------------------------------------------
 
 bool CFrame::setSize(float width, float height) {
     std::lock_guard guard(viewLock_);
     if (width < 1 || height < 1) return false;
     CViewContainer::setViewSize(CRect(0, 0, width, height), false);
-    backBuffer_ = std::make_unique<CBitmap>(int(width), int(height));
-    backBuffer_->setNoAlpha(true);
     invalidArea_ = CRect();
     invalid();
     if (window_) window_->setRect({windowX_, windowY_, int(width), int(height)});
@@ -661,8 +676,6 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
                 (event.rect.width != int(size.width()) || event.rect.height != int(size.height()))) {
                 CViewContainer::setViewSize(
                     CRect(0, 0, float(event.rect.width), float(event.rect.height)), false);
-                backBuffer_ = std::make_unique<CBitmap>(event.rect.width, event.rect.height);
-                backBuffer_->setNoAlpha(true);
                 invalidArea_ = CRect();
                 invalid();
             }

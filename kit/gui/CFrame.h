@@ -82,7 +82,7 @@ public:
     virtual void idle();
     // Draws the whole tree into context (offscreen).
     void drawInto(CDrawContext* context);
-    // The back buffer (the window's picture).
+    // The back buffer (the window's picture), made at the first drawing or exposure.
     CBitmap* getBackBuffer() const { return backBuffer_.get(); }
 
     // -- window --------------------------------------------------------------------------------
@@ -177,6 +177,9 @@ protected:
     bool openWindow(const platform::WindowParent& parent);
     void closeWindow();
     void presentDirty();
+    // The back buffer at the frame's size (made, or made again for a new size, with the whole
+    // frame invalid then); false when it cannot be had.
+    bool sizeBackBuffer();
     void unwatchConnection();
     void updateMouseOver(const CPoint& where, std::int32_t buttons);
 

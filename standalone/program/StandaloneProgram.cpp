@@ -182,13 +182,8 @@ bool StandaloneProgram::openMainWindow(int editorWidth, int editorHeight,
         frame_.reset();
         return false;
     }
-    editorPicture_ = std::make_unique<CBitmap>(editorWidth, editorHeight);
-    editorPicture_->setNoAlpha(true);
-    {
-        CDrawContext context(editorPicture_.get());
-        context.setFillColor(kFaceColour);
-        context.fillRect(CRect(0, 0, float(editorWidth), float(editorHeight)));
-    }
+    editorAreaWidth_ = editorWidth;
+    editorAreaHeight_ = editorHeight;
     editorWindow_->onEvent = [this](const platform::WindowEvent& e) { handleMainEvent(e, true); };
     editorWindow_->show();
 
@@ -220,10 +215,12 @@ void StandaloneProgram::handleMainEvent(const platform::WindowEvent& event, bool
     }
     if (event.type == T::KeyDown && dispatchKey(event)) return;
     if (fromEditor) {
-        if (event.type == T::Expose && editorPicture_ && editorWindow_) {
-            const platform::WindowRect& r = event.rect;
-            editorWindow_->present(editorPicture_->getPixels(), editorPicture_->getWidth(),
-                                   editorPicture_->getHeight(), editorPicture_->getStride(), {r});
+        if (event.type == T::Expose && editorWindow_) {
+            if (CBitmap* picture = editorPicture()) {
+                const platform::WindowRect& r = event.rect;
+                editorWindow_->present(picture->getPixels(), picture->getWidth(),
+                                       picture->getHeight(), picture->getStride(), {r});
+            }
         }
         return;
     }
@@ -320,11 +317,24 @@ void StandaloneProgram::resizeToEditor() {
     const platform::WindowRect done = fitMainWindowToEditor(parts, width, height);
     if (done.width <= 0) return;
     menuBar_->setViewSize(CRect(0, 0, float(width), float(MenuBar::kHeight)));
-    editorPicture_ = std::make_unique<CBitmap>(width, height);
+    editorAreaWidth_ = width;
+    editorAreaHeight_ = height;
+}
+
+CBitmap* StandaloneProgram::editorPicture() {
+    if (editorPicture_ && editorPicture_->getWidth() == editorAreaWidth_ &&
+        editorPicture_->getHeight() == editorAreaHeight_)
+        return editorPicture_.get();
+    editorPicture_ = std::make_unique<CBitmap>(editorAreaWidth_, editorAreaHeight_);
     editorPicture_->setNoAlpha(true);
+    if (!editorPicture_->hasPixels()) {
+        editorPicture_.reset();
+        return nullptr;
+    }
     CDrawContext context(editorPicture_.get());
     context.setFillColor(kFaceColour);
-    context.fillRect(CRect(0, 0, float(width), float(height)));
+    context.fillRect(CRect(0, 0, float(editorAreaWidth_), float(editorAreaHeight_)));
+    return editorPicture_.get();
 }
 
 void StandaloneProgram::timerRound() {

@@ -92,7 +92,12 @@ private:
     std::unique_ptr<CFrame> frame_;
     MenuBar* menuBar_ = nullptr;  // owned by the frame
     std::unique_ptr<platform::Window> editorWindow_;
-    std::unique_ptr<CBitmap> editorPicture_;  // what the empty editor area shows
+    // What the empty editor area shows, made at its first exposure (an open editor covers the
+    // area, and then none comes) at the area's size.
+    std::unique_ptr<CBitmap> editorPicture_;
+    int editorAreaWidth_ = 0;
+    int editorAreaHeight_ = 0;
+    CBitmap* editorPicture();
     platform::WindowParent editorParent_;
     bool editorOpen_ = false;
     std::function<void(const platform::WindowEvent&)> frameHandler_;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "kit/vst2/AEffect.h"
 #include "platform/Clock.h"
@@ -366,6 +367,111 @@ TEST_F(X11WindowTest, PresentPutsTheDirtyRectanglesOfTheCallersPicture) {
     window->present(picture.data(), width, height, width * 2, {{0, 0, width, height}});
     window->present(picture.data(), 0, height, stride, {{0, 0, width, height}});
     EXPECT_EQ(serverPixel(window->id(), 30, 30), 0xc02010u);
+}
+
+// Shared-memory segments this process made that the system still has, each with whether it is
+// already marked for removal (it then goes when the last side detaches).
+std::vector<bool> ownSharedSegments() {
+    std::vector<bool> marked;
+    FILE* list = std::fopen("/proc/sysvipc/shm", "r");
+    if (list == nullptr) return marked;
+    char line[512];
+    std::fgets(line, sizeof line, list);  // the header
+    while (std::fgets(line, sizeof line, list)) {
+        long key = 0, id = 0, size = 0, creator = 0;
+        unsigned perms = 0;
+        if (std::sscanf(line, "%ld %ld %o %ld %ld", &key, &id, &perms, &size, &creator) == 5 &&
+            creator == long(getpid()))
+            marked.push_back((perms & 01000u) != 0);  // SHM_DEST
+    }
+    std::fclose(list);
+    return marked;
+}
+
+// The same pictures through the shared segment and through XPutImage: the same pixels on the
+// server, for whole pictures, dirty rectangles of a changed one and a picture of another size.
+// The segment is marked for removal while in use and gone with the window.
+TEST_F(X11WindowTest, PresentsThroughSharedMemoryShowWhatXPutImageShows) {
+    constexpr int kWidth = 96;
+    constexpr int kHeight = 40;
+    auto pattern = [](int width, int height, int stride, std::uint32_t seed) {
+        std::vector<std::uint8_t> p(std::size_t(stride) * std::size_t(height), 0x55);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* q = &p[std::size_t(y * stride + x * 4)];
+                q[0] = std::uint8_t(x * 5 + seed);
+                q[1] = std::uint8_t(y * 7 + seed * 3);
+                q[2] = std::uint8_t((x ^ y) + seed);
+                q[3] = 0xff;
+            }
+        return p;
+    };
+    // The window's pixels as the server has them, row by row (0xRRGGBB).
+    auto serverPicture = [&](int width, int height) {
+        std::vector<std::uint32_t> pixels;
+        XImage* image = XGetImage(probe, window->id(), 0, 0, unsigned(width), unsigned(height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xffffff));
+        XDestroyImage(image);
+        return pixels;
+    };
+    int sharedEvent = 0, sharedError = 0;
+    const bool serverShares =
+        XQueryExtension(probe, "MIT-SHM", &sharedEvent, &sharedEvent, &sharedError) == True;
+    std::vector<std::uint32_t> pictures[2];
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared memory" : "XPutImage");
+        platform::setX11SharedMemoryAllowed(shared);
+        open({10, 10, kWidth, kHeight});
+        const int stride = kWidth * 4 + 8;
+        const auto first = pattern(kWidth, kHeight, stride, 1);
+        window->present(first.data(), kWidth, kHeight, stride, {{0, 0, kWidth, kHeight}});
+        EXPECT_EQ(platform::presentedThroughSharedMemory(*window), shared && serverShares);
+        if (shared && serverShares) {
+            const std::vector<bool> segments = ownSharedSegments();
+            EXPECT_EQ(segments, std::vector<bool>{true});
+        }
+        // A changed picture, two of its rectangles shown (one reaching past its edge).
+        const auto second = pattern(kWidth, kHeight, stride, 90);
+        window->present(second.data(), kWidth, kHeight, stride, {{5, 4, 20, 10}, {80, 30, 40, 40}});
+        XSync(probe, False);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto p = serverPicture(kWidth, kHeight);
+            return !p.empty() &&
+                   p[std::size_t(39 * kWidth + 95)] ==
+                       (std::uint32_t(second[std::size_t(39 * stride + 95 * 4 + 2)]) << 16 |
+                        std::uint32_t(second[std::size_t(39 * stride + 95 * 4 + 1)]) << 8 |
+                        second[std::size_t(39 * stride + 95 * 4)]);
+        }));
+        pictures[shared ? 0 : 1] = serverPicture(kWidth, kHeight);
+        // A smaller picture: a segment of its size (or XPutImage) shows it.
+        const auto small = pattern(30, 20, 30 * 4, 7);
+        window->present(small.data(), 30, 20, 30 * 4, {{0, 0, 30, 20}});
+        EXPECT_EQ(platform::presentedThroughSharedMemory(*window), shared && serverShares);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto p = serverPicture(30, 20);
+            return !p.empty() && p[0] == (std::uint32_t(small[2]) << 16 |
+                                          std::uint32_t(small[1]) << 8 | small[0]);
+        }));
+        window.reset();
+        events.clear();
+    }
+    platform::setX11SharedMemoryAllowed(true);
+    ASSERT_EQ(pictures[0].size(), std::size_t(kWidth * kHeight));
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the two paths show different pixels";
+    // Dirty rectangles only: outside them the first picture stays.
+    const auto first = pattern(kWidth, kHeight, kWidth * 4 + 8, 1);
+    const std::uint8_t* q = &first[std::size_t(30 * (kWidth * 4 + 8) + 40 * 4)];
+    EXPECT_EQ(pictures[0][std::size_t(30 * kWidth + 40)],
+              std::uint32_t(q[2]) << 16 | std::uint32_t(q[1]) << 8 | q[0]);
+    // The window's segment went with it (the server detached when the window went).
+    connection.reset();
+    EXPECT_TRUE(
+        xtest::waitUntil([] { return ownSharedSegments().empty(); },
+                         [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }));
 }
 
 TEST_F(X11WindowTest, ButtonsCarryTheKitsBitsAndDoubleClicksGoByTimeAndDistance) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "editor/CDIB.h"
+#include "editor/CGLContext.h"
 #include "editor/PngWriter.h"
 
 namespace {
@@ -132,6 +133,8 @@ GlTestContext::~GlTestContext() {
 
 void GlTestContext::beginFrame(std::uint32_t clear) {
     if (!usable()) return;
+    // What a context batched belongs to the frame before.
+    flushGlDrawing();
     glViewport(0, 0, width_, height_);
     glClearColor(float((clear >> 16) & 0xFF) / 255.0f, float((clear >> 8) & 0xFF) / 255.0f,
                  float(clear & 0xFF) / 255.0f, float(clear >> 24) / 255.0f);
@@ -152,6 +155,7 @@ void GlTestContext::beginFrame(std::uint32_t clear) {
 std::unique_ptr<CDIB> GlTestContext::readPixels() const {
     auto picture = std::make_unique<CDIB>(width_, height_, true);
     if (!usable() || !picture->hasPixels()) return picture;
+    flushGlDrawing();  // quads a context still holds back
     glFinish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -165,7 +169,9 @@ std::unique_ptr<CDIB> GlTestContext::readPixels() const {
 }
 
 unsigned int GlTestContext::glError() const {
-    return usable() ? glGetError() : 0u;
+    if (!usable()) return 0u;
+    flushGlDrawing();
+    return glGetError();
 }
 
 std::string glTestPictureDir() {

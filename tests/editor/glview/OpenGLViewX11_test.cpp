@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/CDIB.h"
+#include "editor/OGLFrame.h"
 #include "editor/OpenGLView.h"
 #include "editor/PngWriter.h"
 #include "kit/gui/CFrame.h"
@@ -128,6 +129,53 @@ TEST(X11OpenGLView, TheRenderThreadDrawsFramesIntoItsWindow) {
         writePng(image, path);
         ADD_FAILURE() << "the frame read back is not the one drawn; picture: " << path;
     }
+}
+
+// The editor's OpenGL frame where the GL is a software rasteriser: the kit's software frame
+// unless the rasteriser is allowed, on scripted surfaces and on the display's own GL (Mesa's
+// llvmpipe under Xvfb).
+TEST(X11OpenGLFrameChoice, ASoftwareRasteriserGivesTheSoftwareFrameUnlessAllowed) {
+    if (const std::string why = whyNoGlx(); !why.empty()) GTEST_SKIP() << why;
+    using Policy = platform::SoftwareRasteriserPolicy;
+    platform::EventLoop loop;
+    platform::WindowParent parent;
+    parent.loop = &loop;
+    parent.title = "OpenGL frame choice test";
+    auto made = [&](Policy policy) {
+        platform::setSoftwareRasteriserPolicy(policy);
+        CFrame* frame = createOglFrame(nullptr, CRect(0, 0, 160, 120), &parent, false);
+        const bool gl = dynamic_cast<OGLFrame*>(frame) != nullptr;
+        const bool open = frame->isOpen();
+        delete frame;
+        platform::setSoftwareRasteriserPolicy(Policy::FromEnvironment);
+        EXPECT_TRUE(open);
+        return gl;
+    };
+    {
+        platform::ScriptedGl::Script script;
+        script.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+        testsupport::ScriptedGlScope scripted(script);
+        EXPECT_FALSE(made(Policy::Refuse));
+        EXPECT_TRUE(made(Policy::Allow));
+        EXPECT_EQ(scripted.gl->faults(), std::vector<std::string>{});
+    }
+    {
+        testsupport::ScriptedGlScope scripted;  // a hardware renderer's name
+        EXPECT_TRUE(made(Policy::Refuse));
+    }
+    // The display's own GL: refused only when it is a software rasteriser.
+    std::string renderer;
+    {
+        WindowFrame window;
+        auto surface = platform::createGlxSurface();
+        ASSERT_TRUE(surface->open() && surface->chooseConfig(0));
+        ASSERT_TRUE(surface->createWindow(window.frame->getSystemWindow(), {0, 0, 10, 10}));
+        ASSERT_TRUE(surface->createContext() && surface->makeCurrent());
+        renderer = surface->glRenderer();
+        surface->releaseCurrent();
+    }
+    EXPECT_EQ(made(Policy::Refuse), !platform::isSoftwareRasteriser(renderer.c_str())) << renderer;
+    EXPECT_TRUE(made(Policy::Allow)) << renderer;
 }
 
 // The frame's window goes first when a frame is destroyed with the view in it (and the GL

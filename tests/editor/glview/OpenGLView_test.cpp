@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <vector>
@@ -130,6 +131,59 @@ TEST(OpenGLViewCreation, StepsFallbacksAndFailures) {
         EXPECT_EQ(scripted.gl->liveSurfaces(), 0);
         EXPECT_EQ(scripted.gl->faults(), Calls{});
     }
+}
+
+// A context of a software rasteriser is refused unless allowed (by the environment, which the
+// test run sets, or by the process's policy); any other renderer is taken.
+TEST(OpenGLViewCreation, ASoftwareRasteriserIsRefusedUnlessAllowed) {
+    using Policy = platform::SoftwareRasteriserPolicy;
+    struct Case {
+        const char* renderer;
+        Policy policy;
+        const char* environment;  // QV_GL_ALLOW_SOFTWARE_RASTERISER; null: unset
+        bool ready;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Policy::FromEnvironment, nullptr, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Policy::FromEnvironment, "0", false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Policy::FromEnvironment, "", false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Policy::FromEnvironment, "1", true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Policy::Refuse, "1", false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", Policy::Allow, nullptr, true},
+        {"softpipe", Policy::Refuse, nullptr, false},
+        {"Gallium 0.4 on SWRAST", Policy::Refuse, nullptr, false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Policy::Refuse, nullptr, true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", Policy::Refuse, nullptr,
+         true},
+        {"", Policy::Refuse, nullptr, true},
+    };
+    const char* before = std::getenv("QV_GL_ALLOW_SOFTWARE_RASTERISER");
+    const std::string saved = before ? before : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.renderer) + " / " + (c.environment ? c.environment : "unset"));
+        if (c.environment)
+            setenv("QV_GL_ALLOW_SOFTWARE_RASTERISER", c.environment, 1);
+        else
+            unsetenv("QV_GL_ALLOW_SOFTWARE_RASTERISER");
+        platform::setSoftwareRasteriserPolicy(c.policy);
+        ScriptedGl::Script script;
+        script.renderer = c.renderer;
+        ScriptedGlScope scripted(script);
+        CFrame frame(CRect(0, 0, 300, 200), nullptr, nullptr);
+        auto* view = new CountingGlView(kViewRect);
+        frame.addView(view);
+        EXPECT_EQ(view->contextReady, c.ready);
+        EXPECT_EQ(view->hasRenderThread(), c.ready);
+        EXPECT_EQ(view->inits.load(), c.ready ? 1 : 0);
+        frame.removeView(view, true);
+        EXPECT_EQ(scripted.gl->liveSurfaces(), 0);
+        EXPECT_EQ(scripted.gl->faults(), Calls{});
+    }
+    platform::setSoftwareRasteriserPolicy(Policy::FromEnvironment);
+    if (before)
+        setenv("QV_GL_ALLOW_SOFTWARE_RASTERISER", saved.c_str(), 1);
+    else
+        unsetenv("QV_GL_ALLOW_SOFTWARE_RASTERISER");
 }
 
 TEST(OpenGLViewCreation, ASecondContextOrAttachIsRefusedAndLeavesTheFirstRunning) {
