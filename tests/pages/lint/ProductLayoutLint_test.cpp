@@ -1120,6 +1120,48 @@ TEST_P(ProductLayout, HeaderIconsLeaveTheTitleUncovered) {
     EXPECT_GT(titles, 3);
 }
 
+// Every strip beside the on-screen keyboard has its short name just below it, centred under
+// the strip, and the names' texts do not run into one another.
+TEST_P(ProductLayout, KeyboardStripsCarryTheirNamesBelowThem) {
+    const auto placed = placeAll(layout());
+    const auto faders = layout().all("VLineFader");
+    ASSERT_EQ(faders.size(), 6u);
+    struct Extent {
+        const Element* label;
+        Rect box;
+        float left, right;
+    };
+    std::vector<Extent> names;
+    for (const Element* fader : faders) {
+        const Rect f = placed.at(fader);
+        std::vector<const Element*> below;
+        for (const auto& sibling : fader->parent->children) {
+            if (!sibling->named("StaticTextLabelFS2") || sibling->integer("align") != 1) continue;
+            const Rect l = placed.at(sibling.get());
+            const int centre = (l.left + l.right) / 2;
+            if (l.top >= f.bottom && l.top <= f.bottom + 4 && centre >= f.left - 4 &&
+                centre <= f.right + 4)
+                below.push_back(sibling.get());
+        }
+        ASSERT_EQ(below.size(), 1u) << fader->where();
+        const Rect l = placed.at(below.front());
+        const std::string text = below.front()->text("text");
+        EXPECT_FALSE(text.empty()) << below.front()->where();
+        const float width = measuredWidth(product().resources(), text);
+        const float middle = float(l.left + l.right) / 2.0f;
+        EXPECT_LE(width, float(l.right - l.left))
+            << below.front()->where() << " \"" << text << "\"";
+        names.push_back({below.front(), l, middle - width / 2.0f, middle + width / 2.0f});
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            const Rect a = names[i].box, b = names[j].box;
+            if (a.bottom <= b.top || b.bottom <= a.top) continue;
+            EXPECT_TRUE(names[i].right <= names[j].left || names[j].right <= names[i].left)
+                << names[i].label->text("text") << " runs into " << names[j].label->text("text");
+        }
+}
+
 // ---- The rack's own pieces
 // ---------------------------------------------------------------------------------------
 
