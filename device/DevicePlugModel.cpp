@@ -169,6 +169,24 @@ bool DevicePlug::takeSystemDumpSend() {
 void DevicePlug::initInsertFXBlocks() {
     insertFX().writeDefaults(defaultProgram.values);
     for (ProgramRecord& program : programs) insertFX().writeDefaults(program.values);
+    // The generic parameters stand for the selected algorithm's rows of its block, so they start
+    // at those rows' values, as on the device. Otherwise the first program a host applies (its
+    // generic values, which the block follows) would put every row of the algorithm to the
+    // generic parameters' table minimum. Only the values change: the table defaults, which the
+    // state chunk is written against, stay as they are. Construction only: nothing else reads
+    // the values yet.
+    for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
+        for (const ParamSetting& generic : insertFX().genericsForAlgorithm(
+                 side, insertFXBlock(side), selectedInsertFXAlgorithm(side))) {
+            if (!validParam(generic.id)) continue;
+            const auto at = static_cast<std::size_t>(generic.id);
+            params[at].normalized = generic.normalized;
+            params[at].value = normalizedToPlain(generic.id, generic.normalized);
+            for (std::vector<ProgramRecord>* records : {&programs, &abSlots})
+                for (ProgramRecord& record : *records)
+                    if (at < record.values.size()) record.values[at] = generic.normalized;
+        }
+    }
 }
 
 InsertFXBlock& DevicePlug::blockOf(InsertFXSide side) {

@@ -229,6 +229,45 @@ TEST_F(PlugTest, AProgramLoadsTheBlocksQuantised) {
     EXPECT_FLOAT_EQ(plug->getParameter(kHallDecay), quantised);
 }
 
+// A fresh object's generic parameters stand for the selected algorithm's block rows (the
+// Parametric EQ's defaults), so a host that applies the program first (its generic values,
+// which the block follows) leaves the algorithm at its defaults, and the generics say the same
+// to the host.
+TEST_F(PlugTest, AFreshProgramKeepsTheSelectedAlgorithmAtItsDefaults) {
+    auto plug = plugtest::makeTestPlug();
+    ASSERT_EQ(plug->getParameterPlain(kFXInsertFXAlgo), 0.0f);
+    const std::int32_t count = getInsertFXParamCount(0);
+    for (const bool applied : {false, true}) {
+        SCOPED_TRACE(applied ? "after the program" : "fresh");
+        if (applied) plug->setProgram(0);
+        for (std::int32_t j = 0; j < 32; ++j) {
+            SCOPED_TRACE(j);
+            const std::int32_t generic = kFXInsertFXParam1 + j;
+            if (j >= count) {
+                EXPECT_EQ(plug->getParameter(generic), 0.0f);
+                continue;
+            }
+            const std::int32_t row = blockId(InsertFXSide::kPerformance, 0, j);
+            EXPECT_FLOAT_EQ(plug->getParameter(row), plug->getParameterDefault(row));
+            EXPECT_FLOAT_EQ(plug->getParameter(generic), plug->getParameter(row));
+            char shownRow[64] = "", shownGeneric[64] = "";
+            plug->getParameterDisplay(row, shownRow, sizeof shownRow);
+            plug->getParameterDisplay(generic, shownGeneric, sizeof shownGeneric);
+            EXPECT_STREQ(shownGeneric, shownRow);
+        }
+    }
+    char text[64] = "";
+    plug->getParameterDisplay(blockId(InsertFXSide::kPerformance, 0, 3), text, sizeof text);
+    EXPECT_STREQ(text, "250 Hz");
+    // No sound algorithm is selected: its generics stay at 0.
+    for (std::int32_t j = 0; j < 32; ++j)
+        EXPECT_EQ(plug->getParameter(kSFXInsertFXParam1 + j), 0.0f) << j;
+    // The table defaults, which the state is written against, are unchanged.
+    EXPECT_EQ(plug->getParameterDefault(kFXInsertFXParam1), 0.0f);
+    // Nothing was marked for sending to the device.
+    EXPECT_TRUE(takeDirty(*plug).empty());
+}
+
 TEST_F(PlugTest, BlockIdsAnswerTheQueriesOfTheirRows) {
     auto plug = plugtest::makeTestPlug();
     const std::int32_t phase = blockId(InsertFXSide::kSound, 9, 4);  // "Chorus Phase", two-state

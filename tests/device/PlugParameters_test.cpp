@@ -469,6 +469,7 @@ TEST_F(PlugTest, WhileAStateIsRestoredNothingIsLinkedOrSent) {
     plug->setParamLinked(kLayer1Waveform, true);
     plug->setParamLinked(kLayer1Waveform + 1, true);
     takeDirty(*plug);
+    const float generic = plug->getParameter(kFXInsertFXParam1);
     plug->setRestoringState(true);
     setPlain(*plug, a, 5);
     setPlain(*plug, kFXInsertFXAlgo, 4);
@@ -477,7 +478,7 @@ TEST_F(PlugTest, WhileAStateIsRestoredNothingIsLinkedOrSent) {
     EXPECT_FLOAT_EQ(plug->getParameterPlain(a), 5.0f);
     EXPECT_FLOAT_EQ(plug->getParameterPlain(b), 100.0f);
     EXPECT_EQ(plug->getLayerWaveform(1).code(), 0x0D8C0000u);
-    EXPECT_FLOAT_EQ(plug->getParameter(kFXInsertFXParam1), 0.0f);  // no algorithm load
+    EXPECT_FLOAT_EQ(plug->getParameter(kFXInsertFXParam1), generic);  // no algorithm load
     EXPECT_TRUE(takeDirty(*plug).empty());
     EXPECT_TRUE(takeChangedWaveforms(*plug).empty());
 }

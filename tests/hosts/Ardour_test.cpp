@@ -1,6 +1,6 @@
-// Ardour 7 as a host of each product's bundle. Its VST 3 scanner describes the bundle in a cache file;
-// its headless Lua tool runs tests/vst3/ardour_session.lua, which adds the plug-in to a track on
-// the dummy audio backend, sets three parameters, saves, reloads, reads them back and saves
+// Ardour 7 as a host of each product's bundle. Its VST 3 scanner describes the bundle in a cache
+// file; its headless Lua tool runs tests/vst3/ardour_session.lua, which adds the plug-in to a track
+// on the dummy audio backend, sets three parameters, saves, reloads, reads them back and saves
 // again. The checks read what the tools print and the plug-in state inside both session files.
 //
 // Ardour keeps a VST 3 plug-in's state in the session file as the base64 text of a preset
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -574,6 +575,32 @@ TEST_P(ArdourHost, LuaSessionKeepsParametersAndState) {
         EXPECT_NEAR(plug.normalizedToPlain(p.id, static_cast<float>(value->valuedouble)), p.plain,
                     1e-4);
     }
+
+    // The insert effects' rows of every algorithm, which a program keeps beside the device
+    // parameters, did not move: they are what a fresh instance holds (a program Ardour applies
+    // as it adds the plug-in once put the selected algorithm's rows to their minimum).
+    void* chunk = nullptr;
+    const VstInt32 size = plug.getChunk(&chunk, false);
+    ASSERT_GT(size, 0);
+    const JsonPtr fresh = hosts::decodeStateChunk(chunk, static_cast<std::size_t>(size));
+    ASSERT_TRUE(fresh);
+    const cJSON* freshPresets = jsonArrayMember(fresh.get(), "presets");
+    const cJSON* freshProgram = freshPresets ? cJSON_GetArrayItem(freshPresets, 0) : nullptr;
+    const cJSON* savedProgram = cJSON_GetArrayItem(presets, 0);
+    ASSERT_TRUE(freshProgram && savedProgram);
+    std::vector<std::string> moved;
+    int blocks = 0;
+    for (const cJSON* member = freshProgram->child; member; member = member->next) {
+        // "ifxParameters", "soundIfxParameters", "kitIfxParameters"
+        if (!member->string || !std::string_view(member->string).ends_with("fxParameters"))
+            continue;
+        ++blocks;
+        jsonDifferences(cJSON_GetObjectItemCaseSensitive(savedProgram, member->string), member,
+                        member->string, moved);
+    }
+    EXPECT_GT(blocks, 0) << "no insert-effect rows in the state";
+    EXPECT_TRUE(moved.empty()) << moved.size()
+                               << " rows moved (in Ardour | fresh), the first: " << moved.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, ArdourHost, ::testing::ValuesIn(hosts::hostProducts()),

@@ -134,6 +134,43 @@ TEST(VST3WrapRack, DefaultsSurviveTheHostsSnapToTheStepGrid) {
     EXPECT_TRUE(sawPitchBendDown);
 }
 
+// What a host lists as the rack's presets: the one program list, holding the plug-in's one
+// program under its own name ("-"), reached through the program-change parameter.
+TEST(VST3WrapRack, OneProgramNamedAsThePlugInNamesIt) {
+    RackWrap rack;
+    VST3Wrap* wrap = rack.wrap;
+    PlugBase* plug = wrap->getPlug();
+    ASSERT_EQ(plug->getAeffect()->numPrograms, 1);
+    EXPECT_EQ(wrap->getProgramListCount(), 1);
+    ProgramListInfo list{};
+    ASSERT_EQ(wrap->getProgramListInfo(0, list), kResultOk);
+    EXPECT_EQ(list.id, 0);
+    EXPECT_EQ(narrow(list.name), "Presets");
+    EXPECT_EQ(list.programCount, 1);
+    String128 name{};
+    ASSERT_EQ(wrap->getProgramName(list.id, 0, name), kResultOk);
+    EXPECT_EQ(narrow(name), "-");
+    // Every unit, the root included, refers to that list.
+    for (int32 i = 0; i < wrap->getUnitCount(); ++i) {
+        UnitInfo unit{};
+        ASSERT_EQ(wrap->getUnitInfo(i, unit), kResultOk);
+        EXPECT_EQ(unit.programListId, list.id) << i;
+    }
+    ParameterInfo info{};
+    ASSERT_EQ(wrap->getParameterInfo(plug->getNumParams(), info), kResultOk);
+    EXPECT_EQ(info.flags & ParameterInfo::kIsProgramChange, ParameterInfo::kIsProgramChange);
+    EXPECT_EQ(info.unitId, kRootUnitId);
+    EXPECT_EQ(info.stepCount, 1);
+    String128 text{};
+    ASSERT_EQ(wrap->getParamStringByValue(info.id, wrap->getParamNormalized(info.id), text),
+              kResultOk);
+    EXPECT_EQ(narrow(text), "1");
+    // A name the plug-in gives its program (a preset file loaded, say) is what the host reads.
+    plug->setProgramName("Live Set");
+    ASSERT_EQ(wrap->getProgramName(list.id, 0, name), kResultOk);
+    EXPECT_EQ(narrow(name), "Live Set");
+}
+
 TEST(VST3WrapRack, StateRoundTripAndRefusal) {
     RackWrap source;
     PlugBase* plug = source.wrap->getPlug();

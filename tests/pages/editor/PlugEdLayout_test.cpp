@@ -18,13 +18,16 @@
 #include "RackEditorFixture.h"
 #include "device/RackParamIds.h"
 #include "device/RackParams.h"
+#include "editor/TrueTypeFont.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
 #include "tables/DrumKitTable.h"
 #include "tables/MIDIEnableTable.h"
 #include "tables/TobraceTable.h"
 #include "tables/nTableContainer.h"
+#include "tables/nTableHeading.h"
 #include "widgets/CTTText.h"
+#include "widgets/DrawingServices.h"
 #include "widgets/LineFader.h"
 #include "widgets/nDarken.h"
 #include "widgets/nOptionMenu.h"
@@ -95,30 +98,70 @@ TEST_F(PlugEdLayout, ThePartEditSectionEndsAtTheColumnsRightEdge) {
     EXPECT_EQ(describe(r), describe(CRect(box.right - 1, box.top, 852, box.top + 414)));
 }
 
+// The part-edit page menu's icon stands in the table's header band beside the headings: no
+// heading's title (with its mark glyph) lies under it, whichever headings the table shows.
+TEST_F(PlugEdLayout, ThePartEditPageMenuLeavesTheHeadingsUncovered) {
+    auto* container = unwrapped<nTableContainer>(firstControl(kGUIPartEditTableContainer));
+    ASSERT_NE(container, nullptr);
+    CControl* icon = firstControl(kGUIPartEditPageMenu);
+    ASSERT_NE(icon, nullptr);
+    const CRect iconBox = frameRect(icon);
+    std::vector<nTableHeading*> headings;
+    std::vector<CView*> below;
+    collect(container, below);
+    for (CView* view : below)
+        if (auto* heading = dynamic_cast<nTableHeading*>(view)) headings.push_back(heading);
+    ASSERT_EQ(headings.size(), 3u);  // PART, PARAM, LINK
+    for (nTableHeading* heading : headings) {
+        SCOPED_TRACE(heading->getText());
+        const CRect box = frameRect(heading);
+        float width = 0.0f;
+        measureText(heading->getFont(), heading->getFontSize(), heading->getText().c_str(), &width,
+                    nullptr);
+        ASSERT_GT(width, 0.0f);
+        float left = box.left;
+        if (heading->getAlignment() == kTextCentre) left = box.left + (box.getWidth() - width) / 2;
+        if (heading->getAlignment() == kTextRight) left = box.right - width;
+        float right = left + width;
+        if (heading->isMarkShown()) {
+            // The gap and the mark glyph, which is narrower than a capital M.
+            float mark = 0.0f;
+            measureText(heading->getFont(), heading->getFontSize(), "M", &mark, nullptr);
+            right += 5.0f + mark;
+        }
+        const bool apart = iconBox.right <= left || right <= iconBox.left ||
+                           iconBox.bottom <= box.top || box.bottom <= iconBox.top;
+        EXPECT_TRUE(apart) << "the icon " << describe(iconBox) << " covers the title from " << left
+                           << " to " << right;
+    }
+}
+
 TEST_F(PlugEdLayout, EveryTagTheEditorLooksUpFindsTheClassItExpects) {
-    expectFirstControlClasses(*editor, {
-        {kGUIPartTableContainer, "table container", controlclass::tableContainer},
-        {kGUIPartEditTableContainer, "table container", controlclass::tableContainer},
-        {kGUIPerfEditKitTableContainer, "table container", controlclass::tableContainer},
-        {kGUILayerTableContainer, "table container", controlclass::tableContainer},
-        {kGUIBankTableContainer, "table container", controlclass::tableContainer},
-        {kGUIPerfTableContainer, "table container", controlclass::tableContainer},
-        {kGUISoundTableContainer, "table container", controlclass::tableContainer},
-        {kGUIFrame, "page", controlclass::page},
-        {kGUIResize, "resize box", controlclass::resizeBox},
-        {kFXModDestMin, "value text", controlclass::valueText},
-        {kFXModDestMax, "value text", controlclass::valueText},
-        {kSFXModDestMin, "value text", controlclass::valueText},
-        {kSFXModDestMax, "value text", controlclass::valueText},
-        {kSFXModSource, "option menu", controlclass::optionMenu},
-        {kSoundGMAlias, "option menu", controlclass::optionMenu},
-        {kPitchBend, "line fader", controlclass::lineFader},
-        {kModWheel, "line fader", controlclass::lineFader},
-        {kCtrl1, "line fader", controlclass::lineFader},
-        {kCtrl2, "line fader", controlclass::lineFader},
-        {kCtrl3, "line fader", controlclass::lineFader},
-        {kCtrl4, "line fader", controlclass::lineFader},
-    });
+    expectFirstControlClasses(
+        *editor,
+        {
+            {kGUIPartTableContainer, "table container", controlclass::tableContainer},
+            {kGUIPartEditTableContainer, "table container", controlclass::tableContainer},
+            {kGUIPerfEditKitTableContainer, "table container", controlclass::tableContainer},
+            {kGUILayerTableContainer, "table container", controlclass::tableContainer},
+            {kGUIBankTableContainer, "table container", controlclass::tableContainer},
+            {kGUIPerfTableContainer, "table container", controlclass::tableContainer},
+            {kGUISoundTableContainer, "table container", controlclass::tableContainer},
+            {kGUIFrame, "page", controlclass::page},
+            {kGUIResize, "resize box", controlclass::resizeBox},
+            {kFXModDestMin, "value text", controlclass::valueText},
+            {kFXModDestMax, "value text", controlclass::valueText},
+            {kSFXModDestMin, "value text", controlclass::valueText},
+            {kSFXModDestMax, "value text", controlclass::valueText},
+            {kSFXModSource, "option menu", controlclass::optionMenu},
+            {kSoundGMAlias, "option menu", controlclass::optionMenu},
+            {kPitchBend, "line fader", controlclass::lineFader},
+            {kModWheel, "line fader", controlclass::lineFader},
+            {kCtrl1, "line fader", controlclass::lineFader},
+            {kCtrl2, "line fader", controlclass::lineFader},
+            {kCtrl3, "line fader", controlclass::lineFader},
+            {kCtrl4, "line fader", controlclass::lineFader},
+        });
 }
 
 // The ids the layout itself places a control for: the System, the performance's effects, the
@@ -170,8 +213,7 @@ TEST_F(PlugEdLayout, EveryDeviceParameterHasAControl) {
          {PlugEdTestAccess::partTable(*editor), PlugEdTestAccess::partEditTable(*editor),
           PlugEdTestAccess::layerTable(*editor)})
         columns(table, table->getMaxRowCount(), table->getParamStride());
-    columns(PlugEdTestAccess::drumKitTable(*editor), kDrumKeyParams.count,
-            kDrumKeyParams.stride);
+    columns(PlugEdTestAccess::drumKitTable(*editor), kDrumKeyParams.count, kDrumKeyParams.stride);
     for (MIDIEnableTable* table : PlugEdTestAccess::midiEnableTables(*editor))
         columns(table, table ? table->getMaxRowCount() : 0, 1);
 

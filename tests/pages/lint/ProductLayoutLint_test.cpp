@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "core/ParamNameRegistry.h"
 #include "device/InsertFX.h"
 #include "device/RackParams.h"
+#include "editor/TrueTypeFont.h"
 #include "editor/XmlParser.h"
 #include "editor/framework/Elements.h"
 #include "keyboard/ParluneParams.h"
@@ -633,6 +635,35 @@ protected:
     static std::int32_t tagId(const std::string& name) { return product().tagId(name); }
 };
 
+// ---- Texts measured as the editor draws them ----------------------------------------------------
+
+// The rows' and headings' font at the size the editor sets for every control it makes (QorEd's
+// standard text size), read from the product's own resources.
+constexpr float kStandardTextSize = 14.0f;
+// A row's value starts this far right of its colon (nQorControlText's layout).
+constexpr int kRowValueGap = 6;
+
+float measuredWidth(const platform::ResourceTable& resources, const std::string& text) {
+    platform::setModuleResources(&resources);
+    const TrueTypeFont* font = getTrueTypeFont("Montserrat-Bold");
+    platform::setModuleResources(nullptr);
+    EXPECT_NE(font, nullptr) << "no Montserrat-Bold among the resources";
+    float width = 0.0f;
+    measureText(font, kStandardTextSize, text.c_str(), &width, nullptr);
+    return width;
+}
+
+// What a modulation-destination menu can show: any algorithm's parameter name in upper case.
+std::vector<std::string> modulationDestinationNames() {
+    std::vector<std::string> names;
+    for (const ParamInfo& row : insertFXParamInfo()) {
+        std::string name = row.name;
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        names.push_back(name);
+    }
+    return names;
+}
+
 // ---- Tests
 // ---------------------------------------------------------------------------------------
 
@@ -1029,6 +1060,107 @@ INSTANTIATE_TEST_SUITE_P(Products, ProductLayout,
                          [](const ::testing::TestParamInfo<const LayoutProduct*>& info) {
                              return std::string(info.param->name);
                          });
+
+// A row's value is never shortened: every entry of a menu written in the layout, and every
+// name a modulation-destination menu can show, fits between the row's colon and its right edge
+// (a value cut short, "PRE HPF F...", hides which parameter is chosen).
+TEST_P(ProductLayout, MenuValuesFitTheirRows) {
+    const std::vector<std::string> destinations = modulationDestinationNames();
+    ASSERT_FALSE(destinations.empty());
+    int menus = 0;
+    layout().forEach([&](const Element& e) {
+        const bool dynamic = e.named("DynamicControlMenu");
+        if (!dynamic && !e.named("ControlMenu")) return;
+        const int colon =
+            e.integer("colonXPos") == 0 ? e.integer("width") / 2 : e.integer("colonXPos");
+        const int room = e.integer("width") - colon - kRowValueGap;
+        std::vector<std::string> entries;
+        if (dynamic) {
+            if (e.text("tag").find("ModDest") == std::string::npos) return;
+            entries = destinations;
+        } else {
+            entries = menuEntries(e.text("text"));
+        }
+        ++menus;
+        for (const std::string& entry : entries) {
+            const float width = measuredWidth(product().resources(), entry);
+            EXPECT_LE(width, float(room)) << e.where() << ": \"" << entry << "\" needs " << width
+                                          << " px, the row has " << room;
+        }
+    });
+    EXPECT_GT(menus, 2);
+}
+
+// A box's header icons stand clear of its title: the title's text ends before the first icon
+// of the header (an icon drawn over a title hides part of it).
+TEST_P(ProductLayout, HeaderIconsLeaveTheTitleUncovered) {
+    const auto placed = placeAll(layout());
+    int titles = 0;
+    layout().forEach([&](const Element& header) {
+        const Element* title = nullptr;
+        std::vector<const Element*> icons;
+        for (const auto& child : header.children) {
+            if (child->named("StaticTextLabelFS2") && child->integer("align") == 0)
+                title = child.get();
+            else if (child->named("nTTKickButton"))
+                icons.push_back(child.get());
+        }
+        if (!title) return;
+        ++titles;
+        const Rect t = placed.at(title);
+        const float end = float(t.left) + measuredWidth(product().resources(), title->text("text"));
+        for (const Element* icon : icons) {
+            const Rect i = placed.at(icon);
+            const bool beside = i.bottom <= t.top || t.bottom <= i.top;
+            EXPECT_TRUE(beside || float(i.left) >= end)
+                << icon->where() << " at " << i << " covers the title \"" << title->text("text")
+                << "\", which ends at " << end;
+        }
+    });
+    EXPECT_GT(titles, 3);
+}
+
+// Every strip beside the on-screen keyboard has its short name just below it, centred under
+// the strip, and the names' texts do not run into one another.
+TEST_P(ProductLayout, KeyboardStripsCarryTheirNamesBelowThem) {
+    const auto placed = placeAll(layout());
+    const auto faders = layout().all("VLineFader");
+    ASSERT_EQ(faders.size(), 6u);
+    struct Extent {
+        const Element* label;
+        Rect box;
+        float left, right;
+    };
+    std::vector<Extent> names;
+    for (const Element* fader : faders) {
+        const Rect f = placed.at(fader);
+        std::vector<const Element*> below;
+        for (const auto& sibling : fader->parent->children) {
+            if (!sibling->named("StaticTextLabelFS2") || sibling->integer("align") != 1) continue;
+            const Rect l = placed.at(sibling.get());
+            const int centre = (l.left + l.right) / 2;
+            if (l.top >= f.bottom && l.top <= f.bottom + 4 && centre >= f.left - 4 &&
+                centre <= f.right + 4)
+                below.push_back(sibling.get());
+        }
+        ASSERT_EQ(below.size(), 1u) << fader->where();
+        const Rect l = placed.at(below.front());
+        const std::string text = below.front()->text("text");
+        EXPECT_FALSE(text.empty()) << below.front()->where();
+        const float width = measuredWidth(product().resources(), text);
+        const float middle = float(l.left + l.right) / 2.0f;
+        EXPECT_LE(width, float(l.right - l.left))
+            << below.front()->where() << " \"" << text << "\"";
+        names.push_back({below.front(), l, middle - width / 2.0f, middle + width / 2.0f});
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            const Rect a = names[i].box, b = names[j].box;
+            if (a.bottom <= b.top || b.bottom <= a.top) continue;
+            EXPECT_TRUE(names[i].right <= names[j].left || names[j].right <= names[i].left)
+                << names[i].label->text("text") << " runs into " << names[j].label->text("text");
+        }
+}
 
 // ---- The rack's own pieces
 // ---------------------------------------------------------------------------------------
