@@ -76,6 +76,23 @@ TEST_F(PlugTest, TheDefaultDumpFilesHoldTheDumpsAndTheirLinks) {
     EXPECT_EQ(performance.size(), 1767u);
 }
 
+// Every instance reads the default files at start: one made after they exist starts where the
+// first did, at every default (the performance's insert destination maximum at 100 %, not at
+// what a lossy reading of its device value would give).
+TEST_F(PlugTest, AnInstanceMadeAfterTheDefaultFilesExistStartsAtEveryDefault) {
+    auto first = plugtest::makeTestPlug();
+    ASSERT_FALSE(readFileBytes(userData + "DefaultPerformance.syx").empty());
+    ASSERT_FALSE(readFileBytes(userData + "DefaultSound.syx").empty());
+    auto later = plugtest::makeTestPlug();
+    std::string changed;
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (later->getParameter(id) != first->getParameter(id) ||
+            later->getParameter(id) != later->getParameterDefault(id))
+            changed += std::to_string(id) + " ";
+    EXPECT_EQ(changed, "");
+    EXPECT_EQ(later->getParameterPlain(kFXModDestMax), 100.0f);
+}
+
 TEST_F(PlugTest, WithoutSaveLinksTheDefaultFilesHoldTheDumpsOnly) {
     QorGlobalPreferences& prefs = plugtest::preferences();
     prefs.loadText("{}");  // settings of an earlier run, without the schema's defaults
