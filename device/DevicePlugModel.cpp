@@ -239,6 +239,18 @@ float DevicePlug::heldInsertFXValue(std::int32_t id, float value) const {
         InsertFXBlockMapping(block).heldValue(algorithm, parameter, value, range));
 }
 
+void DevicePlug::followInsertFXDestination(std::int32_t id) {
+    for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
+        const InsertFXSideIds& ids = insertFX().sideIds(side);
+        if (id != ids.modDest) continue;
+        for (const std::int32_t end : {ids.modDestMin, ids.modDestMax}) {
+            const float value = getParameter(end);
+            const float held = heldInsertFXValue(end, value);
+            if (held != value) setParameterWithEdit(end, held, true);
+        }
+    }
+}
+
 void DevicePlug::followInsertFXParameter(std::int32_t id, float value) {
     if (restoringState.load()) return;
     if (const auto generic = insertFX().genericOf(id)) {

@@ -260,20 +260,23 @@ float otherPlain(Plug& plug, std::int32_t id, std::uint32_t seed) {
     return plain;
 }
 
-// Sets every id of `ids` to another plain value, then the insert effect of `fx`: the
-// algorithm, a destination inside it, the destination range and every generic parameter at
-// normalised values that are no steps of any range (the model keeps what the device holds).
+// The insert effect of `fx`: the algorithm, the destination range, then a destination inside
+// the algorithm (which moves the range to what the device holds of it in the destination's
+// range), and every generic parameter, at normalised values that are no steps of any range
+// (the model keeps what the device holds).
 void fillEffect(Plug& plug, const InsertFXIds& fx, int algorithm, std::uint32_t seed) {
     setPlain(plug, fx.algorithm, static_cast<float>(algorithm));
     const int count = algorithm < 0 ? 0 : getInsertFXParamCount(algorithm);
-    if (count > 0) setPlain(plug, fx.modDest, static_cast<float>((algorithm + seed) % count));
     plug.setParameterAutomated(fx.modDestMin, 0.13f);
     plug.setParameterAutomated(fx.modDestMax, algorithm % 2 == 0 ? 1.0f : 0.87f);
+    if (count > 0) setPlain(plug, fx.modDest, static_cast<float>((algorithm + seed) % count));
     for (std::int32_t j = 0; j < kInsertFXGenericParameters; ++j)
         plug.setParameterAutomated(
             fx.firstParameter + j,
             static_cast<float>((static_cast<std::uint32_t>(j) * 37 + seed) % 1001) / 1000.0f);
 }
+
+// Every id of `ids` at another plain value.
 void fill(Plug& plug, const std::vector<std::int32_t>& ids, std::uint32_t seed) {
     for (const std::int32_t id : ids) setPlain(plug, id, otherPlain(plug, id, seed));
 }

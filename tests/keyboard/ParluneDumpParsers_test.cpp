@@ -42,8 +42,9 @@ void fill(ModelPlug& plug, std::int32_t first, std::int32_t last, std::uint32_t 
     for (std::int32_t id = first; id <= last; ++id) plug.setPlain(id, otherPlain(plug, id, seed));
 }
 
-// The effect's plain fields, then the algorithm, a destination inside it, the destination
-// range and every generic parameter at normalised values that are no steps of any range (the
+// The effect's plain fields, then the algorithm, the destination range, a destination inside
+// the algorithm (which moves the range to what the device holds of it in the destination's
+// range) and every generic parameter, at normalised values that are no steps of any range (the
 // model keeps what the device holds).
 void fillEffect(ModelPlug& plug, const InsertFXIds& fx, int algorithm, std::uint32_t seed) {
     for (const std::int32_t id : {fx.modSource, fx.modSourceMin, fx.modSourceMax, fx.chorusMix,
@@ -51,9 +52,9 @@ void fillEffect(ModelPlug& plug, const InsertFXIds& fx, int algorithm, std::uint
         plug.setPlain(id, otherPlain(plug, id, seed));
     plug.setPlain(fx.algorithm, static_cast<float>(algorithm));
     const int count = algorithm < 0 ? 0 : getInsertFXParamCount(algorithm);
-    if (count > 0) plug.setPlain(fx.modDest, static_cast<float>((algorithm + seed) % count));
     plug.setParameter(fx.modDestMin, 0.13f);
     plug.setParameter(fx.modDestMax, algorithm % 2 == 0 ? 1.0f : 0.87f);
+    if (count > 0) plug.setPlain(fx.modDest, static_cast<float>((algorithm + seed) % count));
     for (std::int32_t j = 0; j < kInsertFXGenericParameters; ++j)
         plug.setParameter(
             fx.firstParameter + j,
