@@ -228,6 +228,10 @@ float PlugBase::getParameter(VstInt32 index) {
 }
 
 float PlugBase::quantised(VstInt32 index, float normalized) {
+    // A continuous value has no step to move to: the way through its plain value would only
+    // add float rounding, and a state saved and loaded again would not give the same value.
+    if (getParameterNumSteps(index) == 0)
+        return normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;  // NaN gives 0
     return plainToNormalized(index, normalizedToPlain(index, normalized));
 }
 

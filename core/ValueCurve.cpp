@@ -50,10 +50,15 @@ float valueCurveToPlain(std::int32_t kind, float min, float max, float normalize
         case kCurveCube:
             plain = std::pow(n, 3.0f) * d + min;
             break;
-        case kCurveInteger:
+        case kCurveInteger: {
+            // A plain value's normalised value is a float, so (d + 1) n lands up to (d + 1)
+            // float steps of n below the integer; over a wide range (a delay of 0..9999) that
+            // is more than the fixed offset, and plain 6550 would come back as 6549.
+            const double offset = std::max(0.00001, static_cast<double>(d + 1.0f) * 0x1p-23);
             plain =
-                static_cast<float>(std::floor(static_cast<double>((d + 1.0f) * n + min) + 0.00001));
+                static_cast<float>(std::floor(static_cast<double>((d + 1.0f) * n + min) + offset));
             break;
+        }
         case kCurveIntegerSteps6: {
             const double t = std::floor(static_cast<double>((d + 1.0f) * n + min) + 0.5);
             plain = static_cast<float>(t - std::fmod(t, 6.0));  // fmod keeps the dividend's sign

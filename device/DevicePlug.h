@@ -677,6 +677,14 @@ protected:
     void setBlockParameter(std::int32_t id, float value);
     // The steps of a generic parameter or a linked effect parameter before its value is stored.
     void followInsertFXParameter(std::int32_t id, float value);
+    // The value a side's generic parameter or destination range keeps for `value`: what the
+    // device holds of it under the selected algorithm (and destination), so that a dump or a
+    // parameter message read back gives the same value. Other ids, and values that belong to no
+    // parameter of the algorithm, keep `value`.
+    float heldInsertFXValue(std::int32_t id, float value) const;
+    // After a side's modulation destination changed (`id`): its range ends take what the device
+    // holds of them in the new destination's range, which is what the range is sent as.
+    void followInsertFXDestination(std::int32_t id);
     // The steps after a side's algorithm changed from `oldAlgorithm`; `markModDestRange` lets
     // the side's destination range be marked for sending with the reset destination.
     void changeInsertFXAlgorithm(InsertFXSide side, std::int32_t oldAlgorithm,

@@ -195,6 +195,9 @@ bool DevicePlug::routeSharedParameter(std::int32_t id, float& value, bool restor
         setBlockParameter(id, value);
         return true;
     }
+    // A value set while a state is restored is stored as saved: the algorithm it belongs to may
+    // not be set yet.
+    if (!restoring) value = heldInsertFXValue(id, value);
     followInsertFXParameter(id, value);
     sendKeyboardController(id, value);
     return false;

@@ -3,10 +3,12 @@
 // insert-effect bookkeeping, and the wake of the product's sender.
 
 #include <atomic>
+#include <optional>
 
 #include "core/ValueCurve.h"
 #include "device/DevicePlug.h"
 #include "device/InsertFX.h"
+#include "device/InsertFXBlockMapping.h"
 #include "device/SysexSender.h"
 
 namespace {
@@ -227,6 +229,44 @@ void DevicePlug::mirrorInsertFXParameter(std::int32_t id, float value) {
     ifxMirroring = true;
     setParameterWithEdit(id, value, true);
     ifxMirroring = false;
+}
+
+float DevicePlug::heldInsertFXValue(std::int32_t id, float value) const {
+    std::optional<InsertFXSide> side;
+    int parameter = -1;
+    bool range = false;
+    if (const auto generic = insertFX().genericOf(id)) {
+        side = generic->side;
+        parameter = generic->index;
+    } else {
+        for (const InsertFXSide s : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
+            const InsertFXSideIds& ids = insertFX().sideIds(s);
+            if (id != ids.modDestMin && id != ids.modDestMax) continue;
+            side = s;
+            parameter = truncToInt32(storedPlain(ids.modDest));
+            range = true;
+        }
+    }
+    if (!side) return value;
+    const std::int32_t algorithm = selectedInsertFXAlgorithm(*side);
+    if (!isInsertFXAlgorithm(algorithm) || parameter < 0 ||
+        parameter >= getInsertFXParamCount(algorithm))
+        return value;
+    const InsertFXBlock& block = *side == InsertFXSide::kPerformance ? performanceIFX : soundIFX;
+    return static_cast<float>(
+        InsertFXBlockMapping(block).heldValue(algorithm, parameter, value, range));
+}
+
+void DevicePlug::followInsertFXDestination(std::int32_t id) {
+    for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
+        const InsertFXSideIds& ids = insertFX().sideIds(side);
+        if (id != ids.modDest) continue;
+        for (const std::int32_t end : {ids.modDestMin, ids.modDestMax}) {
+            const float value = getParameter(end);
+            const float held = heldInsertFXValue(end, value);
+            if (held != value) setParameterWithEdit(end, held, true);
+        }
+    }
 }
 
 void DevicePlug::followInsertFXParameter(std::int32_t id, float value) {

@@ -143,8 +143,8 @@ int readInsertFXHead(const std::uint8_t* record, const InsertFXFieldOffsets& off
     if (destination >= 0 && destination < layout.parameterCount) {
         for (const auto& [id, at] :
              {std::pair{ids.modDestMin, kModDestMin}, {ids.modDestMax, kModDestMax}})
-            sink.setNormalizedValue(
-                id, mapping.normalizedValue(algorithm, destination, readBigEndian(mod + at, 2)));
+            sink.setNormalizedValue(id, mapping.normalizedRangeValue(algorithm, destination,
+                                                                     readBigEndian(mod + at, 2)));
     }
     return algorithm;
 }
@@ -268,8 +268,8 @@ void applyInsertFXMessageValue(std::int32_t id, std::int32_t plainTarget, const 
         // The range is stored in the range of the destination parameter.
         const auto destination = static_cast<std::int64_t>(current.plainValue(target.modDest));
         if (destination < 0 || destination >= layout.parameterCount) return;
-        sink.setNormalizedValue(
-            plainTarget, mapping.normalizedValue(algorithm, static_cast<int>(destination), value));
+        sink.setNormalizedValue(plainTarget, mapping.normalizedRangeValue(
+                                                 algorithm, static_cast<int>(destination), value));
     } else if (id >= fields.firstParameter &&
                id < fields.firstParameter + kInsertFXGenericParameters) {
         const int j = insertFXParameterOfSlot(layout, id - fields.firstParameter);

@@ -34,6 +34,12 @@ public:
     // The normalised value of block parameter `parameter` for a received 16-bit field: the field
     // is sign-extended when the parameter's minimum is negative, then mapped into its range.
     virtual double normalizedValue(int algorithm, int parameter, std::uint32_t raw) const = 0;
+    // The same for a field of the modulation destination's range, whose upper end is 1 by
+    // default: there the parameter's maximum (and anything above it) is 1, so that the full
+    // range comes back from the device as itself.
+    virtual double normalizedRangeValue(int algorithm, int parameter, std::uint32_t raw) const {
+        return normalizedValue(algorithm, parameter, raw);
+    }
 };
 
 // The device model as a received insert effect changes it: besides the plain values of

@@ -6,6 +6,24 @@
 #include "device/DumpRecord.h"
 #include "device/InsertFX.h"
 
+namespace {
+
+// The normalised value the model keeps for a plain value the device stores: the one the row's
+// curve gives (the lower edge of the plain value's band, which the device value of that edge
+// gives back). For a destination range the top of the range is 1 instead: the whole top band
+// is stored as the range's maximum, and 1 (the range's default upper end) has to come back
+// from the device as itself.
+double normalizedOfDeviceValue(const ParamInfo& row, std::int32_t plain, bool range) {
+    if (range && row.max > row.min && static_cast<float>(plain) >= row.max) return 1.0;
+    return valueCurveToNormalized(row.kind, row.min, row.max, static_cast<float>(plain));
+}
+
+std::int32_t fieldPlain(const ParamInfo& row, std::uint32_t raw) {
+    return signExtendDumpValue(static_cast<std::int32_t>(raw), 2, row.min < 0.0f);
+}
+
+}  // namespace
+
 int InsertFXBlockMapping::parameterCount(int algorithm) const {
     return getInsertFXParamCount(algorithm);
 }
@@ -40,7 +58,17 @@ std::int32_t InsertFXBlockMapping::deviceValue(int algorithm, int parameter,
 double InsertFXBlockMapping::normalizedValue(int algorithm, int parameter,
                                              std::uint32_t raw) const {
     const ParamInfo& row = rowOf(algorithm, parameter);
-    const std::int32_t plain =
-        signExtendDumpValue(static_cast<std::int32_t>(raw), 2, row.min < 0.0f);
-    return valueCurveToNormalized(row.kind, row.min, row.max, static_cast<float>(plain));
+    return normalizedOfDeviceValue(row, fieldPlain(row, raw), false);
+}
+
+double InsertFXBlockMapping::normalizedRangeValue(int algorithm, int parameter,
+                                                  std::uint32_t raw) const {
+    const ParamInfo& row = rowOf(algorithm, parameter);
+    return normalizedOfDeviceValue(row, fieldPlain(row, raw), true);
+}
+
+double InsertFXBlockMapping::heldValue(int algorithm, int parameter, double normalized,
+                                       bool range) const {
+    return normalizedOfDeviceValue(rowOf(algorithm, parameter),
+                                   deviceValue(algorithm, parameter, normalized), range);
 }

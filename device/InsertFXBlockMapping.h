@@ -24,6 +24,12 @@ public:
     // The 16-bit field sign-extended when the parameter's minimum is negative, then mapped into
     // the block parameter's normalised range.
     double normalizedValue(int algorithm, int parameter, std::uint32_t raw) const override;
+    // As normalizedValue, with the parameter's maximum (and anything above) at 1.
+    double normalizedRangeValue(int algorithm, int parameter, std::uint32_t raw) const override;
+    // What the device holds of `normalized`, as the model keeps it: the normalised value of its
+    // device value, as a parameter (`range` false) or as an end of the destination range reads
+    // it back. Read back from a dump or a parameter message it comes back unchanged.
+    double heldValue(int algorithm, int parameter, double normalized, bool range) const;
 
 private:
     const ParamInfo& rowOf(int algorithm, int parameter) const;

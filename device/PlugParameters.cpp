@@ -54,6 +54,7 @@ void Plug::setParameter(VstInt32 id, float value) {
         markChangedForDevice(id);
 
     if (restoring) return;
+    followInsertFXDestination(id);
     if (isAlgorithm)
         changeInsertFXAlgorithm(
             id == kFXInsertFXAlgo ? InsertFXSide::kPerformance : InsertFXSide::kSound,

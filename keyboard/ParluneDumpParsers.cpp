@@ -29,9 +29,16 @@ constexpr KitFXReset kKitFXReset[] = {
     {kKFXModDestMax, 100},   {kKFXInsertFXAlgo, -1},
 };
 
-// The kit's category byte as the model keeps it: the edit kits' 38 becomes 0.
+// The kit's category byte as a bank slot lists it: the edit kits' 38 becomes 0.
 int kitCategory(const std::uint8_t* body) {
     return body[24] % kMaxFinderCategory;
+}
+
+// The kit's category byte as the model keeps it: the parameter's own range, 0-38, whose top
+// (its default) is what the edit kits carry. Every category the model writes comes back as
+// itself, so a kit read at start (the default kit file) leaves an unedited category as it was.
+int kitCategoryValue(const std::uint8_t* body) {
+    return std::min<int>(body[24], kMaxFinderCategory);
 }
 
 void fillSlot(BankSound& slot, SoundDumpSummary summary) {
@@ -83,7 +90,7 @@ bool Plug::parseDrumKitDump(const std::uint8_t* body, std::size_t size, BankSoun
     const auto check = checkDrumKitChunk(body, size, 0);
     if (!check) return false;
     const ReceivedDataScope received(*this);
-    setParameterFromRawValue(kDrumKitFinderCat, kitCategory(body), 1);
+    setParameterFromRawValue(kDrumKitFinderCat, kitCategoryValue(body), 1);
     readDrumKitKeys(kKeyboardDrumKitLayout, body, 0, *this);
     if (check->effectOffset) {
         readInsertFXChunk(body, *check->effectOffset, kKitInsertFXIds,

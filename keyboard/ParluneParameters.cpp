@@ -103,7 +103,9 @@ void Plug::setParameter(VstInt32 id, float value) {
         if (!isSystemEditOpen(id)) wakeSender();
     }
 
-    if (restoring || !isAlgorithm) return;
+    if (restoring) return;
+    followInsertFXDestination(id);
+    if (!isAlgorithm) return;
     // A changed algorithm resets the side's modulation destination; only the kit's destination
     // range is marked for sending with it, the sound's is not.
     const InsertFXSide side =

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -224,6 +225,23 @@ TEST_F(PlugBaseTest, SetProgramAppliesQuantisedValuesAndNotifiesTheHost) {
                 ElementsAre("prch 1", "beginEdit 0", cutoff, "endEdit 0", "beginEdit 1",
                             "automate 1 0.5", "endEdit 1", "beginEdit 2", "automate 2 0",
                             "endEdit 2", "beginEdit 3", "automate 3 0", "endEdit 3"));
+}
+
+// A continuous value has no step: it is applied as stored (the way through its plain value
+// would move it by float rounding, and a saved state would change each time it is loaded), only
+// kept inside 0..1.
+TEST_F(PlugBaseTest, SetProgramKeepsContinuousValuesExactly) {
+    for (int k = 0; k <= 1000; ++k) {
+        const float value = static_cast<float>(k) / 1000.0f * 0.999f;
+        plug.programs[1].values[kCutoff] = value;
+        plug.setProgram(1);
+        ASSERT_EQ(plug.getParameter(kCutoff), value) << k;
+    }
+    for (const float outside : {-0.5f, 1.5f, std::nanf("")}) {
+        plug.programs[1].values[kCutoff] = outside;
+        plug.setProgram(1);
+        EXPECT_EQ(plug.getParameter(kCutoff), outside > 1.0f ? 1.0f : 0.0f) << outside;
+    }
 }
 
 TEST_F(PlugBaseTest, SetProgramOutsideTheListDoesNothing) {

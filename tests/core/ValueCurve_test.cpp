@@ -117,7 +117,8 @@ TEST(ValueCurve, SteppedKindsGiveEveryStepBack) {
     };
     for (const Range r :
          {Range{kCurveInteger, -50, 49, 1}, Range{kCurveInteger, 0, 127, 1},
-          Range{kCurveInteger, 0, 16383, 1}, Range{kCurveIntegerRounded, 0, 127, 1},
+          Range{kCurveInteger, 0, 16383, 1}, Range{kCurveInteger, 0, 9999, 1},
+          Range{kCurveInteger, 0, 500, 1}, Range{kCurveIntegerRounded, 0, 127, 1},
           Range{kCurveIntegerRounded, -64, 63, 1}, Range{kCurveIntegerSteps6, -24, 24, 6},
           Range{kCurveIntegerSteps12, -48, 48, 12}}) {
         for (int p = static_cast<int>(r.min); p <= static_cast<int>(r.max); p += r.stride) {

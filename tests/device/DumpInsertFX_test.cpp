@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "DumpModelTestDoubles.h"
+#include "device/InsertFX.h"
+#include "device/InsertFXBlockMapping.h"
+#include "device/InsertFXBlocks.h"
 
 namespace {
 
@@ -208,6 +211,39 @@ TEST(InsertFXFields, MessageValuesOfTheAlgorithmDependentFields) {
     EXPECT_EQ(v.value, 0);
     EXPECT_FALSE(insertFXFieldValue(kIds.modSource, fields, kIds, model, kMapping));
     EXPECT_FALSE(insertFXFieldValue(kIds.firstParameter + 32, fields, kIds, model, kMapping));
+}
+
+// What the model keeps of a value (heldValue) is what reading the device's field gives back,
+// it goes to the device as the value did, and it is kept as itself: for every parameter of
+// every algorithm, as a parameter and as an end of the destination range. A destination range
+// at 1 (its default upper end) and at 0 stays where it is.
+TEST(InsertFXBlockMapping, WhatTheModelKeepsIsWhatTheDeviceGivesBack) {
+    const InsertFXBlock block;
+    const InsertFXBlockMapping mapping(block);
+    std::string wrong;
+    for (int algorithm = 0; algorithm < kInsertFXAlgorithmCount; ++algorithm) {
+        for (int j = 0; j < mapping.parameterCount(algorithm); ++j) {
+            for (const bool range : {false, true}) {
+                for (int k = 0; k <= 400; ++k) {
+                    const float n = static_cast<float>(k) / 400.0f;
+                    const std::int32_t device = mapping.deviceValue(algorithm, j, n);
+                    const auto held = static_cast<float>(mapping.heldValue(algorithm, j, n, range));
+                    const auto field = static_cast<std::uint32_t>(device) & 0xFFFF;
+                    const auto read =
+                        static_cast<float>(range ? mapping.normalizedRangeValue(algorithm, j, field)
+                                                 : mapping.normalizedValue(algorithm, j, field));
+                    if (read != held || mapping.deviceValue(algorithm, j, held) != device ||
+                        static_cast<float>(mapping.heldValue(algorithm, j, held, range)) != held)
+                        wrong += std::to_string(algorithm) + "/" + std::to_string(j) + " at " +
+                                 std::to_string(n) + (range ? " (range)\n" : "\n");
+                }
+            }
+            if (mapping.heldValue(algorithm, j, 1.0, true) != 1.0 ||
+                mapping.heldValue(algorithm, j, 0.0, true) != 0.0)
+                wrong += std::to_string(algorithm) + "/" + std::to_string(j) + " range ends\n";
+        }
+    }
+    EXPECT_EQ(wrong, "");
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "core/QorGlobalPreferences.h"
+#include "device/DumpInsertFX.h"
 #include "device/LinkSysexContainer.h"
+#include "device/RackSysex.h"
 
 namespace {
 
@@ -71,6 +74,23 @@ TEST_F(PlugTest, TheDefaultDumpFilesHoldTheDumpsAndTheirLinks) {
     SysexBytes performance;
     plug->buildPerformanceDump(performance);
     EXPECT_EQ(performance.size(), 1767u);
+}
+
+// Every instance reads the default files at start: one made after they exist starts where the
+// first did, at every default (the performance's insert destination maximum at 100 %, not at
+// what a lossy reading of its device value would give).
+TEST_F(PlugTest, AnInstanceMadeAfterTheDefaultFilesExistStartsAtEveryDefault) {
+    auto first = plugtest::makeTestPlug();
+    ASSERT_FALSE(readFileBytes(userData + "DefaultPerformance.syx").empty());
+    ASSERT_FALSE(readFileBytes(userData + "DefaultSound.syx").empty());
+    auto later = plugtest::makeTestPlug();
+    std::string changed;
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (later->getParameter(id) != first->getParameter(id) ||
+            later->getParameter(id) != later->getParameterDefault(id))
+            changed += std::to_string(id) + " ";
+    EXPECT_EQ(changed, "");
+    EXPECT_EQ(later->getParameterPlain(kFXModDestMax), 100.0f);
 }
 
 TEST_F(PlugTest, WithoutSaveLinksTheDefaultFilesHoldTheDumpsOnly) {
@@ -217,6 +237,230 @@ TEST_F(PlugTest, LinkContainersCarryTheLinksOfPartsAndLayers) {
     ASSERT_TRUE(received->parseSoundDump(parsed.body.data(), parsed.body.size()));
     EXPECT_FALSE(received->isParamLinked(kLayer1Filt1Cutoff));
     EXPECT_TRUE(received->isParamLinked(kPart1Vol));
+}
+
+// ---- Every value through every dump --------------------------------------------------------
+//
+// Each device parameter a dump carries is set to a value other than its default, the dump is
+// built and read into another model, and every value must come back exactly (normalised, as
+// the model keeps it): the default dump files are read by every new instance, so a value the
+// encoding changes would change every instance made afterwards. The insert effects run through
+// every algorithm, since the meaning of their generic parameters depends on it.
+
+namespace roundtrip {
+
+// A plain value of `id` other than its default, picked from the id and `seed`.
+float otherPlain(Plug& plug, std::int32_t id, std::uint32_t seed) {
+    const float min = plug.getParameterMin(id), max = plug.getParameterMax(id);
+    const auto span = static_cast<std::uint32_t>(max - min) + 1;
+    const float original = plug.normalizedToPlain(id, plug.getParameterDefault(id));
+    const std::uint32_t pick = ((static_cast<std::uint32_t>(id) + seed) * 2654435761u) >> 9;
+    float plain = min + static_cast<float>(pick % span);
+    if (plain == original) plain = min + static_cast<float>((pick + 1) % span);
+    return plain;
+}
+
+// The insert effect of `fx`: the algorithm, the destination range, then a destination inside
+// the algorithm (which moves the range to what the device holds of it in the destination's
+// range), and every generic parameter, at normalised values that are no steps of any range
+// (the model keeps what the device holds).
+void fillEffect(Plug& plug, const InsertFXIds& fx, int algorithm, std::uint32_t seed) {
+    setPlain(plug, fx.algorithm, static_cast<float>(algorithm));
+    const int count = algorithm < 0 ? 0 : getInsertFXParamCount(algorithm);
+    plug.setParameterAutomated(fx.modDestMin, 0.13f);
+    plug.setParameterAutomated(fx.modDestMax, algorithm % 2 == 0 ? 1.0f : 0.87f);
+    if (count > 0) setPlain(plug, fx.modDest, static_cast<float>((algorithm + seed) % count));
+    for (std::int32_t j = 0; j < kInsertFXGenericParameters; ++j)
+        plug.setParameterAutomated(
+            fx.firstParameter + j,
+            static_cast<float>((static_cast<std::uint32_t>(j) * 37 + seed) % 1001) / 1000.0f);
+}
+
+// Every id of `ids` at another plain value.
+void fill(Plug& plug, const std::vector<std::int32_t>& ids, std::uint32_t seed) {
+    for (const std::int32_t id : ids) setPlain(plug, id, otherPlain(plug, id, seed));
+}
+
+// Every id of `ids` whose value differs between the two models, with both plain values.
+std::string differences(Plug& expected, Plug& actual, const std::vector<std::int32_t>& ids) {
+    std::string out;
+    for (const std::int32_t id : ids) {
+        if (expected.getParameter(id) == actual.getParameter(id)) continue;
+        char name[64] = {};
+        expected.getParameterName(id, name, sizeof name);
+        out += std::to_string(id) + " " + name + ": " +
+               std::to_string(expected.getParameterPlain(id)) + " (" +
+               std::to_string(expected.getParameter(id)) + ") -> " +
+               std::to_string(actual.getParameterPlain(id)) + " (" +
+               std::to_string(actual.getParameter(id)) + ")\n";
+    }
+    return out;
+}
+
+std::vector<std::int32_t> idRange(std::int32_t first, std::int32_t last) {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+}
+
+// The effect's ids a dump carries with `algorithm`: all but the generic parameters past its
+// count (and, with no algorithm, none of the effect's).
+std::vector<std::int32_t> effectIds(const InsertFXIds& fx, int algorithm) {
+    std::vector<std::int32_t> ids{fx.modSource, fx.modDest,      fx.modSourceMin, fx.modSourceMax,
+                                  fx.chorusMix, fx.reverbAmount, fx.inputMix,     fx.algorithm};
+    if (algorithm < 0) return {fx.algorithm};
+    ids.push_back(fx.modDestMin);
+    ids.push_back(fx.modDestMax);
+    for (std::int32_t j = 0; j < getInsertFXParamCount(algorithm); ++j) {
+        // "Guitar Amp" keeps parameters 0 and 10 in the same slot (and none in slot 4): the
+        // slot holds parameter 10, and the reader gives it to parameter 0.
+        if (algorithm == 35 && (j == 0 || j == 10)) continue;
+        ids.push_back(fx.firstParameter + j);
+    }
+    return ids;
+}
+
+DumpMessage parsed(const SysexBytes& message) {
+    DumpMessage dump;
+    EXPECT_EQ(parseDumpMessage(message.data(), message.size(), dump), DumpMessageError::None);
+    return dump;
+}
+
+constexpr InsertFXIds kPerformanceFX{kFXModSource,       kFXModDest,         kFXModSourceMin,
+                                     kFXModSourceMax,    kFXModDestMin,      kFXModDestMax,
+                                     kFXInsertChorusMix, kFXInsertReverbAmt, kFXInsertInputMix,
+                                     kFXInsertFXAlgo,    kFXInsertFXParam1};
+constexpr InsertFXIds kSoundFX{kSFXModSource,    kSFXModDest,       kSFXModSourceMin,
+                               kSFXModSourceMax, kSFXModDestMin,    kSFXModDestMax,
+                               kSFXChorusMix,    kSFXReverbAmt,     kSFXInsertInputMix,
+                               kSFXInsertFXAlgo, kSFXInsertFXParam1};
+
+bool isEffectId(const InsertFXIds& fx, std::int32_t id) {
+    return (id >= fx.modSource && id <= fx.modDestMax) || id == fx.chorusMix ||
+           id == fx.reverbAmount || id == fx.inputMix || id == fx.algorithm ||
+           (id >= fx.firstParameter && id < fx.firstParameter + kInsertFXGenericParameters);
+}
+
+}  // namespace roundtrip
+
+TEST_F(PlugTest, EverySystemValueComesBackThroughTheSystemDump) {
+    auto sent = plugtest::makeTestPlug();
+    const auto ids = roundtrip::idRange(kSysPBDownRange, kSysAuxToMain);
+    std::string failures;
+    auto received = plugtest::makeTestPlug();
+    for (const std::uint32_t seed : {3u, 4u, 5u}) {
+        roundtrip::fill(*sent, ids, seed);
+        SysexBytes message;
+        buildSystemDump(message, sent->sysexHeader(), *sent);
+        const DumpMessage dump = roundtrip::parsed(message);
+        ASSERT_TRUE(parseSystemDump(dump.body.data(), dump.body.size(), *received));
+        failures += roundtrip::differences(*sent, *received, ids);
+    }
+    EXPECT_EQ(failures, "");
+}
+
+// The 16 parts, the 64 keys of the performance's kit and the performance effects.
+TEST_F(PlugTest, EveryPerformanceValueComesBackThroughThePerformanceDump) {
+    std::vector<std::int32_t> plainIds =
+        roundtrip::idRange(kPart1MIDIChan, kDrumKey1Bank + 6 * 64 - 1);
+    plainIds.push_back(kFXInsertCtrlPart);
+    for (std::int32_t id = kFXModSource; id <= kFXReverbDef; ++id)
+        if (!roundtrip::isEffectId(roundtrip::kPerformanceFX, id)) plainIds.push_back(id);
+    auto sent = plugtest::makeTestPlug();
+    auto received = plugtest::makeTestPlug();
+    std::string failures;
+    for (int algorithm = 0; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
+        const auto seed = static_cast<std::uint32_t>(7 + algorithm);
+        roundtrip::fill(*sent, plainIds, seed);
+        roundtrip::fill(*sent,
+                        {kFXModSource, kFXModSourceMin, kFXModSourceMax, kFXInsertChorusMix,
+                         kFXInsertReverbAmt, kFXInsertInputMix},
+                        seed);
+        roundtrip::fillEffect(*sent, roundtrip::kPerformanceFX, algorithm, seed);
+        SysexBytes message;
+        sent->buildPerformanceDump(message);
+        const DumpMessage dump = roundtrip::parsed(message);
+        ASSERT_TRUE(received->parsePerformanceDump(dump.body.data(), dump.body.size()));
+        std::vector<std::int32_t> ids = plainIds;
+        for (const std::int32_t id : roundtrip::effectIds(roundtrip::kPerformanceFX, algorithm))
+            ids.push_back(id);
+        const std::string d = roundtrip::differences(*sent, *received, ids);
+        if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
+    }
+    EXPECT_EQ(failures, "");
+}
+
+// The kit's keys and category, and the performance insert effect its dump carries while the
+// insert control part plays the kit.
+TEST_F(PlugTest, EveryDrumKitValueComesBackThroughTheDrumKitDump) {
+    std::vector<std::int32_t> plainIds =
+        roundtrip::idRange(kDrumKey1Bank, kDrumKey1Bank + 6 * 64 - 1);
+    plainIds.push_back(kDrumKitFinderCat);
+    auto sent = plugtest::makeTestPlug();
+    auto received = plugtest::makeTestPlug();
+    std::string failures;
+    for (int algorithm = 0; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
+        const auto seed = static_cast<std::uint32_t>(11 + algorithm);
+        roundtrip::fill(*sent, plainIds, seed);
+        roundtrip::fill(*sent,
+                        {kFXModSource, kFXModSourceMin, kFXModSourceMax, kFXInsertChorusMix,
+                         kFXInsertReverbAmt, kFXInsertInputMix},
+                        seed);
+        roundtrip::fillEffect(*sent, roundtrip::kPerformanceFX, algorithm, seed);
+        // A stored kit, played by the insert control part, with a key on the insert bus.
+        setPlain(*sent, kDrumKitDumpUseBankProg, 1);
+        setPlain(*sent, kDrumKitDumpBank, 3);
+        setPlain(*sent, kDrumKitDumpProg, 7);
+        for (Plug* plug : {sent.get(), received.get()}) {
+            setPlain(*plug, kFXInsertCtrlPart, 2);
+            setPlain(*plug, kPartParams.idFor(1, kPart1Bank), 10);
+            setPlain(*plug, kPartParams.idFor(1, kPart1Prog), 0);
+        }
+        setPlain(*sent, kDrumKey1FXBus, 0);
+        setPlain(*sent, kDrumKey1Bank, 1);
+        setPlain(*sent, kDrumKey1Prog, 4);
+        SysexBytes message;
+        sent->buildDrumKitDump(message);
+        const DumpMessage dump = roundtrip::parsed(message);
+        ASSERT_TRUE(received->parseDrumKitDump(dump.body.data(), dump.body.size(), 0));
+        std::vector<std::int32_t> ids = plainIds;
+        for (const std::int32_t id : roundtrip::effectIds(roundtrip::kPerformanceFX, algorithm))
+            ids.push_back(id);
+        const std::string d = roundtrip::differences(*sent, *received, ids);
+        if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
+    }
+    EXPECT_EQ(failures, "");
+}
+
+// The sound common values, 16 layers and the sound's insert effect (none, then each algorithm).
+TEST_F(PlugTest, EverySoundValueComesBackThroughTheSoundDump) {
+    std::vector<std::int32_t> plainIds;
+    for (std::int32_t id = kSoundPitchTable; id <= kSFXInsertFXParam32; ++id)
+        if (!roundtrip::isEffectId(roundtrip::kSoundFX, id)) plainIds.push_back(id);
+    auto sent = plugtest::makeTestPlug();
+    auto received = plugtest::makeTestPlug();
+    std::string failures;
+    for (int algorithm = -1; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
+        const auto seed = static_cast<std::uint32_t>(5 + algorithm);
+        roundtrip::fill(*sent, plainIds, seed);
+        roundtrip::fill(*sent,
+                        {kSFXModSource, kSFXModSourceMin, kSFXModSourceMax, kSFXChorusMix,
+                         kSFXReverbAmt, kSFXInsertInputMix},
+                        seed);
+        setPlain(*sent, kSoundNumLayers, 16);
+        roundtrip::fillEffect(*sent, roundtrip::kSoundFX, algorithm, seed);
+        SysexBytes message;
+        sent->buildSoundDump(message);
+        const DumpMessage dump = roundtrip::parsed(message);
+        ASSERT_TRUE(received->parseSoundDump(dump.body.data(), dump.body.size()));
+        std::vector<std::int32_t> ids = plainIds;
+        ids.push_back(kSoundNumLayers);
+        for (const std::int32_t id : roundtrip::effectIds(roundtrip::kSoundFX, algorithm))
+            ids.push_back(id);
+        const std::string d = roundtrip::differences(*sent, *received, ids);
+        if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
+    }
+    EXPECT_EQ(failures, "");
 }
 
 }  // namespace

@@ -41,15 +41,22 @@ float blockValue(Plug& plug, std::int32_t algorithm, std::int32_t parameter, flo
 TEST_F(PlugTest, SelectingAnAlgorithmBringsBackItsValuesAndResetsTheDestination) {
     auto plug = plugtest::makeTestPlug();
     setPlain(*plug, kFXInsertFXAlgo, kHallReverb);
-    for (std::int32_t i = 0; i < 32; ++i)
+    // The generics keep what the device holds of a value: a step of the block parameter's range
+    // for the algorithm's parameters, the value itself past them.
+    std::vector<float> generics;
+    for (std::int32_t i = 0; i < 32; ++i) {
         plug->setParameterAutomated(kFXInsertFXParam1 + i, 0.01f * static_cast<float>(i + 1));
+        generics.push_back(plug->getParameter(kFXInsertFXParam1 + i));
+    }
+    EXPECT_FLOAT_EQ(generics[0], blockValue(*plug, kHallReverb, 0, 1.0f));
+    EXPECT_FLOAT_EQ(generics[21], 0.22f);
     // Parametric EQ is not selected: its rows are remembered, the generics stay.
     std::vector<float> eq;
     for (std::int32_t j = 0; j < 12; ++j) {
         eq.push_back(blockValue(*plug, 0, j, static_cast<float>(j + 3)));
         plug->setParameterAutomated(blockId(InsertFXSide::kPerformance, 0, j), eq.back());
     }
-    EXPECT_FLOAT_EQ(plug->getParameter(kFXInsertFXParam1), 0.01f);
+    EXPECT_FLOAT_EQ(plug->getParameter(kFXInsertFXParam1), generics[0]);
     setPlain(*plug, kFXModDest, 3);
     takeDirty(*plug);
 
@@ -60,7 +67,7 @@ TEST_F(PlugTest, SelectingAnAlgorithmBringsBackItsValuesAndResetsTheDestination)
             << j;
     for (std::int32_t i = 12; i < 32; ++i)
         EXPECT_FLOAT_EQ(plug->getParameter(kFXInsertFXParam1 + i),
-                        0.01f * static_cast<float>(i + 1))
+                        generics[static_cast<std::size_t>(i)])
             << i;
     EXPECT_FLOAT_EQ(plug->getParameterPlain(kFXModDest), 0.0f);
     std::set<std::int32_t> expected = {kFXInsertFXAlgo, kFXModDest, kFXModDestMin, kFXModDestMax};
@@ -128,7 +135,8 @@ TEST_F(PlugTest, LinkedInsertEffectsCopyEachChangeOnce) {
         const float value = plug->plainToNormalized(p.edited, 1.0f);
         host.clear();
         plug->setParameterAutomated(p.edited, value);
-        EXPECT_FLOAT_EQ(plug->getParameter(p.partner), value);
+        // Both keep what the device holds of the value.
+        EXPECT_FLOAT_EQ(plug->getParameter(p.partner), plug->getParameter(p.edited));
         EXPECT_EQ(countCalls(host, audioMasterAutomate, p.edited), 1u);
         EXPECT_EQ(countCalls(host, audioMasterAutomate, p.partner), 1u);
         EXPECT_EQ(countCalls(host, audioMasterBeginEdit, p.partner), 1u);

@@ -229,6 +229,16 @@ TEST_F(PlugTest, AnInsertEffectFileLoadsBackToTheSameValues) {
             else
                 loaded->buildSoundInsertFXMessages(again);
             EXPECT_EQ(again, file);
+            // And every value the file carries comes back as the source holds it (the integer
+            // ones were set between their steps: their plain values).
+            std::vector<std::int32_t> carried = {side.ids.algorithm,    side.ids.modSource,
+                                                 side.ids.modDest,      side.ids.modSourceMin,
+                                                 side.ids.modSourceMax, side.ids.modDestMin,
+                                                 side.ids.modDestMax,   side.ids.inputMix,
+                                                 side.ids.chorusMix,    side.ids.reverbAmount};
+            for (std::int32_t j = 0; j < count; ++j) carried.push_back(side.ids.firstParameter + j);
+            for (const std::int32_t id : carried)
+                EXPECT_EQ(loaded->getParameterPlain(id), source->getParameterPlain(id)) << id;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ParluneDumpTestSupport.h"
 #include "device/InsertFX.h"
@@ -14,6 +15,173 @@ namespace {
 
 using namespace parlune;
 using namespace parlune_dump_test;
+
+// ---- Every value through every dump ----
+//
+// Each device parameter a dump carries is set to a value other than its default, the model's
+// own dump is built and read into another model, and every value must come back exactly
+// (normalised, as the model keeps it): the default kit and sound files are read by every new
+// instance, so a value the encoding changes would change every instance made afterwards. The
+// insert effects run through every algorithm, since the meaning of their generic parameters
+// depends on it.
+
+namespace roundtrip {
+
+// A plain value of `id` other than its default, picked from the id and `seed`.
+float otherPlain(ModelPlug& plug, std::int32_t id, std::uint32_t seed) {
+    const float min = plug.getParameterMin(id), max = plug.getParameterMax(id);
+    const auto span = static_cast<std::uint32_t>(max - min) + 1;
+    const float original = plug.normalizedToPlain(id, plug.getParameterDefault(id));
+    const std::uint32_t pick = ((static_cast<std::uint32_t>(id) + seed) * 2654435761u) >> 9;
+    float plain = min + static_cast<float>(pick % span);
+    if (plain == original) plain = min + static_cast<float>((pick + 1) % span);
+    return plain;
+}
+
+void fill(ModelPlug& plug, std::int32_t first, std::int32_t last, std::uint32_t seed) {
+    for (std::int32_t id = first; id <= last; ++id) plug.setPlain(id, otherPlain(plug, id, seed));
+}
+
+// The effect's plain fields, then the algorithm, the destination range, a destination inside
+// the algorithm (which moves the range to what the device holds of it in the destination's
+// range) and every generic parameter, at normalised values that are no steps of any range (the
+// model keeps what the device holds).
+void fillEffect(ModelPlug& plug, const InsertFXIds& fx, int algorithm, std::uint32_t seed) {
+    for (const std::int32_t id : {fx.modSource, fx.modSourceMin, fx.modSourceMax, fx.chorusMix,
+                                  fx.reverbAmount, fx.inputMix})
+        plug.setPlain(id, otherPlain(plug, id, seed));
+    plug.setPlain(fx.algorithm, static_cast<float>(algorithm));
+    const int count = algorithm < 0 ? 0 : getInsertFXParamCount(algorithm);
+    plug.setParameter(fx.modDestMin, 0.13f);
+    plug.setParameter(fx.modDestMax, algorithm % 2 == 0 ? 1.0f : 0.87f);
+    if (count > 0) plug.setPlain(fx.modDest, static_cast<float>((algorithm + seed) % count));
+    for (std::int32_t j = 0; j < kInsertFXGenericParameters; ++j)
+        plug.setParameter(
+            fx.firstParameter + j,
+            static_cast<float>((static_cast<std::uint32_t>(j) * 37 + seed) % 1001) / 1000.0f);
+}
+
+// The effect's ids a dump carries with `algorithm`: all but the generic parameters past its
+// count; with no algorithm only the algorithm.
+void addEffectIds(std::vector<std::int32_t>& ids, const InsertFXIds& fx, int algorithm) {
+    ids.push_back(fx.algorithm);
+    if (algorithm < 0) return;
+    for (std::int32_t id :
+         {fx.modSource, fx.modDest, fx.modSourceMin, fx.modSourceMax, fx.modDestMin, fx.modDestMax,
+          fx.chorusMix, fx.reverbAmount, fx.inputMix})
+        ids.push_back(id);
+    for (std::int32_t j = 0; j < getInsertFXParamCount(algorithm); ++j) {
+        // "Guitar Amp" keeps parameters 0 and 10 in the same slot (and none in slot 4): the
+        // slot holds parameter 10, and the reader gives it to parameter 0.
+        if (algorithm == 35 && (j == 0 || j == 10)) continue;
+        ids.push_back(fx.firstParameter + j);
+    }
+}
+
+std::vector<std::int32_t> idRange(std::int32_t first, std::int32_t last) {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+}
+
+// Every id of `ids` whose value differs between the two models, with both plain values.
+std::string differences(ModelPlug& expected, ModelPlug& actual,
+                        const std::vector<std::int32_t>& ids) {
+    std::string out;
+    for (const std::int32_t id : ids) {
+        if (expected.getParameter(id) == actual.getParameter(id)) continue;
+        char name[64] = {};
+        expected.getParameterName(id, name, sizeof name);
+        out += std::to_string(id) + " " + name + ": " + std::to_string(expected.plain(id)) + " (" +
+               std::to_string(expected.getParameter(id)) + ") -> " +
+               std::to_string(actual.plain(id)) + " (" + std::to_string(actual.getParameter(id)) +
+               ")\n";
+    }
+    return out;
+}
+
+}  // namespace roundtrip
+
+TEST(ParluneDumpRoundTrip, EverySystemValueComesBack) {
+    ModelPlug sent, received;
+    std::vector<std::int32_t> ids;
+    // The record has no field for the pressure threshold (the parser sets it to 0).
+    for (std::int32_t id = 0; id <= kSysRewindSound; ++id)
+        if (id != kSysPressThresh) ids.push_back(id);
+    std::string failures;
+    for (const std::uint32_t seed : {3u, 4u, 5u, 6u}) {
+        roundtrip::fill(sent, 0, kSysRewindSound, seed);
+        const Bytes body = systemBody(sent);
+        ASSERT_TRUE(received.parseSystemDump(body.data(), body.size()));
+        failures += roundtrip::differences(sent, received, ids);
+    }
+    EXPECT_EQ(failures, "");
+}
+
+// The keys and category of a stored kit, with the kit's insert effect (none, then each
+// algorithm); the edit kits carry no category of their own.
+TEST(ParluneDumpRoundTrip, EveryDrumKitValueComesBack) {
+    ModelPlug sent, received;
+    std::string failures;
+    for (int algorithm = -1; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
+        const auto seed = static_cast<std::uint32_t>(9 + algorithm);
+        roundtrip::fill(sent, kDrumKey1Bank, kKFXModSource - 1, seed);
+        sent.setPlain(kDrumKitFinderCat, static_cast<float>((algorithm + 39) % 39));
+        roundtrip::fillEffect(sent, kKitInsertFXIds, algorithm, seed);
+        sent.setPlain(kDrumKitDumpUseBankProg, 2);
+        // A key on the insert bus, so that the effect goes with the kit.
+        sent.setPlain(kDrumKey1FXBus, 0);
+        sent.setPlain(kDrumKey1Bank, 3);
+        sent.setPlain(kDrumKey1Prog, 4);
+        Bytes message;
+        sent.buildDrumKitDump(message);
+        const Bytes body = testsupport::bodyOfDump(message);
+        ASSERT_TRUE(received.parseDrumKitDump(body.data(), body.size()));
+        std::vector<std::int32_t> ids = roundtrip::idRange(kDrumKey1Bank, kKFXModSource - 1);
+        ids.push_back(kDrumKitFinderCat);
+        roundtrip::addEffectIds(ids, kKitInsertFXIds, algorithm);
+        const std::string d = roundtrip::differences(sent, received, ids);
+        if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
+    }
+    EXPECT_EQ(failures, "");
+
+    // An edit kit carries 38, the category's default, which comes back as itself.
+    for (const float target : {0.0f, 1.0f}) {
+        ModelPlug fresh, reread;
+        fresh.setPlain(kDrumKitDumpUseBankProg, target);
+        Bytes message;
+        fresh.buildDrumKitDump(message);
+        const Bytes body = testsupport::bodyOfDump(message);
+        reread.setPlain(kDrumKitFinderCat, 5);
+        ASSERT_TRUE(reread.parseDrumKitDump(body.data(), body.size()));
+        EXPECT_EQ(reread.getParameter(kDrumKitFinderCat), fresh.getParameter(kDrumKitFinderCat));
+        EXPECT_EQ(reread.plain(kDrumKitFinderCat), 38.0f);
+    }
+}
+
+// The sound common values, 16 layers and the sound's insert effect (none, then each algorithm).
+TEST(ParluneDumpRoundTrip, EverySoundValueComesBack) {
+    ModelPlug sent, received;
+    std::string failures;
+    for (int algorithm = -1; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
+        const auto seed = static_cast<std::uint32_t>(5 + algorithm);
+        roundtrip::fill(sent, kSoundNumLayers + 1, kSoundFinderCat, seed);
+        roundtrip::fill(sent, kLayer1UseLayer, kLayer16LFOTimebase, seed);
+        roundtrip::fill(sent, kSFXProgFXBus, kSFXProgFXBus, seed);
+        sent.setPlain(kSoundNumLayers, 16);
+        roundtrip::fillEffect(sent, kSoundInsertFXIds, algorithm, seed);
+        const Bytes body = soundBody(sent);
+        ASSERT_TRUE(received.parseSoundDump(body.data(), body.size()));
+        std::vector<std::int32_t> ids = roundtrip::idRange(kSoundNumLayers, kSoundFinderCat);
+        for (const std::int32_t id : roundtrip::idRange(kLayer1UseLayer, kLayer16LFOTimebase))
+            ids.push_back(id);
+        ids.push_back(kSFXProgFXBus);
+        roundtrip::addEffectIds(ids, kSoundInsertFXIds, algorithm);
+        const std::string d = roundtrip::differences(sent, received, ids);
+        if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
+    }
+    EXPECT_EQ(failures, "");
+}
 
 // ---- System ----
 

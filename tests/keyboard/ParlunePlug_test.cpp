@@ -114,6 +114,23 @@ TEST_F(ParlunePlugTest, ConstructionBuildsTheKeyboardModelAndJoinsTheTimer) {
     EXPECT_EQ(instanceCount(), before);
 }
 
+// Every instance reads the default files at start: one made after they exist starts where the
+// first did, at every default (the kit's category at 38, which the edit kit's dump carries).
+TEST_F(ParlunePlugTest, AnInstanceMadeAfterTheDefaultFilesExistStartsAtEveryDefault) {
+    auto first = makePlug();
+    ASSERT_FALSE(testsupport::readFile(userData + "DefaultDrumKit.syx").empty());
+    ASSERT_FALSE(testsupport::readFile(userData + "DefaultSound.syx").empty());
+    auto later = makePlug();
+    std::string changed;
+    for (std::int32_t id = 0; id < kNumParams; ++id)
+        if (later->getParameter(id) != first->getParameter(id) ||
+            later->getParameter(id) != later->getParameterDefault(id))
+            changed += std::to_string(id) + " ";
+    EXPECT_EQ(changed, "");
+    EXPECT_EQ(later->getParameterPlain(kDrumKitFinderCat), 38.0f);
+    EXPECT_EQ(later->getParameterPlain(kKFXModDestMax), 100.0f);
+}
+
 TEST_F(ParlunePlugTest, OnlyAHostProductBeginningWithWaveLabSetsItsQuirk) {
     const struct {
         const char* product;  // null: the host answers nothing

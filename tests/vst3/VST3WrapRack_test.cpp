@@ -1,10 +1,19 @@
-// The component over the rack's own plug-in object: its buses, its 5207 host parameters, and
-// defaults a host can send back (after snapping them to the step grid) to reset a parameter.
+// The component over the products' own plug-in objects: the rack's buses, its 5207 host
+// parameters, and defaults a host can send back (after snapping them to the step grid) to reset
+// a parameter; for both products, every value comes back unchanged through a saved state and
+// the plain values a host keeps of it.
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "WrapTestSupport.h"
+#include "device/DumpInsertFX.h"
+#include "device/InsertFX.h"
 #include "device/Plug.h"
+#include "keyboard/ParlunePlug.h"
+#include "keyboard/ParluneSysex.h"
 #include "vst3/ModuleState.h"
 
 namespace {
@@ -22,10 +31,21 @@ PlugBase* makeScratchRack(audioMasterCallback callback) {
 }
 const ProductDescription kScratchRack{"QTBX", "Tobrace", &makeScratchRack};
 
+// The keyboard's parameter model alone.
+class ScratchKeyboard : public parlune::Plug {
+public:
+    explicit ScratchKeyboard(audioMasterCallback callback)
+        : parlune::Plug(callback, ScratchModel{}) {}
+};
+PlugBase* makeScratchKeyboard(audioMasterCallback callback) {
+    return new ScratchKeyboard(callback);
+}
+const ProductDescription kScratchKeyboard{"QPLN", "Parlune", &makeScratchKeyboard};
+
 class RackWrap {
 public:
-    RackWrap() {
-        FUnknown* made = VST3Wrap::createInstance(const_cast<ProductDescription*>(&kScratchRack));
+    explicit RackWrap(const ProductDescription& product = kScratchRack) {
+        FUnknown* made = VST3Wrap::createInstance(const_cast<ProductDescription*>(&product));
         wrap = static_cast<VST3Wrap*>(static_cast<IAudioProcessor*>(made));
         EXPECT_EQ(wrap->initialize(&host), kResultOk);
     }
@@ -216,6 +236,136 @@ TEST(VST3WrapRack, ProcessesBothSampleSizesSilently) {
                 ASSERT_EQ(doubles ? block.out64[c][i] : block.out32[c][i], 0.0) << c << " " << i;
             }
         }
+    }
+}
+
+// ---- Every value through a saved state and a host's plain values -----------------------------
+//
+// A host saves a project as the plug-in's state and, for every parameter, the plain value of
+// what getParamNormalized reports (Ardour keeps plain values); loading it, it makes a new
+// instance, restores the state and sends every saved value back through the process call. Every
+// value has to come out of that as it went in, or the project changes with each save.
+
+struct ProductValues {
+    const ProductDescription* product;
+    std::int32_t firstBlockId, lastBlockId;  // the two insert-effect blocks (state only)
+    InsertFXIds effects[2];
+    int algorithms[2];
+};
+
+bool isEffectId(const InsertFXIds& fx, std::int32_t id) {
+    return (id >= fx.modSource && id <= fx.modDestMax) || id == fx.algorithm ||
+           (id >= fx.firstParameter && id < fx.firstParameter + kInsertFXGenericParameters);
+}
+
+// Every device parameter at a value other than its default (plain steps), then each insert
+// effect's algorithm, a destination inside it and its range and generic parameters at values
+// that are no steps of any range (the model keeps what the device holds of them).
+void fillModel(PlugBase& plug, const ProductValues& p) {
+    for (VstInt32 id = 0; id < plug.getNumParams(); ++id) {
+        if (isEffectId(p.effects[0], id) || isEffectId(p.effects[1], id)) continue;
+        const float min = plug.getParameterMin(id), max = plug.getParameterMax(id);
+        const auto span = static_cast<std::uint32_t>(max - min) + 1;
+        const float original = plug.normalizedToPlain(id, plug.getParameterDefault(id));
+        const std::uint32_t pick = (static_cast<std::uint32_t>(id) * 2654435761u) >> 9;
+        float plain = min + static_cast<float>(pick % span);
+        if (plain == original) plain = min + static_cast<float>((pick + 1) % span);
+        plug.setParameter(id, plug.plainToNormalized(id, plain));
+    }
+    for (int side = 0; side < 2; ++side) {
+        const InsertFXIds& fx = p.effects[side];
+        const int algorithm = p.algorithms[side];
+        plug.setParameter(fx.algorithm, plug.plainToNormalized(fx.algorithm, algorithm));
+        for (const std::int32_t id : {fx.modSource, fx.modSourceMin, fx.modSourceMax})
+            plug.setParameter(id, plug.plainToNormalized(id, 5.0f));
+        plug.setParameter(fx.modDest, plug.plainToNormalized(fx.modDest, 3.0f));
+        plug.setParameter(fx.modDestMin, 0.13f);
+        plug.setParameter(fx.modDestMax, 0.87f);
+        for (std::int32_t j = 0; j < getInsertFXParamCount(algorithm); ++j)
+            plug.setParameter(fx.firstParameter + j,
+                              static_cast<float>((j * 37 + 11) % 1001) / 1000.0f);
+    }
+}
+
+// Every id of [first, last] whose value differs between the two models.
+std::string differences(PlugBase& expected, PlugBase& actual, VstInt32 first, VstInt32 last) {
+    std::string out;
+    for (VstInt32 id = first; id <= last; ++id)
+        if (expected.getParameter(id) != actual.getParameter(id))
+            out += std::to_string(id) + ": " + std::to_string(expected.getParameter(id)) + " -> " +
+                   std::to_string(actual.getParameter(id)) + "\n";
+    return out;
+}
+
+TEST(VST3WrapValues, EveryValueComesBackThroughAStateAndTheHostsPlainValues) {
+    const ProductValues products[] = {
+        {&kScratchRack,
+         tobrace::kIFXAlgo1Param1,
+         tobrace::kSIFXAlgo40Param32,
+         {{tobrace::kFXModSource, tobrace::kFXModDest, tobrace::kFXModSourceMin,
+           tobrace::kFXModSourceMax, tobrace::kFXModDestMin, tobrace::kFXModDestMax,
+           tobrace::kFXInsertChorusMix, tobrace::kFXInsertReverbAmt, tobrace::kFXInsertInputMix,
+           tobrace::kFXInsertFXAlgo, tobrace::kFXInsertFXParam1},
+          {tobrace::kSFXModSource, tobrace::kSFXModDest, tobrace::kSFXModSourceMin,
+           tobrace::kSFXModSourceMax, tobrace::kSFXModDestMin, tobrace::kSFXModDestMax,
+           tobrace::kSFXChorusMix, tobrace::kSFXReverbAmt, tobrace::kSFXInsertInputMix,
+           tobrace::kSFXInsertFXAlgo, tobrace::kSFXInsertFXParam1}},
+         {33, 37}},
+        {&kScratchKeyboard,
+         parlune::kKIFXAlgo1Param1,
+         parlune::kSIFXAlgo40Param32,
+         {parlune::kKitInsertFXIds, parlune::kSoundInsertFXIds},
+         {0, 29}},
+    };
+    for (const ProductValues& p : products) {
+        SCOPED_TRACE(p.product->name);
+        RackWrap source(*p.product);
+        PlugBase& sent = *source.wrap->getPlug();
+        fillModel(sent, p);
+        MemoryStream saved;
+        ASSERT_EQ(source.wrap->getState(&saved), kResultOk);
+
+        // The state alone.
+        RackWrap restored(*p.product);
+        MemoryStream load(saved.data);
+        ASSERT_EQ(restored.wrap->setState(&load), kResultOk);
+        PlugBase& back = *restored.wrap->getPlug();
+        const VstInt32 count = back.getNumParams();
+        EXPECT_EQ(differences(sent, back, 0, count - 1), "");
+        EXPECT_EQ(differences(sent, back, p.firstBlockId, p.lastBlockId), "");
+
+        // What the host keeps: the plain value of each parameter's host value.
+        std::vector<double> plains;
+        for (VstInt32 id = 0; id < count; ++id) {
+            const auto pid = static_cast<ParamID>(id);
+            plains.push_back(
+                restored.wrap->normalizedParamToPlain(pid, restored.wrap->getParamNormalized(pid)));
+        }
+
+        // A new instance: the state, then every saved value through the process call.
+        RackWrap loaded(*p.product);
+        MemoryStream again(saved.data);
+        ASSERT_EQ(loaded.wrap->setState(&again), kResultOk);
+        ProcessSetup setup{kRealtime, kSample32, 64, 48000.0};
+        ASSERT_EQ(loaded.wrap->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(loaded.wrap->setProcessing(true), kResultOk);
+        ParameterChanges changes;
+        for (VstInt32 id = 0; id < count; ++id) {
+            const auto pid = static_cast<ParamID>(id);
+            changes.queues.emplace_back(pid,
+                                        std::vector<std::pair<int32, double>>{
+                                            {0, loaded.wrap->plainParamToNormalized(
+                                                    pid, plains[static_cast<std::size_t>(id)])}});
+        }
+        AudioBlock block(2, 64);
+        block.data.inputParameterChanges = &changes;
+        ASSERT_EQ(loaded.wrap->process(block.data), kResultOk);
+        PlugBase& reloaded = *loaded.wrap->getPlug();
+        EXPECT_EQ(differences(sent, reloaded, 0, count - 1), "");
+        EXPECT_EQ(differences(sent, reloaded, p.firstBlockId, p.lastBlockId), "");
+        MemoryStream resaved;
+        ASSERT_EQ(loaded.wrap->getState(&resaved), kResultOk);
+        EXPECT_EQ(resaved.data, saved.data);
     }
 }
 
