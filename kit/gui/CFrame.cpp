@@ -1,5 +1,10 @@
 #include "kit/gui/CFrame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
@@ -10,11 +15,6 @@
 #include "kit/gui/VSTGUIEditorInterface.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -143,7 +143,9 @@ void CFrame::startWheelGestureTimer() {
     });
 }
 
-unsigned long CFrame::getSystemWindow() const { return window_ ? window_->id() : 0; }
+unsigned long CFrame::getSystemWindow() const {
+    return window_ ? window_->id() : 0;
+}
 
 // -- focus ------------------------------------------------------------------------------------
 
@@ -201,7 +203,9 @@ void CFrame::setEntryField(EntryField* field) {
 
 // -- drawing ----------------------------------------------------------------------------------
 
-void CFrame::invalid() { invalidRect(size); }
+void CFrame::invalid() {
+    invalidRect(size);
+}
 
 void CFrame::invalidRect(const CRect& rect) {
     CRect r = rect;
@@ -212,7 +216,9 @@ void CFrame::invalidRect(const CRect& rect) {
 
 void CFrame::invalidateDirtyViews() {
     struct Walk {
-        static void run(CFrame* frame, CViewContainer* c) {
+        // Answers how many dirty views it found (and invalidated).
+        static int run(CFrame* frame, CViewContainer* c) {
+            int found = 0;
             for (CCView* n = c->getFirstChild(); n; n = n->pNext) {
                 CView* v = n->pView;
                 if (!v->isVisible()) {
@@ -220,6 +226,7 @@ void CFrame::invalidateDirtyViews() {
                     if (v->CView::isDirty()) {
                         v->invalid();
                         v->CView::setDirty(false);
+                        ++found;
                     }
                     continue;
                 }
@@ -227,21 +234,27 @@ void CFrame::invalidateDirtyViews() {
                     if (v->CView::isDirty()) {
                         v->invalid();
                         v->CView::setDirty(false);
+                        ++found;
                     } else {
-                        run(frame, static_cast<CViewContainer*>(v));
+                        found += run(frame, static_cast<CViewContainer*>(v));
                     }
                 } else if (v->isDirty()) {
                     v->invalid();
                     v->setDirty(false);
+                    ++found;
                 }
             }
+            return found;
         }
     };
+    int found = 0;
     if (CView::isDirty()) {
         invalid();
         CView::setDirty(false);
+        ++found;
     }
-    Walk::run(this, this);
+    found += Walk::run(this, this);
+    walkFoundDirty_ = found > 0;
 }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& update) {
@@ -262,7 +275,16 @@ void CFrame::idle() {
         focusReturnPending_ = false;
         if (window_) window_->giveBackFocus();
     }
-    invalidateDirtyViews();
+    // A tree can only turn dirty through a counted change (CView::changeCount): while none
+    // happened since the last walk and that walk left nothing dirty behind (what it found is
+    // drawn below; a view whose drawing leaves it dirty is found again), the walk would find
+    // nothing.
+    const std::uint64_t changes = CView::changeCount();
+    if (changes != walkedChanges_ || walkFoundDirty_) {
+        walkedChanges_ = changes;
+        ++dirtyWalks_;
+        invalidateDirtyViews();
+    }
     if (invalidArea_.isEmpty() || !backBuffer_) return;
     const CRect area = invalidArea_;
     invalidArea_ = CRect();
@@ -343,9 +365,15 @@ void CFrame::setCursor(CCursorType type) {
     cursorType_ = type;
     if (!window_ || cursorCount_ < 0) return;
     switch (type) {
-        case kCursorHSize: window_->setPointerShape(platform::PointerShape::HorizontalSize); break;
-        case kCursorSizeAll: window_->setPointerShape(platform::PointerShape::Move); break;
-        default: window_->setPointerShape(platform::PointerShape::Default); break;
+        case kCursorHSize:
+            window_->setPointerShape(platform::PointerShape::HorizontalSize);
+            break;
+        case kCursorSizeAll:
+            window_->setPointerShape(platform::PointerShape::Move);
+            break;
+        default:
+            window_->setPointerShape(platform::PointerShape::Default);
+            break;
     }
 }
 
@@ -526,7 +554,8 @@ std::int32_t CFrame::onKeyDown(VstKeyCode& keyCode) {
     if (result == -1 && modalView_ && modalView_ != focusView_)
         result = modalView_->onKeyDown(keyCode);
     if (result == -1 && keyCode.virt == VKEY_TAB)
-        result = advanceNextFocusView(focusView_, (keyCode.modifier & MODIFIER_SHIFT) != 0) ? 1 : -1;
+        result =
+            advanceNextFocusView(focusView_, (keyCode.modifier & MODIFIER_SHIFT) != 0) ? 1 : -1;
     if (result == -1 && editor_) result = editor_->onFrameKeyDown(keyCode);
     return result;
 }
@@ -622,7 +651,9 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             lastWhere_ = treeWhere;
             if (!pressPending_) updateMouseOver(treeWhere, event.buttons);
             break;
-        case T::Leave: onMouseLeftWindow(); break;
+        case T::Leave:
+            onMouseLeftWindow();
+            break;
         case T::Wheel: {
             const auto axis = event.axis == 0 ? kMouseWheelAxisX : kMouseWheelAxisY;
             onWheel(where, axis, event.distance, event.buttons);
@@ -643,7 +674,9 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
                 onKeyUp(key);
             break;
         }
-        case T::FocusIn: windowActive_ = true; break;
+        case T::FocusIn:
+            windowActive_ = true;
+            break;
         case T::FocusOut:
             windowActive_ = false;
             releasePendingPress();
@@ -651,14 +684,15 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             break;
         case T::Expose: {
             const platform::WindowRect& r = event.rect;
-            presentRects_.push_back(CRect(float(r.x), float(r.y), float(r.x + r.width),
-                                          float(r.y + r.height)));
+            presentRects_.push_back(
+                CRect(float(r.x), float(r.y), float(r.x + r.width), float(r.y + r.height)));
             presentDirty();
             break;
         }
         case T::Configure:
             if (event.rect.width > 0 && event.rect.height > 0 &&
-                (event.rect.width != int(size.width()) || event.rect.height != int(size.height()))) {
+                (event.rect.width != int(size.width()) ||
+                 event.rect.height != int(size.height()))) {
                 CViewContainer::setViewSize(
                     CRect(0, 0, float(event.rect.width), float(event.rect.height)), false);
                 backBuffer_ = std::make_unique<CBitmap>(event.rect.width, event.rect.height);
@@ -672,7 +706,9 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             if (onWindowClose) onWindowClose();
             break;
         case T::Unmap:
-        case T::GrabLost: releasePendingPress(); break;
+        case T::GrabLost:
+            releasePendingPress();
+            break;
     }
 }
 

@@ -8,8 +8,6 @@
 // The view lock: one recursive mutex per frame. Every event entering the tree, the editor's idle
 // and the wheel-gesture end take it. Nothing holding it waits for a thread that needs it.
 
-#include "kit/gui/CViewContainer.h"
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "kit/gui/CViewContainer.h"
 
 namespace platform {
 class RunLoop;
@@ -74,12 +74,15 @@ public:
     void invalid() override;
     // rect in frame coordinates.
     void invalidRect(const CRect& rect) override;
-    // Invalidates every dirty view.
+    // Invalidates every dirty view (walking the whole tree).
     virtual void invalidateDirtyViews();
     void drawRect(CDrawContext* context, const CRect& update) override;
     // Redraws the dirty views and the invalid area into the back buffer and shows the changed
-    // rectangles in the window.
+    // rectangles in the window. The tree is walked for dirty views only when something was
+    // marked dirty since the last walk (CView::changeCount) or that walk found any.
     virtual void idle();
+    // How many times idle walked the tree for dirty views (tests count them).
+    std::uint64_t dirtyWalks() const { return dirtyWalks_; }
     // Draws the whole tree into context (offscreen).
     void drawInto(CDrawContext* context);
     // The back buffer (the window's picture).
@@ -189,6 +192,11 @@ protected:
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<CBitmap> backBuffer_;
     CRect invalidArea_;  // frame coordinates; empty when nothing to repaint
+    // The change count idle's last walk for dirty views started at, and whether that walk found
+    // any (then the next idle walks again).
+    std::uint64_t walkedChanges_ = 0;
+    bool walkFoundDirty_ = true;
+    std::uint64_t dirtyWalks_ = 0;
     std::vector<CRect> presentRects_;
     CView* focusView_ = nullptr;
     CView* modalView_ = nullptr;
@@ -199,7 +207,7 @@ protected:
     bool focusReturnPending_ = false;  // a field closed: give the keyboard focus back at idle
     bool dropActive_ = false;
     bool windowActive_ = false;
-    bool pressPending_ = false;  // a press answered 1 waits for its release
+    bool pressPending_ = false;        // a press answered 1 waits for its release
     CView* modalPressView_ = nullptr;  // the modal view holds the pending press
     CPoint lastWhere_;
     // Screen position of the window's top-left corner, learnt from pointer events; read by any
