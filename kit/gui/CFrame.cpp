@@ -1,10 +1,5 @@
 #include "kit/gui/CFrame.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
@@ -15,6 +10,11 @@
 #include "kit/gui/VSTGUIEditorInterface.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -143,9 +143,7 @@ void CFrame::startWheelGestureTimer() {
     });
 }
 
-unsigned long CFrame::getSystemWindow() const {
-    return window_ ? window_->id() : 0;
-}
+unsigned long CFrame::getSystemWindow() const { return window_ ? window_->id() : 0; }
 
 // -- focus ------------------------------------------------------------------------------------
 
@@ -203,9 +201,7 @@ void CFrame::setEntryField(EntryField* field) {
 
 // -- drawing ----------------------------------------------------------------------------------
 
-void CFrame::invalid() {
-    invalidRect(size);
-}
+void CFrame::invalid() { invalidRect(size); }
 
 void CFrame::invalidRect(const CRect& rect) {
     CRect r = rect;
@@ -365,15 +361,9 @@ void CFrame::setCursor(CCursorType type) {
     cursorType_ = type;
     if (!window_ || cursorCount_ < 0) return;
     switch (type) {
-        case kCursorHSize:
-            window_->setPointerShape(platform::PointerShape::HorizontalSize);
-            break;
-        case kCursorSizeAll:
-            window_->setPointerShape(platform::PointerShape::Move);
-            break;
-        default:
-            window_->setPointerShape(platform::PointerShape::Default);
-            break;
+        case kCursorHSize: window_->setPointerShape(platform::PointerShape::HorizontalSize); break;
+        case kCursorSizeAll: window_->setPointerShape(platform::PointerShape::Move); break;
+        default: window_->setPointerShape(platform::PointerShape::Default); break;
     }
 }
 
@@ -554,8 +544,7 @@ std::int32_t CFrame::onKeyDown(VstKeyCode& keyCode) {
     if (result == -1 && modalView_ && modalView_ != focusView_)
         result = modalView_->onKeyDown(keyCode);
     if (result == -1 && keyCode.virt == VKEY_TAB)
-        result =
-            advanceNextFocusView(focusView_, (keyCode.modifier & MODIFIER_SHIFT) != 0) ? 1 : -1;
+        result = advanceNextFocusView(focusView_, (keyCode.modifier & MODIFIER_SHIFT) != 0) ? 1 : -1;
     if (result == -1 && editor_) result = editor_->onFrameKeyDown(keyCode);
     return result;
 }
@@ -651,9 +640,7 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             lastWhere_ = treeWhere;
             if (!pressPending_) updateMouseOver(treeWhere, event.buttons);
             break;
-        case T::Leave:
-            onMouseLeftWindow();
-            break;
+        case T::Leave: onMouseLeftWindow(); break;
         case T::Wheel: {
             const auto axis = event.axis == 0 ? kMouseWheelAxisX : kMouseWheelAxisY;
             onWheel(where, axis, event.distance, event.buttons);
@@ -674,9 +661,7 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
                 onKeyUp(key);
             break;
         }
-        case T::FocusIn:
-            windowActive_ = true;
-            break;
+        case T::FocusIn: windowActive_ = true; break;
         case T::FocusOut:
             windowActive_ = false;
             releasePendingPress();
@@ -684,15 +669,14 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             break;
         case T::Expose: {
             const platform::WindowRect& r = event.rect;
-            presentRects_.push_back(
-                CRect(float(r.x), float(r.y), float(r.x + r.width), float(r.y + r.height)));
+            presentRects_.push_back(CRect(float(r.x), float(r.y), float(r.x + r.width),
+                                          float(r.y + r.height)));
             presentDirty();
             break;
         }
         case T::Configure:
             if (event.rect.width > 0 && event.rect.height > 0 &&
-                (event.rect.width != int(size.width()) ||
-                 event.rect.height != int(size.height()))) {
+                (event.rect.width != int(size.width()) || event.rect.height != int(size.height()))) {
                 CViewContainer::setViewSize(
                     CRect(0, 0, float(event.rect.width), float(event.rect.height)), false);
                 backBuffer_ = std::make_unique<CBitmap>(event.rect.width, event.rect.height);
@@ -706,9 +690,7 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             if (onWindowClose) onWindowClose();
             break;
         case T::Unmap:
-        case T::GrabLost:
-            releasePendingPress();
-            break;
+        case T::GrabLost: releasePendingPress(); break;
     }
 }
 

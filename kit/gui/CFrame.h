@@ -8,6 +8,8 @@
 // The view lock: one recursive mutex per frame. Every event entering the tree, the editor's idle
 // and the wheel-gesture end take it. Nothing holding it waits for a thread that needs it.
 
+#include "kit/gui/CViewContainer.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,8 +17,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "kit/gui/CViewContainer.h"
 
 namespace platform {
 class RunLoop;
@@ -207,7 +207,7 @@ protected:
     bool focusReturnPending_ = false;  // a field closed: give the keyboard focus back at idle
     bool dropActive_ = false;
     bool windowActive_ = false;
-    bool pressPending_ = false;        // a press answered 1 waits for its release
+    bool pressPending_ = false;  // a press answered 1 waits for its release
     CView* modalPressView_ = nullptr;  // the modal view holds the pending press
     CPoint lastWhere_;
     // Screen position of the window's top-left corner, learnt from pointer events; read by any

@@ -1,11 +1,11 @@
 #include "kit/gui/CView.h"
 
-#include <atomic>
-#include <cstring>
-
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+
+#include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -38,13 +38,9 @@ void CView::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-void CView::drawRect(CDrawContext* context, const CRect& /*update*/) {
-    draw(context);
-}
+void CView::drawRect(CDrawContext* context, const CRect& /*update*/) { draw(context); }
 
-void CView::invalid() {
-    invalidRect(size);
-}
+void CView::invalid() { invalidRect(size); }
 
 void CView::invalidRect(const CRect& rect) {
     if (!parentFrame || !parentView) return;
@@ -75,20 +71,14 @@ bool CView::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const floa
     return false;
 }
 
-bool CView::onWheel(const CPoint&, const float&, const std::int32_t&) {
-    return false;
-}
+bool CView::onWheel(const CPoint&, const float&, const std::int32_t&) { return false; }
 
-bool CView::onDrop(CDragContainer*, const CPoint&) {
-    return false;
-}
+bool CView::onDrop(CDragContainer*, const CPoint&) { return false; }
 void CView::onDragEnter(CDragContainer*, const CPoint&) {}
 void CView::onDragLeave(CDragContainer*, const CPoint&) {}
 void CView::onDragMove(CDragContainer*, const CPoint&) {}
 
-CBitmap* CView::getDragImage() {
-    return nullptr;
-}
+CBitmap* CView::getDragImage() { return nullptr; }
 
 const std::vector<std::int32_t>& CView::getAcceptedDropKinds() {
     // Built once, on first use; static initialisation is thread-safe.
@@ -96,12 +86,8 @@ const std::vector<std::int32_t>& CView::getAcceptedDropKinds() {
     return kinds;
 }
 
-std::int32_t CView::onKeyDown(VstKeyCode&) {
-    return -1;
-}
-std::int32_t CView::onKeyUp(VstKeyCode&) {
-    return -1;
-}
+std::int32_t CView::onKeyDown(VstKeyCode&) { return -1; }
+std::int32_t CView::onKeyUp(VstKeyCode&) { return -1; }
 
 bool CView::attached(CView* parent) {
     parentView = parent;
@@ -173,14 +159,8 @@ void CView::setBackground(CBitmap* bitmap) {
     setDirty(true);
 }
 
-CMessageResult CView::notify(CView*, const char*) {
-    return kMessageUnknown;
-}
+CMessageResult CView::notify(CView*, const char*) { return kMessageUnknown; }
 
-bool CView::isTypeOf(const char* name) const {
-    return name && std::strcmp(name, "CView") == 0;
-}
+bool CView::isTypeOf(const char* name) const { return name && std::strcmp(name, "CView") == 0; }
 
-CView* CView::newCopy() const {
-    return nullptr;
-}
+CView* CView::newCopy() const { return nullptr; }

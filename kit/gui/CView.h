@@ -3,11 +3,11 @@
 // its parent container's coordinates, and so are the points of the events it receives; a
 // container passes points on to its children shifted by its own top-left corner.
 
-#include <cstdint>
-#include <vector>
-
 #include "kit/gui/GuiTypes.h"
 #include "kit/vst2/AEffect.h"
+
+#include <cstdint>
+#include <vector>
 
 class CBitmap;
 class CDrawContext;

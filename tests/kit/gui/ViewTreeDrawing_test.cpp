@@ -1,16 +1,16 @@
-// Drawing a view tree: backgrounds, transparency, clipping to each view's rectangle, hidden views,
-// and the frame redrawing only what became dirty.
+// Drawing a view tree: backgrounds, transparency, clipping to each view's rectangle, hidden views, and the
+// frame redrawing only what became dirty.
+
+#include "editor/CDIB.h"
+#include "kit/gui/CControl.h"
+#include "kit/gui/CDrawContext.h"
+#include "kit/gui/CFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "editor/CDIB.h"
-#include "kit/gui/CControl.h"
-#include "kit/gui/CDrawContext.h"
-#include "kit/gui/CFrame.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ private:
     int& draws_;
 };
 
-std::uint32_t pixel(const CDIB& image, int x, int y) {
-    return image.getPixel(x, y) & 0xFFFFFF;
-}
+std::uint32_t pixel(const CDIB& image, int x, int y) { return image.getPixel(x, y) & 0xFFFFFF; }
 
 constexpr CColor kRed(255, 0, 0);
 constexpr CColor kGreen(0, 255, 0);

@@ -78,7 +78,8 @@ protected:
 
         ASSERT_TRUE(this->editor->open(&parent));
         ASSERT_NE(this->editor->getFrame(), nullptr);
-        EXPECT_EQ(dynamic_cast<OGLFrame*>(this->editor->getFrame()) != nullptr, GetParam().openGL);
+        EXPECT_EQ(dynamic_cast<OGLFrame*>(this->editor->getFrame()) != nullptr,
+                  GetParam().openGL);
         ASSERT_TRUE(settle());
     }
 
@@ -119,7 +120,8 @@ protected:
     }
 
     // Pictures the screen as `what` once settled; with `inspect`, hands it the picture too.
-    void shoot(const std::string& what, const std::function<void(const CDIB&)>& inspect = nullptr) {
+    void shoot(const std::string& what,
+               const std::function<void(const CDIB&)>& inspect = nullptr) {
         ASSERT_TRUE(settle()) << what;
         const std::string path = picturePrefix + "-" + GetParam().name + "-" + what + ".png";
         std::unique_ptr<CDIB> screen;
