@@ -105,7 +105,7 @@ public:
     void windowPointToFrame(CPoint& where) const override { windowToLayout(where); }
 
     // -- the kit's operations ------------------------------------------------------------------
-    // Nothing: the render thread redraws everything anyway.
+    // Nothing: the render thread draws the whole tree whenever it draws.
     void drawRect(CDrawContext* context, const CRect& update) override;
     // Asks the render view for a frame.
     void invalidRect(const CRect& rect) override;
