@@ -86,6 +86,10 @@ void OGLRender::render() {
     swapBuffers();
 }
 
+bool OGLRender::frameWanted() {
+    return frame_ && frame_->frameWanted();
+}
+
 void OGLRender::releaseGL() {
     delete context_;
     context_ = nullptr;
@@ -179,7 +183,9 @@ void OGLFrame::windowToLayout(CPoint& where) const {
 // ---- Drawing --------------------------------------------------------------------------------
 
 void OGLFrame::drawRect(CDrawContext*, const CRect&) {}
-void OGLFrame::invalidRect(const CRect&) {}
+void OGLFrame::invalidRect(const CRect&) {
+    if (renderView_) renderView_->requestFrame();
+}
 
 void OGLFrame::invalidateDirtyViews() {
     std::lock_guard guard(getViewLock());
@@ -215,15 +221,35 @@ void OGLFrame::drawFrame(CDrawContext* context) {
     }
     if (!context) return;
     CFrame::drawRect(context, getViewSize());
-    drawTextEntryOverlay(context);
+    drawnOverlay_ = currentOverlay();
+    drawTextEntryOverlay(context, drawnOverlay_);
 }
 
-void OGLFrame::drawTextEntryOverlay(CDrawContext* context) {
-    auto* edit = dynamic_cast<CTextEdit*>(getFocusView());
+bool OGLFrame::frameWanted() {
+    std::lock_guard guard(getViewLock());
+    if (renderView_ && (renderView_->contentScale.load() != contentScale_.load() ||
+                        renderView_->baseScale.load() != baseScale_.load()))
+        return true;
+    return currentOverlay() != drawnOverlay_;
+}
+
+OGLFrame::Overlay OGLFrame::currentOverlay() const {
+    Overlay overlay;
+    auto* edit = dynamic_cast<const CTextEdit*>(getFocusView());
+    EntryField::State state;
+    if (!edit || !edit->getEntryFieldState(state)) return overlay;
+    overlay.edit = edit;
+    overlay.text = std::move(state.text);
+    overlay.selectionStart = state.selectionStart;
+    overlay.selectionEnd = state.selectionEnd;
+    overlay.caretOn = (calendarSeconds() & 1) != 0;
+    return overlay;
+}
+
+void OGLFrame::drawTextEntryOverlay(CDrawContext* context, const Overlay& overlay) {
+    const CTextEdit* edit = overlay.edit;
     auto* gl = dynamic_cast<CGLContext*>(context);
     if (!edit || !gl) return;
-    EntryField::State state;
-    if (!edit->getEntryFieldState(state)) return;
     flushGlDrawing();
     // From now on the field leaves its painting to this overlay.
     CTextEdit::setEntryFieldDrawsItself(false);
@@ -240,11 +266,11 @@ void OGLFrame::drawTextEntryOverlay(CDrawContext* context) {
     gl->drawRect(box, kDrawFilledAndStroked);
 
     // Byte positions into the UTF-8 text, on character boundaries.
-    const std::string& text = state.text;
+    const std::string& text = overlay.text;
     const std::size_t start =
-        std::min(std::min(state.selectionStart, state.selectionEnd), text.size());
+        std::min(std::min(overlay.selectionStart, overlay.selectionEnd), text.size());
     const std::size_t end =
-        std::min(std::max(state.selectionStart, state.selectionEnd), text.size());
+        std::min(std::max(overlay.selectionStart, overlay.selectionEnd), text.size());
     const auto width = [&](const std::string& part) {
         float w = 0.0f;
         measureText(textFont_, kOverlayTextSize, part.c_str(), &w, nullptr);
@@ -264,7 +290,7 @@ void OGLFrame::drawTextEntryOverlay(CDrawContext* context) {
     if (s > 0.0f) {
         gl->setFillColor(CColor(0x7F, 0x7F, 0x7F, 0xFF));
         gl->drawRect(CRect(x0 + p, y0, x0 + p + s, y0 + kOverlayTextSize), kDrawFilled);
-    } else if (calendarSeconds() & 1) {
+    } else if (overlay.caretOn) {
         // The caret blinks: one second on, one second off.
         gl->setFrameColor(CColor(255, 255, 255, 255));
         gl->moveTo(CPoint(x0 + p, y0));

@@ -1,8 +1,11 @@
 #pragma once
 // The editor's frame drawn through OpenGL. OGLFrame is the framework's frame with one OGLRender
 // over its whole window: a GL window (a child of the frame's window that takes no input) whose
-// render thread runs the editor's idle and redraws the whole view tree about every 16 ms. The
-// kit's paint machinery is idle on this frame: its own drawing and invalidation do nothing.
+// render thread runs the editor's idle about every 16 ms and redraws the whole view tree when
+// anything changed (OpenGLView: a view marked dirty, a control's value written, an exposure; and
+// here an invalidation, a change of the scales, the text-entry overlay's text, selection or
+// caret blink). The kit's paint machinery is idle on this frame: its own drawing does nothing
+// and an invalidation only asks for a frame.
 //
 // Scales. contentScale is device pixels per layout unit of the host and the window (the X
 // resource Xft.dpi / 96 times the host's content scale); baseScale stays 1 on X11; zoom is the
@@ -17,7 +20,9 @@
 // framework editor chooses this path (EditorGlobals.h, COptionMenu.h).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "editor/CGFrame.h"
@@ -25,6 +30,7 @@
 
 class OGLFrame;
 class CGLContext;
+class CTextEdit;
 class VGEditor;
 struct TrueTypeFont;
 
@@ -43,6 +49,11 @@ public:
     // The next frame empties the context's bitmap-texture cache.
     void setResized() { resized_.store(true); }
 
+protected:
+    // What the frame shows beyond the views changed (OGLFrame::frameWanted).
+    bool frameWanted() override;
+
+public:
     // The drawing context, made by the first frame (render thread; null before).
     CGLContext* getContext() const { return context_; }
 
@@ -69,6 +80,11 @@ public:
     // view's scales (telling the editor), draws the tree, then the text-entry overlay.
     void drawFrame(CDrawContext* context);
 
+    // Whether a frame must be drawn for what the views do not report (render thread, view lock
+    // held): the render view's scales differ from the frame's, or the text-entry overlay would
+    // look different (its field, text, selection or caret phase).
+    bool frameWanted();
+
     // zoom / the render view's baseScale (1 without one).
     float getFrameScale() const override;
     // The user's zoom as the frame draws it: zoom := factor, the inverse scales follow.
@@ -89,8 +105,9 @@ public:
     void windowPointToFrame(CPoint& where) const override { windowToLayout(where); }
 
     // -- the kit's operations ------------------------------------------------------------------
-    // Nothing: the render thread redraws everything anyway.
+    // Nothing: the render thread draws the whole tree whenever it draws.
     void drawRect(CDrawContext* context, const CRect& update) override;
+    // Asks the render view for a frame.
     void invalidRect(const CRect& rect) override;
     // Clears the render view's dirty state; nothing is painted by the kit.
     void invalidateDirtyViews() override;
@@ -132,7 +149,17 @@ public:
     static void setSecondsClockForTesting(SecondsClock clock);
 
 private:
-    void drawTextEntryOverlay(CDrawContext* context);
+    // What the text-entry overlay shows.
+    struct Overlay {
+        const CTextEdit* edit = nullptr;  // null: no overlay
+        std::string text;
+        std::size_t selectionStart = 0;
+        std::size_t selectionEnd = 0;
+        bool caretOn = false;  // the blink's phase
+        bool operator==(const Overlay&) const = default;
+    };
+    Overlay currentOverlay() const;
+    void drawTextEntryOverlay(CDrawContext* context, const Overlay& overlay);
     void updateInverseScale();
     float renderBaseScale() const;
 
@@ -143,6 +170,7 @@ private:
     std::atomic<float> contentScale_{1.0f};
     std::atomic<float> baseScale_{1.0f};
     std::thread::id guiThread_;
+    Overlay drawnOverlay_;  // as the last frame drew it (render thread)
 };
 
 // The frame factory of the OpenGL path: installs scaleFramePointToWindow as the pop-up position

@@ -140,6 +140,7 @@ bool OpenGLView::createContext() {
         }
     }
     stopRequested.store(false);
+    frameRequested_.store(true);
     renderThread_ = std::thread([this] { renderLoop(); });
     return true;
 }
@@ -170,11 +171,29 @@ void OpenGLView::renderLoop() {
         if (renderFrame_) {
             if (VSTGUIEditorInterface* editor = renderFrame_->getEditor()) editor->doIdleStuff();
         }
-        if (surface_->makeCurrent()) {
-            render();
-            surface_->releaseCurrent();
+        ++idleCycles_;
+        const platform::GlSurface::WindowState window = surface_->pollWindowState();
+        if (window.exposed) frameRequested_.store(true);
+        viewable_.store(window.viewable);
+        // Read before the drawing: whatever changes from here on is drawn by the next frame.
+        const std::uint64_t changes = CView::changeCount();
+        // A frame asked for while the window cannot be seen stays owed until it can.
+        const bool draw = window.viewable && (frameRequested_.exchange(false) ||
+                                              changes != drawnChanges_ || frameWanted());
+        if (draw) {
+            drawnChanges_ = changes;
+            if (surface_->makeCurrent()) {
+                render();
+                surface_->releaseCurrent();
+                swappedChanges_.store(changes);
+                ++framesDrawn_;
+            }
         }
         renderLock_->unlock();
+        if (!window.viewable) {
+            pacer.sleepUntil(t0 + kHiddenIdlePeriod);
+            continue;
+        }
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(pacer.now() - t0);
         if (elapsed >= kFramePeriod)

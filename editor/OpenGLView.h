@@ -1,7 +1,12 @@
 #pragma once
 // A control that owns an OpenGL window (a child of its frame's window, at the view's rectangle,
 // taking no input), a GL context on a display connection of its own, and a render thread that
-// draws about every 16 ms. The view draws nothing itself: render() is the subclass's.
+// runs its frame's editor idle about every 16 ms and draws a frame only when one is wanted:
+// the first, one asked for (requestFrame), one after anything changed in any view tree
+// (CView::changeCount), an exposure, the window shown again, or what a subclass wants
+// (frameWanted). While the window cannot be seen (it or a window above it unmapped) nothing
+// is drawn and the idle runs every 10 ms, the kit's idle period. The view draws nothing
+// itself: render() is the subclass's.
 //
 // The lock is the frame's view lock (the view's own lock while it belongs to no frame): the
 // render thread holds it for a whole frame (the editor's idle, the drawing, the swap), and every
@@ -76,6 +81,20 @@ public:
     // The first step of stopRendering: stopRequested, and the thread joined.
     void stopThread();
 
+    // The next cycle of the render thread draws a frame (any thread).
+    void requestFrame() { frameRequested_.store(true); }
+    // Frames drawn (render called) and idle cycles run by the render thread.
+    std::uint64_t framesDrawn() const { return framesDrawn_.load(); }
+    std::uint64_t idleCycles() const { return idleCycles_.load(); }
+    // Whether a frame swapped since holds every change counted up to changes (CView::changeCount)
+    // and no frame is asked for: what a settled picture waits for.
+    bool drawnUpTo(std::uint64_t changes) const {
+        return framesDrawn_.load() > 0 && swappedChanges_.load() >= changes &&
+               !frameRequested_.load();
+    }
+    // Whether the GL window could be seen at the render thread's last cycle.
+    bool isViewable() const { return viewable_.load(); }
+
     // The frame's view lock while the view belongs to a frame, else the view's own.
     std::recursive_timed_mutex& lock();
     bool hasRenderThread() const { return renderThread_.joinable(); }
@@ -89,6 +108,8 @@ public:
     // is followed by kShortSleep only.
     static constexpr std::chrono::milliseconds kFramePeriod{16};
     static constexpr std::chrono::milliseconds kShortSleep{1};
+    // The idle period while the window cannot be seen.
+    static constexpr std::chrono::milliseconds kHiddenIdlePeriod{10};
     // How long one attempt of the render thread to take the lock waits.
     static constexpr std::chrono::milliseconds kLockAttempt{5};
 
@@ -112,6 +133,9 @@ public:
 
 protected:
     void renderLoop();
+    // Whether the render thread's cycle draws beyond what the base asks for (render thread,
+    // lock held). The base: no.
+    virtual bool frameWanted() { return false; }
     // Takes lock() in short timed attempts; false (not taken) once stopRequested is set.
     bool lockUnlessStopping();
 
@@ -123,4 +147,11 @@ protected:
     // container leaving the frame clears its children's frame without telling them).
     std::recursive_timed_mutex* renderLock_ = nullptr;
     CFrame* renderFrame_ = nullptr;
+    std::atomic<bool> frameRequested_{true};
+    // CView::changeCount as the last frame started (render thread).
+    std::uint64_t drawnChanges_ = 0;
+    std::atomic<std::uint64_t> framesDrawn_{0};
+    std::atomic<std::uint64_t> swappedChanges_{0};  // drawnChanges_ once its frame is swapped
+    std::atomic<std::uint64_t> idleCycles_{0};
+    std::atomic<bool> viewable_{true};
 };

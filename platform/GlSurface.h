@@ -55,6 +55,16 @@ public:
     // Device pixels per layout unit the display asks for: Xft.dpi / 96, 1 when unset.
     virtual double windowScale() const = 0;
 
+    // What the GL window went through since the last call, read without waiting.
+    struct WindowState {
+        // Its picture was lost (an exposure, or it was shown again): the next frame is owed.
+        bool exposed = false;
+        // It can be seen: it and every window above it are mapped.
+        bool viewable = true;
+    };
+    // The base: never exposed, always viewable.
+    virtual WindowState pollWindowState() { return {}; }
+
 protected:
     bool contextMade_ = false;
 };

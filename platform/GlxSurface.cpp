@@ -106,7 +106,8 @@ public:
         attributes.colormap = colormap_;
         attributes.border_pixel = 0;
         attributes.background_pixmap = None;
-        attributes.event_mask = NoEventMask;  // input goes to the parent
+        // Input goes to the parent; the window only hears of its exposures and its own mapping.
+        attributes.event_mask = ExposureMask | StructureNotifyMask;
         window_ = XCreateWindow(
             display_, parent, rect.x, rect.y, static_cast<unsigned>(std::max(1, rect.width)),
             static_cast<unsigned>(std::max(1, rect.height)), 0, visual_->depth, InputOutput,
@@ -117,6 +118,8 @@ public:
             destroyWindow();
             return false;
         }
+        watchAncestors();
+        viewable_ = queryViewable();
         return true;
     }
 
@@ -180,7 +183,76 @@ public:
 
     double windowScale() const override { return scale_; }
 
+    WindowState pollWindowState() override {
+        WindowState state;
+        if (display_ == nullptr || broken_ || window_ == 0) {
+            state.viewable = false;
+            return state;
+        }
+        bool recheck = false;
+        bool rewatch = false;
+        // Only what is already queued or on the socket: no round trip while nothing happens.
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            switch (event.type) {
+                case Expose:
+                    if (event.xexpose.window == window_) state.exposed = true;
+                    break;
+                case MapNotify:
+                case UnmapNotify:
+                case DestroyNotify:
+                    recheck = true;
+                    break;
+                case ReparentNotify:
+                    recheck = true;
+                    rewatch = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (rewatch) watchAncestors();
+        if (recheck) {
+            const bool now = queryViewable();
+            // Shown again: what was drawn before is gone.
+            if (now && !viewable_) state.exposed = true;
+            viewable_ = now;
+        }
+        state.viewable = viewable_;
+        return state;
+    }
+
 private:
+    // The windows above ours (up to, not including, the root) report their mapping, unmapping
+    // and reparenting to this connection: a host hides its plug-in's window by unmapping one of
+    // them, which tells our window nothing.
+    void watchAncestors() {
+        ErrorTrap trap(display_);
+        for (::Window w : ancestors_) XSelectInput(display_, w, NoEventMask);
+        ancestors_.clear();
+        ::Window current = window_;
+        for (int depth = 0; depth < 64; ++depth) {
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, current, &root, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            if (parent == 0 || parent == root) break;
+            XSelectInput(display_, parent, StructureNotifyMask);
+            ancestors_.push_back(parent);
+            current = parent;
+        }
+    }
+
+    bool queryViewable() {
+        ErrorTrap trap(display_);
+        XWindowAttributes attributes{};
+        const bool known = XGetWindowAttributes(display_, window_, &attributes) != 0;
+        return known && !trap.failed() && attributes.map_state == IsViewable;
+    }
+
     void destroyContext() {
         if (context_ == nullptr) return;
         if (glXGetCurrentContext() == context_)
@@ -190,6 +262,9 @@ private:
     }
 
     void destroyWindow() {
+        // Other clients' windows: they stop reporting to this connection.
+        for (::Window w : ancestors_) XSelectInput(display_, w, NoEventMask);
+        ancestors_.clear();
         if (glxWindow_ != 0) glXDestroyWindow(display_, glxWindow_);
         glxWindow_ = 0;
         if (window_ != 0) XDestroyWindow(display_, window_);
@@ -221,6 +296,8 @@ private:
     SwapIntervalExt swapExt_ = nullptr;
     SwapIntervalMesa swapMesa_ = nullptr;
     double scale_ = 1.0;
+    std::vector<::Window> ancestors_;
+    bool viewable_ = true;
 };
 
 }  // namespace

@@ -104,6 +104,15 @@ public:
 
     double windowScale() const override { return gl_->script().windowScale; }
 
+    WindowState pollWindowState() override {
+        WindowState state;
+        std::lock_guard guard(gl_->lock_);
+        state.viewable = gl_->script_.viewable;
+        state.exposed = gl_->exposures_ > 0;
+        gl_->exposures_ = 0;
+        return state;
+    }
+
 private:
     void checkCurrent(const char* what) {
         std::lock_guard guard(state_);
@@ -139,6 +148,11 @@ GlSurfaceFactory ScriptedGl::factory() {
 void ScriptedGl::setScript(const Script& script) {
     std::lock_guard guard(lock_);
     script_ = script;
+}
+
+void ScriptedGl::expose() {
+    std::lock_guard guard(lock_);
+    ++exposures_;
 }
 
 ScriptedGl::Script ScriptedGl::script() const {

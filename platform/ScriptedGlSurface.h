@@ -36,6 +36,7 @@ public:
         std::string renderer = "Scripted";  // glRenderer(), asked with the version (no entry)
         bool swapControl = true;
         double windowScale = 1.0;
+        bool viewable = true;  // pollWindowState: the window can be seen
     };
 
     static std::shared_ptr<ScriptedGl> make();
@@ -45,6 +46,8 @@ public:
 
     void setScript(const Script& script);
     Script script() const;
+    // The surfaces' windows report an exposure at their next pollWindowState (not recorded).
+    void expose();
 
     std::vector<std::string> calls() const;
     int count(const std::string& call) const;
@@ -67,6 +70,7 @@ private:
     std::vector<std::string> calls_;
     std::vector<std::string> faults_;
     int live_ = 0;
+    int exposures_ = 0;
     std::shared_ptr<std::function<void(const std::string&)>> hook_;
 };
 

@@ -202,11 +202,14 @@ void nScrollBox::setContentMargins(float left, float top, float right, float bot
 void nScrollBox::setScrollPositionX(float position) {
     requestedScrollX.exchange(position);
     scrollXPending.testAndSet();
+    // Applied when the box is drawn next: a frame drawn on change must come.
+    noteChange();
 }
 
 void nScrollBox::setScrollPositionY(float position) {
     requestedScrollY.exchange(position);
     scrollYPending.testAndSet();
+    noteChange();
 }
 
 void nScrollBox::updateScrollX() {

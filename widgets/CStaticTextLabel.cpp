@@ -151,6 +151,8 @@ QorTextLabel::~QorTextLabel() {
 void QorTextLabel::setText(const char* value) {
     auto* copy = new std::string(copyOf(value));
     delete pending.exchange(copy, std::memory_order_acq_rel);
+    // The label is dirty from now on (isDirty): the frames must look.
+    noteChange();
 }
 
 bool QorTextLabel::isDirty() const {

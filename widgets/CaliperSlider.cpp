@@ -81,7 +81,7 @@ float CaliperSlider::valueOf(float q) const {
 }
 
 float CaliperSlider::currentPosition() const {
-    return valueIsPosition ? value : positionOf(value);
+    return valueIsPosition ? float(value) : positionOf(value);
 }
 
 void CaliperSlider::placeCaliper(float q) {
@@ -213,7 +213,7 @@ bool CaliperSlider::onWheel(const CPoint& /*where*/, const float& distance,
     if (!getMouseEnabled()) return false;
     const float q0 = positionOf(lastValue);
     const float q = q0 + ((buttons & kShift) ? 0.1f : 1.0f) * distance * getWheelInc();
-    const float old = valueIsPosition ? lastValue : value;
+    const float old = valueIsPosition ? lastValue : float(value);
     value = valueOf(q);
     valueIsPosition = false;
     bounceValue();

@@ -47,7 +47,8 @@ CMouseEventResult nSelector::onMouseDown(CPoint& /*where*/, const std::int32_t& 
     if (disabled) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     if (!(buttons & (kLButton | kRButton | kApple))) return kMouseEventHandled;
     // A value outside 0 .. count - 1 (or not a number) steps from the nearer end.
-    const float current = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, float(count - 1));
+    const float current =
+        std::isnan(value) ? 0.0f : std::clamp(float(value), 0.0f, float(count - 1));
     std::int32_t n = std::int32_t(current) + ((buttons & kLButton) ? 1 : -1);
     // Both ends wrap: past the last value to 0, below 0 to the last.
     if (n >= count) n = 0;

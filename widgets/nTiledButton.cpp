@@ -141,7 +141,7 @@ tiledButton::~tiledButton() = default;
 
 void tiledButton::draw(CDrawContext* context) {
     if (context) {
-        const float shown = inverted ? 1.0f - value : value;
+        const float shown = inverted ? 1.0f - value : float(value);
         const bool on = shown != 0.0f;
         drawTiled(context, size, on ? onFace : offFace);
         const std::optional<std::string>& caption = on && onText ? onText : text;

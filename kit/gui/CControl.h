@@ -8,6 +8,31 @@
 
 class CControl;
 
+// A control's value: a float whose every change, however it is written (a setter, a subclass's
+// own arithmetic, a copy), counts as a change of the picture (CView::noteChange), since the
+// control is dirty from then until the value is drawn.
+class ControlValue {
+public:
+    ControlValue(float v = 0.0f) : v_(v) {}
+    ControlValue(const ControlValue&) = default;
+    ControlValue& operator=(const ControlValue& other) { return *this = other.v_; }
+    ControlValue& operator=(float v) {
+        if (v != v_) {
+            v_ = v;
+            CView::noteChange();
+        }
+        return *this;
+    }
+    operator float() const { return v_; }
+    ControlValue& operator+=(float d) { return *this = v_ + d; }
+    ControlValue& operator-=(float d) { return *this = v_ - d; }
+    ControlValue& operator*=(float f) { return *this = v_ * f; }
+    ControlValue& operator/=(float f) { return *this = v_ / f; }
+
+private:
+    float v_;
+};
+
 class CControlListener {
 public:
     virtual ~CControlListener() = default;
@@ -33,7 +58,11 @@ public:
     virtual float getMin() const { return vmin; }
     virtual void setMax(float v) { vmax = v; }
     virtual float getMax() const { return vmax; }
-    virtual void setOldValue(float v) { oldValue = v; }
+    // An old value other than the value makes the control dirty: that counts as a change.
+    virtual void setOldValue(float v) {
+        oldValue = v;
+        if (v != value) noteChange();
+    }
     virtual float getOldValue() const { return oldValue; }
     virtual void setDefaultValue(float v) { defaultValue = v; }
     virtual float getDefaultValue() const { return defaultValue; }
@@ -86,7 +115,7 @@ protected:
 
     CControlListener* listener;
     std::int32_t tag;
-    float value = 0.0f;
+    ControlValue value = 0.0f;
     float vmin = 0.0f;
     float vmax = 1.0f;
     float defaultValue = 0.5f;

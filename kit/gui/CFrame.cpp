@@ -210,7 +210,9 @@ void CFrame::invalidRect(const CRect& rect) {
 
 void CFrame::invalidateDirtyViews() {
     struct Walk {
-        static void run(CFrame* frame, CViewContainer* c) {
+        // Answers how many dirty views it found (and invalidated).
+        static int run(CFrame* frame, CViewContainer* c) {
+            int found = 0;
             for (CCView* n = c->getFirstChild(); n; n = n->pNext) {
                 CView* v = n->pView;
                 if (!v->isVisible()) {
@@ -218,6 +220,7 @@ void CFrame::invalidateDirtyViews() {
                     if (v->CView::isDirty()) {
                         v->invalid();
                         v->CView::setDirty(false);
+                        ++found;
                     }
                     continue;
                 }
@@ -225,21 +228,27 @@ void CFrame::invalidateDirtyViews() {
                     if (v->CView::isDirty()) {
                         v->invalid();
                         v->CView::setDirty(false);
+                        ++found;
                     } else {
-                        run(frame, static_cast<CViewContainer*>(v));
+                        found += run(frame, static_cast<CViewContainer*>(v));
                     }
                 } else if (v->isDirty()) {
                     v->invalid();
                     v->setDirty(false);
+                    ++found;
                 }
             }
+            return found;
         }
     };
+    int found = 0;
     if (CView::isDirty()) {
         invalid();
         CView::setDirty(false);
+        ++found;
     }
-    Walk::run(this, this);
+    found += Walk::run(this, this);
+    walkFoundDirty_ = found > 0;
 }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& update) {
@@ -260,7 +269,16 @@ void CFrame::idle() {
         focusReturnPending_ = false;
         if (window_) window_->giveBackFocus();
     }
-    invalidateDirtyViews();
+    // A tree can only turn dirty through a counted change (CView::changeCount): while none
+    // happened since the last walk and that walk left nothing dirty behind (what it found is
+    // drawn below; a view whose drawing leaves it dirty is found again), the walk would find
+    // nothing.
+    const std::uint64_t changes = CView::changeCount();
+    if (changes != walkedChanges_ || walkFoundDirty_) {
+        walkedChanges_ = changes;
+        ++dirtyWalks_;
+        invalidateDirtyViews();
+    }
     if (invalidArea_.isEmpty() || !sizeBackBuffer()) return;
     const CRect area = invalidArea_;
     invalidArea_ = CRect();

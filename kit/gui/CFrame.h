@@ -74,12 +74,15 @@ public:
     void invalid() override;
     // rect in frame coordinates.
     void invalidRect(const CRect& rect) override;
-    // Invalidates every dirty view.
+    // Invalidates every dirty view (walking the whole tree).
     virtual void invalidateDirtyViews();
     void drawRect(CDrawContext* context, const CRect& update) override;
     // Redraws the dirty views and the invalid area into the back buffer and shows the changed
-    // rectangles in the window.
+    // rectangles in the window. The tree is walked for dirty views only when something was
+    // marked dirty since the last walk (CView::changeCount) or that walk found any.
     virtual void idle();
+    // How many times idle walked the tree for dirty views (tests count them).
+    std::uint64_t dirtyWalks() const { return dirtyWalks_; }
     // Draws the whole tree into context (offscreen).
     void drawInto(CDrawContext* context);
     // The back buffer (the window's picture), made at the first drawing or exposure.
@@ -192,6 +195,11 @@ protected:
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<CBitmap> backBuffer_;
     CRect invalidArea_;  // frame coordinates; empty when nothing to repaint
+    // The change count idle's last walk for dirty views started at, and whether that walk found
+    // any (then the next idle walks again).
+    std::uint64_t walkedChanges_ = 0;
+    bool walkFoundDirty_ = true;
+    std::uint64_t dirtyWalks_ = 0;
     std::vector<CRect> presentRects_;
     CView* focusView_ = nullptr;
     CView* modalView_ = nullptr;

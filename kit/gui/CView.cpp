@@ -4,7 +4,22 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+std::atomic<std::uint64_t> changes{0};
+
+}  // namespace
+
+std::uint64_t CView::changeCount() {
+    return changes.load(std::memory_order_acquire);
+}
+
+void CView::noteChange() {
+    changes.fetch_add(1, std::memory_order_acq_rel);
+}
 
 CView::CView(const CRect& size) : size(size), mouseableArea(size) {}
 

@@ -46,7 +46,17 @@ public:
     // Whether the view needs drawing for a repaint of update.
     virtual bool checkUpdate(const CRect& update) const { return update.rectOverlap(size); }
     virtual bool isDirty() const { return dirty; }
-    virtual void setDirty(bool value = true) { dirty = value; }
+    // Marking a view dirty counts as a change (changeCount).
+    virtual void setDirty(bool value = true) {
+        dirty = value;
+        if (value) noteChange();
+    }
+    // How many times, process-wide, anything was done that can make a view need drawing: a view
+    // marked dirty, a control's value written, a label's text handed over from another thread.
+    // A frame that saw the same count at its last look at the tree has nothing new to find there.
+    // Any thread may read or count.
+    static std::uint64_t changeCount();
+    static void noteChange();
     // Asks the frame to repaint the view's rectangle (or rect, in parent coordinates).
     virtual void invalid();
     virtual void invalidRect(const CRect& rect);

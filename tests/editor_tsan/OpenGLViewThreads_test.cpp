@@ -53,6 +53,7 @@ TEST(OpenGLViewThreads, StoppedFromTheLockHolderWhileFramesRun) {
     for (int round = 0; round < 5; ++round) {
         CFrame frame(CRect(0, 0, 300, 200), nullptr, nullptr);
         auto* view = new CountingGlView(CRect(0, 0, 100, 100));
+        view->onRender = [view] { view->requestFrame(); };  // frames keep coming
         frame.addView(view);
         ASSERT_TRUE(eventually([&] { return view->renders.load() > round % 3; }));
         {

@@ -1,11 +1,14 @@
 #pragma once
-// Pictures of what an OpenGL frame's render thread drew: the back buffer read before each swap
-// while wanted. One capture at a time (it installs the views' process-wide before-swap hook).
+// Pictures of what an OpenGL frame's render thread drew: the back buffer read before each swap.
+// One capture at a time (it installs the views' process-wide before-swap hook). The render
+// thread draws only when something changed: a test waits for renderSettled, then the last
+// picture is what the screen shows.
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,7 +25,6 @@ public:
         OpenGLView::setBeforeSwapHook([this](OpenGLView& view) {
             std::lock_guard guard(lock_);
             ++frames_;
-            if (!wanted_) return;
             const CRect r = view.getViewSize();
             width_ = int(r.width());
             height_ = int(r.height());
@@ -43,10 +45,6 @@ public:
         std::lock_guard guard(lock_);
         return frames_;
     }
-    void want(bool value) {
-        std::lock_guard guard(lock_);
-        wanted_ = value;
-    }
     // The last captured picture as a CDIB (null before the first).
     std::unique_ptr<CDIB> picture() {
         std::lock_guard guard(lock_);
@@ -60,10 +58,20 @@ public:
 private:
     std::mutex lock_;
     std::uint64_t frames_ = 0;
-    bool wanted_ = false;
     std::vector<std::uint8_t> pixels_;
     int width_ = 0;
     int height_ = 0;
 };
+
+// A condition that holds once view's render thread has run a whole cycle since this call and a
+// frame swapped since holds every change counted until the check (CView::changeCount), with no
+// frame asked for: the picture then shows the tree as it is, and no further frame comes while
+// nothing changes.
+inline std::function<bool()> renderSettled(const OpenGLView& view) {
+    const std::uint64_t cycles = view.idleCycles();
+    return [&view, cycles] {
+        return view.idleCycles() >= cycles + 2 && view.drawnUpTo(CView::changeCount());
+    };
+}
 
 }  // namespace testsupport

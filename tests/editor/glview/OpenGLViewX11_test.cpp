@@ -101,7 +101,8 @@ TEST(X11OpenGLView, TheRenderThreadDrawsFramesIntoItsWindow) {
     EXPECT_TRUE(view->contextReady);
     EXPECT_TRUE(view->hasRenderThread());
     EXPECT_EQ(view->inits.load(), 1);
-    const bool framesDrawn = eventually([&] { return read.load() >= 3; });
+    // Nothing changes after the first frame: it is the only one (an exposure may add one).
+    const bool framesDrawn = eventually([&] { return read.load() >= 1; });
     window.frame->removeView(view, true);
     OpenGLView::setBeforeSwapHook(nullptr);
     ASSERT_TRUE(framesDrawn) << "the render thread drew " << read.load() << " frames";
@@ -186,6 +187,7 @@ TEST(X11OpenGLView, AFrameDestroyedWithTheViewInItTearsDownAfterItsWindow) {
     auto window = std::make_unique<WindowFrame>();
     ASSERT_TRUE(window->frame->isOpen());
     auto* view = new CountingGlView(CRect(0, 0, 100, 80));
+    view->onRender = [view] { view->requestFrame(); };  // frames keep coming
     window->frame->addView(view);
     ASSERT_TRUE(view->contextReady);
     ASSERT_TRUE(eventually([&] { return view->renders.load() >= 2; }));

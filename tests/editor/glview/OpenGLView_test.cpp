@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "kit/gui/CControl.h"
 #include "kit/gui/CFrame.h"
 #include "support/LockProbe.h"
 #include "support/OpenGLViewTesting.h"
@@ -214,8 +216,8 @@ TEST(OpenGLViewCreation, ASecondContextOrAttachIsRefusedAndLeavesTheFirstRunning
     EXPECT_EQ(scripted.gl->faults(), Calls{});
 }
 
-// Every frame: under the frame's view lock, the editor's idle, then the drawing with the
-// context current; the scales are set once at the thread's start.
+// Every cycle that draws: under the frame's view lock, the editor's idle, then the drawing with
+// the context current; the scales are set once at the thread's start.
 TEST(OpenGLViewRenderThread, EachFrameIdlesAndDrawsUnderTheFramesLock) {
     ScriptedGl::Script script;
     script.windowScale = 1.5;
@@ -228,6 +230,8 @@ TEST(OpenGLViewRenderThread, EachFrameIdlesAndDrawsUnderTheFramesLock) {
     std::atomic<bool> lockFreeInRender{false};
     editor.onIdle = [&] {
         if (testsupport::freeForOtherThreads(frame.getViewLock())) lockFreeInIdle = true;
+        // Something changes in every idle: every cycle draws.
+        CView::noteChange();
         std::lock_guard guard(orderLock);
         order.push_back("idle");
     };
@@ -292,6 +296,7 @@ TEST(OpenGLViewRenderThread, FramesArePacedToSixteenMilliseconds) {
     view->onRender = [&] {
         const std::size_t i = frameIndex++;
         if (i < cases.size()) pacer->advance(cases[i].took);
+        view->requestFrame();  // every cycle draws
     };
     view->setPacer(pacer);
     frame.addView(view);
@@ -399,6 +404,7 @@ TEST(OpenGLViewWindow, TheBeforeSwapHookRunsWithTheContextCurrentBeforeTheSwap) 
     std::atomic<bool> misplaced{false};
     OpenGLView* seen = nullptr;
     auto* view = new CountingGlView(kViewRect);
+    view->onRender = [&] { view->requestFrame(); };  // every cycle draws
     OpenGLView::setBeforeSwapHook([&](OpenGLView& v) {
         // The view's render made the context current and swaps next.
         const Calls calls = scripted.gl->calls();
@@ -453,6 +459,116 @@ TEST(OpenGLViewWindow, IsAControlOfItsOwnType) {
     EXPECT_FALSE(view.contextReady);
     EXPECT_EQ(view.getViewSize(), kViewRect);
     EXPECT_TRUE(view.stopRendering()) << "nothing to stop";
+}
+
+// The render thread draws a frame only when one is owed: the first, one asked for, one after
+// any change counted since the last (a view marked dirty, a control's value written), an
+// exposure. Every other cycle only runs the editor's idle.
+TEST(OpenGLViewRenderThread, DrawsOnlyWhenSomethingChanged) {
+    ScriptedGlScope scripted;
+    IdleEditor editor;
+    CFrame frame(CRect(0, 0, 300, 200), nullptr, &editor);
+    auto* control = new CControl(CRect(0, 0, 10, 10));
+    frame.addView(control);
+    auto pacer = std::make_shared<testsupport::ScriptedPacer>();
+    auto* view = new CountingGlView(kViewRect);
+    view->setPacer(pacer);
+    frame.addView(view);
+    ASSERT_TRUE(view->contextReady);
+
+    // Settled: frames stop, the idle goes on.
+    const auto quiet = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(eventually([&] { return view->drawnUpTo(CView::changeCount()); }));
+        const int renders = view->renders.load();
+        const std::uint64_t cycles = view->idleCycles();
+        ASSERT_TRUE(eventually([&] { return view->idleCycles() >= cycles + 50; }));
+        EXPECT_EQ(view->renders.load(), renders) << "no change: no frame";
+    };
+    ASSERT_NO_FATAL_FAILURE(quiet("the first frame"));
+    EXPECT_GE(view->renders.load(), 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a control's value set", [&] { control->setValue(control->getValue() + 0.125f); }},
+        {"a view marked dirty", [&] { control->setDirty(true); }},
+        {"a frame asked for", [&] { view->requestFrame(); }},
+        {"an exposure", [&] { scripted.gl->expose(); }},
+        {"a change from the editor's idle",
+         [&] {
+             editor.onIdle = [&] {
+                 editor.onIdle = nullptr;
+                 control->setValue(control->getValue() + 0.125f);
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = view->renders.load();
+        {
+            std::lock_guard guard(frame.getViewLock());
+            c.change();
+        }
+        ASSERT_TRUE(eventually([&] { return view->renders.load() > before; }));
+        ASSERT_NO_FATAL_FAILURE(quiet(c.name));
+        EXPECT_EQ(view->renders.load(), before + 1) << "one frame for one change";
+    }
+    frame.removeView(view, true);
+    EXPECT_EQ(scripted.gl->faults(), Calls{});
+}
+
+// A window that cannot be seen (it or a window above it unmapped) gets no frame; the editor's
+// idle runs every 10 ms; once it shows again, one frame is drawn with what changed meanwhile.
+TEST(OpenGLViewRenderThread, DrawsNothingWhileHiddenButIdlesAtTheKitsPace) {
+    ScriptedGlScope scripted;
+    IdleEditor editor;
+    CFrame frame(CRect(0, 0, 300, 200), nullptr, &editor);
+    auto* control = new CControl(CRect(0, 0, 10, 10));
+    frame.addView(control);
+    auto pacer = std::make_shared<testsupport::ScriptedPacer>();
+    auto* view = new CountingGlView(kViewRect);
+    view->setPacer(pacer);
+    frame.addView(view);
+    ASSERT_TRUE(eventually([&] { return view->drawnUpTo(CView::changeCount()); }));
+
+    ScriptedGl::Script hidden;
+    hidden.viewable = false;
+    scripted.gl->setScript(hidden);
+    ASSERT_TRUE(eventually([&] { return !view->isViewable(); }));
+    const int renders = view->renders.load();
+    const int idles = editor.idles.load();
+    const std::size_t sleepsBefore = pacer->sleeps().size();
+    for (int i = 0; i < 5; ++i) {
+        {
+            std::lock_guard guard(frame.getViewLock());
+            control->setValue(control->getValue() + 0.125f);
+            view->requestFrame();
+        }
+        scripted.gl->expose();
+        const int seen = editor.idles.load();
+        ASSERT_TRUE(eventually([&] { return editor.idles.load() >= seen + 3; }));
+    }
+    EXPECT_EQ(view->renders.load(), renders) << "hidden: nothing drawn";
+    EXPECT_GE(editor.idles.load(), idles + 15);
+    // Nothing drawn, so each hidden cycle sleeps until 10 ms after its start.
+    const auto sleeps = pacer->sleeps();
+    ASSERT_GT(sleeps.size(), sleepsBefore + 10);
+    for (std::size_t i = sleepsBefore + 1; i < sleeps.size(); ++i) {
+        EXPECT_TRUE(sleeps[i].until) << i;
+        EXPECT_EQ(sleeps[i].length, OpenGLView::kHiddenIdlePeriod) << i;
+    }
+
+    scripted.gl->setScript(ScriptedGl::Script());
+    ASSERT_TRUE(eventually([&] { return view->renders.load() > renders; }));
+    ASSERT_TRUE(eventually([&] { return view->drawnUpTo(CView::changeCount()); }));
+    const std::uint64_t cycles = view->idleCycles();
+    ASSERT_TRUE(eventually([&] { return view->idleCycles() >= cycles + 20; }));
+    EXPECT_EQ(view->renders.load(), renders + 1) << "shown again: one frame for all of it";
+    frame.removeView(view, true);
+    EXPECT_EQ(scripted.gl->faults(), Calls{});
 }
 
 }  // namespace

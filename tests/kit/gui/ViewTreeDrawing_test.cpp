@@ -2,11 +2,13 @@
 // frame redrawing only what became dirty.
 
 #include "editor/CDIB.h"
+#include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,87 @@ TEST(ViewTreeDrawing, FrameIdleRedrawsOnlyTheDirtyViewsRectangle) {
     EXPECT_EQ(p[0], 0x80);  // blue byte: grey again
     EXPECT_EQ(p[2], 0x80);
     EXPECT_EQ(s.redDraws, 1);
+}
+
+// A control that counts its draws; poke writes its value the way subclasses do, past setValue.
+class Meter : public CControl {
+public:
+    Meter(const CRect& r, int& draws) : CControl(r), draws_(draws) {}
+    void draw(CDrawContext*) override {
+        ++draws_;
+        setDirty(false);
+    }
+    void poke(float v) { value = v; }
+
+private:
+    int& draws_;
+};
+
+// The frame's idle walks the tree for dirty views only after something was marked dirty (or a
+// control's value was written) since its last walk, or when that walk found any; each way a
+// view turns dirty still gets it drawn at the next idle.
+TEST(ViewTreeDrawing, FrameIdleWalksTheTreeOnlyAfterAChangeAndMissesNoKindOfDirtiness) {
+    struct Parts {
+        Scene& s;
+        Meter* meter;
+        int& meterDraws;
+        int& lateDraws;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Parts&)> change;
+        // Which count must grow by one at the next idle.
+        std::function<int(Parts&)> draws;
+    };
+    const Case cases[] = {
+        {"a leaf marked dirty", [](Parts& p) { p.s.green->setDirty(true); },
+         [](Parts& p) { return p.s.greenDraws; }},
+        {"a leaf inside a container marked dirty", [](Parts& p) { p.s.red->setDirty(true); },
+         [](Parts& p) { return p.s.redDraws; }},
+        {"the container marked dirty", [](Parts& p) { p.s.box->setDirty(true); },
+         [](Parts& p) { return p.s.redDraws; }},
+        {"a control's value set", [](Parts& p) { p.meter->setValue(0.25f); },
+         [](Parts& p) { return p.meterDraws; }},
+        {"a control's value written by the control", [](Parts& p) { p.meter->poke(0.75f); },
+         [](Parts& p) { return p.meterDraws; }},
+        {"a control's old value set apart from its value",
+         [](Parts& p) { p.meter->setOldValue(-1.0f); }, [](Parts& p) { return p.meterDraws; }},
+        {"a view made dirty before it joined the tree",
+         [](Parts& p) {
+             auto* late = new Block(CRect(0, 0, 10, 10), kRed, p.lateDraws);
+             late->setDirty(true);
+             // Joining marks it dirty anyway; the point is that it is drawn once attached.
+             p.s.box->addView(late);
+         },
+         [](Parts& p) { return p.lateDraws; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        int meterDraws = 0;
+        int lateDraws = 0;
+        auto* meter = new Meter(CRect(0, 40, 10, 50), meterDraws);
+        s.frame.addView(meter);
+        Parts parts{s, meter, meterDraws, lateDraws};
+        // The first idle draws everything; the one after finds nothing left.
+        s.frame.idle();
+        s.frame.idle();
+        const std::uint64_t walks = s.frame.dirtyWalks();
+        for (int i = 0; i < 5; ++i) s.frame.idle();
+        EXPECT_EQ(s.frame.dirtyWalks(), walks) << "nothing changed: no walk";
+
+        const int before = c.draws(parts);
+        c.change(parts);
+        s.frame.idle();
+        EXPECT_EQ(s.frame.dirtyWalks(), walks + 1);
+        EXPECT_EQ(c.draws(parts), before + 1);
+        // Drawn: one more walk finds the tree clean, then the walks stop again.
+        s.frame.idle();
+        s.frame.idle();
+        s.frame.idle();
+        EXPECT_EQ(s.frame.dirtyWalks(), walks + 2);
+        EXPECT_EQ(c.draws(parts), before + 1);
+    }
 }
 
 }  // namespace

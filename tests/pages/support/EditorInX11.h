@@ -21,6 +21,7 @@
 #include "kit/gui/CFrame.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "support/GlFrameCapture.h"
 #include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 #include "widgets/base/CTagUpdate.h"
@@ -55,7 +56,6 @@ protected:
     static constexpr int kHeight = 828 + 112;  // with the keyboard strip
 
     void beforeEditor() override {
-        OpenGLView::setBeforeSwapHook([](OpenGLView&) { swapCount().fetch_add(1); });
         GlobalPreferences::writeRegistryStringAt(QorEd::kOpenGLKey, QorEd::kOpenGLValue,
                                                  GetParam().openGL ? "false" : "true");
     }
@@ -92,25 +92,23 @@ protected:
         });
     }
     bool settle() {
-        // A few GUI cycles after the last change and, through OpenGL, two whole frames swapped
-        // after the layout came clean, so the picture shows it however late the render thread
-        // runs on a busy machine.
+        // A few GUI cycles after the last change and, through OpenGL, the render thread has run
+        // a whole cycle since the layout came clean and has swapped a frame holding every change
+        // made until then (it draws only on change), however late it runs on a busy machine.
         int cycles = 0;
-        std::int64_t cleanAt = -1;
+        std::function<bool()> drawn;
         return pumpUntil([&] {
             if (PageEditorTestAccess::layoutDirty(*this->editor)) {
-                cleanAt = -1;
+                drawn = nullptr;
                 return false;
             }
-            if (cleanAt < 0) cleanAt = swaps();
-            return ++cycles > 12 && (!GetParam().openGL || swaps() >= cleanAt + 2);
+            if (++cycles <= 12) return false;
+            if (!GetParam().openGL) return true;
+            auto* frame = dynamic_cast<OGLFrame*>(this->editor->getFrame());
+            if (!frame || !frame->getRenderView()) return false;
+            if (!drawn) drawn = testsupport::renderSettled(*frame->getRenderView());
+            return drawn();
         });
-    }
-    // Frames the OpenGL views have swapped since the fixture began.
-    static std::int64_t swaps() { return swapCount().load(); }
-    static std::atomic<std::int64_t>& swapCount() {
-        static std::atomic<std::int64_t> count{0};
-        return count;
     }
 
     void showPages(std::int32_t tag, int number) {
@@ -149,7 +147,6 @@ protected:
     }
 
     void TearDown() override {
-        OpenGLView::setBeforeSwapHook({});
         if (display) XCloseDisplay(display);
         display = nullptr;
         EditorTestT::TearDown();

@@ -13,9 +13,11 @@
 #include <GL/gl.h>
 // clang-format on
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -157,10 +159,11 @@ TEST_F(X11GlxSurface, MakesAChildWindowAndAContextThatDraws) {
     EXPECT_EQ(at.y, 20);
     EXPECT_EQ(at.width, 64);
     EXPECT_EQ(at.height, 48);
-    // No client selects input on it: pointer and keys reach the parent (the frame's window).
+    // No client selects input on it: pointer and keys reach the parent (the frame's window). The
+    // surface hears only of its exposures and its own mapping.
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display_, window, &attributes));
-    EXPECT_EQ(attributes.all_event_masks, 0L);
+    EXPECT_EQ(attributes.all_event_masks, ExposureMask | StructureNotifyMask);
     EXPECT_EQ(attributes.map_state == IsUnmapped, false);
 
     glViewport(0, 0, 64, 48);
@@ -187,6 +190,52 @@ TEST_F(X11GlxSurface, MakesAChildWindowAndAContextThatDraws) {
     surface_.reset();
     XSync(display_, False);
     EXPECT_EQ(glWindow(), 0u) << "the GL window outlived its surface";
+}
+
+// Whether the GL window can be seen follows the mapping of every window above it, also after
+// it moved under another parent; being shown again counts as an exposure (its picture is gone).
+TEST_F(X11GlxSurface, TheWindowStateFollowsTheMappingOfEveryWindowAboveIt) {
+    ASSERT_TRUE(surface_->chooseConfig(0));
+    ASSERT_TRUE(surface_->createWindow(parent_, {0, 0, 64, 48}));
+    // Polls the surface until its window's viewability is `viewable`; answers whether it was
+    // exposed meanwhile.
+    const auto until = [&](bool viewable, bool& exposed) {
+        exposed = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            const platform::GlSurface::WindowState state = surface_->pollWindowState();
+            exposed = exposed || state.exposed;
+            if (state.viewable == viewable) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    bool exposed = false;
+    EXPECT_FALSE(surface_->pollWindowState().viewable) << "the parent is not mapped yet";
+    XMapWindow(display_, parent_);
+    XSync(display_, False);
+    ASSERT_TRUE(until(true, exposed));
+    EXPECT_TRUE(exposed);
+
+    // Moved into a window of its own that is mapped: still viewable; that window unmapped: not.
+    const ::Window outer =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 300, 200, 0, 0, 0);
+    XMapWindow(display_, outer);
+    XReparentWindow(display_, parent_, outer, 0, 0);
+    XMapWindow(display_, parent_);
+    XSync(display_, False);
+    ASSERT_TRUE(until(true, exposed));
+    XUnmapWindow(display_, outer);
+    XSync(display_, False);
+    ASSERT_TRUE(until(false, exposed));
+    XMapWindow(display_, outer);
+    XSync(display_, False);
+    ASSERT_TRUE(until(true, exposed));
+    EXPECT_TRUE(exposed) << "shown again: drawn again";
+    surface_.reset();
+    XDestroyWindow(display_, outer);
+    parent_ = 0;  // went with outer
+    XSync(display_, False);
 }
 
 TEST_F(X11GlxSurface, RefusesAWindowWithoutAParentOrAConfiguration) {

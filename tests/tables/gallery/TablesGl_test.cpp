@@ -262,10 +262,10 @@ TEST_F(TablesGl, SoundAndPartTablesDrawnByTheRenderThread) {
         host->dispatch();
         product->idleCycle();
     };
-    // Waits until the render thread has drawn `count` further frames.
-    const auto frames = [&](std::uint64_t count) {
-        const std::uint64_t from = capture.frames();
-        return xtest::waitUntil([&] { return capture.frames() >= from + count; }, pump);
+    // Waits until the render thread has drawn what changed.
+    const auto settled = [&] {
+        auto* gl = static_cast<OGLFrame*>(frame);
+        return xtest::waitUntil(testsupport::renderSettled(*gl->getRenderView()), pump);
     };
     const auto changing = [&](const std::function<void()>& change) {
         std::lock_guard<std::recursive_timed_mutex> guard(frame->getViewLock());
@@ -282,14 +282,14 @@ TEST_F(TablesGl, SoundAndPartTablesDrawnByTheRenderThread) {
             part->invalidateRows(false, true);
             part->refreshFromModel();
         });
-        ASSERT_TRUE(frames(2));
+        ASSERT_TRUE(settled());
         // Scroll so that row 20 is cut in half by the table's top edge.
         float hidden = 0.0f;
         changing(
             [&] { hidden = sound->getContentHeight() - sound->CView::getViewSize().getHeight(); });
         ASSERT_GT(hidden, 24.0f * 21);
         changing([&] { sound->setScrollPositionY((2.0f + 24.0f * 20 + 12.0f) / hidden); });
-        ASSERT_TRUE(frames(2));
+        ASSERT_TRUE(settled());
         // Rows 20..22 selected, a drop line at the top of row 26; part 2 selected.
         changing([&] {
             sound->selectRow(20);
@@ -299,15 +299,13 @@ TEST_F(TablesGl, SoundAndPartTablesDrawnByTheRenderThread) {
             sound->getRowObject(26)->setDropIndicator(1);
         });
         changing([&] { part->selectRow(1); });
-        ASSERT_TRUE(frames(2));
+        ASSERT_TRUE(settled());
         straddling = rowInFrame(*sound, kSoundBox, 20);
         below = rowInFrame(*sound, kSoundBox, 21);
         unselected = rowInFrame(*sound, kSoundBox, 24);
         dropRow = rowInFrame(*sound, kSoundBox, 26);
         partRow = rowInFrame(*part, kPartBox, 1);
-        capture.want(true);
-        ASSERT_TRUE(frames(3));
-        capture.want(false);
+        ASSERT_TRUE(settled());
         shot = capture.picture();
     }
     // The render thread calls into the editor until the frame is gone.

@@ -9,6 +9,7 @@
 
 #include "LabelFixture.h"
 #include "editor/StaticTextLabelCache.h"
+#include "kit/gui/CFrame.h"
 #include "widgets/CStaticTextLabel.h"
 
 namespace {
@@ -184,6 +185,25 @@ TEST_F(QorTextLabelTest, TextsSetFromAnotherThreadReachTheDrawingSide) {
     // A text still pending when the label goes is freed with it (LeakSanitizer).
     label->setText("left behind");
     label.reset();
+}
+
+// The label's dirtiness is computed (a text waiting for the drawing side), never marked: the
+// frame's idle, which walks its tree only after a counted change, must still find it.
+TEST_F(QorTextLabelTest, ATextSetFromAnotherThreadIsDrawnAtTheFramesNextIdle) {
+    CFrame frame(CRect(0, 0, 300, 100), nullptr, nullptr);
+    auto* label = new QorTextLabel(CRect(0, 0, 200, 30), "before", font_, 0, 15, kRed);
+    frame.addView(label);
+    frame.idle();
+    frame.idle();
+    const std::uint64_t walks = frame.dirtyWalks();
+    frame.idle();
+    EXPECT_EQ(frame.dirtyWalks(), walks) << "nothing changed: no walk";
+    std::thread writer([&] { label->setText("after"); });
+    writer.join();
+    frame.idle();
+    EXPECT_EQ(frame.dirtyWalks(), walks + 1);
+    EXPECT_EQ(label->getText(), "after") << "drawn";
+    EXPECT_FALSE(label->isDirty());
 }
 
 using TextDisplayTest = LabelFixture;

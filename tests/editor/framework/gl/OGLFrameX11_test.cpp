@@ -188,13 +188,17 @@ TEST_F(GlFrameTest, TheRenderThreadRunsTheValueCycleWithoutTheGuiIdle) {
 }
 
 // A view that notes, when it leaves the tree and when it goes, whether the render thread still
-// runs, and counts the frames that drew it.
+// runs, and counts the frames that drew it. Each of its frames asks for the next, so frames
+// keep coming while it is in the tree.
 class ThreadProbe : public CView {
 public:
     ThreadProbe(const CRect& r, OGLRender* render, std::vector<std::string>& log)
         : CView(r), render_(render), log_(log) {}
     ~ThreadProbe() override { note("deleted"); }
-    void draw(CDrawContext*) override { ++draws; }
+    void draw(CDrawContext*) override {
+        ++draws;
+        render_->requestFrame();
+    }
     bool removed(CView* parent) override {
         note("removed");
         return CView::removed(parent);
@@ -269,10 +273,7 @@ TEST_F(GlFrameTest, TheOverlayOfAnEmptyFieldShowsOnlyTheCaretAtTheCentreOnOddSec
     // The white pixels strictly inside the box's white frame, of a frame drawn at this second.
     const auto insideWhite = [&](std::int64_t second) {
         testSeconds = second;
-        const std::uint64_t from = capture.frames();
-        capture.want(true);
-        EXPECT_TRUE(pumpUntil([&] { return capture.frames() >= from + 2; }));
-        capture.want(false);
+        EXPECT_TRUE(pumpUntil(testsupport::renderSettled(*frame->getRenderView())));
         std::vector<CPoint> white;
         std::unique_ptr<CDIB> picture = capture.picture();
         if (!picture) return white;
@@ -323,6 +324,100 @@ void openWithout(const char* variable, const char* value, const platform::Window
     std::exit(ok ? 0 : 1);
 }
 
+// The render thread draws on change only. One row a change: each is followed by one frame (the
+// frame's view lock is held while changing, as every event does); a resize may also expose the
+// window, which is drawn again.
+TEST_F(GlFrameTest, TheRenderThreadDrawsOneFrameForEachChangeAndNoneWhileHidden) {
+    xtest::XftDpi dpi(std::nullopt);
+    OGLFrame::setSecondsClockForTesting(&readTestSeconds);
+    struct ClockReset {
+        ~ClockReset() { OGLFrame::setSecondsClockForTesting(nullptr); }
+    } reset;
+    testSeconds = 2;
+    auto frame =
+        std::make_unique<OGLFrame>(CRect(0, 0, 300, 200), &parent, nullptr, false, nullptr, 0);
+    OGLRender* view = frame->getRenderView();
+    if (!view) GTEST_SKIP() << "no OpenGL frame on this display";
+    auto* label = new CTextLabel(CRect(10, 10, 110, 40), "label");
+    auto* edit = new CTextEdit(CRect(100, 100, 200, 130), nullptr, 1, "");
+    {
+        std::lock_guard guard(frame->getViewLock());
+        frame->addView(label);
+        frame->addView(edit);
+    }
+    // Settled, then many idle cycles without a frame.
+    const auto quiet = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(pumpUntil(testsupport::renderSettled(*view)));
+        const std::uint64_t frames = view->framesDrawn();
+        const std::uint64_t cycles = view->idleCycles();
+        ASSERT_TRUE(pumpUntil([&] { return view->idleCycles() >= cycles + 30; }));
+        EXPECT_EQ(view->framesDrawn(), frames) << "nothing changed: no frame";
+    };
+    ASSERT_NO_FATAL_FAILURE(quiet("opened"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool exposes = false;
+    };
+    const Case cases[] = {
+        {"a view invalidated", [&] { label->invalid(); }},
+        {"a label's text", [&] { label->setText("other"); }},
+        {"the frame resized", [&] { frame->setSize(320, 210); }, true},
+        {"the entry field opened", [&] { frame->setFocusView(edit); }},
+        {"the caret blinks on", [&] { testSeconds = 3; }},
+        {"the caret blinks off", [&] { testSeconds = 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = view->framesDrawn();
+        {
+            std::lock_guard guard(frame->getViewLock());
+            c.change();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return view->framesDrawn() > before; }));
+        ASSERT_NO_FATAL_FAILURE(quiet(c.name));
+        if (c.exposes)
+            EXPECT_LE(view->framesDrawn(), before + 2);
+        else
+            EXPECT_EQ(view->framesDrawn(), before + 1);
+    }
+    // The caret's second changes, its phase does not: the picture is the same.
+    {
+        const std::uint64_t before = view->framesDrawn();
+        testSeconds = 6;
+        ASSERT_NO_FATAL_FAILURE(quiet("the same caret phase"));
+        EXPECT_EQ(view->framesDrawn(), before);
+    }
+
+    // The host hides the window by unmapping its own: nothing is drawn, the idle goes on.
+    hostWindow->hide();
+    host->flush();
+    ASSERT_TRUE(pumpUntil([&] { return !view->isViewable(); }));
+    const std::uint64_t hiddenFrames = view->framesDrawn();
+    {
+        std::lock_guard guard(frame->getViewLock());
+        label->setText("hidden");
+        label->invalid();
+    }
+    testSeconds = 7;
+    const std::uint64_t cycles = view->idleCycles();
+    ASSERT_TRUE(pumpUntil([&] { return view->idleCycles() >= cycles + 30; }));
+    EXPECT_EQ(view->framesDrawn(), hiddenFrames) << "hidden: nothing drawn";
+
+    // Shown again: the window's picture is drawn whole once.
+    hostWindow->show();
+    host->flush();
+    ASSERT_TRUE(pumpUntil([&] { return view->isViewable(); }));
+    ASSERT_NO_FATAL_FAILURE(quiet("shown again"));
+    EXPECT_GT(view->framesDrawn(), hiddenFrames);
+    {
+        std::lock_guard guard(frame->getViewLock());
+        frame->setFocusView(nullptr);
+    }
+}
+
 TEST_F(GlFrameTest, WithoutAUsableGlTheEditorOpensWithTheKitFrame) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(openWithout("MESA_GL_VERSION_OVERRIDE", "1.5", parent),
@@ -349,10 +444,7 @@ TEST_F(GlFrameTest, APictureOfTheFrameworkEditorDrawnByTheRenderThread) {
     if (!frame) GTEST_SKIP() << "no OpenGL frame on this display";
     const auto idle = [&] { product.idleCycle(); };
     ASSERT_TRUE(pumpUntil([&] { return !product.editor->layoutDirty.load(); }, idle));
-    const std::uint64_t from = capture.frames();
-    capture.want(true);
-    ASSERT_TRUE(pumpUntil([&] { return capture.frames() >= from + 3; }, idle));
-    capture.want(false);
+    ASSERT_TRUE(pumpUntil(testsupport::renderSettled(*frame->getRenderView()), idle));
     std::unique_ptr<CDIB> shot = capture.picture();
     ASSERT_NE(shot, nullptr);
     const std::string path = logDir() + "/" + xtest::failurePngName("gl-editor");

@@ -58,10 +58,9 @@ TEST(WidgetGalleryGl, TheRenderThreadDrawsEverySectionAndThePictureIsWritten) {
         if (gl) {
             ASSERT_TRUE(
                 xtest::waitUntil([&] { return !product.editor->layoutDirty.load(); }, pump));
-            const std::uint64_t from = capture.frames();
-            capture.want(true);
-            ASSERT_TRUE(xtest::waitUntil([&] { return capture.frames() >= from + 3; }, pump));
-            capture.want(false);
+            auto* frame = static_cast<OGLFrame*>(product.editor->getFrame());
+            ASSERT_TRUE(
+                xtest::waitUntil(testsupport::renderSettled(*frame->getRenderView()), pump));
             shot = capture.picture();
         }
         // The render thread calls into the editor until the frame is gone.
