@@ -17,6 +17,7 @@
 #include "RackEditorFixture.h"
 #include "ViewFakes.h"
 #include "device/RackParamIds.h"
+#include "editor/CDIB.h"
 #include "editor/OGLFrame.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
@@ -47,6 +48,32 @@ CControl* controlUnder(CViewContainer* container, std::int32_t tag) {
         if (CControl* found = controlUnder(dynamic_cast<CViewContainer*>(view), tag)) return found;
     }
     return nullptr;
+}
+
+// The pop-up windows other than `not`, once there are `count` of them and one of them is not at
+// `avoid` (pass an empty rect to take any); empty when that never happens.
+xtest::ScreenRect waitForOtherPopup(Display* own, std::size_t count, ::Window except,
+                                    const xtest::ScreenRect& avoid) {
+    xtest::ScreenRect found;
+    xtest::waitUntil([&] {
+        const std::vector<unsigned long> popups = xtest::popupWindows(own);
+        if (popups.size() != count) return false;
+        for (unsigned long w : popups) {
+            if (w == except) continue;
+            const xtest::ScreenRect r = xtest::screenRectOf(own, w);
+            if (r.width > 0 && (r.x != avoid.x || r.y != avoid.y || r.width != avoid.width ||
+                                r.height != avoid.height)) {
+                found = r;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+bool inside(const xtest::ScreenRect& r, int x, int y) {
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
 }
 
 class RackEditorPopupX11 : public RackEditorTest {
@@ -188,6 +215,68 @@ TEST_F(RackEditorPopupX11, TheTableSoundCellMenuOpensAtTheClick) {
     // The menu's corner is where the user clicked.
     EXPECT_NEAR(menu.x, clickX, 3) << "clicked at " << clickX << "," << clickY;
     EXPECT_NEAR(menu.y, clickY, 3) << "clicked at " << clickX << "," << clickY;
+}
+
+// Moving from one submenu to the next: what the first covered of the editor, and the second does
+// not, shows the editor again while the menu is still open.
+TEST_F(RackEditorPopupX11, AClosedSubmenuLeavesNoPixelsBehind) {
+    auto* table = PlugEdTestAccess::partTable(*editor);
+    ASSERT_NE(table, nullptr);
+    CControl* cell = controlUnder(table, tobrace::kPart1PatchName);
+    ASSERT_NE(cell, nullptr);
+    const xtest::ScreenRect at = screenRectOfView(cell);
+    const xtest::ScreenRect editorArea = xtest::screenRectOf(display, opened.window->id());
+    const std::unique_ptr<CDIB> before = xtest::screenPicture(display, editorArea);
+    ASSERT_NE(before, nullptr);
+
+    xtest::ScreenRect first, second;
+    bool shownAgain = false;
+    int stale = -1;
+    const std::string shot = std::string(QV_SCREENSHOT_DIR) + "/tobrace-vst3-submenu-move.png";
+    std::filesystem::create_directories(QV_SCREENSHOT_DIR);
+    ASSERT_TRUE(clickAndLook(
+        at.x + at.width / 2, at.y + at.height / 2,
+        [&](Display* own, ::Window popup) {
+            const xtest::ScreenRect top = xtest::screenRectOf(own, popup);
+            // Entries are 20 pixels high below a 1-pixel border; entries 1 and 2 are factory banks.
+            const auto hover = [&](int entry) {
+                xtest::xdotool({"mousemove", "--sync", std::to_string(top.x + 30),
+                                std::to_string(top.y + 1 + 20 * entry + 10)});
+            };
+            hover(1);
+            first = waitForOtherPopup(own, 2, popup, {});
+            if (first.width == 0) return;
+            hover(2);
+            second = waitForOtherPopup(own, 2, popup, first);
+            if (second.width == 0) return;
+            // The first submenu's pixels the second and the parent do not cover: the editor's own
+            // pixels again (they were before the click), soon.
+            const auto countStale = [&] {
+                const std::unique_ptr<CDIB> now = xtest::screenPicture(own, editorArea);
+                if (!now) return -1;
+                int differing = 0;
+                for (int y = first.y; y < first.y + first.height; ++y)
+                    for (int x = first.x; x < first.x + first.width; ++x) {
+                        if (inside(second, x, y) || inside(top, x, y) || !inside(editorArea, x, y))
+                            continue;
+                        const int px = x - editorArea.x, py = y - editorArea.y;
+                        if (now->getPixel(px, py) != before->getPixel(px, py)) ++differing;
+                    }
+                return differing;
+            };
+            shownAgain = xtest::waitUntil([&] {
+                stale = countStale();
+                return stale == 0;
+            });
+            xtest::writeScreenPng(own, editorArea, shot);
+        }))
+        << "no pop-up opened";
+    ASSERT_GT(first.width, 0) << "no first submenu opened";
+    ASSERT_GT(second.width, 0) << "no second submenu opened";
+    EXPECT_TRUE(shownAgain) << stale << " pixels of the first submenu (" << first.x << ","
+                            << first.y << " " << first.width << "x" << first.height
+                            << ") stayed; the second is at " << second.x << "," << second.y << " "
+                            << second.width << "x" << second.height;
 }
 
 }  // namespace
