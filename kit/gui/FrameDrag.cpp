@@ -336,6 +336,9 @@ bool WindowDragTracker::begin(CFrame& source, CBitmap* image, const CPoint& offs
 
 DragStep WindowDragTracker::next() {
     State& s = *state_;
+    // Once every step so far has reached its target (none waits), the frame shows the place the
+    // image left again, with what the targets made of the steps: a burst of moves repaints once.
+    if (s.steps.empty()) s.showUncovered();
     // Rounds are short so that the other frames keep repainting while the pointer rests.
     while (s.steps.empty()) s.source->runModalRound(50);
     const DragStep step = s.steps.front();
@@ -351,8 +354,6 @@ DragStep WindowDragTracker::next() {
         }
         s.connection->flush();
     }
-    // Once the pointer rests (no step waits): a burst of moves repaints once.
-    if (s.steps.empty()) s.showUncovered();
     return step;
 }
 

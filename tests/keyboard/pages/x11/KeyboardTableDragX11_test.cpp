@@ -1,7 +1,8 @@
-// A sound dragged from the keyboard's flash table towards its RAM table with the real pointer
-// (xdotool, from another thread: this thread runs the drag's loop meanwhile), in the editor drawn
-// by the kit and through OpenGL: the drag image follows the pointer just above it, and where it
-// was shows the editor again while the drag goes on.
+// A sound dragged from the keyboard's flash table towards its RAM table, and a drum key along the
+// drum kit table, with the real pointer (xdotool, from another thread: this thread runs the
+// drag's loop meanwhile), in the editor drawn by the kit and through OpenGL: the drag image
+// follows the pointer just above it, and where it was shows the editor again while the drag goes
+// on.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "kit/gui/CViewContainer.h"
 #include "kit/gui/FrameDrag.h"
 #include "support/XTestSupport.h"
+#include "tables/DrumKitTable.h"
 #include "tables/PatchTable.h"
 #include "tables/nTableRow.h"
 
@@ -51,9 +53,132 @@ bool sameRect(const xtest::ScreenRect& a, const xtest::ScreenRect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-using KeyboardTableDragX11 = EditorInX11<KeyboardEditorTest>;
+// What a drag with the real pointer showed: the image's place at two resting points, and how the
+// screen looked where it had been at the first once it rested at the second.
+struct DragSeen {
+    bool began = false;
+    xtest::ScreenRect atFirst, atSecond;
+    int stillImage = 0;  // pixels that still showed the image
+    int likeBefore = 0;  // pixels that showed what was there before the drag
+    int compared = 0;
+};
 
-TEST_P(KeyboardTableDragX11, TheDragImageFollowsThePointerAndLeavesNoTrail) {
+class KeyboardTableDragX11 : public EditorInX11<KeyboardEditorTest> {
+protected:
+    // The point `down` of the view's height (0 top, 1 bottom), `right` layout units from its left
+    // edge (mid-width when negative), in screen pixels.
+    Point screenPointOf(CView& view, float down, float right = -1.0f) {
+        CFrame* frame = editor->getFrame();
+        const CRect& size = view.getViewSize();
+        CPoint p(size.left + (right < 0.0f ? size.getWidth() / 2 : right),
+                 size.top + size.getHeight() * down);
+        view.localToFrame(p);
+        scaleFramePointToWindow(frame, p);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, frame->getSystemWindow(), DefaultRootWindow(display),
+                              int(p.x), int(p.y), &x, &y, &child);
+        return Point{x, y};
+    }
+
+    // Presses the pointer on `from`, moves it past the drag threshold and, once the drag runs,
+    // to `first` and then `second`, where the driver thread looks; then Escape ends the drag.
+    // The GUI thread (this one) sits in the drag's loop meanwhile. The screen at the second
+    // point goes into the screenshots as `what`.
+    DragSeen dragAndLook(Point from, Point first, Point second, const std::string& what) {
+        DragSeen seen;
+        const std::unique_ptr<CDIB> before = xtest::screenPicture(display, area);
+        if (!before) return seen;
+        const std::string shot = picturePrefix + "-" + GetParam().name + "-" + what + ".png";
+        std::atomic<bool> finished{false};
+        std::thread driver([&] {
+            Display* own = XOpenDisplay(nullptr);
+            const auto move = [](Point p) {
+                return xtest::xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
+            };
+            const auto dragAt = [](Point p) {
+                return xtest::waitUntil([&] {
+                    int x = 0, y = 0;
+                    std::int32_t buttons = 0;
+                    return currentDragPointer(x, y, buttons) && x == p.x && y == p.y;
+                });
+            };
+            // The image window once it rests at a place other than `other`.
+            const auto imageWindow = [&](const xtest::ScreenRect& other) {
+                xtest::ScreenRect found;
+                xtest::waitUntil([&] {
+                    const std::vector<unsigned long> popups = xtest::popupWindows(own);
+                    if (popups.size() != 1) return false;
+                    found = xtest::screenRectOf(own, popups.front());
+                    return found.width > 0 && !sameRect(found, other);
+                });
+                return found;
+            };
+            std::unique_ptr<CDIB> image;
+            if (own && move(from) && xtest::xdotool({"mousedown", "1"}) &&
+                move({from.x, from.y + 8})) {
+                seen.began = xtest::waitUntil([] {
+                    int x = 0, y = 0;
+                    std::int32_t buttons = 0;
+                    return currentDragPointer(x, y, buttons);
+                });
+                if (seen.began && move(first) && dragAt(first)) {
+                    seen.atFirst = imageWindow({});
+                    if (seen.atFirst.width > 0) image = xtest::screenPicture(own, seen.atFirst);
+                }
+                if (image && move(second) && dragAt(second)) {
+                    const xtest::ScreenRect a = seen.atFirst;
+                    const xtest::ScreenRect b = seen.atSecond = imageWindow(a);
+                    // Where the image was and is no more: the editor again, soon.
+                    xtest::waitUntil([&] {
+                        const std::unique_ptr<CDIB> now = xtest::screenPicture(own, area);
+                        if (!now) return false;
+                        seen.stillImage = seen.likeBefore = seen.compared = 0;
+                        for (int y = a.y; y < a.y + a.height; ++y)
+                            for (int x = a.x; x < a.x + a.width; ++x) {
+                                if (x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height)
+                                    continue;
+                                const std::uint32_t shown = now->getPixel(x - area.x, y - area.y);
+                                ++seen.compared;
+                                if (shown == image->getPixel(x - a.x, y - a.y)) ++seen.stillImage;
+                                if (shown == before->getPixel(x - area.x, y - area.y))
+                                    ++seen.likeBefore;
+                            }
+                        return seen.compared > 0 && seen.likeBefore * 10 >= seen.compared * 9;
+                    });
+                    xtest::writeScreenPng(own, area, shot);
+                }
+            }
+            xtest::xdotool({"key", "Escape"});
+            xtest::xdotool({"mouseup", "1"});
+            if (own) XCloseDisplay(own);
+            finished = true;
+        });
+        pumpUntil([&] { return finished.load(); });
+        driver.join();
+        written.push_back(shot);
+        return seen;
+    }
+
+    // The image's lower left corner at the pointer at both points, and what it left shown again.
+    static void expectFollowedWithoutTrail(const DragSeen& seen, Point first, Point second) {
+        ASSERT_TRUE(seen.began) << "the press and move did not start a drag";
+        ASSERT_GT(seen.atFirst.width, 0) << "no drag image showed";
+        ASSERT_GT(seen.atSecond.width, 0) << "the drag image did not follow the pointer";
+        for (const auto& [rect, pointer] :
+             {std::pair{seen.atFirst, first}, std::pair{seen.atSecond, second}}) {
+            EXPECT_NEAR(rect.x, pointer.x, 2) << "pointer at " << pointer.x << "," << pointer.y;
+            EXPECT_NEAR(rect.y + rect.height, pointer.y, 2)
+                << "pointer at " << pointer.x << "," << pointer.y;
+        }
+        EXPECT_GT(seen.compared, 0);
+        EXPECT_GE(seen.likeBefore * 10, seen.compared * 9)
+            << seen.stillImage << " of " << seen.compared
+            << " pixels where the image was still show it";
+    }
+};
+
+TEST_P(KeyboardTableDragX11, AFlashSoundsImageFollowsThePointerAndLeavesNoTrail) {
     if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_NO_FATAL_FAILURE(openInWindow("keyboard drag host", "parlune-drag"));
     ASSERT_TRUE(xtest::popupWindows(display).empty()) << "a pop-up is already on the display";
@@ -88,111 +213,33 @@ TEST_P(KeyboardTableDragX11, TheDragImageFollowsThePointerAndLeavesNoTrail) {
     flash->selectRow(1);
     ASSERT_TRUE(settle());
 
-    CFrame* frame = editor->getFrame();
-    const auto screenPointOf = [&](CView& view, float down) {
-        const CRect& size = view.getViewSize();
-        CPoint p(size.left + size.getWidth() / 2, size.top + size.getHeight() * down);
-        view.localToFrame(p);
-        scaleFramePointToWindow(frame, p);
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, frame->getSystemWindow(), DefaultRootWindow(display),
-                              int(p.x), int(p.y), &x, &y, &child);
-        return Point{x, y};
-    };
     const Point from = screenPointOf(*shownRow(flash, 1), 0.5f);
     const Point to = screenPointOf(*shownRow(ram, 6), 0.5f);
-    const std::unique_ptr<CDIB> before = xtest::screenPicture(display, area);
-    ASSERT_NE(before, nullptr);
+    const Point first{(from.x + to.x) / 2, (from.y + to.y) / 2 + 40};
+    const Point second{first.x + 60, first.y + 50};
+    const DragSeen seen = dragAndLook(from, first, second, "drag-in-progress");
+    expectFollowedWithoutTrail(seen, first, second);
+    closeAndComparePictures();
+}
 
-    // What the driver saw: the image's place at two resting points, its picture at the first,
-    // how the screen looked where it had been once it moved on.
-    Point first{(from.x + to.x) / 2, (from.y + to.y) / 2 + 40};
-    Point second{first.x + 60, first.y + 50};
-    xtest::ScreenRect atFirst, atSecond;
-    std::unique_ptr<CDIB> image;
-    int stillImage = -1, likeBefore = -1, compared = 0;
-    bool began = false;
-    const std::string shot = picturePrefix + "-" + GetParam().name + "-drag-in-progress.png";
-    std::atomic<bool> finished{false};
-    std::thread driver([&] {
-        Display* own = XOpenDisplay(nullptr);
-        const auto move = [](Point p) {
-            return xtest::xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
-        };
-        const auto dragAt = [](Point p) {
-            return xtest::waitUntil([&] {
-                int x = 0, y = 0;
-                std::int32_t buttons = 0;
-                return currentDragPointer(x, y, buttons) && x == p.x && y == p.y;
-            });
-        };
-        // The image window once it rests at a place other than `other`.
-        const auto imageWindow = [&](const xtest::ScreenRect& other) {
-            xtest::ScreenRect found;
-            xtest::waitUntil([&] {
-                const std::vector<unsigned long> popups = xtest::popupWindows(own);
-                if (popups.size() != 1) return false;
-                found = xtest::screenRectOf(own, popups.front());
-                return found.width > 0 && !sameRect(found, other);
-            });
-            return found;
-        };
-        if (own && move(from) && xtest::xdotool({"mousedown", "1"}) && move({from.x, from.y + 8})) {
-            began = xtest::waitUntil([] {
-                int x = 0, y = 0;
-                std::int32_t buttons = 0;
-                return currentDragPointer(x, y, buttons);
-            });
-            if (began && move(first) && dragAt(first)) {
-                atFirst = imageWindow({});
-                if (atFirst.width > 0) image = xtest::screenPicture(own, atFirst);
-                if (image && move(second) && dragAt(second)) {
-                    atSecond = imageWindow(atFirst);
-                    // Where the image was and is no more: the editor again, soon.
-                    xtest::waitUntil([&] {
-                        const std::unique_ptr<CDIB> now = xtest::screenPicture(own, area);
-                        if (!now) return false;
-                        stillImage = likeBefore = compared = 0;
-                        for (int y = atFirst.y; y < atFirst.y + atFirst.height; ++y)
-                            for (int x = atFirst.x; x < atFirst.x + atFirst.width; ++x) {
-                                if (x >= atSecond.x && y >= atSecond.y &&
-                                    x < atSecond.x + atSecond.width &&
-                                    y < atSecond.y + atSecond.height)
-                                    continue;
-                                const std::uint32_t shown = now->getPixel(x - area.x, y - area.y);
-                                ++compared;
-                                if (shown == image->getPixel(x - atFirst.x, y - atFirst.y))
-                                    ++stillImage;
-                                if (shown == before->getPixel(x - area.x, y - area.y)) ++likeBefore;
-                            }
-                        return compared > 0 && likeBefore * 10 >= compared * 9;
-                    });
-                    xtest::writeScreenPng(own, area, shot);
-                }
-            }
-        }
-        xtest::xdotool({"key", "Escape"});
-        xtest::xdotool({"mouseup", "1"});
-        if (own) XCloseDisplay(own);
-        finished = true;
-    });
-    pumpUntil([&] { return finished.load(); });
-    driver.join();
-    written.push_back(shot);
+TEST_P(KeyboardTableDragX11, ADrumKeysImageFollowsThePointerAndLeavesNoTrail) {
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_NO_FATAL_FAILURE(openInWindow("keyboard drag host", "parlune-drag-key"));
+    ASSERT_TRUE(xtest::popupWindows(display).empty()) << "a pop-up is already on the display";
+    command(kGUIDrumKit, 1.0f);
+    DrumKitTable* keys = Access::drumKitTableRef(*editor);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return shownRow(keys, 2) && shownRow(keys, 8); }));
+    keys->selectRow(2);
+    ASSERT_TRUE(settle());
 
-    ASSERT_TRUE(began) << "the press and move did not start a drag";
-    ASSERT_GT(atFirst.width, 0) << "no drag image showed";
-    ASSERT_GT(atSecond.width, 0) << "the drag image did not follow the pointer";
-    // The image's lower left corner is at the pointer, wherever the pointer goes.
-    for (const auto& [rect, pointer] : {std::pair{atFirst, first}, std::pair{atSecond, second}}) {
-        EXPECT_NEAR(rect.x, pointer.x, 2) << "pointer at " << pointer.x << "," << pointer.y;
-        EXPECT_NEAR(rect.y + rect.height, pointer.y, 2)
-            << "pointer at " << pointer.x << "," << pointer.y;
-    }
-    EXPECT_GT(compared, 0);
-    EXPECT_GE(likeBefore * 10, compared * 9)
-        << stillImage << " of " << compared << " pixels where the image was still show it";
+    // Pressed on the key's name: the value cells take their own drags.
+    const Point from = screenPointOf(*shownRow(keys, 2), 0.5f, 15.0f);
+    const Point to = screenPointOf(*shownRow(keys, 8), 0.5f, 15.0f);
+    const Point first{from.x + 40, (from.y + to.y) / 2};
+    const Point second{first.x + 70, to.y};
+    const DragSeen seen = dragAndLook(from, first, second, "key-drag-in-progress");
+    expectFollowedWithoutTrail(seen, first, second);
     closeAndComparePictures();
 }
 
