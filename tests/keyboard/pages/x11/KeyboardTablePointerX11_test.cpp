@@ -1,13 +1,14 @@
-// A sound dragged from the keyboard's flash table towards its RAM table, and a drum key along the
-// drum kit table, with the real pointer (xdotool, from another thread: this thread runs the
-// drag's loop meanwhile), in the editor drawn by the kit and through OpenGL: the drag image
-// follows the pointer just above it, and where it was shows the editor again while the drag goes
-// on.
+// The keyboard editor's tables with the real pointer (xdotool, from another thread: this thread
+// runs the drag's or the pop-up's loop meanwhile), in the editor drawn by the kit and through
+// OpenGL. A sound dragged from the flash table towards the RAM table and a drum key dragged along
+// the drum kit table: the image follows the pointer just above it, and where it was shows the
+// editor again while the drag goes on. A drum key's SOUND cell: its menu opens at the click.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -63,7 +64,7 @@ struct DragSeen {
     int compared = 0;
 };
 
-class KeyboardTableDragX11 : public EditorInX11<KeyboardEditorTest> {
+class KeyboardTablePointerX11 : public EditorInX11<KeyboardEditorTest> {
 protected:
     // The point `down` of the view's height (0 top, 1 bottom), `right` layout units from its left
     // edge (mid-width when negative), in screen pixels.
@@ -178,7 +179,7 @@ protected:
     }
 };
 
-TEST_P(KeyboardTableDragX11, AFlashSoundsImageFollowsThePointerAndLeavesNoTrail) {
+TEST_P(KeyboardTablePointerX11, AFlashSoundsImageFollowsThePointerAndLeavesNoTrail) {
     if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_NO_FATAL_FAILURE(openInWindow("keyboard drag host", "parlune-drag"));
     ASSERT_TRUE(xtest::popupWindows(display).empty()) << "a pop-up is already on the display";
@@ -222,7 +223,7 @@ TEST_P(KeyboardTableDragX11, AFlashSoundsImageFollowsThePointerAndLeavesNoTrail)
     closeAndComparePictures();
 }
 
-TEST_P(KeyboardTableDragX11, ADrumKeysImageFollowsThePointerAndLeavesNoTrail) {
+TEST_P(KeyboardTablePointerX11, ADrumKeysImageFollowsThePointerAndLeavesNoTrail) {
     if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_NO_FATAL_FAILURE(openInWindow("keyboard drag host", "parlune-drag-key"));
     ASSERT_TRUE(xtest::popupWindows(display).empty()) << "a pop-up is already on the display";
@@ -243,7 +244,63 @@ TEST_P(KeyboardTableDragX11, ADrumKeysImageFollowsThePointerAndLeavesNoTrail) {
     closeAndComparePictures();
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawingPaths, KeyboardTableDragX11, drawingPaths(), drawingPathName);
+// The drum key's SOUND cell opens the sound menu where the user clicked.
+TEST_P(KeyboardTablePointerX11, ADrumKeysSoundCellMenuOpensAtTheClick) {
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_NO_FATAL_FAILURE(openInWindow("keyboard pop-up host", "parlune-cell-menu"));
+    ASSERT_TRUE(xtest::popupWindows(display).empty()) << "a pop-up is already on the display";
+    command(kGUIDrumKit, 1.0f);
+    DrumKitTable* keys = Access::drumKitTableRef(*editor);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return shownRow(keys, 4) != nullptr; }));
+    CControl* cell = nullptr;
+    const std::function<void(CView*)> find = [&](CView* view) {
+        if (auto* control = dynamic_cast<CControl*>(view);
+            control && control->getTag() == kDrumKey1PatchName + 4)
+            cell = control;
+        if (auto* container = dynamic_cast<CViewContainer*>(view))
+            for (int i = 0; i < container->getNbViews() && !cell; ++i) find(container->getView(i));
+    };
+    find(shownRow(keys, 4));
+    ASSERT_NE(cell, nullptr) << "the fifth key's row shows no SOUND cell";
+    const Point at = screenPointOf(*cell, 0.5f);
+
+    xtest::ScreenRect menu;
+    const std::string shot = picturePrefix + "-" + GetParam().name + "-drum-key-menu.png";
+    std::atomic<bool> finished{false};
+    std::thread driver([&] {
+        Display* own = XOpenDisplay(nullptr);
+        if (own) {
+            std::vector<unsigned long> popups;
+            xtest::waitUntil([&] {
+                popups = xtest::popupWindows(own);
+                return !popups.empty();
+            });
+            if (!popups.empty()) {
+                menu = xtest::screenRectOf(own, popups.front());
+                xtest::writeScreenPng(own, area, shot);
+            }
+            xtest::waitUntil([&] {
+                if (xtest::popupWindows(own).empty()) return true;
+                xtest::xdotool({"key", "Escape"});
+                return false;
+            });
+            XCloseDisplay(own);
+        }
+        finished = true;
+    });
+    EXPECT_TRUE(
+        xtest::xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    pumpUntil([&] { return finished.load(); });
+    driver.join();
+    written.push_back(shot);
+    ASSERT_GT(menu.width, 0) << "no pop-up opened";
+    EXPECT_NEAR(menu.x, at.x, 3) << "clicked at " << at.x << "," << at.y;
+    EXPECT_NEAR(menu.y, at.y, 3) << "clicked at " << at.x << "," << at.y;
+    closeAndComparePictures();
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawingPaths, KeyboardTablePointerX11, drawingPaths(), drawingPathName);
 
 }  // namespace
 }  // namespace pagestest
