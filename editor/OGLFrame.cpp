@@ -387,6 +387,16 @@ void OGLFrame::getCurrentMouseLocation(CPoint& where) const {
     windowToLayout(where);
 }
 
+void OGLFrame::showAgainAfterModalWindow(const CRect& area) {
+    if (std::this_thread::get_id() != guiThread_) return;
+    std::lock_guard guard(getViewLock());
+    if (!renderView_) {
+        CGFrame::showAgainAfterModalWindow(area);
+        return;
+    }
+    if (!area.isEmpty()) renderView_->renderNow();
+}
+
 // ---- Size and position -----------------------------------------------------------------------
 
 bool OGLFrame::setSize(float width, float height) {

@@ -116,6 +116,10 @@ public:
     // nothing at all, since the frame's connection belongs to the GUI thread.
     void idle() override;
 
+    // The GL window draws nothing while a modal loop holds the view lock (the render thread
+    // waits for it): on the GUI thread one frame is rendered and swapped now.
+    void showAgainAfterModalWindow(const CRect& area) override;
+
     // Window pixels in; the kit's handling with the layout position.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const std::int32_t& buttons) override;

@@ -285,8 +285,10 @@ CMouseEventResult DrumKitTableRow::onMouseMoved(CPoint& where, const std::int32_
         clearMouseDownView();
     }
     CBitmap* image = getDragImage();
+    // The row's corner is in the table's coordinates: the row's own conversion takes it to the
+    // frame (the table's through its parent would leave out the table's place).
     CPoint offset(size.left, size.top);
-    if (auto* parent = dynamic_cast<CViewContainer*>(getParentView())) parent->localToFrame(offset);
+    if (dynamic_cast<CViewContainer*>(getParentView())) localToFrame(offset);
     offset.x = -offset.x;
     offset.y = -offset.y;
     if (image) offset.y -= image->getHeight();

@@ -597,6 +597,13 @@ void CFrame::runModalRound(int timeoutMs) {
     --modalDepth_;
 }
 
+void CFrame::showAgainAfterModalWindow(const CRect& area) {
+    std::lock_guard guard(viewLock_);
+    if (area.isEmpty()) return;
+    presentRects_.push_back(area);
+    presentDirty();
+}
+
 void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
     std::lock_guard guard(viewLock_);
     using T = platform::WindowEventType;

@@ -172,6 +172,11 @@ public:
     // job's own windows (on this connection) get all their events.
     void runModalRound(int timeoutMs);
     bool inModalLoop() const { return modalDepth_ > 0; }
+    // A window of a modal job (a pop-up menu's level) that lay over this frame's window has gone:
+    // the window shows its picture again over area (window pixels) now, without waiting for the
+    // modal loop to end. Called on the GUI thread with the view lock held. This frame presents
+    // its back buffer there, as for an exposure.
+    virtual void showAgainAfterModalWindow(const CRect& area);
 
     // Every frame of the process whose window is open (drag targets, the modal loops' repaints).
     static std::vector<CFrame*> openFrames();

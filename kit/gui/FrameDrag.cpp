@@ -188,6 +188,9 @@ struct WindowDragTracker::State {
     CBitmap* image = nullptr;
     int offsetX = 0;  // the image's top-left corner from the pointer
     int offsetY = 0;
+    platform::WindowRect imageAt;  // where the image window is on the screen
+    // Screen pixels the image left since the frame last showed them again.
+    platform::WindowRect uncovered;
     std::deque<DragStep> steps;
     int lastX = 0;
     int lastY = 0;
@@ -208,6 +211,35 @@ struct WindowDragTracker::State {
         return {std::clamp(x + offsetX, screen.x - width, screen.x + screen.width),
                 std::clamp(y + offsetY, screen.y - height, screen.y + screen.height), width,
                 height};
+    }
+
+    void leave(const platform::WindowRect& r) {
+        if (r.width <= 0 || r.height <= 0) return;
+        if (uncovered.width <= 0 || uncovered.height <= 0) {
+            uncovered = r;
+            return;
+        }
+        const int left = std::min(uncovered.x, r.x);
+        const int top = std::min(uncovered.y, r.y);
+        const int right = std::max(uncovered.x + uncovered.width, r.x + r.width);
+        const int bottom = std::max(uncovered.y + uncovered.height, r.y + r.height);
+        uncovered = {left, top, right - left, bottom - top};
+    }
+
+    // The source frame does not repaint by itself while the drag holds its view lock (an OpenGL
+    // frame's render thread waits for it), so what the image left is shown again now. Asking
+    // where the window is also waits until the server has moved the image away.
+    void showUncovered() {
+        if (uncovered.width <= 0 || uncovered.height <= 0 || !window || !source) return;
+        const platform::WindowRect w = window->screenRect();
+        const int left = std::max(uncovered.x, w.x);
+        const int top = std::max(uncovered.y, w.y);
+        const int right = std::min(uncovered.x + uncovered.width, w.x + w.width);
+        const int bottom = std::min(uncovered.y + uncovered.height, w.y + w.height);
+        uncovered = {};
+        if (right <= left || bottom <= top) return;
+        source->showAgainAfterModalWindow(
+            CRect(float(left - w.x), float(top - w.y), float(right - w.x), float(bottom - w.y)));
     }
 
     // Events of the source window while the drag holds its pointer.
@@ -267,13 +299,24 @@ bool WindowDragTracker::begin(CFrame& source, CBitmap* image, const CPoint& offs
     s.image = image && image->hasPixels() && image->getWidth() > 0 && image->getHeight() > 0
                   ? image
                   : nullptr;
+    // A drag view (the tables' rows, the drag button) gives the offset less the origin of its
+    // own coordinates in the frame: with that origin added back, the offset is from the pointer.
+    CPoint fromPointer = offset;
+    if (const CView* view = source.getDragView(); view && view->getFrame() == &source) {
+        CPoint origin;
+        if (dynamic_cast<const CViewContainer*>(view))
+            origin = CPoint(view->getViewSize().left, view->getViewSize().top);
+        view->localToFrame(origin);
+        fromPointer.offset(origin.x, origin.y);
+    }
     // A nonsensical offset (not a number, far off any screen) puts the image at the pointer.
     auto pixels = [](float v) { return std::isfinite(v) && std::fabs(v) < 65536.0f ? int(v) : 0; };
-    s.offsetX = pixels(offset.x);
-    s.offsetY = pixels(offset.y);
+    s.offsetX = pixels(fromPointer.x);
+    s.offsetY = pixels(fromPointer.y);
     if (s.image) {
         platform::WindowOptions options;
         options.rect = s.imageRect(s.lastX, s.lastY);
+        s.imageAt = options.rect;
         options.overrideRedirect = true;
         options.closeButton = false;
         s.imageWindow = s.connection->createWindow(options);
@@ -293,6 +336,9 @@ bool WindowDragTracker::begin(CFrame& source, CBitmap* image, const CPoint& offs
 
 DragStep WindowDragTracker::next() {
     State& s = *state_;
+    // Once every step so far has reached its target (none waits), the frame shows the place the
+    // image left again, with what the targets made of the steps: a burst of moves repaints once.
+    if (s.steps.empty()) s.showUncovered();
     // Rounds are short so that the other frames keep repainting while the pointer rests.
     while (s.steps.empty()) s.source->runModalRound(50);
     const DragStep step = s.steps.front();
@@ -300,7 +346,12 @@ DragStep WindowDragTracker::next() {
     s.lastX = step.x;
     s.lastY = step.y;
     if (s.imageWindow && step.kind == DragStep::Kind::Move) {
-        s.imageWindow->setRect(s.imageRect(step.x, step.y));
+        const platform::WindowRect to = s.imageRect(step.x, step.y);
+        if (to.x != s.imageAt.x || to.y != s.imageAt.y) {
+            s.imageWindow->setRect(to);
+            s.leave(s.imageAt);
+            s.imageAt = to;
+        }
         s.connection->flush();
     }
     return step;
@@ -309,7 +360,11 @@ DragStep WindowDragTracker::next() {
 void WindowDragTracker::end() {
     State& s = *state_;
     if (!s.window) return;
-    s.imageWindow.reset();
+    if (s.imageWindow) {
+        s.imageWindow.reset();
+        s.leave(s.imageAt);
+        s.showUncovered();
+    }
     if (s.keyboardGrabbed) s.window->ungrabKeyboard();
     s.window->ungrabPointer();
     s.window->onEvent = std::move(s.frameHandler);

@@ -36,8 +36,11 @@ class DragTracker {
 public:
     virtual ~DragTracker() = default;
     // Starts following the pointer for a drag from source, showing image (may be null or
-    // without pixels) with its top-left corner at the pointer plus offset. False when the drag
-    // cannot run (no window, grab refused); then next() and end() are not called.
+    // without pixels) with its top-left corner at the pointer plus offset. While the source
+    // frame has a drag view (CFrame::setDragView), offset is as that view gives it: the corner
+    // from the pointer less the origin of the view's own coordinates in the frame (a container's
+    // top-left corner, another view's parent's origin). False when the drag cannot run (no
+    // window, grab refused); then next() and end() are not called.
     virtual bool begin(CFrame& source, CBitmap* image, const CPoint& offset) = 0;
     // Waits for the pointer's next step (running the source frame's modal rounds meanwhile).
     virtual DragStep next() = 0;

@@ -206,12 +206,35 @@ bool WindowPopupMenu::openLevel(const std::vector<PopupEntry>& entries, int x, i
 }
 
 void WindowPopupMenu::closeLevelsAbove(std::size_t count) {
+    std::vector<platform::WindowRect> uncovered;
     while (levels_.size() > count) {
         Level& top = levels_.back();
         top.window->hide();
+        uncovered.push_back(top.rect);
         levels_.pop_back();
     }
     if (connection_) connection_->flush();
+    if (uncovered.empty() || !frame_ || !frame_->getWindow()) return;
+    // The frame's window may not repaint by itself while the pop-up runs (an OpenGL frame's
+    // render thread waits for the view lock the pop-up holds), so what the closed levels covered
+    // is shown again at once. Asking where the window is also waits until the server has taken
+    // the levels away, so the frame's drawing is not hidden under them.
+    const platform::WindowRect window = frame_->getWindow()->screenRect();
+    CRect area;  // window pixels: all the closed levels covered of the frame's window
+    for (const platform::WindowRect& r : uncovered) {
+        const int left = std::max(r.x, window.x);
+        const int top = std::max(r.y, window.y);
+        const int right = std::min(r.x + r.width, window.x + window.width);
+        const int bottom = std::min(r.y + r.height, window.y + window.height);
+        if (right <= left || bottom <= top) continue;
+        const CRect covered(float(left - window.x), float(top - window.y), float(right - window.x),
+                            float(bottom - window.y));
+        if (area.isEmpty())
+            area = covered;
+        else
+            area.unite(covered);
+    }
+    if (!area.isEmpty()) frame_->showAgainAfterModalWindow(area);
 }
 
 void WindowPopupMenu::draw(Level& level) {

@@ -782,8 +782,8 @@ protected:
     void soundMenuChosen(CControl* control, float value, std::int32_t bankId,
                          std::int32_t programId, COptionMenu*& remembered, bool leaveOutKits);
     void drumKeySoundMenuChosen(CControl* control, float value);
-    // Opens a hidden menu below the control that asked for it (at the frame's corner when
-    // the control is not in the frame).
+    // Opens a hidden menu below the control that asked for it, or at the pointer when the
+    // control is not in the frame (a tag update standing in for the control pressed).
     void popupMenuBelow(COptionMenu* menu, CControl* control);
     // ---- end PageEditorSoundMenus.cpp -----------------------------------------------------
     // ---- PageEditorShowValue.cpp ----------------------------------------------------------

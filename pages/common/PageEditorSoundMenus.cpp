@@ -90,13 +90,20 @@ std::int32_t entryIndex(float value) {
 }  // namespace
 
 void PageEditor::popupMenuBelow(COptionMenu* menu, CControl* control) {
-    if (!menu || !menu->getFrame()) return;
-    if (control && control->getFrame() == menu->getFrame()) {
+    CFrame* menuFrame = menu ? menu->getFrame() : nullptr;
+    if (!menuFrame) return;
+    CPoint corner;
+    if (control && control->getFrame() == menuFrame) {
         const CRect& at = control->getViewSize();
-        CPoint corner(at.left, at.bottom);
+        corner = CPoint(at.left, at.bottom);
         control->localToFrame(corner);
-        menu->setViewSize(CRect(corner.x, corner.y, corner.x, corner.y));
+    } else {
+        // A request that stands in for the control pressed (a table cell's name asks through a
+        // tag update, which sits in no frame): the menu opens where the user clicked, not at the
+        // corner the hidden menu keeps.
+        menuFrame->getCurrentMouseLocation(corner);
     }
+    menu->setViewSize(CRect(corner.x, corner.y, corner.x, corner.y));
     menu->popup();
 }
 

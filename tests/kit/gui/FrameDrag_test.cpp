@@ -423,6 +423,48 @@ TEST_F(WindowDragTrackerTest, ImageStaysWithinReachOfTheScreen) {
     }
 }
 
+TEST_F(WindowDragTrackerTest, ADragViewsOffsetCountsFromItsOwnOriginAndTheImageLeavesNoTrail) {
+    // A row at (20, 40) of a container at (110, 10) of A: the row's own coordinates start at A's
+    // (130, 50). A table row gives its drag's offset less that origin (and less the image's
+    // height, to show the image just above the pointer).
+    auto* outer = new CViewContainer(CRect(110, 10, 200, 150), a.get());
+    auto* row = new CViewContainer(CRect(20, 40, 80, 60), a.get());
+    outer->addView(row);
+    a->addView(outer);
+    // A plain view's own coordinates are its parent's: they start at the container's origin.
+    auto* button = new CView(CRect(5, 5, 60, 20));
+    outer->addView(button);
+    struct Case {
+        CView* dragView;
+        CPoint offset;
+    };
+    for (const Case& c : {Case{row, CPoint(-130, -50 - 4)}, Case{button, CPoint(-110, -10 - 4)}}) {
+        SCOPED_TRACE(c.dragView == row ? "row" : "button");
+        connection->setPointer(130, 130, kLButton);
+        imageRects.clear();
+        next = 0;
+        events = {motion(40, 35), release(40, 35)};
+        const std::size_t presentsBefore = connection->record(windowId)->presents.size();
+        a->setDragView(c.dragView);
+        CBitmap image(8, 4);
+        EXPECT_EQ(a->doDrag(&source, c.offset, &image), kDragMoved);  // onto TA
+        // The image's corner is 4 pixels above the pointer, at (130, 130) then (140, 135).
+        EXPECT_EQ(imageRects, (std::vector<std::string>{"130,126 8x4", "140,131 8x4"}));
+
+        // A (at the screen's (100, 100)) showed again where the image was, after the move and
+        // after the drag, without waiting for the drag to end.
+        const auto& presents = connection->record(windowId)->presents;
+        std::vector<std::string> shownAgain;
+        for (std::size_t i = presentsBefore; i < presents.size(); ++i)
+            for (const platform::WindowRect& r : presents[i])
+                shownAgain.push_back(std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                                     std::to_string(r.width) + "x" + std::to_string(r.height));
+        // (What the frame presents whole is its first picture, not the drag's doing.)
+        std::erase(shownAgain, "0,0 200x150");
+        EXPECT_EQ(shownAgain, (std::vector<std::string>{"30,26 8x4", "40,31 8x4"}));
+    }
+}
+
 TEST_F(WindowDragTrackerTest, EscapeOrALostGrabCancels) {
     for (const platform::WindowEventType end :
          {platform::WindowEventType::KeyDown, platform::WindowEventType::GrabLost}) {
