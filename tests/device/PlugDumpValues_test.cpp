@@ -84,10 +84,16 @@ TEST_F(PlugTest, AnInstanceMadeAfterTheDefaultFilesExistStartsAtEveryDefault) {
     ASSERT_FALSE(readFileBytes(userData + "DefaultPerformance.syx").empty());
     ASSERT_FALSE(readFileBytes(userData + "DefaultSound.syx").empty());
     auto later = plugtest::makeTestPlug();
+    // The insert effects' generic slots start at the selected algorithm's rows, not at their
+    // table defaults: for them the first instance is the reference.
+    const auto generic = [](std::int32_t id) {
+        return (id >= kFXInsertFXParam1 && id <= kFXInsertFXParam32) ||
+               (id >= kSFXInsertFXParam1 && id <= kSFXInsertFXParam32);
+    };
     std::string changed;
     for (std::int32_t id = 0; id < kNumParams; ++id)
         if (later->getParameter(id) != first->getParameter(id) ||
-            later->getParameter(id) != later->getParameterDefault(id))
+            (!generic(id) && later->getParameter(id) != later->getParameterDefault(id)))
             changed += std::to_string(id) + " ";
     EXPECT_EQ(changed, "");
     EXPECT_EQ(later->getParameterPlain(kFXModDestMax), 100.0f);
