@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 
 namespace platform {
@@ -432,12 +434,38 @@ private:
     }
 };
 
+// Without an ALSA sequencer (a container) every client object fails the same way, and ALSA and
+// RtMidi each print a line for every attempt: each plug-in instance and each start would repeat
+// them. The first such failure is remembered for the process, and later objects fail at once
+// with its reason, so that it is said once.
+struct MissingSequencer {
+    std::mutex lock;
+    std::optional<std::string> why;  // guarded by lock
+};
+
+MissingSequencer& missingSequencer() {
+    static MissingSequencer state;
+    return state;
+}
+
 template <class Rt>
 std::unique_ptr<Rt> createRtMidi(MidiBackend backend, const std::string& clientName,
                                  std::string* errorText) {
+    std::unique_lock<std::mutex> alsa;
+    if (backend == MidiBackend::Alsa) {
+        MissingSequencer& missing = missingSequencer();
+        alsa = std::unique_lock<std::mutex>(missing.lock);
+        if (missing.why) {
+            if (errorText != nullptr) *errorText = *missing.why;
+            return nullptr;
+        }
+    }
     try {
         return std::make_unique<Rt>(rtMidiApi(backend), clientName);
     } catch (const RtMidiError& e) {
+        // The constructors fail with a driver error when the sequencer cannot be opened.
+        if (alsa.owns_lock() && e.getType() == RtMidiError::DRIVER_ERROR)
+            missingSequencer().why = e.getMessage();
         if (errorText != nullptr) *errorText = e.getMessage();
     } catch (const std::exception& e) {
         if (errorText != nullptr) *errorText = std::string("Error: MIDI port: ") + e.what();
