@@ -4,6 +4,7 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
+#include "kit/gui/KitModalWindow.h"
 #include "kit/gui/TextRenderer.h"
 #include "kit/vst2/AEffect.h"
 #include "platform/Clock.h"
@@ -137,7 +138,7 @@ PopupPath WindowPopupMenu::popup(const PopupMenuRequest& request) {
         const std::uint64_t giveUpMs = platform::tickCountMs() + kGrabRetryMs;
         bool pointerGrabbed = grabber.grabPointer();
         bool keyboardGrabbed = grabber.grabKeyboard();
-        while (!done_ && !closeRequested_ && !connection_->broken()) {
+        while (!done_ && !closeRequested_ && !connection_->broken() && !modalEndRequested()) {
             if (!pointerGrabbed || !keyboardGrabbed) {
                 if (platform::tickCountMs() >= giveUpMs) break;
                 if (!pointerGrabbed) pointerGrabbed = grabber.grabPointer();

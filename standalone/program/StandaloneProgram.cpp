@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
@@ -13,6 +14,7 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/KitMessageBox.h"
+#include "kit/gui/KitModalWindow.h"
 #include "kit/vst2/AudioEffect.h"
 #include "platform/MessageBox.h"
 #include "standalone/program/DialogControls.h"
@@ -380,6 +382,28 @@ int StandaloneProgram::finish() {
     return exitCode_;
 }
 
+void watchEndingSignals(StandaloneProgram& program, int signals) {
+    if (signals < 0) return;
+    auto signalled = std::make_shared<std::atomic<bool>>(false);
+    // Takes what arrived; true once any ending signal has.
+    const auto take = [&program, signals, signalled] {
+        signalfd_siginfo info{};
+        while (::read(signals, &info, sizeof info) == ssize_t(sizeof info)) {
+            signalled->store(true);
+            program.requestExit();
+        }
+        return signalled->load();
+    };
+    program.loop().watchFd(signals, [take] { take(); });
+    setModalEndCheck(take);
+}
+
+void unwatchEndingSignals(StandaloneProgram& program, int signals) {
+    if (signals < 0) return;
+    setModalEndCheck({});
+    program.loop().unwatchFd(signals);
+}
+
 int runStandaloneProgram(const ProductDescription& product) {
     // Blocked before any thread starts, so every thread leaves them to the loop's descriptor.
     sigset_t ending;
@@ -395,15 +419,9 @@ int runStandaloneProgram(const ProductDescription& product) {
         StandaloneProgram program(product, StandaloneMIDI::Options{});
         code = program.start();
         if (code == kExitOk) {
-            if (signals >= 0) {
-                program.loop().watchFd(signals, [&program, signals] {
-                    signalfd_siginfo info{};
-                    while (::read(signals, &info, sizeof info) == ssize_t(sizeof info))
-                        program.requestExit();
-                });
-            }
+            watchEndingSignals(program, signals);
             code = program.run();
-            if (signals >= 0) program.loop().unwatchFd(signals);
+            unwatchEndingSignals(program, signals);
         }
     }
     if (signals >= 0) ::close(signals);
