@@ -145,8 +145,7 @@ TEST_F(PlugStateTest, PerformanceBlocksFirstValueIsReadUnderTheOldNameToo) {
             auto target = plugtest::makeTestPlug();
             loadText(*target, c.document, isPreset);
             // Loaded values are quantised to their parameter's steps.
-            EXPECT_NEAR(target->getParameter(kIFXAlgo1Param1), c.readsIt ? changed : unread,
-                        0.01f);
+            EXPECT_NEAR(target->getParameter(kIFXAlgo1Param1), c.readsIt ? changed : unread, 0.01f);
             EXPECT_EQ(target->getParameter(kSIFXAlgo1Param1), soundUnread);
         }
     }
