@@ -285,6 +285,43 @@ TEST_F(JackMidiPortsTest, ListsThePeersPortsAndOpensThemByName) {
     EXPECT_EQ(peer_->waitForConnectionCount(peer_->inPort(), 0), 0);
 }
 
+// The lists show this process's own ports too: they are told apart by the names the port objects
+// gave them, also when the server renamed a second client of the same name ("name-01").
+TEST_F(JackMidiPortsTest, ThisProcesssOwnOpenPortsAreToldApart) {
+    const std::string client = JackMidiPeer::uniqueName("qvown");
+    std::string why;
+    auto first = platform::createMidiIn(platform::MidiBackend::Jack, client, {}, &why);
+    auto second = platform::createMidiIn(platform::MidiBackend::Jack, client, {}, &why);
+    auto out = makeOut();
+    ASSERT_TRUE(first && second && out) << why;
+    ASSERT_TRUE(openByName(*first, peer_->outPort(), "RtMidi"));
+    ASSERT_TRUE(openByName(*second, peer_->outPort(), "RtMidi"));
+
+    std::vector<std::string> own, others;
+    for (unsigned i = 0; i < out->getPortCount(); ++i) {
+        const std::string name = out->getPortName(i);
+        (platform::isOwnMidiPort(platform::MidiBackend::Jack, name) ? own : others).push_back(name);
+    }
+    // The client's own name first, then the renamed one (longer).
+    std::sort(own.begin(), own.end(), [](const std::string& a, const std::string& b) {
+        return a.size() < b.size();
+    });
+    ASSERT_EQ(own.size(), 2u) << testing::PrintToString(own);
+    EXPECT_EQ(own[0], client + ":RtMidi");
+    EXPECT_EQ(own[1].rfind(client + "-", 0), 0u) << own[1];
+    EXPECT_NE(std::find(others.begin(), others.end(), peer_->inPort()), others.end());
+    // Another backend's lists, or a port name this process did not give, are not its own.
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Alsa, own[0]));
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, client + ":Other"));
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, client + "-x1:RtMidi"));
+
+    // Closed, a port is no longer this process's.
+    first->closePort();
+    second->closePort();
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, own[0]));
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, own[1]));
+}
+
 TEST_F(JackMidiPortsTest, MessagesSentReachThePeerWholeAndInOrder) {
     if (!deliveryIsTimely()) GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
     auto out = makeOut();
