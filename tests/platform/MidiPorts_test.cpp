@@ -303,9 +303,8 @@ TEST_F(JackMidiPortsTest, ThisProcesssOwnOpenPortsAreToldApart) {
         (platform::isOwnMidiPort(platform::MidiBackend::Jack, name) ? own : others).push_back(name);
     }
     // The client's own name first, then the renamed one (longer).
-    std::sort(own.begin(), own.end(), [](const std::string& a, const std::string& b) {
-        return a.size() < b.size();
-    });
+    std::sort(own.begin(), own.end(),
+              [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     ASSERT_EQ(own.size(), 2u) << testing::PrintToString(own);
     EXPECT_EQ(own[0], client + ":RtMidi");
     EXPECT_EQ(own[1].rfind(client + "-", 0), 0u) << own[1];
