@@ -1,33 +1,11 @@
 #include "kit/gui/KitModalWindow.h"
 
+#include <algorithm>
+
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "platform/ModalEnd.h"
 #include "platform/Window.h"
-
-#include <algorithm>
-#include <mutex>
-#include <utility>
-
-namespace {
-
-std::mutex modalEndLock;
-std::function<bool()> modalEndCheck;  // guarded by modalEndLock
-
-}  // namespace
-
-void setModalEndCheck(std::function<bool()> check) {
-    std::lock_guard guard(modalEndLock);
-    modalEndCheck = std::move(check);
-}
-
-bool modalEndRequested() {
-    std::function<bool()> check;
-    {
-        std::lock_guard guard(modalEndLock);
-        check = modalEndCheck;
-    }
-    return check && check();
-}
 
 KitModalWindow::KitModalWindow(CFrame* frame) {
     if (frame && frame->isOpen() && frame->getConnection()) {
@@ -139,7 +117,7 @@ void KitModalWindow::runUntil(const std::function<bool()>& done) {
     if (!window_) return;
     while (true) {
         if (invalid_) redraw();
-        if (done() || modalEndRequested()) return;
+        if (done() || platform::modalEndRequested()) return;
         if (frame_)
             frame_->runModalRound(100);
         else

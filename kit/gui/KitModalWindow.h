@@ -27,14 +27,6 @@ struct WindowEvent;
 class CDrawContext;
 class CFrame;
 
-// What ends every modal loop of the kit early (the warning box, the file dialog, the pop-up
-// menu): a program that has to end (a signal asked it to, while such a loop ran) installs a check
-// that answers true from then on. Each loop asks it every round (a tenth of a second at most) and
-// ends as if cancelled, so that the program can end as its File / Exit does. An empty function
-// removes the check. Installed and asked on the GUI thread.
-void setModalEndCheck(std::function<bool()> check);
-bool modalEndRequested();
-
 class KitModalWindow {
 public:
     // frame: whose connection and lock to use; null (or a frame without a window): a connection
@@ -57,7 +49,7 @@ public:
     // The picture is redrawn before the next round.
     void invalid() { invalid_ = true; }
     // Rounds of waiting (up to a tenth of a second each) and delivering, until done() answers
-    // true or modalEndRequested(); both are asked before every round.
+    // true or platform::modalEndRequested(); both are asked before every round.
     void runUntil(const std::function<bool()>& done);
 
     int width() const { return picture_ ? picture_->getWidth() : 0; }

@@ -14,9 +14,9 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/KitMessageBox.h"
-#include "kit/gui/KitModalWindow.h"
 #include "kit/vst2/AudioEffect.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalEnd.h"
 #include "standalone/program/DialogControls.h"
 #include "standalone/program/MenuBar.h"
 #include "standalone/program/PortListView.h"
@@ -395,12 +395,12 @@ void watchEndingSignals(StandaloneProgram& program, int signals) {
         return signalled->load();
     };
     program.loop().watchFd(signals, [take] { take(); });
-    setModalEndCheck(take);
+    platform::setModalEndCheck(take);
 }
 
 void unwatchEndingSignals(StandaloneProgram& program, int signals) {
     if (signals < 0) return;
-    setModalEndCheck({});
+    platform::setModalEndCheck({});
     program.loop().unwatchFd(signals);
 }
 
