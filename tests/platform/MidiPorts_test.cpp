@@ -198,7 +198,7 @@ TEST(MidiPorts, AFailedBackendGivesNoPortAndAReasonInsteadOfThrowing) {
 
 // Without an ALSA sequencer ALSA and RtMidi print a line for every client object that tries to
 // open it; in a process that makes many (plug-in instances, every start of the ports) that is
-// said once, and every later object still fails with the reason.
+// said once, and every later object, input or output, still fails with the same reason.
 TEST(MidiPorts, AMissingSequencerIsReportedOncePerProcess) {
     CapturedStderr captured;
     std::vector<std::string> reasons;
@@ -211,7 +211,12 @@ TEST(MidiPorts, AMissingSequencerIsReportedOncePerProcess) {
         reasons.push_back(outWhy);
     }
     const std::string printed = captured.take();
-    for (const std::string& reason : reasons) EXPECT_FALSE(reason.empty());
+    // One reason for inputs and outputs alike, so a caller that says it once per text (the
+    // standalone program's host) says it once.
+    for (const std::string& reason : reasons) {
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(reason, reasons.front());
+    }
     // RtMidi's line and ALSA's own, at most once each (the test before may have said them
     // already in this process).
     EXPECT_LE(occurrences(printed, "sequencer client"), 1u) << printed;
