@@ -240,10 +240,17 @@ bool loadResourceCopy(const char* name, const char* type, char** data, std::size
 }
 
 double parseTypedNumber(const char* text) {
-    if (!text) return 0.0;
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return readTypedNumber(text).value_or(0.0);
+}
+
+std::optional<double> readTypedNumber(const char* text) {
+    if (!text) return std::nullopt;
+    const auto lower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    };
     const auto isLetter = [&](char c) { return lower(c) >= 'a' && lower(c) <= 'z'; };
-    if (isLetter(text[0]) && lower(text[0]) == 'p' && lower(text[1]) == 'h' && lower(text[2]) == 'i')
+    if (isLetter(text[0]) && lower(text[0]) == 'p' && lower(text[1]) == 'h' &&
+        lower(text[2]) == 'i')
         return (1.0 + std::sqrt(5.0)) / 2.0;
 
     std::string s(text, strnlen(text, 31));
@@ -259,20 +266,27 @@ double parseTypedNumber(const char* text) {
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
     const bool negative = i < s.size() && s[i] == '-';
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    // Only digits start a number: from_chars would also read "inf" and "nan".
+    const auto digit = [&](std::size_t at) {
+        return at < s.size() && s[at] >= '0' && s[at] <= '9';
+    };
     double value = 0.0;
-    const auto result = std::from_chars(s.data() + i, s.data() + s.size(), value);
-    if (result.ec != std::errc()) {
+    if (digit(i)) {
+        if (std::from_chars(s.data() + i, s.data() + s.size(), value).ec != std::errc())
+            return std::nullopt;
+    } else if (i < s.size() && s[i] == '.' && digit(i + 1)) {
         // from_chars wants a digit first; ".5" is still a number.
-        if (i < s.size() && s[i] == '.') {
-            std::string withZero(1, '0');
-            withZero.append(s, i, std::string::npos);
-            if (std::from_chars(withZero.data(), withZero.data() + withZero.size(), value).ec != std::errc())
-                return 0.0;
-        } else {
-            return 0.0;
-        }
+        std::string withZero(1, '0');
+        withZero.append(s, i, std::string::npos);
+        if (std::from_chars(withZero.data(), withZero.data() + withZero.size(), value).ec !=
+            std::errc())
+            return std::nullopt;
+    } else {
+        return std::nullopt;
     }
-    return (negative ? -value : value) * scale;
+    const double typed = (negative ? -value : value) * scale;
+    if (!std::isfinite(typed)) return std::nullopt;
+    return typed;
 }
 
 void toUpperInPlace(char* text) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,11 @@ void copyFolderRecursiveKeepingFiles(const char* destination, const char* source
 bool loadResourceCopy(const char* name, const char* type, char** data, std::size_t* size);
 
 // The number a user typed: "phi" (any case) is the golden ratio; the first "k" is a decimal
-// point times 1000 ("2k5" = 2500); the first "," is a decimal point; then the leading number,
-// 0 when there is none. Independent of the process locale.
+// point times 1000 ("2k5" = 2500); the first "," is a decimal point; then the leading number.
+// None when the text starts with no number (or reads as an infinity, NaN or out of range), so
+// that typed entry can leave a value alone. Independent of the process locale.
+std::optional<double> readTypedNumber(const char* text);
+// The same, 0 when there is no number.
 double parseTypedNumber(const char* text);
 
 // Upper-cases ASCII letters in place; other bytes (UTF-8 sequences included) stay as they are.

@@ -52,6 +52,9 @@ public:
     // ACK (and the device's error reports) releases a handshake wait; NAK and a bank item's
     // completion reply also make the sender go on (resend, or the next item).
     void deviceRefused() override { plug_.noteMessageRefused(); }
+    void requestRejected() override {
+        if (plug_.wakeTarget) plug_.wakeTarget->onRequestRejected();
+    }
     void releaseSender(bool wake) override {
         SysexSender* sender = plug_.wakeTarget;
         if (!sender) return;

@@ -42,8 +42,13 @@ void Plug::readProgramParameters(const cJSON* object, VstInt32 program) {
     PlugBaseJSON::readProgramParameters(object, program);
     if (program < 0 || program >= static_cast<VstInt32>(programs.size())) return;
     ProgramRecord& record = programs[static_cast<std::size_t>(program)];
+    // Older states wrote the performance block's first value under the name its id had before
+    // the Save Default Sound button moved to 3845; it still reads as kIFXAlgo1Param1 inside
+    // that block.
+    static constexpr NameAlias kPerformanceBlockAliases[] = {
+        {"kGUISaveDefaultSound", kIFXAlgo1Param1}};
     readValueBlock(object, "ifxParameters", record, kPerformanceBlockPosition, kInsertFXBlockSize,
-                   kIFXAlgo1Param1);
+                   kIFXAlgo1Param1, kPerformanceBlockAliases);
     readValueBlock(object, "soundIfxParameters", record, kSoundBlockPosition, kInsertFXBlockSize,
                    kSIFXAlgo1Param1);
 }

@@ -29,11 +29,16 @@ std::optional<std::vector<std::uint32_t>> readLinkWords(const cJSON* parent, con
     return words;
 }
 
-void writeWaves(cJSON* parent, const char* name, std::span<const LayerWaveform> waves) {
+void writeWaves(cJSON* parent, const char* name, std::span<const LayerWaveform> waves,
+                WaveCodeForm form) {
     cJSON* object = cJSON_AddObjectToObject(parent, name);
-    for (const LayerWaveform& wave : waves)
-        cJSON_AddItemToObject(object, wave.name.c_str(),
-                              cJSON_CreateNumber(static_cast<double>(wave.code())));
+    for (const LayerWaveform& wave : waves) {
+        const std::uint32_t code = wave.code();
+        const double value = form == WaveCodeForm::Signed
+                                 ? static_cast<double>(static_cast<std::int32_t>(code))
+                                 : static_cast<double>(code);
+        cJSON_AddItemToObject(object, wave.name.c_str(), cJSON_CreateNumber(value));
+    }
 }
 
 void readWaves(const cJSON* parent, const char* name, std::span<LayerWaveform> waves) {

@@ -42,16 +42,22 @@ template <class Flags, class Store>
 bool readFlagBits(const cJSON* parent, const char* name, Flags& flags, Store store) {
     std::int64_t bits = 0;
     if (!stateInteger(cJSON_GetObjectItem(parent, name), bits)) return false;
-    for (std::size_t n = 0; n < flags.size() && n < 32; ++n) store(flags[n], ((bits >> n) & 1) != 0);
+    for (std::size_t n = 0; n < flags.size() && n < 32; ++n)
+        store(flags[n], ((bits >> n) & 1) != 0);
     return true;
 }
 
 // ---- Waves -------------------------------------------------------------------------------------
 
+// How a document writes a wave code: the rack's as the unsigned number, the keyboard's as the
+// signed 32-bit integer of the same bits (a waveHi of 0x8000 or more gives a negative value).
+enum class WaveCodeForm { Unsigned, Signed };
+
 // One member per layer in layer order: key the wave's name, value its code (waveHi * 65536 +
-// waveLo). Two layers playing the same wave give two members of the same key: the order, not
-// the key, carries the layer.
-void writeWaves(cJSON* parent, const char* name, std::span<const LayerWaveform> waves);
+// waveLo) in the given form. Two layers playing the same wave give two members of the same key:
+// the order, not the key, carries the layer.
+void writeWaves(cJSON* parent, const char* name, std::span<const LayerWaveform> waves,
+                WaveCodeForm form = WaveCodeForm::Unsigned);
 // Member i (up to waves.size()) sets layer i's name to its key and its wave to the code's low
 // and high 16 bits (a negative code is read as its 32-bit pattern); a member that is no integer
 // leaves its layer as it is.

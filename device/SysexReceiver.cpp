@@ -446,6 +446,7 @@ void SysexReceiver::onLength() {
 void SysexReceiver::onErrorReply(std::uint8_t code) {
     if (code == kErrorRejected) {
         target_.alert(kSysexRejectedAlert);
+        target_.requestRejected();
     } else if (code == kErrorObjectMissing) {
         // Only a bank request asks for objects that may be missing; while a transfer sends,
         // its position names a slot not yet sent, which must not be emptied.
@@ -453,8 +454,10 @@ void SysexReceiver::onErrorReply(std::uint8_t code) {
         if (target_.activeBankTransfer(transfer) && transfer.bank && transfer.request &&
             !transfer.request->send)
             skipMissingRequestSlot(transfer);
-        else
+        else {
             target_.alert(kSysexRejectedAlert);
+            target_.requestRejected();
+        }
     }
     if (target_.useHandshake()) target_.releaseSender(false);
     endMessage();

@@ -122,6 +122,9 @@ public:
     // The device refused the last message (NAK): it is to go out again (called before
     // releaseSender).
     virtual void deviceRefused() {}
+    // The device rejected a message (error report 01, or 43 outside a bank transfer): an
+    // outstanding dump request has its answer and ends now, without a time-out of its own.
+    virtual void requestRejected() {}
     // The sender's active bank transfer, when one holds a request and a bank.
     virtual bool activeBankTransfer(SysexBankTransfer& transfer) = 0;
     // The reply to the position `seen` names arrived (or the device reported the object

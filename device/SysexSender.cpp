@@ -108,6 +108,21 @@ void SysexSender::onDumpReceived(int kind) {
     requested_[static_cast<std::size_t>(kind)].reset();
 }
 
+void SysexSender::onRequestRejected() {
+    bool abandon = false;
+    {
+        std::lock_guard guard(transferLock_);
+        for (auto& requested : requested_) requested.reset();
+        Transfer& t = transfer_;
+        if (t.active && t.started && t.requestOutstanding && t.request && !t.request->send) {
+            t.requestRejected = true;
+            abandon = true;
+        }
+    }
+    // The transfer ends on the thread that runs passes, which tells the product.
+    if (abandon) wake();
+}
+
 bool SysexSender::bankTransferActive() const {
     std::lock_guard guard(transferLock_);
     return transfer_.active;
@@ -164,6 +179,7 @@ bool SysexSender::completeBankSlot(const SysexBankTransfer& seen, bool sound,
         else
             ++t.perfPos;
         t.requestOutstanding = false;
+        t.requestRejected = false;
     }
     wake();
     return true;
@@ -284,6 +300,10 @@ int SysexSender::bankTransferStep() {
         steps_.senderSetDumpInProgress(1.0f);
     }
 
+    if (t.requestOutstanding && t.requestRejected) {
+        finishTransfer(TransferEnd::Rejected);
+        return 0;
+    }
     if (t.requestOutstanding && nowMs() - t.requestTime > kDumpReplyTimeoutMs) {
         finishTransfer(TransferEnd::TimedOut);
         return 0;

@@ -152,6 +152,12 @@ public:
     void onNak();
     // A dump of `kind` arrived: a single request of that kind is answered.
     void onDumpReceived(int kind);
+    // The device rejected a message (its error report): that is the answer to whatever dump
+    // request is outstanding, which then ends without waiting for its time-out. Single requests
+    // are forgotten; a receiving bank transfer with a request outstanding is abandoned by the
+    // next pass (what was stored so far stays). The rejection has its own alert, so neither
+    // gives the time-out's.
+    void onRequestRejected();
     // The bank transfer in progress, once it holds its bank list; false when none does.
     bool bankTransferSnapshot(SysexBankTransfer& snapshot) const;
     // The reply to the slot `seen` names was read, or the device reported the slot missing. When
@@ -186,6 +192,7 @@ private:
         std::size_t perfPos = 0;
         bool requestOutstanding = false;
         std::uint64_t requestTime = 0;
+        bool requestRejected = false;  // the device refused the outstanding request
     };
 
     bool takeWake();
@@ -195,7 +202,7 @@ private:
     std::optional<std::uint64_t> nextDeadline() const;
     void checkDumpTimeouts();
     int bankTransferStep();
-    enum class TransferEnd { Finished, TimedOut, Cut };
+    enum class TransferEnd { Finished, TimedOut, Rejected, Cut };
     // Ends the active transfer (transferLock_ held): the hold is given back with it.
     void finishTransfer(TransferEnd end);
     // How many banks the transfer works on (every bank of the list for bank -1), and the one at

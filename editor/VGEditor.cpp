@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "core/ParamNameRegistry.h"
@@ -52,9 +53,9 @@ TrueTypeTextRenderer& trueTypeTextRenderer() {
 
 // A decimal number at the start of text, read in the C locale whatever the host set: leading
 // white space and one '+' are skipped, the longest number prefix is taken. Text that starts with
-// no number, a number out of the float range, infinities and NaN all read 0.
-float readDecimal(const char* text) {
-    if (!text) return 0.0f;
+// no number, a number out of the float range, infinities and NaN read as none.
+std::optional<float> readDecimal(const char* text) {
+    if (!text) return std::nullopt;
     const char* p = text;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
     if (*p == '+' && p[1] != '-') ++p;
@@ -62,7 +63,7 @@ float readDecimal(const char* text) {
     while (*end) ++end;
     float value = 0.0f;
     const auto result = std::from_chars(p, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0f;
+    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -298,7 +299,9 @@ void VGEditor::getParameterName(std::int32_t tag, char* text, std::size_t size) 
 }
 
 void VGEditor::setParameterFromText(std::int32_t tag, const char* text) {
-    if (effect) effect->setParameterAutomated(tag, readDecimal(text));
+    // A text that is no number leaves the parameter as it is.
+    const std::optional<float> typed = readDecimal(text);
+    if (effect && typed) effect->setParameterAutomated(tag, *typed);
 }
 
 void VGEditor::getParameterLabel(std::int32_t tag, char* text, std::size_t size) {

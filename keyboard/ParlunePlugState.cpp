@@ -63,7 +63,7 @@ JsonPtr Plug::makeStateJson(bool isPreset) {
     cJSON_AddStringToObject(root, "kitName", nameOf(kDrumKitName));
     {
         std::lock_guard guard(waveformLock);
-        writeWaves(root, "waves", layerWaveforms);
+        writeWaves(root, "waves", layerWaveforms, WaveCodeForm::Signed);
     }
 
     const auto& common = keptBytes.soundCommon;

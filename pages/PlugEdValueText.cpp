@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "core/ValueCurve.h"
 #include "device/Plug.h"
@@ -27,8 +28,10 @@ constexpr std::int32_t partColumn(std::int32_t part1Id) {
 
 // A delay typed in milliseconds (0 - 2000) as the delay offset's plain value: 1 ms steps to 50,
 // then 5, 25, 50 and 100 ms steps (2000 ms is 127).
-std::int32_t delayOffsetFromMs(const char* text) {
-    const std::int32_t t = truncToInt32(std::clamp(typedNumber(text), 0.0, 2000.0));
+std::optional<std::int32_t> delayOffsetFromMs(const char* text) {
+    const std::optional<double> typed = typedNumber(text);
+    if (!typed) return std::nullopt;
+    const std::int32_t t = truncToInt32(std::clamp(*typed, 0.0, 2000.0));
     const auto steps = [t](std::int32_t base, std::int32_t from, double width) {
         return base + static_cast<std::int32_t>(std::lround((t - from) / width));
     };
@@ -92,8 +95,9 @@ bool PlugEd::bankDetailSource(std::int32_t tag, BankDetailSource& source) {
 
 bool PlugEd::productValueFromText(std::int32_t tag, const char* text) {
     if (!kPartRun.contains(tag)) return false;
-    const auto setTo = [this, tag](std::int32_t plain) {
-        setPlain(tag, static_cast<float>(plain));
+    // A text that stands for nothing leaves the value as it is (and is still handled here).
+    const auto setTo = [this, tag](std::optional<std::int32_t> plain) {
+        if (plain) setPlain(tag, static_cast<float>(*plain));
         return true;
     };
     const std::int32_t c = kPartRun.column(tag);

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ModalEnd.h"
+
 extern char** environ;
 
 namespace platform {
@@ -214,6 +216,9 @@ FileChooserResult runChooser(const std::string& path, const std::vector<std::str
     };
 
     for (bool open = true; open;) {
+        // The program has to end: the chooser goes (the child is ended and reaped) as if
+        // cancelled.
+        if (modalEndRequested()) return cancelled();
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDraw - Clock::now());
         pollfd watched{output.get(), POLLIN, 0};
         const int ready =

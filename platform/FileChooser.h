@@ -51,6 +51,7 @@ struct FileChooserResult {
 class FileChooserHost {
 public:
     // Called while the dialog is up (about every 20 ms) so the caller's windows keep painting.
+    // The dialog also ends, cancelled, once platform::modalEndRequested() answers true.
     using KeepDrawing = std::function<void()>;
 
     virtual ~FileChooserHost() = default;

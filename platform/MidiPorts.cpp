@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <set>
+#include <tuple>
 
 namespace platform {
 
@@ -187,13 +190,78 @@ private:
     std::set<std::string> keys_;
 };
 
+// The ports the port objects of this process have open, by backend, client name and port name
+// (several objects may use the same names).
+class OwnPorts {
+public:
+    static OwnPorts& instance() {
+        static OwnPorts ports;
+        return ports;
+    }
+    void add(MidiBackend backend, const std::string& client, const std::string& port) {
+        std::lock_guard<std::mutex> hold(lock_);
+        open_.insert({backend, client, port});
+    }
+    void remove(MidiBackend backend, const std::string& client, const std::string& port) {
+        std::lock_guard<std::mutex> hold(lock_);
+        const auto it = open_.find({backend, client, port});
+        if (it != open_.end()) open_.erase(it);
+    }
+    bool holds(MidiBackend backend, const std::string& listed) const {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const Entry& e : open_)
+            if (e.backend == backend && matches(backend, e, listed)) return true;
+        return false;
+    }
+
+private:
+    struct Entry {
+        MidiBackend backend;
+        std::string client;
+        std::string port;
+        bool operator<(const Entry& o) const {
+            return std::tie(backend, client, port) < std::tie(o.backend, o.client, o.port);
+        }
+    };
+    // The digits of text from `at` to `end` (at least one).
+    static bool digitsOnly(const std::string& text, std::size_t at, std::size_t end) {
+        if (at >= end || end > text.size()) return false;
+        for (std::size_t i = at; i < end; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    }
+    static bool matches(MidiBackend backend, const Entry& e, const std::string& listed) {
+        if (listed.compare(0, e.client.size(), e.client) != 0) return false;
+        std::size_t at = e.client.size();
+        if (backend == MidiBackend::Jack) {
+            // "client:port", or "client-NN:port" when the server renamed the client.
+            if (at < listed.size() && listed[at] == '-') {
+                const std::size_t colon = listed.find(':', at);
+                if (colon == std::string::npos || !digitsOnly(listed, at + 1, colon)) return false;
+                at = colon;
+            }
+            return listed.compare(at, std::string::npos, ":" + e.port) == 0;
+        }
+        // "client:port c:p".
+        const std::string head = ":" + e.port + " ";
+        if (listed.compare(at, head.size(), head) != 0) return false;
+        at += head.size();
+        const std::size_t colon = listed.find(':', at);
+        return colon != std::string::npos && digitsOnly(listed, at, colon) &&
+               digitsOnly(listed, colon + 1, listed.size());
+    }
+
+    mutable std::mutex lock_;
+    std::multiset<Entry> open_;
+};
+
 // What input and output share. Every public call takes lock_ for its RtMidi work and delivers
 // the errors it raised after letting go of it.
 template <class Rt, class Interface>
 class RtMidiPort : public Interface {
 public:
-    RtMidiPort(MidiBackend backend, std::unique_ptr<Rt> rt)
-        : backend_(backend), rt_(std::move(rt)) {
+    RtMidiPort(MidiBackend backend, std::string clientName, std::unique_ptr<Rt> rt)
+        : backend_(backend), clientName_(std::move(clientName)), rt_(std::move(rt)) {
         rt_->setErrorCallback(&onRtMidiError, &errors_);
     }
     ~RtMidiPort() override { shutDown(); }
@@ -311,6 +379,8 @@ protected:
             rt_->setErrorCallback(&onRtMidiError, &errors_);
             if (landed) {
                 target_ = target;
+                ownPortName_ = portName;
+                OwnPorts::instance().add(backend_, clientName_, ownPortName_);
                 open_.store(true, std::memory_order_release);
                 errors_.forgetRepeats();
                 return true;
@@ -362,22 +432,29 @@ protected:
     void closeLocked() {
         if (!rt_) return;
         if (rt_->isPortOpen()) guarded(errors_, [&] { rt_->closePort(); });
-        if (open_.exchange(false, std::memory_order_acq_rel)) releaseLocked(target_);
+        if (open_.exchange(false, std::memory_order_acq_rel)) {
+            releaseLocked(target_);
+            OwnPorts::instance().remove(backend_, clientName_, ownPortName_);
+        }
         target_.clear();
+        ownPortName_.clear();
     }
 
     const MidiBackend backend_;
+    const std::string clientName_;  // what this object's client was called
     MidiErrorReporter errors_;
     std::mutex lock_;  // serialises the calls into rt_
     std::unique_ptr<Rt> rt_;
     std::atomic<bool> open_{false};
-    std::string target_;  // name of the port connected to, while open
+    std::string target_;       // name of the port connected to, while open
+    std::string ownPortName_;  // this side's port name, while open
 };
 
 class RtMidiInPort final : public RtMidiPort<RtMidiIn, MidiIn> {
 public:
-    RtMidiInPort(MidiBackend backend, std::unique_ptr<RtMidiIn> rt, const MidiInputLimits& limits)
-        : RtMidiPort(backend, std::move(rt)), queue_(limits) {
+    RtMidiInPort(MidiBackend backend, std::string clientName, std::unique_ptr<RtMidiIn> rt,
+                 const MidiInputLimits& limits)
+        : RtMidiPort(backend, std::move(clientName), std::move(rt)), queue_(limits) {
         guarded(errors_, [&] {
             rt_->ignoreTypes(/*midiSysex=*/false, /*midiTime=*/true, /*midiSense=*/true);
             rt_->setCallback(&onRtMidiInput, &queue_);
@@ -432,12 +509,38 @@ private:
     }
 };
 
+// Without an ALSA sequencer (a container) every client object fails the same way, and ALSA and
+// RtMidi each print a line for every attempt: each plug-in instance and each start would repeat
+// them. The first such failure is remembered for the process, and later objects fail at once
+// with its reason, so that it is said once.
+struct MissingSequencer {
+    std::mutex lock;
+    std::optional<std::string> why;  // guarded by lock
+};
+
+MissingSequencer& missingSequencer() {
+    static MissingSequencer state;
+    return state;
+}
+
 template <class Rt>
 std::unique_ptr<Rt> createRtMidi(MidiBackend backend, const std::string& clientName,
                                  std::string* errorText) {
+    std::unique_lock<std::mutex> alsa;
+    if (backend == MidiBackend::Alsa) {
+        MissingSequencer& missing = missingSequencer();
+        alsa = std::unique_lock<std::mutex>(missing.lock);
+        if (missing.why) {
+            if (errorText != nullptr) *errorText = *missing.why;
+            return nullptr;
+        }
+    }
     try {
         return std::make_unique<Rt>(rtMidiApi(backend), clientName);
     } catch (const RtMidiError& e) {
+        // The constructors fail with a driver error when the sequencer cannot be opened.
+        if (alsa.owns_lock() && e.getType() == RtMidiError::DRIVER_ERROR)
+            missingSequencer().why = e.getMessage();
         if (errorText != nullptr) *errorText = e.getMessage();
     } catch (const std::exception& e) {
         if (errorText != nullptr) *errorText = std::string("Error: MIDI port: ") + e.what();
@@ -447,18 +550,22 @@ std::unique_ptr<Rt> createRtMidi(MidiBackend backend, const std::string& clientN
 
 }  // namespace
 
+bool isOwnMidiPort(MidiBackend backend, const std::string& listedName) {
+    return OwnPorts::instance().holds(backend, listedName);
+}
+
 std::unique_ptr<MidiIn> createMidiIn(MidiBackend backend, const std::string& clientName,
                                      const MidiInputLimits& limits, std::string* errorText) {
     auto rt = createRtMidi<RtMidiIn>(backend, clientName, errorText);
     if (!rt) return nullptr;
-    return std::make_unique<RtMidiInPort>(backend, std::move(rt), limits);
+    return std::make_unique<RtMidiInPort>(backend, clientName, std::move(rt), limits);
 }
 
 std::unique_ptr<MidiOut> createMidiOut(MidiBackend backend, const std::string& clientName,
                                        std::string* errorText) {
     auto rt = createRtMidi<RtMidiOut>(backend, clientName, errorText);
     if (!rt) return nullptr;
-    return std::make_unique<RtMidiOutPort>(backend, std::move(rt));
+    return std::make_unique<RtMidiOutPort>(backend, clientName, std::move(rt));
 }
 
 }  // namespace platform

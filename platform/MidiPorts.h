@@ -88,6 +88,14 @@ public:
     virtual bool sendMessage(const std::uint8_t* bytes, std::size_t count) = 0;
 };
 
+// Whether a name of a port list (getPortName) is a port that a port object of this process has
+// open. The lists show the process's own ports too, and connecting one would feed its output
+// into its own input. Told by the names the objects gave the MIDI system: JACK lists a port as
+// "client:port" (a client name the server already knew gets "-NN" appended), ALSA as
+// "client:port c:p". A port of another process under the same client and port name reads as
+// one of these too.
+bool isOwnMidiPort(MidiBackend backend, const std::string& listedName);
+
 // nullptr when the backend cannot be set up (no ALSA sequencer, for example); errorText then
 // tells why. clientName names this program to the MIDI system.
 std::unique_ptr<MidiIn> createMidiIn(MidiBackend backend, const std::string& clientName,

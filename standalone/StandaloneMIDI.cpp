@@ -45,6 +45,9 @@ public:
         return platform::createMidiOut(platform::midiBackendFromEnvironment(), clientName,
                                        errorText);
     }
+    bool isOwnPort(const std::string& systemName) const override {
+        return platform::isOwnMidiPort(platform::midiBackendFromEnvironment(), systemName);
+    }
 };
 
 // Bytes of a MIDI event sent for its status byte.
@@ -468,7 +471,7 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
             if (static_cast<std::size_t>(p) < current.size() &&
                 std::find(defaults.begin(), defaults.end(), current[static_cast<std::size_t>(p)]) !=
                     defaults.end() &&
-                !port->isPortOpen()) {
+                !factory_->isOwnPort(current[static_cast<std::size_t>(p)]) && !port->isPortOpen()) {
                 openPort(*port, static_cast<unsigned>(p), current[static_cast<std::size_t>(p)]);
             }
         }
@@ -492,7 +495,8 @@ bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& r
     // The row still names this port (the list may have changed since the dialog showed it): its
     // text begins with the port's name, or is the port's display name (which cuts a long name
     // that repeats an earlier one before its number).
-    if (systemName.empty()) return false;
+    // The program's own ports are not offered; connecting one would loop its output back in.
+    if (systemName.empty() || factory_->isOwnPort(systemName)) return false;
     if (request.name.compare(0, systemName.size(), systemName) != 0) {
         std::vector<std::string> names;
         for (unsigned i = 0; i <= index; ++i) names.push_back(ports.front().port->getPortName(i));
@@ -514,8 +518,11 @@ void StandaloneMIDI::rebuildList(Direction& direction) {
         names.push_back(direction.ports.front().port->getPortName(static_cast<unsigned>(p)));
     for (std::int32_t p = 0; p < direction.known; ++p) {
         const auto i = static_cast<std::size_t>(p);
+        // The program's own ports are left out: ticking one would feed its output into its
+        // own input.
+        if (factory_->isOwnPort(names[i])) continue;
         const bool open = i < direction.ports.size() && direction.ports[i].port->isPortOpen();
-        direction.list.push_back(PortListEntry{portDisplayName(names, i), open});
+        direction.list.push_back(PortListEntry{portDisplayName(names, i), open, p});
     }
 }
 

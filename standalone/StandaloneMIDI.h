@@ -51,14 +51,20 @@ public:
                                                        std::string* errorText) = 0;
     virtual std::unique_ptr<platform::MidiOut> createOut(const std::string& clientName,
                                                          std::string* errorText) = 0;
+    // Whether a system port name is a port this process has open itself (its own ports are in
+    // the system's lists too); such ports are neither listed nor opened.
+    virtual bool isOwnPort(const std::string& /*systemName*/) const { return false; }
 };
 // The port layer with the backend QORVANE_MIDI_API chooses (ALSA sequencer, or JACK).
 std::unique_ptr<MidiPortFactory> makeSystemMidiPortFactory();
 
-// One row of the MIDI Setup dialog: a system port's display name and whether it is open.
+// One row of the MIDI Setup dialog: a system port's display name, whether it is open, and its
+// position in the system's list (-1: the row's own; rows leave the program's own ports out, so
+// a row need not be that port's position).
 struct PortListEntry {
     std::string name;
     bool open = false;
+    std::int32_t index = -1;
     bool operator==(const PortListEntry&) const = default;
 };
 

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/ValueCurve.h"
@@ -27,12 +28,13 @@ constexpr double kControllerCentre = 64.0;
 
 // A number as the C library reads it (leading blanks, optional sign, as much of the text as
 // forms a number), in the C locale whatever the host set; 0 when there is none.
-double readNumber(std::string_view text) {
+// The number at the start of text; none when it starts with no finite number.
+std::optional<double> readNumber(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{}) return 0.0;
+    if (result.ec != std::errc{} || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -222,15 +224,16 @@ tresult PLUGIN_API VST3Wrap::getParamStringByValue(ParamID id, ParamValue v, Str
 tresult PLUGIN_API VST3Wrap::getParamValueByString(ParamID id, TChar* string,
                                                    ParamValue& valueNormalized) {
     std::string text = string != nullptr ? utf16ToUtf8(string, 128) : std::string();
-    double number = 0.0;
+    double scale = 1.0;
     if (const std::size_t k = text.find('k'); k != std::string::npos) {
         // "2k5" and "2.5k" both read as 2500.
         text[k] = '.';
-        number = readNumber(text) * 1000.0;
-    } else {
-        number = readNumber(text);
+        scale = 1000.0;
     }
-    valueNormalized = plainParamToNormalized(id, number);
+    // A text that is no number stands for no value: the host keeps the one it has.
+    const std::optional<double> number = readNumber(text);
+    if (!number) return kResultFalse;
+    valueNormalized = plainParamToNormalized(id, *number * scale);
     return kResultOk;
 }
 

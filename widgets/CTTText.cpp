@@ -384,6 +384,9 @@ void CTTText::looseFocus() {
         const std::string typed = text;
         editor->setParameterFromText(tag, typed.c_str());
         value = editor->getParameter(tag);
+        // A typed text that stood for nothing changed nothing, and no new value comes back to
+        // replace it: show the value as it is.
+        fillTextFromEditor();
     } else if (ownListener) {
         ownListener->valueChanged(this);
     }

@@ -90,8 +90,8 @@ void CText::looseFocus() {
         editor->setParameterFromText(tag, typed.c_str());
     }
     CTextEdit::looseFocus();
-    if (!committed) {
-        refreshText();
-        setDirty(true);
-    }
+    // The field shows the value as it now is: a typed text that stood for nothing changed
+    // nothing, and no new value comes back to replace it.
+    refreshText();
+    setDirty(true);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/FileUtils.h"
@@ -226,20 +227,21 @@ void QorEd::getParameterDisplayText(std::int32_t tag, char* text, std::size_t si
 }
 
 void QorEd::setParameterFromText(std::int32_t tag, const char* text) {
+    // A text that is no number ("abc", nothing) leaves the value as it is: nothing is sent.
+    const std::optional<double> typed = readTypedNumber(text);
     const std::int32_t n = preferenceIndex(tag);
     if (n < 0) {
-        if (!plug) return;
-        double typed = parseTypedNumber(text ? text : "");
-        if (!std::isfinite(typed)) typed = 0.0;
-        plug->setParameterAutomated(tag, plug->plainToNormalized(tag, static_cast<float>(typed)));
+        if (!plug || !typed) return;
+        plug->setParameterAutomated(tag, plug->plainToNormalized(tag, static_cast<float>(*typed)));
         return;
     }
     GlobalPreferences* prefs = preferences();
     const std::int32_t datatype = prefs->getSettingDatatype(n);
     if (datatype != PreferenceSetting::kInteger && datatype != PreferenceSetting::kReal) return;
+    if (!typed) return;
     const double low = prefs->getSettingMinimum(n);
     const double high = prefs->getSettingMaximum(n);
-    const double x = limitTyped(parseTypedNumber(text ? text : ""), low, high);
+    const double x = limitTyped(*typed, low, high);
     const char* name = prefs->getSettingName(n);
     if (datatype == PreferenceSetting::kReal) {
         prefs->setFloatValue(name, x);

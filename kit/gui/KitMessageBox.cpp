@@ -225,4 +225,6 @@ void KitMessageBox::showWarning(const std::string& caption, const std::string& t
         }
     };
     window.runUntil([&] { return done; });
+    // Closed because the program has to end: the text is not lost.
+    if (!done) platform::StderrMessageBox().showWarning(caption, text);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The warning box the kit draws: a modal dialog with the caption as its window title, the text
 // wrapped to the dialog's width and an OK button. Return, Enter, Escape, a click on OK or the
-// window's close button end it.
+// window's close button end it; so does a program that has to end (platform::modalEndRequested),
+// and the text then goes to standard error as well.
 //
 // Where it shows: on the connection of an open frame of the calling thread (the first one
 // opened), transient for that frame's window and under its view lock, so every frame keeps

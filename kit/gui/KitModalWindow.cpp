@@ -1,10 +1,11 @@
 #include "kit/gui/KitModalWindow.h"
 
+#include <algorithm>
+
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "platform/ModalEnd.h"
 #include "platform/Window.h"
-
-#include <algorithm>
 
 KitModalWindow::KitModalWindow(CFrame* frame) {
     if (frame && frame->isOpen() && frame->getConnection()) {
@@ -116,7 +117,7 @@ void KitModalWindow::runUntil(const std::function<bool()>& done) {
     if (!window_) return;
     while (true) {
         if (invalid_) redraw();
-        if (done()) return;
+        if (done() || platform::modalEndRequested()) return;
         if (frame_)
             frame_->runModalRound(100);
         else

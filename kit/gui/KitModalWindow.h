@@ -49,7 +49,7 @@ public:
     // The picture is redrawn before the next round.
     void invalid() { invalid_ = true; }
     // Rounds of waiting (up to a tenth of a second each) and delivering, until done() answers
-    // true; done() is asked before every round.
+    // true or platform::modalEndRequested(); both are asked before every round.
     void runUntil(const std::function<bool()>& done);
 
     int width() const { return picture_ ? picture_->getWidth() : 0; }

@@ -1,5 +1,11 @@
 #include "kit/gui/PopupMenu.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
@@ -7,13 +13,8 @@
 #include "kit/gui/TextRenderer.h"
 #include "kit/vst2/AEffect.h"
 #include "platform/Clock.h"
+#include "platform/ModalEnd.h"
 #include "platform/Window.h"
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <memory>
-#include <mutex>
 
 namespace {
 
@@ -137,7 +138,8 @@ PopupPath WindowPopupMenu::popup(const PopupMenuRequest& request) {
         const std::uint64_t giveUpMs = platform::tickCountMs() + kGrabRetryMs;
         bool pointerGrabbed = grabber.grabPointer();
         bool keyboardGrabbed = grabber.grabKeyboard();
-        while (!done_ && !closeRequested_ && !connection_->broken()) {
+        while (!done_ && !closeRequested_ && !connection_->broken() &&
+               !platform::modalEndRequested()) {
             if (!pointerGrabbed || !keyboardGrabbed) {
                 if (platform::tickCountMs() >= giveUpMs) break;
                 if (!pointerGrabbed) pointerGrabbed = grabber.grabPointer();

@@ -99,18 +99,21 @@ std::int32_t parseNoteName(const char* text) {
     return note + 12 * octave + 24;
 }
 
-double typedNumber(const char* text) {
-    const double value = parseTypedNumber(text ? text : "");
-    return std::isfinite(value) ? value : 0.0;
+std::optional<double> typedNumber(const char* text) {
+    return readTypedNumber(text);
 }
 
-std::int32_t typedNote(const char* text, std::int32_t low, std::int32_t high) {
-    return std::clamp(parseNoteName(text), low, high);
+std::optional<std::int32_t> typedNote(const char* text, std::int32_t low, std::int32_t high) {
+    const std::int32_t note = parseNoteName(text);
+    if (note < 0) return std::nullopt;
+    return std::clamp(note, low, high);
 }
 
-std::int32_t typedChannel(const char* text, const char* baseWord) {
+std::optional<std::int32_t> typedChannel(const char* text, const char* baseWord) {
     if (text && baseWord && strcasecmp(text, baseWord) == 0) return 16;
-    return truncToInt32(typedNumber(text) - 1.0);
+    const std::optional<double> number = typedNumber(text);
+    if (!number) return std::nullopt;
+    return truncToInt32(*number - 1.0);
 }
 
 // ---- Value texts --------------------------------------------------------------------------------
@@ -216,17 +219,21 @@ void PageEditor::setParameterFromText(std::int32_t tag, const char* text) {
         return;
     }
     if (productValueFromText(tag, text)) return;
+    // A text that stands for nothing leaves the value as it is.
+    const auto setTyped = [&](const auto& typed) {
+        if (typed) setPlain(tag, static_cast<float>(*typed));
+    };
     const PageIdRun& layers = profile.layers;
     if (layers.contains(tag)) {
         const std::int32_t column = layers.column(tag);
         for (const NoteColumn& note : kLayerNoteColumns)
-            if (note.column == column)
-                return setPlain(tag, static_cast<float>(typedNote(text, note.low, note.high)));
+            if (note.column == column) return setTyped(typedNote(text, note.low, note.high));
     } else if (tag == profile.baseChannelParam) {
-        return setPlain(
-            tag, static_cast<float>(std::clamp(truncToInt32(typedNumber(text) - 1.0), 0, 15)));
+        const std::optional<double> typed = typedNumber(text);
+        if (typed) setPlain(tag, static_cast<float>(std::clamp(truncToInt32(*typed - 1.0), 0, 15)));
+        return;
     } else if (tag == profile.keyboardChanId) {
-        return setPlain(tag, static_cast<float>(typedChannel(text, profile.baseChannelWord)));
+        return setTyped(typedChannel(text, profile.baseChannelWord));
     } else if (tag >= profile.layerName1 && tag < profile.layerName1 + kLayers) {
         return setNameFromText(tag, text, true);
     } else if (std::find(profile.objectNames.begin(), profile.objectNames.end(), tag) !=

@@ -154,7 +154,8 @@ CMouseEventResult PortListView::onMouseDown(CPoint& where, const std::int32_t& b
     // A copy: the handler may refill the list.
     const std::string name = entry.name;
     const bool enable = entry.open;
-    if (onToggle) onToggle(std::int32_t(row), name, enable);
+    const std::int32_t index = entry.index >= 0 ? entry.index : std::int32_t(row);
+    if (onToggle) onToggle(index, name, enable);
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
@@ -15,6 +16,7 @@
 #include "kit/gui/KitMessageBox.h"
 #include "kit/vst2/AudioEffect.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalEnd.h"
 #include "standalone/program/DialogControls.h"
 #include "standalone/program/MenuBar.h"
 #include "standalone/program/PortListView.h"
@@ -390,6 +392,28 @@ int StandaloneProgram::finish() {
     return exitCode_;
 }
 
+void watchEndingSignals(StandaloneProgram& program, int signals) {
+    if (signals < 0) return;
+    auto signalled = std::make_shared<std::atomic<bool>>(false);
+    // Takes what arrived; true once any ending signal has.
+    const auto take = [&program, signals, signalled] {
+        signalfd_siginfo info{};
+        while (::read(signals, &info, sizeof info) == ssize_t(sizeof info)) {
+            signalled->store(true);
+            program.requestExit();
+        }
+        return signalled->load();
+    };
+    program.loop().watchFd(signals, [take] { take(); });
+    platform::setModalEndCheck(take);
+}
+
+void unwatchEndingSignals(StandaloneProgram& program, int signals) {
+    if (signals < 0) return;
+    platform::setModalEndCheck({});
+    program.loop().unwatchFd(signals);
+}
+
 int runStandaloneProgram(const ProductDescription& product) {
     // Blocked before any thread starts, so every thread leaves them to the loop's descriptor.
     sigset_t ending;
@@ -405,15 +429,9 @@ int runStandaloneProgram(const ProductDescription& product) {
         StandaloneProgram program(product, StandaloneMIDI::Options{});
         code = program.start();
         if (code == kExitOk) {
-            if (signals >= 0) {
-                program.loop().watchFd(signals, [&program, signals] {
-                    signalfd_siginfo info{};
-                    while (::read(signals, &info, sizeof info) == ssize_t(sizeof info))
-                        program.requestExit();
-                });
-            }
+            watchEndingSignals(program, signals);
             code = program.run();
-            if (signals >= 0) program.loop().unwatchFd(signals);
+            unwatchEndingSignals(program, signals);
         }
     }
     if (signals >= 0) ::close(signals);

@@ -46,6 +46,20 @@ TEST(ParseTypedNumber, TypedFormsWithAnyLocale) {
     EXPECT_EQ(parseTypedNumber(nullptr), 0.0);
 }
 
+// Typed entry leaves a value alone when the text holds no number: that is told apart from 0.
+TEST(ParseTypedNumber, NoNumberIsToldApartFromZero) {
+    for (const char* text : {"0", "-0", "0k", ".0", "0,0 dB"}) {
+        ASSERT_TRUE(readTypedNumber(text).has_value()) << text;
+        EXPECT_EQ(*readTypedNumber(text), 0.0) << text;
+    }
+    for (const char* text : {"", "abc", " ", "-", "+", ".", "k", ",", "inf", "-inf", "nan", "1e999",
+                             "1k7e308", "\xc3\xa9", "C3"})
+        EXPECT_FALSE(readTypedNumber(text).has_value()) << text;
+    EXPECT_FALSE(readTypedNumber(nullptr).has_value());
+    EXPECT_EQ(readTypedNumber("12abc"), 12.0);
+    EXPECT_NEAR(readTypedNumber("phi").value_or(0.0), 1.6180339887, 1e-9);
+}
+
 TEST(ToUpperInPlace, OnlyAsciiLettersChange) {
     char text[] = "abc Z \xc3\xa9\xff!";
     toUpperInPlace(text);

@@ -201,6 +201,38 @@ TEST_F(PlugSenderTest, AnUnansweredRequestIsCancelledWithAnAlert) {
     EXPECT_EQ(Alerts::instance().pendingCount(), before + 1);
 }
 
+// The device's rejection is the answer to a dump request: the request ends with that one alert
+// and no time-out follows, with or without the handshake.
+TEST_F(PlugSenderTest, ARejectedRequestEndsWithTheRejectionAloneAndNeverTimesOut) {
+    const SysexBytes rejected{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x7F, 0x01, 0xF7};
+    const SysexBytes missing{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x7F, 0x43, 0xF7};
+    const plugtest::Alert rejectedAlert{"Tobrace", "Error: hardware rejected SysEx message."};
+    const struct {
+        const char* what;
+        void (Plug::*request)();
+        const SysexBytes* reply;
+    } cases[] = {
+        {"System, rejected", &Plug::requestSystemDump, &rejected},
+        {"Sound, rejected", &Plug::requestSoundDump, &rejected},
+        {"Performance, rejected", &Plug::requestPerformanceDump, &rejected},
+        {"Drum Kit, reported missing", &Plug::requestDrumKitDump, &missing},
+    };
+    plugtest::takeAlerts();
+    for (const bool handshake : {false, true}) {
+        plug->sysexSender().setHandshake(handshake);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (handshake ? ", handshake" : ""));
+            (plug.get()->*c.request)();
+            plug->pumpSysexOutput();
+            clock.advance(100);
+            plug->receiveSysex(c.reply->data(), c.reply->size());
+            clock.advance(2 * SysexSender::kDumpReplyTimeoutMs);
+            plug->pumpSysexOutput();
+            EXPECT_EQ(plugtest::takeAlerts(), std::vector<plugtest::Alert>{rejectedAlert});
+        }
+    }
+}
+
 // For every device parameter, as the pump asks for it (its bank and program, no object kind):
 // either the builder makes a whole message with a field that the device takes (System ids: the
 // whole System dump), or it builds none; and a pass with every id marked sends exactly those
@@ -446,6 +478,34 @@ TEST_F(PlugSenderBankTest, ABankRequestStoresEachReplyInTheSlotItAskedFor) {
     const SysexBytes late = reply(sound, 5, number);
     plug->receiveSysex(late.data(), late.size());
     EXPECT_EQ(bank.sounds[5], before);
+}
+
+// A bank request the device rejects is abandoned at once with the rejection's alert alone: no
+// further slot is asked for, what was stored stays, and no time-out comes later.
+TEST_F(PlugSenderBankTest, ABankRequestTheDeviceRejectsIsAbandonedWithoutATimeout) {
+    testsupport::BankTestPlug other;
+    store->addInstance(&other, 0);
+    auto request = std::make_unique<BankUpdateRequest>();
+    request->bank = list->front().number;
+    request->sounds = {0, 1, 2};
+    plug->queueBankUpdateRequest(std::move(request));
+    EXPECT_EQ(plug->pumpSysexOutput(), 1);
+    plugtest::takeAlerts();
+
+    const SysexBytes rejected{0xF0, 0x0F, 0x09, 0x00, 0x00, 0x7F, 0x01, 0xF7};
+    plug->receiveSysex(rejected.data(), rejected.size());
+    plug->pumpSysexOutput();
+    EXPECT_FALSE(plug->sysexSender().bankTransferActive());
+    EXPECT_EQ(headlessEditor(*plug).shownValue(kDumpInProgress), 0.0f);
+    plug->onModelTick();
+    EXPECT_EQ(other.lastDumpInProgress, 0.0f);
+    clock.advance(2 * SysexSender::kDumpReplyTimeoutMs);
+    plug->pumpSysexOutput();
+    EXPECT_EQ(port.count(), 1u);
+    EXPECT_EQ(
+        plugtest::takeAlerts(),
+        (std::vector<plugtest::Alert>{{"Tobrace", "Error: hardware rejected SysEx message."}}));
+    store->removeInstance(&other);
 }
 
 // A bank request whose replies stop: after 5000 ms one alert, and the dump-in-progress value

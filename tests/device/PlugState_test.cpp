@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,54 @@ TEST_F(PlugStateTest, AnInsertEffectBlockAtItsDefaultsIsWrittenAsDefault) {
     loadText(*other, stateText(*plug, true), true);
     EXPECT_NEAR(other->getParameter(kSIFXAlgo1Param1 + 10), 0.5f, 0.01f);
     EXPECT_EQ(other->getParameter(kIFXAlgo1Param1 + 10), plug->getParameter(kIFXAlgo1Param1 + 10));
+}
+
+TEST_F(PlugStateTest, PerformanceBlocksFirstValueIsReadUnderTheOldNameToo) {
+    auto source = plugtest::makeTestPlug();
+    source->setCompressionLevel(0);
+    source->setParameter(kIFXAlgo1Param1,
+                         source->getParameter(kIFXAlgo1Param1) < 0.5f ? 0.75f : 0.25f);
+    const float changed = source->getParameter(kIFXAlgo1Param1);
+    const JsonPtr tree = parseJson(stateText(*source, true));
+    ASSERT_TRUE(tree);
+    const cJSON* ifx = cJSON_GetObjectItem(tree.get(), "ifxParameters");
+    ASSERT_TRUE(cJSON_IsObject(ifx));
+    const cJSON* written = cJSON_GetObjectItem(ifx, "kIFXAlgo1Param1");
+    ASSERT_TRUE(cJSON_IsNumber(written)) << "written under its own name";
+    const std::string value = std::to_string(written->valuedouble);
+
+    struct Case {
+        const char* what;
+        std::string document;
+        bool readsIt;
+    };
+    const Case cases[] = {
+        {"its own name", R"({"ifxParameters":{"kIFXAlgo1Param1":)" + value + "}}", true},
+        {"the name older states wrote",
+         R"({"ifxParameters":{"kGUISaveDefaultSound":)" + value + "}}", true},
+        // Exact, as every parameter name is.
+        {"the old name in other case",
+         R"({"ifxParameters":{"kguisavedefaultsound":)" + value + "}}", false},
+        // The old name means nothing in the sound's block.
+        {"the old name in the sound's block",
+         R"({"soundIfxParameters":{"kGUISaveDefaultSound":)" + value + "}}", false},
+    };
+    for (const bool isPreset : {true, false}) {
+        // A block without the value loads the block's default.
+        auto reference = plugtest::makeTestPlug();
+        loadText(*reference, R"({"ifxParameters":{},"soundIfxParameters":{}})", isPreset);
+        const float unread = reference->getParameter(kIFXAlgo1Param1);
+        const float soundUnread = reference->getParameter(kSIFXAlgo1Param1);
+        ASSERT_GT(std::abs(unread - changed), 0.02f);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (isPreset ? ", preset" : ", bank"));
+            auto target = plugtest::makeTestPlug();
+            loadText(*target, c.document, isPreset);
+            // Loaded values are quantised to their parameter's steps.
+            EXPECT_NEAR(target->getParameter(kIFXAlgo1Param1), c.readsIt ? changed : unread, 0.01f);
+            EXPECT_EQ(target->getParameter(kSIFXAlgo1Param1), soundUnread);
+        }
+    }
 }
 
 TEST_F(PlugStateTest, PartialDocumentsSetWhatTheyHoldAndClearTheRest) {

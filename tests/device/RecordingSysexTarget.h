@@ -82,6 +82,7 @@ public:
 
     bool useHandshake() override { return handshake; }
     void releaseSender(bool wake) override { add(wake ? "release wake" : "release"); }
+    void requestRejected() override { add("request rejected"); }
     bool activeBankTransfer(SysexBankTransfer& t) override {
         if (!transfer) return false;
         t = *transfer;

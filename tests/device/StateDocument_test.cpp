@@ -113,6 +113,34 @@ TEST(StateDocument, WavesKeepLayerOrderWithRepeatedNamesAndStopAtTheLayerCount) 
     EXPECT_EQ(back[2].code(), 7u);
 }
 
+// The keyboard's documents hold codes as signed 32-bit integers, the rack's as unsigned numbers;
+// either form reads back as the same wave.
+TEST(StateDocument, WaveCodesAreWrittenInTheDocumentsFormAndReadBackFromEither) {
+    std::array<LayerWaveform, 3> waves;
+    waves[0] = {0x0002, 0x8001, "HIGH"};  // the top bit set: negative when signed
+    waves[1] = {0xFFFF, 0xFFFF, "ALL"};
+    waves[2] = {0x1234, 0x0056, "LOW"};
+    const struct {
+        WaveCodeForm form;
+        const char* text;
+    } cases[] = {
+        {WaveCodeForm::Unsigned, R"({"waves":{"HIGH":2147549186,"ALL":4294967295,"LOW":5640756}})"},
+        {WaveCodeForm::Signed, R"({"waves":{"HIGH":-2147418110,"ALL":-1,"LOW":5640756}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const JsonPtr out(cJSON_CreateObject());
+        writeWaves(out.get(), "waves", waves, c.form);
+        EXPECT_EQ(printJson(out.get(), false), c.text);
+        std::array<LayerWaveform, 3> back;
+        readWaves(out.get(), "waves", back);
+        for (std::size_t i = 0; i < waves.size(); ++i) {
+            EXPECT_EQ(back[i].code(), waves[i].code()) << i;
+            EXPECT_EQ(back[i].name, waves[i].name) << i;
+        }
+    }
+}
+
 TEST(StateDocument, NamesAreCutToTheirBuffersAndExtraElementsIgnored) {
     std::array<std::array<char, 5>, 2> names{{{"ab"}, {"cd"}}};
     const JsonPtr tree = document(R"({"names":["longer name",3,"extra"],"one":"abcdefgh"})");

@@ -179,7 +179,7 @@ TEST(SysexReceiver, FeedingByteByByteOrInAnyTwoPiecesEqualsFeedingWhole) {
             "echo on", "undo close"});
     expected.push_back("release wake");
     append(appliedObject(kObjectDrumKit, 0, 10, "KIT:Edit"));
-    append({kRejectedAlert, "release"});
+    append({kRejectedAlert, "request rejected", "release"});
     append(appliedObject(kObjectPerformance, 127, 127, "PRF:Buffer"));
     EXPECT_EQ(whole.events, expected);
     EXPECT_TRUE(whole.result);
@@ -336,11 +336,15 @@ TEST(SysexReceiver, RepliesReleaseTheSenderAndReportErrors) {
          {}},
         {"name list", nameList, {}, {}},
         {"status outside a transfer", reply({0x47, 0x01, 0x03, 0x01, 0x01, 0x00}), {}, {}},
-        {"rejected", reply({0x7F, 0x01}), {kRejectedAlert, "release"}, {kRejectedAlert}},
+        // A rejection answers an outstanding dump request, which ends without a time-out.
+        {"rejected",
+         reply({0x7F, 0x01}),
+         {kRejectedAlert, "request rejected", "release"},
+         {kRejectedAlert, "request rejected"}},
         {"missing outside a transfer",
          reply({0x7F, 0x43}),
-         {kRejectedAlert, "release"},
-         {kRejectedAlert}},
+         {kRejectedAlert, "request rejected", "release"},
+         {kRejectedAlert, "request rejected"}},
         {"other error", reply({0x7F, 0x02}), {"release"}, {}},
         {"type 49", reply({0x49, 0x01}), {}, {}},
     };
@@ -408,7 +412,8 @@ TEST(SysexReceiver, MissingObjectSkipsTheRequestedSlotAndEmptiesItWhenAsked) {
         .bank = 2, .sounds = {3, 7}, .performances = {}, .send = true, .emptyAsCommand = true};
     RecordingSysexTarget target;
     target.transfer = transferAt(&bank, &sending, 0, 0);
-    EXPECT_EQ(feed(missing, {}, {}, kRackLike, target).events, Events{kRejectedAlert});
+    EXPECT_EQ(feed(missing, {}, {}, kRackLike, target).events,
+              (Events{kRejectedAlert, "request rejected"}));
     EXPECT_EQ(bank.sounds[3].name, "Three");
 }
 

@@ -273,6 +273,40 @@ TEST_F(SysexSenderTest, AnUnansweredSingleRequestIsCancelledAfter5000Ms) {
     EXPECT_EQ(steps.alertCount(), 1u);
 }
 
+TEST_F(SysexSenderTest, ARejectionEndsTheOutstandingRequestsWithoutATimeOut) {
+    sender.noteDumpRequested(0);
+    sender.noteDumpRequested(3);
+    clock.advance(100);
+    sender.onRequestRejected();
+    clock.advance(10000);
+    sender.pumpPass();
+    EXPECT_EQ(steps.alertCount(), 0u);
+
+    // A receiving bank transfer with a request outstanding ends with the next pass, as a finished
+    // one does (lists changed, dump in progress 0), but without the time-out's alert.
+    steps.list = makeList({}, {});
+    sender.queueBankUpdateRequest(makeRequest(false, {3, 5}, {}));
+    EXPECT_EQ(sender.pumpPass(), 1);
+    sender.onRequestRejected();
+    EXPECT_TRUE(sender.wakePending());
+    EXPECT_EQ(sender.pumpPass(), 0);
+    EXPECT_FALSE(sender.bankTransferActive());
+    EXPECT_EQ(steps.bank, std::vector<std::string>{"request 1 3 3"});
+    EXPECT_EQ(steps.ended, 1);
+    EXPECT_EQ(steps.listsChanged, 1);
+    EXPECT_EQ(steps.dumpInProgress, 0.0f);
+    clock.advance(10000);
+    sender.pumpPass();
+    EXPECT_EQ(steps.alertCount(), 0u);
+
+    // A sending transfer awaits no reply: a rejection there leaves it going.
+    steps.list = makeList({3, 5}, {});
+    sender.queueBankUpdateRequest(makeRequest(true, {3, 5}, {}));
+    sender.pumpPass();
+    sender.onRequestRejected();
+    EXPECT_TRUE(sender.bankTransferActive());
+}
+
 TEST_F(SysexSenderTest, TheThreadWakesForARequestThatTimesOut) {
     sender.start();
     sender.noteDumpRequested(0);

@@ -219,6 +219,23 @@ TEST_F(PlugSynthSimTest, AnUnansweredSystemRequestTimesOutAndThePlugStaysUsable)
     EXPECT_TRUE(takeAlerts().empty()) << "an answered request must not time out";
 }
 
+// A request the device rejects ends with the rejection's alert alone: its time-out, long past,
+// adds no second one.
+TEST_F(PlugSynthSimTest, ARejectedSystemRequestEndsWithTheRejectionAlone) {
+    sim->device().setReplyMode(ReplyMode::Reject);
+    plug->requestSystemDump();
+    ASSERT_TRUE(waitFor([] { return Alerts::instance().pendingCount() > 0; }))
+        << "the rejection never came";
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(SysexSender::kDumpReplyTimeoutMs + 1);
+        plug->sysexSender().recheckTime();
+    }
+    // The sender looks at the time on its own thread: give it the chance to alert wrongly.
+    waitFor([] { return Alerts::instance().pendingCount() > 1; }, 500ms);
+    EXPECT_EQ(takeAlerts(),
+              (std::vector<Alert>{{"Tobrace", "Error: hardware rejected SysEx message."}}));
+}
+
 // Requests of a Sound, a Performance and a Drum Kit at the addresses the plug's dump selectors
 // name fill the plug with the device's objects.
 TEST_F(PlugSynthSimTest, ObjectRequestsFillThePlugWithTheDevicesObjects) {

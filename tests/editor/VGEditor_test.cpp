@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -605,25 +606,28 @@ TEST(VGEditor, SetParameterFromTextReadsADecimalNumberWhateverTheLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    // A text that is no number (or none the float range holds) sets nothing at all.
     struct Case {
         const char* text;
-        float value;
+        std::optional<float> value;
     };
     const Case cases[] = {{"0.25", 0.25f},  {"  0.5", 0.5f}, {"+0.75", 0.75f}, {"-1.5", -1.5f},
-                          {"12abc", 12.0f}, {"1e2", 100.0f}, {"0,5", 0.0f},    {"abc", 0.0f},
-                          {"", 0.0f},       {"1e999", 0.0f}, {"-1e999", 0.0f}, {"inf", 0.0f},
-                          {"nan", 0.0f},    {"+-3", 0.0f},   {"0x10", 0.0f}};
+                          {"12abc", 12.0f}, {"1e2", 100.0f}, {"0,5", 0.0f},    {"abc", {}},
+                          {"", {}},         {"1e999", {}},   {"-1e999", {}},   {"inf", {}},
+                          {"nan", {}},      {"+-3", {}},     {"0x10", 0.0f},   {nullptr, {}}};
     Fixture f;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
         f.effect->automated.clear();
         f.editor->setParameterFromText(3, c.text);
-        ASSERT_EQ(f.effect->automated.size(), 1u) << c.text;
+        if (!c.value) {
+            EXPECT_TRUE(f.effect->automated.empty());
+            continue;
+        }
+        ASSERT_EQ(f.effect->automated.size(), 1u);
         EXPECT_EQ(f.effect->automated[0].first, 3);
-        EXPECT_FLOAT_EQ(f.effect->automated[0].second, c.value) << c.text;
+        EXPECT_FLOAT_EQ(f.effect->automated[0].second, *c.value);
     }
-    f.effect->automated.clear();
-    f.editor->setParameterFromText(3, nullptr);
-    EXPECT_EQ(f.effect->automated, (std::vector<std::pair<VstInt32, float>>{{3, 0.0f}}));
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!german) GTEST_LOG_(INFO) << "de_DE.UTF-8 not installed: read in the C locale only";
 }

@@ -173,6 +173,20 @@ TEST(ParlunePlugState, LinksNamesWavesAndKeptBytesSurviveARoundTrip) {
     }
     EXPECT_EQ(target.getLayerWaveform(1).code(), 86u * 65536u + 4660u);
     EXPECT_EQ(target.getLayerWaveform(7).code(), 3u * 65536u + 17u);
+
+    // The keyboard writes its codes as signed 32-bit integers: one with the top bit set is
+    // negative, and it reads back as the same wave.
+    DummyPlug high;
+    high.setLayerWaveform(4, 0x0002, 0x8001, "HIGH");
+    const std::string highText = stateText(high);
+    const JsonPtr highTree = parseJson(highText);
+    ASSERT_TRUE(highTree);
+    const cJSON* highWave = cJSON_GetArrayItem(cJSON_GetObjectItem(highTree.get(), "waves"), 4);
+    ASSERT_TRUE(cJSON_IsNumber(highWave));
+    EXPECT_EQ(highWave->valuedouble, -2147418110.0);
+    DummyPlug highBack;
+    loadText(highBack, highText);
+    EXPECT_EQ(highBack.getLayerWaveform(4).code(), 0x80010002u);
     EXPECT_STREQ(target.getSoundName(), "Brass Stack");
     EXPECT_STREQ(target.getDrumKitName(), "Room Kit");
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/ModalEnd.h"
 
 namespace {
 
@@ -318,6 +321,28 @@ TEST_F(FakeChooserTest, AnExceptionFromDrawingEndsAndReapsTheChild) {
     EXPECT_THROW(choose(request(FileChooserMode::Load, "T", "", {kSysex}, 0),
                         [] { throw std::runtime_error("window gone"); }),
                  std::runtime_error);
+    EXPECT_TRUE(noChildLeft());
+}
+
+// A program that has to end (a signal came while the chooser was up) does not wait for the user:
+// the chooser is ended and reaped, and the dialog counts as cancelled.
+TEST_F(FakeChooserTest, AProgramThatHasToEndEndsTheChooserAsCancelled) {
+    // The fake would wait about 30 s, then answer (failing the test).
+    writeFake("zenity",
+              "i=0\nwhile [ $i -lt 3000 ]; do i=$((i+1)); sleep 0.01; done\n"
+              "printf '/late.syx\\n'");
+    int draws = 0;
+    bool ending = false;
+    platform::setModalEndCheck([&] { return ending; });
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = choose(request(FileChooserMode::Load, "T", "", {kSysex}, 0), [&] {
+        if (++draws == 2) ending = true;  // the chooser is up by the second round
+    });
+    const auto took = std::chrono::steady_clock::now() - started;
+    platform::setModalEndCheck({});
+    EXPECT_EQ(result.outcome, FileChooserOutcome::Cancelled);
+    EXPECT_TRUE(result.path.empty());
+    EXPECT_LT(took, std::chrono::seconds(20)) << "the chooser's own end was awaited";
     EXPECT_TRUE(noChildLeft());
 }
 

@@ -1,10 +1,12 @@
 #include "platform/MidiPorts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -26,6 +28,52 @@ using testsupport::testSysex;
 using namespace std::chrono_literals;
 
 using Error = std::pair<MidiErrorType, std::string>;
+
+// What the process writes to its standard error while one lives (the file descriptor, so that
+// what C libraries print is caught too).
+class CapturedStderr {
+public:
+    CapturedStderr() : file_(std::tmpfile()), saved_(::dup(2)) {
+        std::fflush(stderr);
+        if (file_) ::dup2(::fileno(file_), 2);
+    }
+    ~CapturedStderr() {
+        restore();
+        if (file_) std::fclose(file_);
+    }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    // Everything written so far; standard error is the process's own again.
+    std::string take() {
+        restore();
+        std::string text;
+        if (!file_) return text;
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+            text.append(buffer, n);
+        return text;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_;
+    int saved_;
+};
+
+// Counts the places `word` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
 
 // What an error callback was told, from whichever thread.
 class ErrorLog {
@@ -148,6 +196,33 @@ TEST(MidiPorts, AFailedBackendGivesNoPortAndAReasonInsteadOfThrowing) {
     }
 }
 
+// Without an ALSA sequencer ALSA and RtMidi print a line for every client object that tries to
+// open it; in a process that makes many (plug-in instances, every start of the ports) that is
+// said once, and every later object, input or output, still fails with the same reason.
+TEST(MidiPorts, AMissingSequencerIsReportedOncePerProcess) {
+    CapturedStderr captured;
+    std::vector<std::string> reasons;
+    for (int i = 0; i < 3; ++i) {
+        std::string inWhy, outWhy;
+        if (platform::createMidiIn(platform::MidiBackend::Alsa, "qvtest", {}, &inWhy) ||
+            platform::createMidiOut(platform::MidiBackend::Alsa, "qvtest", &outWhy))
+            GTEST_SKIP() << "this machine has an ALSA sequencer";
+        reasons.push_back(inWhy);
+        reasons.push_back(outWhy);
+    }
+    const std::string printed = captured.take();
+    // One reason for inputs and outputs alike, so a caller that says it once per text (the
+    // standalone program's host) says it once.
+    for (const std::string& reason : reasons) {
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(reason, reasons.front());
+    }
+    // RtMidi's line and ALSA's own, at most once each (the test before may have said them
+    // already in this process).
+    EXPECT_LE(occurrences(printed, "sequencer client"), 1u) << printed;
+    EXPECT_LE(occurrences(printed, "/dev/snd/seq"), 1u) << printed;
+}
+
 // Real JACK MIDI ports against a peer client of the same server.
 class JackMidiPortsTest : public ::testing::Test {
 protected:
@@ -213,6 +288,42 @@ TEST_F(JackMidiPortsTest, ListsThePeersPortsAndOpensThemByName) {
     EXPECT_FALSE(out->isPortOpen());
     EXPECT_EQ(peer_->waitForConnectionCount(peer_->outPort(), 0), 0);
     EXPECT_EQ(peer_->waitForConnectionCount(peer_->inPort(), 0), 0);
+}
+
+// The lists show this process's own ports too: they are told apart by the names the port objects
+// gave them, also when the server renamed a second client of the same name ("name-01").
+TEST_F(JackMidiPortsTest, ThisProcesssOwnOpenPortsAreToldApart) {
+    const std::string client = JackMidiPeer::uniqueName("qvown");
+    std::string why;
+    auto first = platform::createMidiIn(platform::MidiBackend::Jack, client, {}, &why);
+    auto second = platform::createMidiIn(platform::MidiBackend::Jack, client, {}, &why);
+    auto out = makeOut();
+    ASSERT_TRUE(first && second && out) << why;
+    ASSERT_TRUE(openByName(*first, peer_->outPort(), "RtMidi"));
+    ASSERT_TRUE(openByName(*second, peer_->outPort(), "RtMidi"));
+
+    std::vector<std::string> own, others;
+    for (unsigned i = 0; i < out->getPortCount(); ++i) {
+        const std::string name = out->getPortName(i);
+        (platform::isOwnMidiPort(platform::MidiBackend::Jack, name) ? own : others).push_back(name);
+    }
+    // The client's own name first, then the renamed one (longer).
+    std::sort(own.begin(), own.end(),
+              [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    ASSERT_EQ(own.size(), 2u) << testing::PrintToString(own);
+    EXPECT_EQ(own[0], client + ":RtMidi");
+    EXPECT_EQ(own[1].rfind(client + "-", 0), 0u) << own[1];
+    EXPECT_NE(std::find(others.begin(), others.end(), peer_->inPort()), others.end());
+    // Another backend's lists, or a port name this process did not give, are not its own.
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Alsa, own[0]));
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, client + ":Other"));
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, client + "-x1:RtMidi"));
+
+    // Closed, a port is no longer this process's.
+    first->closePort();
+    second->closePort();
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, own[0]));
+    EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, own[1]));
 }
 
 TEST_F(JackMidiPortsTest, MessagesSentReachThePeerWholeAndInOrder) {

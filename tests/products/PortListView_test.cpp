@@ -71,6 +71,13 @@ TEST_F(PortList, OnlyAPressOnABoxCountsAndItShowsAtOnce) {
     // The refill shows what the host reports, whatever the boxes showed.
     list->setEntries(ports(3));
     EXPECT_FALSE(list->entries()[1].open);
+
+    // Rows that carry the system's position (the program's own ports left out) report it.
+    list->setEntries({{"Synth out", false, 0}, {"Keys out", false, 2}});
+    const CPoint keys = centre(list->boxRect(1));
+    press(keys.x, keys.y);
+    ASSERT_EQ(toggles.size(), 3u);
+    EXPECT_EQ(toggles[2], std::make_tuple(2, std::string("Keys out"), true));
 }
 
 TEST_F(PortList, RowsScrollVerticallyAndPressesFollowTheScroll) {

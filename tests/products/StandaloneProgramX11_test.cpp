@@ -57,7 +57,7 @@ struct ProgramUnderTest {
 
 const ProgramUnderTest kTobraceProgram{"Tobrace",          "TOBRACE",  "Tobrace-StandaloneMIDI",
                                        QV_STANDALONE_PATH, "perfName", "New Performance"};
-const ProgramUnderTest kParluneProgram{"Parlune",        "PARLUNE",   "Parlune-StandaloneMIDI",
+const ProgramUnderTest kParluneProgram{"Parlune",       "PARLUNE",   "Parlune-StandaloneMIDI",
                                        QV_PARLUNE_PATH, "soundName", "New Sound"};
 
 std::string programName(const ::testing::TestParamInfo<ProgramUnderTest>& info) {
@@ -509,7 +509,8 @@ ListGeometry boxOnScreen(const xtest::ScreenRect& dialog, int listId, int row) {
 }
 
 // The row of a port in the program's list: the port layer lists in the same order for every
-// client of the server.
+// client of the server, and the program leaves its own ports out (every one of them is called
+// "RtMidi"; no peer's is).
 int rowOf(const std::string& name, bool input) {
     std::unique_ptr<platform::MidiPort> port;
     if (input)
@@ -518,8 +519,15 @@ int rowOf(const std::string& name, bool input) {
         port = platform::createMidiOut(platform::MidiBackend::Jack, "rows");
     if (!port) return -1;
     const unsigned count = port->getPortCount();
-    for (unsigned i = 0; i < count; ++i)
-        if (port->getPortName(i) == name) return int(i);
+    const std::string own = ":RtMidi";
+    int row = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const std::string listed = port->getPortName(i);
+        if (listed == name) return row;
+        const bool programs = listed.size() > own.size() &&
+                              listed.compare(listed.size() - own.size(), own.size(), own) == 0;
+        if (!programs) ++row;
+    }
     return -1;
 }
 

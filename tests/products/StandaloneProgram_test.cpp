@@ -5,17 +5,23 @@
 #include "standalone/program/StandaloneProgram.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/Alerts.h"
 #include "kit/gui/CFrame.h"
+#include "kit/gui/KitMessageBox.h"
 #include "kit/gui/PopupMenu.h"
 #include "kit/vst2/AEffEditor.h"
 #include "kit/vst2/AudioEffect.h"
@@ -346,6 +352,95 @@ TEST_F(Program, TheCloseButtonEndsTheProgramAndTheStateIsSaved) {
     EXPECT_EQ(program->run(), standalone::kExitOk);
     EXPECT_FALSE(testsupport::readFile(statePath).empty());
     EXPECT_EQ(program->mainFrame(), nullptr);
+}
+
+// SIGTERM, SIGINT or SIGHUP while a warning box or a pop-up menu is open: the box closes and the
+// program ends as File / Exit does, its state saved, without waiting for the user. The signal
+// goes to this thread, which blocks it as the program's main does, while the box waits.
+TEST_F(Program, AnEndingSignalClosesAnOpenBoxOrMenuAndEndsWithTheStateSaved) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool menu;  // a pop-up menu (else a warning box)
+    };
+    const Case cases[] = {
+        {"SIGTERM, warning box", SIGTERM, false},
+        {"SIGINT, warning box", SIGINT, false},
+        {"SIGHUP, pop-up menu", SIGHUP, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sigset_t ending, previous;
+        sigemptyset(&ending);
+        sigaddset(&ending, k.signal);
+        ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &ending, &previous), 0);
+        const int signals = signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+        ASSERT_GE(signals, 0);
+        // The kit's own box and menu, on the scripted windows.
+        platform::setMessageBoxHost(&KitMessageBox::instance());
+        setPopupMenuHost(nullptr);
+
+        start();
+        const std::string statePath = program->host().statePath();
+        ASSERT_FALSE(statePath.empty());
+        std::remove(statePath.c_str());
+        standalone::watchEndingSignals(*program, signals);
+        auto [c, main] = find("Tobrace");
+        ASSERT_NE(c, nullptr);
+
+        // The windows of the box or menu: neither the main window nor the editor's.
+        const unsigned long mainId = main->id;
+        const auto modalWindows = [c = c, mainId] {
+            std::vector<unsigned long> ids;
+            for (const auto& r : c->windows())
+                if (!r->destroyed && r->id != mainId && r->options.parent != mainId)
+                    ids.push_back(r->id);
+            return ids;
+        };
+        // The modal rounds wait on the connection: the first wait with the box or menu up sends
+        // the signal; a box still up long after it is closed by hand, and the test fails.
+        bool sent = false;
+        bool heldOn = false;
+        std::chrono::steady_clock::time_point sentAt;
+        c->whenWaiting = [&](int) {
+            if (!sent) {
+                if (modalWindows().empty()) return;
+                sent = true;
+                sentAt = std::chrono::steady_clock::now();
+                pthread_kill(pthread_self(), k.signal);
+                return;
+            }
+            if (std::chrono::steady_clock::now() - sentAt < std::chrono::seconds(30)) return;
+            heldOn = true;
+            for (const unsigned long id : modalWindows()) {
+                c->post(id, key(0, 0, VKEY_ESCAPE));
+                WindowEvent close;
+                close.type = WindowEventType::Close;
+                c->post(id, close);
+            }
+        };
+        if (k.menu) {
+            c->deliver(main->id, key('o', platform::kWindowAlt));  // opens the Options menu
+        } else {
+            Alerts::instance().add("Tobrace", "A warning nobody reads");
+        }
+        const int code = program->run();
+        c->whenWaiting = {};
+        EXPECT_TRUE(sent) << "no modal loop waited";
+        EXPECT_FALSE(heldOn) << "the box stayed up after the signal";
+        EXPECT_TRUE(program->exitRequested());
+        EXPECT_EQ(code, standalone::kExitOk);
+        EXPECT_FALSE(testsupport::readFile(statePath).empty());
+        EXPECT_EQ(program->dialog(), nullptr);
+
+        standalone::unwatchEndingSignals(*program, signals);
+        program.reset();
+        ::close(signals);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        setPopupMenuHost(&popups);
+        platform::setMessageBoxHost(&boxes);
+        Alerts::instance().clear();
+    }
 }
 
 TEST_F(Program, StartFailuresSayWhyAndAnswerTheirExitCodes) {

@@ -32,7 +32,8 @@ constexpr const char* kCaption = "Qorvane Tobrace";
 
 std::vector<PortListEntry> rows(std::initializer_list<std::pair<const char*, bool>> list) {
     std::vector<PortListEntry> out;
-    for (const auto& [name, open] : list) out.push_back({name, open});
+    for (const auto& [name, open] : list)
+        out.push_back({name, open, static_cast<std::int32_t>(out.size())});
     return out;
 }
 
@@ -80,6 +81,31 @@ TEST_F(PortSyncTest, StartOpensTheSavedDefaultsOfEachDirection) {
     EXPECT_EQ(ports->clientNames[0], "Qorvane Tobrace client");
     EXPECT_EQ(ports->clientNames[1], "Qorvane Tobrace client");
     EXPECT_EQ(ports->clientNames[2], "RtMidi Input Client");
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// The system lists the program's own ports too; ticking one would feed its output into its own
+// input. They are left out of both lists, rows keep the system's positions, and neither a saved
+// default nor a request opens one.
+TEST_F(PortSyncTest, TheProgramsOwnPortsAreNeitherListedNorOpened) {
+    midi.setSources({"A", "Own out", "B"});
+    midi.setDestinations({"Own in", "Y"});
+    setStoredDefaults(R"({"inputs":["Own out","B"],"outputs":["Own in"]})");
+    host = makeHost();
+    ports->ownNames = {"Own out", "Own in"};
+    ASSERT_EQ(host->init(), standalone::StartResult::Running);
+    EXPECT_EQ(host->portList(true), (std::vector<PortListEntry>{{"A", false, 0}, {"B", true, 2}}));
+    EXPECT_EQ(host->portList(false), (std::vector<PortListEntry>{{"Y", false, 1}}));
+    EXPECT_EQ(midi.openCount("Own out"), 0);
+    EXPECT_EQ(midi.openCount("Own in"), 0);
+
+    // A row's system position opens its port; an own port's position opens nothing.
+    ASSERT_TRUE(host->requestPort(false, 1, "Y", true));
+    ASSERT_TRUE(host->requestPort(true, 1, "Own out", true));
+    advance(1);
+    EXPECT_EQ(midi.openCount("Y"), 1);
+    EXPECT_EQ(midi.openCount("Own out"), 0);
+    EXPECT_EQ(host->portList(false), (std::vector<PortListEntry>{{"Y", true, 1}}));
     EXPECT_TRUE(takeAlerts().empty());
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,10 @@ public:
                                                std::string* errorText) override;
     std::unique_ptr<platform::MidiOut> createOut(const std::string& clientName,
                                                  std::string* errorText) override;
+    bool isOwnPort(const std::string& systemName) const override {
+        std::lock_guard guard(state->lock);
+        return state->ownNames.count(systemName) > 0;
+    }
 
     // Shared state: the factory object itself moves into the host.
     struct State {
@@ -136,6 +141,7 @@ public:
         bool noSystem = false;    // every creation fails, as without an ALSA sequencer
         int failInputsFrom = -1;  // creations of inputs from this count on fail (-1: none)
         int inputsCreated = 0;
+        std::set<std::string> ownNames;  // system names that are the program's own ports
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
@@ -318,6 +324,6 @@ inline void HostTest::advance(std::uint64_t ms) {
 
 namespace standalone {
 inline void PrintTo(const PortListEntry& entry, std::ostream* out) {
-    *out << '{' << entry.name << (entry.open ? ", open}" : ", closed}");
+    *out << '{' << entry.name << (entry.open ? ", open" : ", closed") << ", " << entry.index << '}';
 }
 }  // namespace standalone

@@ -235,7 +235,13 @@ TEST(VST3WrapParams, NumberTextsIgnoreTheLocale) {
     EXPECT_NEAR(valueOf(wrap.wrap, kLevel, u" 0.75 units"), 0.75, 1e-6);
     EXPECT_NEAR(valueOf(wrap.wrap, kCtrl, u"127"), 1.0, 1e-9);
     EXPECT_NEAR(valueOf(wrap.wrap, kProg, u"2"), 0.5, 1e-9);
-    EXPECT_EQ(valueOf(wrap.wrap, kLevel, u"nothing"), 0.0);
+    // A text that is no number stands for no value: the host keeps the one it has.
+    for (const char16_t* none : {u"nothing", u"", u"k", u"inf", u"nan", u"1e999"}) {
+        std::u16string copy = none;
+        double value = -1.0;
+        EXPECT_EQ(wrap->getParamValueByString(kLevel, copy.data(), value), kResultFalse);
+        EXPECT_EQ(value, -1.0);
+    }
 }
 
 TEST(VST3WrapParams, PseudoParametersSendTheirMessageOnceOnTheCallingThread) {

@@ -284,9 +284,7 @@ TEST(QorEdPreferences, TypedThrottleIsReadAsANumberHeldInItsRange) {
     };
     const Case cases[] = {
         {"250,7", 250},  // the comma is a decimal point; the integer part is kept
-        {"9000", 5000}, {"0", 1},  {"abc", 1},     {"1e999", 1},
-        {"2k5", 2500},  {"-7", 1}, {"1k7e308", 1},  // infinite after the k reads 0
-        {" 42 ms", 42},
+        {"9000", 5000}, {"0", 1}, {"2k5", 2500}, {"-7", 1}, {" 42 ms", 42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -298,6 +296,15 @@ TEST(QorEdPreferences, TypedThrottleIsReadAsANumberHeldInItsRange) {
         EXPECT_TRUE(QorEdPeer::preferenceDirtyBit(ed, n));
         product.idleCycle();
         EXPECT_EQ(shown->getValue(), float(c.stored));
+        EXPECT_FALSE(QorEdPeer::preferenceDirtyBit(ed, n));
+    }
+    // No number (none at all, or one out of range, infinite after the k) leaves the setting.
+    for (const char* typed :
+         {"abc", "", "1e999", "1k7e308", "-", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(typed ? typed : "(none)");
+        prefs.setIntValue("Sysex Throttle", 300);
+        ed.setParameterFromText(tag, typed);
+        EXPECT_EQ(prefs.getIntValue("Sysex Throttle"), 300);
         EXPECT_FALSE(QorEdPeer::preferenceDirtyBit(ed, n));
     }
 }
@@ -386,8 +393,10 @@ TEST(QorEdPreferences, RealSettingsCarryTheirPositionByTheScalingLaw) {
         float position;
     };
     const Case cases[] = {
-        {"3k", 12.0, 1.0f},  {"-1,5", -1.5, 0.4375f}, {"nan", 0.0, 0.5f},
-        {"-inf", 0.0, 0.5f}, {"abc", 0.0, 0.5f},      {"-40", -12.0, 0.0f},
+        {"3k", 12.0, 1.0f},      {"-1,5", -1.5, 0.4375f},
+        {"nan", -1.5, 0.4375f},  // no number: kept
+        {"-inf", -1.5, 0.4375f}, {"abc", -1.5, 0.4375f},
+        {"-40", -12.0, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -436,13 +445,24 @@ TEST(QorEdParameterText, TypedTextOfADeviceParameterIsATypedNumber) {
     };
     const Case cases[] = {
         {kSemitone, "7", 7},     {kSemitone, "1,5e1", 15}, {kSemitone, "99", 24},
-        {kLevel, "0,25", 0.25f}, {kLevel, "1k7e308", 0},   {kLevel, "nan", 0},
+        {kLevel, "0,25", 0.25f}, {kLevel, "0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ed.setParameterFromText(c.tag, c.typed);
         EXPECT_FLOAT_EQ(product.plug->normalizedToPlain(c.tag, product.plug->getParameter(c.tag)),
                         c.plain);
+    }
+    // A text that is no number leaves the value as it is and goes nowhere.
+    ed.setParameterFromText(kLevel, "0,5");
+    for (const char* typed :
+         {"abc", "", "nan", "-inf", "1k7e308", "k", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(typed ? typed : "(none)");
+        product.host.clear();
+        ed.setParameterFromText(kLevel, typed);
+        EXPECT_FLOAT_EQ(product.plug->normalizedToPlain(kLevel, product.plug->getParameter(kLevel)),
+                        0.5f);
+        EXPECT_TRUE(automations(product.host).empty());
     }
 }
 

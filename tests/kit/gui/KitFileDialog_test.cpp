@@ -2,6 +2,7 @@
 
 #include "kit/gui/CFrame.h"
 #include "kit/vst2/AEffect.h"
+#include "platform/ModalEnd.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
@@ -298,6 +299,35 @@ TEST_F(KitFileDialogWindowTest, EscapeCancelAndTooLongAnswersAreCancels) {
         EXPECT_FALSE(overran) << c.name;
         EXPECT_EQ(result.outcome, FileChooserOutcome::Cancelled) << c.name;
     }
+}
+
+// A program that has to end (a signal came while the dialog was up) does not wait for the user:
+// the dialog ends at its next round as a cancel, whatever was typed.
+TEST_F(KitFileDialogWindowTest, AProgramThatHasToEndEndsTheDialogAsACancel) {
+    bool ending = false;
+    onConnection = [this, &ending](platform::ScriptedConnection& c) {
+        auto rounds = std::make_shared<int>(0);
+        c.whenWaiting = [this, &c, &ending, rounds](int) {
+            const unsigned long dialog = c.windows().back()->id;
+            if (++*rounds == 1) {
+                for (const auto& e : typing("kept.syx")) c.post(dialog, e);
+                ending = true;
+                return;
+            }
+            // Still up long after: the test fails, and the dialog is closed by hand.
+            if (*rounds < 300) return;
+            overran = true;
+            platform::WindowEvent close;
+            close.type = platform::WindowEventType::Close;
+            c.post(dialog, close);
+        };
+    };
+    platform::setModalEndCheck([&ending] { return ending; });
+    const auto result = KitFileDialog().choose(request(FileChooserMode::Save, dir.path()), nullptr);
+    platform::setModalEndCheck({});
+    EXPECT_FALSE(overran);
+    EXPECT_EQ(result.outcome, FileChooserOutcome::Cancelled);
+    EXPECT_TRUE(result.path.empty());
 }
 
 TEST_F(KitFileDialogWindowTest, OnAFrameTheDialogIsTransientForItsWindow) {

@@ -88,19 +88,15 @@ TEST_F(RackTypedEntry, ChannelsDelaysAndNotesBecomeTheirPlainValues) {
         {kPart1DelayOffset + part3, "1000", 117},
         {kPart1DelayOffset + part3, "-20", 0},
         {kPart1DelayOffset + part3, "9999", 127},
-        {kPart1DelayOffset + part3, "delay", 0},
         // Key ranges 21-108.
-        {kPart1KeyRangeLo + part3, "C-1", 21},
         {kPart1KeyRangeLo + part3, "B6", 107},
         {kPart1KeyRangeHi + part3, "G9", 108},
         {kPart1KeyRangeHi + part3, "Db3", 61},
-        {kPart1KeyRangeHi + part3, "H3", 21},
         {kPart1KeyRangeLo + part3, "E#3", 65},
         // Layer keys: thresholds 21-108, breakpoints 0-129.
         {kLayer1KbdLoThresh + layer2, "A0", 33},
         {kLayer1KbdHiThresh + layer2, "C9", 108},
         {kLayer1Filt1Breakpoint + layer2, "G9", 127},
-        {kLayer1Filt2Breakpoint + layer2, "H3", 0},
         {kLayer1RoloffKey + layer2, "129", 129},
         // Other columns take the typed number.
         {kPart1Vol + part3, "100", 100},
@@ -109,6 +105,35 @@ TEST_F(RackTypedEntry, ChannelsDelaysAndNotesBecomeTheirPlainValues) {
         SCOPED_TRACE(std::to_string(c.tag) + " " + c.text);
         editor->setParameterFromText(c.tag, c.text);
         EXPECT_EQ(plain(c.tag), c.plain);
+    }
+}
+
+// A text that stands for nothing where a number, a note or a channel is wanted leaves the value
+// as it is, and nothing goes to the device.
+TEST_F(RackTypedEntry, TextThatStandsForNothingLeavesTheValueAndSendsNothing) {
+    constexpr std::int32_t part3 = 2 * 50;
+    constexpr std::int32_t layer2 = 112;
+    const std::int32_t tags[] = {
+        kPart1MIDIChan + part3,
+        kKeyboardChan,
+        kSysStakChan,
+        kPart1DelayOffset + part3,
+        kPart1KeyRangeLo + part3,
+        kLayer1KbdLoThresh + layer2,
+        kLayer1Filt2Breakpoint + layer2,
+        kPart1Vol + part3,
+        kSysFineTune,
+    };
+    for (const std::int32_t tag : tags) {
+        editor->setParameterFromText(tag, "60");  // a value above the lowest
+        const float before = plain(tag);
+        plug->takeDirtyParam(tag);
+        for (const char* text : {"abc", "", "H3", "C-1", "-", static_cast<const char*>(nullptr)}) {
+            SCOPED_TRACE(std::to_string(tag) + " " + (text ? text : "(none)"));
+            editor->setParameterFromText(tag, text);
+            EXPECT_EQ(plain(tag), before);
+            EXPECT_FALSE(plug->isParamDirty(tag));
+        }
     }
 }
 

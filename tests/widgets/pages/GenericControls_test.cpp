@@ -156,6 +156,24 @@ TEST_F(CTextTest, ReturnSetsTheParameterFromTheTypedTextThroughTheEditor) {
     EXPECT_EQ(gestures.back(), "endEdit " + std::to_string(qoredtest::kLevel));
 }
 
+// Text that is no number changes nothing and sends nothing; the field shows the editor's text of
+// the value again, not what was typed.
+TEST_F(CTextTest, ReturnWithTextThatIsNoNumberKeepsTheValueAndShowsItsText) {
+    rig.product.plug->setParameter(qoredtest::kLevel, 0.5f);
+    text->setValue(0.5f);
+    rig.clearHost();
+    click(kLButton | kDoubleClick);
+    key(0, "a");
+    key(0, "b");
+    key(0, "c");
+    key(VKEY_RETURN);
+    EXPECT_FALSE(text->isEntryFieldOpen());
+    EXPECT_FLOAT_EQ(rig.product.plug->getParameter(qoredtest::kLevel), 0.5f);
+    EXPECT_EQ(std::string(text->getText()), editorText());
+    for (const std::string& call : rig.gestures(true))
+        EXPECT_NE(call.rfind("automate", 0), 0u) << call;
+}
+
 TEST_F(CTextTest, LeavingWithoutReturnShowsTheEditorsTextAgain) {
     const float before = rig.product.plug->getParameter(qoredtest::kLevel);
     click(kLButton | kDoubleClick);

@@ -615,6 +615,24 @@ TEST_F(CTTTextEntry, ChangedReturnGoesThroughTheEditor) {
     EXPECT_TRUE(listener.changes.empty()) << "the editor, not the listener, takes the text";
 }
 
+// A typed text that is no number changes nothing and sends nothing; the field shows the value
+// it has again, not the typed text.
+TEST_F(CTTTextEntry, ReturnWithTextThatIsNoNumberKeepsTheValueAndShowsIt) {
+    for (const char* typed : {"abc", ""}) {
+        SCOPED_TRACE(typed);
+        doubleClick(first);
+        ASSERT_TRUE(first->isEntryFieldOpen());
+        type(typed);
+        key(VKEY_RETURN);
+        EXPECT_FALSE(first->isEntryFieldOpen());
+        EXPECT_FLOAT_EQ(plugValue(qoredtest::kSemitone), semitoneBefore);
+        EXPECT_FLOAT_EQ(first->getValue(), semitoneBefore);
+        EXPECT_STREQ(first->getText(), "12 ");
+        for (const std::string& call : rig.gestures(true))
+            EXPECT_NE(call.rfind("automate", 0), 0u) << call;
+    }
+}
+
 TEST_F(CTTTextEntry, WithoutAnEditorTheListenerHearsOfTheChange) {
     loose->setText("1:23 Init");
     doubleClick(loose);

@@ -50,17 +50,15 @@ TEST_F(KeyboardTypedEntry, ChannelsAndNotesBecomeTheirPlainValues) {
         {kKeyboardChan, "1", 0},
         {kKeyboardChan, "Base", 16},
         {kKeyboardChan, "16", 15},
-        {kKeyboardChan, "stak", 0},  // the rack's word is no channel here
+        {kKeyboardChan, "stak", 15},  // the rack's word is no channel here: nothing changes
         // The base channel 1-16, kept to the range.
         {kSysBaseChan, "17", 15},
         {kSysBaseChan, "0", 0},
         {kSysBaseChan, "5", 4},
         // Layer keys: thresholds 21-108, breakpoints and the roll-off key 0-129.
-        {keyboardLayer(1, kLayer1KbdLoThresh), "C-1", 21},
         {keyboardLayer(4, kLayer1KbdLoThresh), "A0", 33},
         {keyboardLayer(16, kLayer1KbdLoThresh + 1), "C9", 108},
         {keyboardLayer(1, kLayer1Filt1Breakpoint), "G9", 127},
-        {keyboardLayer(7, kLayer1Filt1Breakpoint + 6), "H3", 0},
         {keyboardLayer(2, kLayer1RoloffKey), "129", 129},
     };
     for (const Case& c : cases) {
@@ -74,11 +72,35 @@ TEST_F(KeyboardTypedEntry, ChannelsAndNotesBecomeTheirPlainValues) {
          {keyboardLayer(3, kLayer1Vol), keyboardLayer(3, 466 + 31), std::int32_t(kSysFineTune)}) {
         SCOPED_TRACE(tag);
         for (const char* text : {"C3", "20"}) {
+            plug->setParameterPlain(tag, plug->getParameterMin(tag), false);
             editor->QorEd::setParameterFromText(tag, text);
             const float framework = plain(tag);
             plug->setParameterPlain(tag, plug->getParameterMin(tag), false);
             editor->setParameterFromText(tag, text);
             EXPECT_EQ(plain(tag), framework) << text;
+        }
+    }
+}
+
+// A text that stands for nothing where a number, a note or a channel is wanted leaves the value
+// as it is, and nothing goes to the device.
+TEST_F(KeyboardTypedEntry, TextThatStandsForNothingLeavesTheValueAndSendsNothing) {
+    const std::int32_t tags[] = {kKeyboardChan,
+                                 kSysBaseChan,
+                                 keyboardLayer(1, kLayer1KbdLoThresh),
+                                 keyboardLayer(7, kLayer1Filt1Breakpoint + 6),
+                                 keyboardLayer(3, kLayer1Vol),
+                                 kSysFineTune};
+    for (const std::int32_t tag : tags) {
+        editor->setParameterFromText(tag, "60");  // a value above the lowest
+        const float before = plain(tag);
+        plug->takeDirtyParam(tag);
+        for (const char* text :
+             {"abc", "", "H3", "C-1", "stak", static_cast<const char*>(nullptr)}) {
+            SCOPED_TRACE(std::to_string(tag) + " " + (text ? text : "(none)"));
+            editor->setParameterFromText(tag, text);
+            EXPECT_EQ(plain(tag), before);
+            EXPECT_FALSE(plug->isParamDirty(tag));
         }
     }
 }
