@@ -343,7 +343,10 @@ void VGEditor::registerViews(CCView* first) {
             registerControl(wrapper.get(), tagged->getTag());
             ownedWrappers.push_back(std::move(wrapper));
         }
-        if (auto* container = dynamic_cast<iCGinterface*>(view))
+        // A table's rows and cells are the table's: it gives them their values.
+        if (auto* container = dynamic_cast<iCGinterface*>(view);
+            container &&
+            !(view->isContainer() && static_cast<CViewContainer*>(view)->hasPrivateChildren()))
             registerViews(container->getFirstView());
     }
 }

@@ -25,6 +25,8 @@ void CViewContainer::adopt(CView* view) {
 }
 
 void CViewContainer::noteTreeChanged() {
+    for (const CView* v = this; v; v = v->getParentView())
+        if (v->isContainer() && static_cast<const CViewContainer*>(v)->childrenPrivate_) return;
     // The frame is its own parent frame; a container not in a frame (yet) counts for itself.
     CViewContainer* root = getFrame();
     ++(root ? root : this)->treeGeneration_;

@@ -97,6 +97,11 @@ public:
     // (the frame's count is the one that means something): whoever keeps pointers to views of the
     // tree compares it with the count it saw to know whether those may be gone.
     std::uint64_t getTreeGeneration() const { return treeGeneration_; }
+    // A container that makes, lays out and drives its children itself (a table's rows and
+    // cells): views coming and going below it are not counted in the generation, and whoever
+    // indexes the controls of the tree leaves them out.
+    void setChildrenPrivate(bool isPrivate) { childrenPrivate_ = isPrivate; }
+    bool hasPrivateChildren() const { return childrenPrivate_; }
 
 protected:
     // A child shifted into this container's space.
@@ -124,4 +129,5 @@ private:
     void noteTreeChanged();
 
     std::uint64_t treeGeneration_ = 0;
+    bool childrenPrivate_ = false;
 };

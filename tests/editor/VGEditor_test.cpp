@@ -362,6 +362,40 @@ TEST(VGEditor, TheTagIndexFollowsControlsAddedAndRemovedAfterTheBuild) {
     EXPECT_EQ(wrapper->getWrappedControl(), static_cast<iControl*>(page));
 }
 
+// A table makes, lays out and fills its rows and cells itself: they stay out of the index, and
+// rows coming and going (as the table scrolls) do not make the editor walk its tree again.
+TEST(VGEditor, ViewsOfAContainerWithPrivateChildrenAreLeftOut) {
+    Fixture f;
+    CGViewContainer* table = nullptr;
+    f.editor->build = [&](CFrame* frame) {
+        f.scene.build(frame);
+        table = new CGViewContainer(CRect(0, 0, 100, 100), frame);
+        table->setChildrenPrivate(true);
+        table->addView(new Lit(CRect(0, 0, 5, 5), 5));  // there at the build
+        frame->addView(table);
+    };
+    f.open();
+    CFrame* frame = f.editor->getFrame();
+    const std::int32_t count = f.editor->getControlCount();
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(f.editor->findNextControlIndex(5, 1), -1);
+
+    const std::uint64_t generation = frame->getTreeGeneration();
+    auto* row = new CGViewContainer(CRect(0, 0, 100, 10), frame);
+    table->addView(row);
+    row->addView(new Lit(CRect(0, 0, 5, 5), 5));  // a cell of a row
+    table->removeView(row, true);
+    table->addView(new Lit(CRect(0, 0, 5, 5), 12));
+    EXPECT_EQ(frame->getTreeGeneration(), generation);
+    EXPECT_EQ(f.editor->getControlCount(), count);
+    EXPECT_EQ(f.editor->findNextControlIndex(12, -1), -1);
+
+    // Outside the table every change counts, however deep.
+    f.scene.page->addView(new Lit(CRect(0, 0, 5, 5), 12));
+    EXPECT_EQ(frame->getTreeGeneration(), generation + 1);
+    EXPECT_EQ(f.editor->findNextControlIndex(12, -1), 4);  // after d, inside the page
+}
+
 TEST(VGEditor, SetParameterBeforeOpenAndAfterCloseTouchesNothing) {
     Fixture f;
     f.editor->setParameter(5, 0.5f);  // no frame yet
