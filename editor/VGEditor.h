@@ -94,8 +94,9 @@ public:
     virtual void buildFromXmlText(const char* text, std::size_t length);
 
     virtual void finishBuild();
-    // Appends every control of the container (depth first through iCGinterface containers) to
-    // the tag index; iControl views get a wrapper the editor owns.
+    // Appends every control of the container (depth first through iCGinterface containers, but
+    // not below one whose children are private) to the tag index; iControl views get a wrapper
+    // the editor owns.
     virtual void registerViews(CCView* firstChild);
     virtual void resetControlIndex();
     // Registered control `index`; out of range: the frame's direct child at that position when
