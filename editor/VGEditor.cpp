@@ -1,5 +1,6 @@
 #include "editor/VGEditor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -318,25 +319,37 @@ void VGEditor::finishBuild() {
     if (CFrame* f = frame) {
         auto* walkable = dynamic_cast<iCGinterface*>(f);
         registerViews(walkable ? walkable->getFirstView() : f->getFirstChild());
+        indexedFrame = f;
+        indexedGeneration = f->getTreeGeneration();
     }
     reapplyHighlights();
+}
+
+void VGEditor::registerControl(CControl* control, std::int32_t tag) {
+    tagPositions[tag].push_back(std::int32_t(controls.size()));
+    controls.push_back(control);
+    controlTags.push_back(tag);
 }
 
 void VGEditor::registerViews(CCView* first) {
     for (CCView* node = first; node; node = node->pNext) {
         CView* view = node->pView;
         if (!view) continue;
-        if (auto* control = dynamic_cast<CControl*>(view)) {
-            controls.push_back(control);
-            controlTags.push_back(control->getTag());
-        }
+        if (auto* control = dynamic_cast<CControl*>(view))
+            registerControl(control, control->getTag());
         if (auto* tagged = dynamic_cast<iControl*>(view)) {
-            auto wrapper = std::make_unique<iControlWrapper>(tagged);
-            controls.push_back(wrapper.get());
-            controlTags.push_back(tagged->getTag());
+            std::unique_ptr<iControlWrapper> wrapper;
+            if (const auto kept = reusableWrappers.find(tagged); kept != reusableWrappers.end())
+                wrapper = std::move(kept->second);
+            else
+                wrapper = std::make_unique<iControlWrapper>(tagged);
+            registerControl(wrapper.get(), tagged->getTag());
             ownedWrappers.push_back(std::move(wrapper));
         }
-        if (auto* container = dynamic_cast<iCGinterface*>(view))
+        // A table's rows and cells are the table's: it gives them their values.
+        if (auto* container = dynamic_cast<iCGinterface*>(view);
+            container &&
+            !(view->isContainer() && static_cast<CViewContainer*>(view)->hasPrivateChildren()))
             registerViews(container->getFirstView());
     }
 }
@@ -344,25 +357,50 @@ void VGEditor::registerViews(CCView* first) {
 void VGEditor::resetControlIndex() {
     controls.clear();
     controlTags.clear();
+    tagPositions.clear();
     ownedWrappers.clear();
+    indexedFrame = nullptr;
+}
+
+void VGEditor::refreshControlIndex() {
+    CFrame* f = frame;
+    if (!f || f != indexedFrame || f->getTreeGeneration() == indexedGeneration) return;
+    // The old pointers are not followed: any of them may be gone.
+    for (auto& wrapper : ownedWrappers) {
+        const iControl* wrapped = wrapper->getWrappedControl();
+        reusableWrappers.emplace(wrapped, std::move(wrapper));
+    }
+    ownedWrappers.clear();
+    controls.clear();
+    controlTags.clear();
+    tagPositions.clear();
+    auto* walkable = dynamic_cast<iCGinterface*>(f);
+    registerViews(walkable ? walkable->getFirstView() : f->getFirstChild());
+    reusableWrappers.clear();
+    indexedGeneration = f->getTreeGeneration();
 }
 
 CControl* VGEditor::getControl(std::int32_t index) {
     if (!frame || index < 0) return nullptr;
+    refreshControlIndex();
     if (std::size_t(index) < controls.size()) return controls[std::size_t(index)];
     return dynamic_cast<CControl*>(frame->getView(index));
 }
 
 std::int32_t VGEditor::getControlTag(std::int32_t index) {
+    refreshControlIndex();
     if (index < 0 || std::size_t(index) >= controlTags.size()) return -1;
     return controlTags[std::size_t(index)];
 }
 
 std::int32_t VGEditor::findNextControlIndex(std::int32_t tag, std::int32_t after) {
-    const std::int64_t start = after < -1 ? 0 : std::int64_t(after) + 1;
-    for (std::int64_t i = start; i < std::int64_t(controlTags.size()); ++i)
-        if (controlTags[std::size_t(i)] == tag) return std::int32_t(i);
-    return -1;
+    refreshControlIndex();
+    const auto found = tagPositions.find(tag);
+    if (found == tagPositions.end()) return -1;
+    const std::vector<std::int32_t>& positions = found->second;
+    const auto next =
+        after < 0 ? positions.begin() : std::upper_bound(positions.begin(), positions.end(), after);
+    return next == positions.end() ? -1 : *next;
 }
 
 float VGEditor::getTagValue(std::int32_t tag) {
@@ -371,12 +409,18 @@ float VGEditor::getTagValue(std::int32_t tag) {
 }
 
 std::int32_t VGEditor::getControlCount() {
+    refreshControlIndex();
     return std::int32_t(controls.size());
 }
 
 void VGEditor::rebuildTagIndex() {
+    refreshControlIndex();
     controlTags.resize(controls.size());
-    for (std::size_t i = 0; i < controls.size(); ++i) controlTags[i] = controls[i]->getTag();
+    tagPositions.clear();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        controlTags[i] = controls[i]->getTag();
+        tagPositions[controlTags[i]].push_back(std::int32_t(i));
+    }
 }
 
 CView* VGEditor::createControl(const char*, const CRect&, CControlListener*, std::int32_t, CFrame*,

@@ -3,6 +3,11 @@
 // the XML layout resource, keeps an index from control tag to the controls that carry it, draws
 // per-tag highlight frames, and forwards parameter queries to the plug-in object.
 //
+// The tag index: the registered controls in the order of the tree walk, and for each tag the
+// positions of its controls in that order. A view added to or removed from the frame's tree after
+// the build (a page or menu made again at run time) makes the next look-up walk the tree again,
+// so the index never hands out a control that is gone and finds one that came.
+//
 // One editor lives as long as its plug-in object; the frame exists only while it is open.
 // Internal uses of the operations below go through the virtual call, so an override changes
 // every caller.
@@ -11,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/EditorGlobals.h"
@@ -25,6 +31,7 @@ class CBitmap;
 class ParamNameRegistry;
 struct CCView;
 struct XmlNode;
+class iControl;
 class iControlWrapper;
 
 class VGEditor : public AEffGUIEditor, public CControlListener, public iVSTFrameCallbackInterface {
@@ -87,8 +94,9 @@ public:
     virtual void buildFromXmlText(const char* text, std::size_t length);
 
     virtual void finishBuild();
-    // Appends every control of the container (depth first through iCGinterface containers) to
-    // the tag index; iControl views get a wrapper the editor owns.
+    // Appends every control of the container (depth first through iCGinterface containers, but
+    // not below one whose children are private) to the tag index; iControl views get a wrapper
+    // the editor owns.
     virtual void registerViews(CCView* firstChild);
     virtual void resetControlIndex();
     // Registered control `index`; out of range: the frame's direct child at that position when
@@ -145,4 +153,21 @@ protected:
     bool platformFlag = false;
     bool layoutOpen = false;
     const ParamNameRegistry* tagNames;
+
+private:
+    // Walks the tree again when views were added to or removed from the frame since the index
+    // was made (by finishBuild or an earlier refresh); nothing while no index is kept for the
+    // frame.
+    void refreshControlIndex();
+    // Appends a control to the index.
+    void registerControl(CControl* control, std::int32_t tag);
+
+    // Tag -> positions of its controls in `controls`, ascending.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> tagPositions;
+    // The frame the index was made for, and its tree generation then.
+    const CFrame* indexedFrame = nullptr;
+    std::uint64_t indexedGeneration = 0;
+    // While the tree is walked again: the wrappers of the last walk, so a view that stays keeps
+    // its wrapper (a caller may hold it).
+    std::unordered_map<const iControl*, std::unique_ptr<iControlWrapper>> reusableWrappers;
 };

@@ -22,4 +22,8 @@ bool PortRequestQueue::pop(PortRequest& request) {
     return true;
 }
 
+bool PortRequestQueue::waiting() const {
+    return head_.load(std::memory_order_relaxed) != tail_.load(std::memory_order_acquire);
+}
+
 }  // namespace standalone

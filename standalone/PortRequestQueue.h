@@ -26,6 +26,8 @@ public:
     bool push(const PortRequest& request);
     // Consumer only. The oldest request; false when none is waiting.
     bool pop(PortRequest& request);
+    // Consumer only. Whether a request is waiting (pop would answer true).
+    bool waiting() const;
 
 private:
     std::array<PortRequest, kSlots> slots_;

@@ -207,6 +207,7 @@ StartResult StandaloneMIDI::init() {
     }
     syncPorts(true);
     syncPorts(false);
+    lastPortPoll_ = 0;  // the clock's time starts now: its first look is kPortPollMs away
 
     if (startClock_ && !startClockThread()) {
         showError("Error: could not start MIDI thread.");
@@ -299,8 +300,12 @@ void StandaloneMIDI::clockThreadMain() {
 }
 
 void StandaloneMIDI::tick(std::uint64_t elapsedMs) {
-    const bool inputsChanged = syncPorts(true);
-    const bool outputsChanged = syncPorts(false);
+    // A clock that went back (a test's) starts the interval again.
+    const bool pollDue = elapsedMs < lastPortPoll_ || elapsedMs - lastPortPoll_ >= kPortPollMs;
+    if (pollDue) lastPortPoll_ = elapsedMs;
+    // A click in the dialog is answered at the next tick, not at the next look.
+    const bool inputsChanged = (pollDue || inputRequests.waiting()) && syncPorts(true);
+    const bool outputsChanged = (pollDue || outputRequests.waiting()) && syncPorts(false);
     if (inputsChanged || outputsChanged) notifyPortsChanged();
 
     // 44.1 samples a millisecond, truncated; in integers, so no count is ever off by rounding.

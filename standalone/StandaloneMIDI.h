@@ -5,7 +5,8 @@
 // audio: the sample count handed to the plug (44.1 per millisecond) is its clock.
 //
 // Threads. The main thread runs init, shutdown, the window and the dialogs. The clock thread runs
-// tick: it synchronises the port lists, reads the inputs and calls the plug. The plug sends its
+// tick: it synchronises the port lists (every kPortPollMs, and at once for a waiting request),
+// reads the inputs and calls the plug. The plug sends its
 // outgoing events through the host callback from the clock thread, its SysEx sender thread or the
 // main thread. The dialog reaches the clock thread through the two request queues only; the clock
 // thread tells the main loop about port list changes with a flag and a wake of portsChangedFd(),
@@ -85,6 +86,10 @@ class StandaloneMIDI {
 public:
     // Samples per millisecond of clock time.
     static constexpr double kSamplesPerMs = 44.1;
+    // How often the clock looks at the system's port lists, in milliseconds of its time. Listing
+    // the ports asks the MIDI system (ALSA or JACK) about every port it has, far too much work to
+    // do every millisecond; a port that comes or goes is noticed within this time.
+    static constexpr std::uint64_t kPortPollMs = 250;
     // Caption of the alert when the plug cannot be made (the product's caption needs the plug).
     static constexpr const char* kNoPlugCaption = "Standalone MIDI Application";
 
@@ -123,9 +128,10 @@ public:
     void closePorts();
 
     // The clock's work for `elapsedMs` milliseconds since the clock started: synchronise both
-    // directions, raise the ports-changed notification, and when the frame count moved, hand the
-    // plug the input events and the new sample count. The clock thread calls it; tests call it
-    // with a clock of their own (with startClock off).
+    // directions when kPortPollMs have passed since the last look (init's counts as one at 0) or
+    // when the dialog's requests of a direction wait, raise the ports-changed notification, and
+    // when the frame count moved, hand the plug the input events and the new sample count. The
+    // clock thread calls it; tests call it with a clock of their own (with startClock off).
     void tick(std::uint64_t elapsedMs);
 
     // ---- The plug ---------------------------------------------------------------------------
@@ -239,6 +245,7 @@ private:
     VstMidiEvent midiRecord_{};
     VstMidiSysexEvent sysexRecord_{};
     std::uint64_t lastFrames_ = 0;
+    std::uint64_t lastPortPoll_ = 0;  // clock time of the last look at the port lists
     std::atomic<std::uint64_t> droppedInput_{0};
 
     std::thread clock_;

@@ -32,6 +32,9 @@ nTable::nTable(const CRect& size, CFrame* frame, std::int32_t tag,
       maxRowCount(std::max(0, maxRows)),
       canAddRows(addRows),
       selectionMode(mode) {
+    // The rows and their cells are the table's own: it lays them out and gives them their
+    // values; the editor's tag index does not reach them.
+    setChildrenPrivate(true);
     if (selectionMode != 0) selectedRows.assign(std::size_t(maxRowCount), false);
     if (canAddRows)
         insertMarker = new nTableInsert(

@@ -24,6 +24,14 @@ void CViewContainer::adopt(CView* view) {
     }
 }
 
+void CViewContainer::noteTreeChanged() {
+    for (const CView* v = this; v; v = v->getParentView())
+        if (v->isContainer() && static_cast<const CViewContainer*>(v)->childrenPrivate_) return;
+    // The frame is its own parent frame; a container not in a frame (yet) counts for itself.
+    CViewContainer* root = getFrame();
+    ++(root ? root : this)->treeGeneration_;
+}
+
 bool CViewContainer::addView(CView* view) {
     return addView(view, nullptr);
 }
@@ -54,6 +62,7 @@ bool CViewContainer::addView(CView* view, CView* before) {
         tail_ = node;
     }
     adopt(view);
+    noteTreeChanged();
     view->attached(this);
     view->setDirty(true);
     view->invalid();
@@ -72,6 +81,7 @@ bool CViewContainer::removeView(CView* view, bool withForget) {
         else
             tail_ = n->pPrevious;
         delete n;
+        noteTreeChanged();
         if (mouseDownView_ == view) mouseDownView_ = nullptr;
         if (dragView_ == view) dragView_ = nullptr;
         view->invalid();

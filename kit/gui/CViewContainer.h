@@ -7,6 +7,7 @@
 // on no child answers 2. Wheel steps and drags go to the child under the point. Points are passed
 // on shifted by the container's top-left corner.
 
+#include <cstdint>
 #include <memory>
 
 #include "kit/gui/CView.h"
@@ -92,6 +93,16 @@ public:
     // Forgets a press holder (it is being removed or the press was taken away).
     void clearMouseDownView() { mouseDownView_ = nullptr; }
 
+    // How many times a view was added to or removed from the tree this container is the root of
+    // (the frame's count is the one that means something): whoever keeps pointers to views of the
+    // tree compares it with the count it saw to know whether those may be gone.
+    std::uint64_t getTreeGeneration() const { return treeGeneration_; }
+    // A container that makes, lays out and drives its children itself (a table's rows and
+    // cells): views coming and going below it are not counted in the generation, and whoever
+    // indexes the controls of the tree leaves them out.
+    void setChildrenPrivate(bool isPrivate) { childrenPrivate_ = isPrivate; }
+    bool hasPrivateChildren() const { return childrenPrivate_; }
+
 protected:
     // A child shifted into this container's space.
     CPoint toChild(const CPoint& where) const { return {where.x - size.left, where.y - size.top}; }
@@ -112,4 +123,11 @@ protected:
     CView* mouseDownView_ = nullptr;
     CView* dragView_ = nullptr;                     // the child the current drag is over
     std::unique_ptr<COffscreenContext> offscreen_;  // offscreen mode's picture, or null
+
+private:
+    // A child of this container was added or removed: the root of its tree counts it.
+    void noteTreeChanged();
+
+    std::uint64_t treeGeneration_ = 0;
+    bool childrenPrivate_ = false;
 };

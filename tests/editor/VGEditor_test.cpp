@@ -293,6 +293,110 @@ TEST(VGEditor, SetParameterDrivesEveryControlOfTheTagAndGetTagValueReadsTheFirst
     EXPECT_EQ(f.editor->findNextControlIndex(7, -1), -1);
 }
 
+// A control that notes in a shared log when it takes a value.
+struct Logged : Lit {
+    Logged(const CRect& r, std::int32_t tag, std::vector<std::string>& log, std::string name)
+        : Lit(r, tag), log(log), name(std::move(name)) {}
+    std::vector<std::string>& log;
+    std::string name;
+    void setValue(float v) override {
+        log.push_back(name);
+        Lit::setValue(v);
+    }
+};
+
+// Pages and menus are made again while the editor is open: the index follows the tree, and a
+// control that went is never touched again (the sanitizers see any use of it).
+TEST(VGEditor, TheTagIndexFollowsControlsAddedAndRemovedAfterTheBuild) {
+    Fixture f;
+    std::vector<std::string> log;
+    f.editor->build = [&](CFrame* frame) {
+        f.scene.build(frame);
+        // Three of tag 5 before the page's own control, in tree order: first, mid, last.
+        frame->addView(new Logged(CRect(0, 0, 5, 5), 5, log, "first"), f.scene.a);
+        f.scene.page->addView(new Logged(CRect(0, 0, 5, 5), 5, log, "inPage"));
+        frame->addView(new Logged(CRect(0, 0, 5, 5), 5, log, "last"));
+    };
+    f.open();
+    CFrame* frame = f.editor->getFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto walk = [&](std::int32_t tag) {
+        std::vector<std::int32_t> at;
+        for (std::int32_t i = f.editor->findNextControlIndex(tag, -1); i >= 0;
+             i = f.editor->findNextControlIndex(tag, i))
+            at.push_back(i);
+        return at;
+    };
+    // 0 first, 1 a, 2 b, 3 page wrapper, 4 d, 5 inPage, 6 c, 7 both, 8 both's wrapper, 9 last.
+    EXPECT_EQ(walk(5), (std::vector<std::int32_t>{0, 1, 2, 5, 9}));
+    f.editor->setParameter(5, 0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "inPage", "last"}));
+
+    // Added after the build, into a container inside the tree: found in its tree place.
+    auto* added = new Logged(CRect(0, 0, 5, 5), 5, log, "added");
+    f.scene.box->addView(added, f.scene.c);
+    // Removed (and deleted): b, a direct child, and the page with d and inPage inside it.
+    frame->removeView(f.scene.b, true);
+    f.scene.box->removeView(f.scene.page, true);
+    log.clear();
+    f.editor->setParameter(5, 0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "added", "last"}));
+    EXPECT_FLOAT_EQ(added->getValue(), 0.25f);
+    EXPECT_FLOAT_EQ(f.scene.a->getValue(), 0.25f);
+    // 0 first, 1 a, 2 added, 3 c, 4 both, 5 both's wrapper, 6 last.
+    EXPECT_EQ(f.editor->getControlCount(), 7);
+    EXPECT_EQ(walk(5), (std::vector<std::int32_t>{0, 1, 2, 6}));
+    EXPECT_EQ(walk(8), std::vector<std::int32_t>{});
+    EXPECT_EQ(walk(9), std::vector<std::int32_t>{});
+    EXPECT_EQ(f.editor->getControl(2), added);
+    EXPECT_EQ(f.editor->getControlTag(3), 7);
+    EXPECT_FLOAT_EQ(f.editor->getTagValue(8), -1.0f);
+
+    // A page made again: found, with a new wrapper; both's wrapper stays the one it was.
+    auto* bothWrapper = f.editor->getControl(5);
+    auto* page = new Page(CRect(0, 0, 50, 50), frame, 9);
+    frame->addView(page);
+    EXPECT_EQ(walk(9), std::vector<std::int32_t>{7});
+    EXPECT_EQ(f.editor->getControl(5), bothWrapper);
+    auto* wrapper = dynamic_cast<iControlWrapper*>(f.editor->getControl(7));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->getWrappedControl(), static_cast<iControl*>(page));
+}
+
+// A table makes, lays out and fills its rows and cells itself: they stay out of the index, and
+// rows coming and going (as the table scrolls) do not make the editor walk its tree again.
+TEST(VGEditor, ViewsOfAContainerWithPrivateChildrenAreLeftOut) {
+    Fixture f;
+    CGViewContainer* table = nullptr;
+    f.editor->build = [&](CFrame* frame) {
+        f.scene.build(frame);
+        table = new CGViewContainer(CRect(0, 0, 100, 100), frame);
+        table->setChildrenPrivate(true);
+        table->addView(new Lit(CRect(0, 0, 5, 5), 5));  // there at the build
+        frame->addView(table);
+    };
+    f.open();
+    CFrame* frame = f.editor->getFrame();
+    const std::int32_t count = f.editor->getControlCount();
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(f.editor->findNextControlIndex(5, 1), -1);
+
+    const std::uint64_t generation = frame->getTreeGeneration();
+    auto* row = new CGViewContainer(CRect(0, 0, 100, 10), frame);
+    table->addView(row);
+    row->addView(new Lit(CRect(0, 0, 5, 5), 5));  // a cell of a row
+    table->removeView(row, true);
+    table->addView(new Lit(CRect(0, 0, 5, 5), 12));
+    EXPECT_EQ(frame->getTreeGeneration(), generation);
+    EXPECT_EQ(f.editor->getControlCount(), count);
+    EXPECT_EQ(f.editor->findNextControlIndex(12, -1), -1);
+
+    // Outside the table every change counts, however deep.
+    f.scene.page->addView(new Lit(CRect(0, 0, 5, 5), 12));
+    EXPECT_EQ(frame->getTreeGeneration(), generation + 1);
+    EXPECT_EQ(f.editor->findNextControlIndex(12, -1), 4);  // after d, inside the page
+}
+
 TEST(VGEditor, SetParameterBeforeOpenAndAfterCloseTouchesNothing) {
     Fixture f;
     f.editor->setParameter(5, 0.5f);  // no frame yet

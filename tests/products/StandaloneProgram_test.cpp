@@ -334,7 +334,7 @@ TEST_F(Program, MidiSetupListsThePortsAndATickQueuesARequestThatTheNextTickAppli
 
     // A port that appears while the dialog is open joins the list without reopening it.
     midi.setDestinations({"Synth in", "New in"});
-    program->host().tick(2);
+    program->host().tick(1 + standalone::StandaloneMIDI::kPortPollMs);  // its next look
     ASSERT_TRUE(runUntil([&] { return outputs->entries().size() == 2; }));
     EXPECT_EQ(outputs->entries()[1].name, "New in");
 }

@@ -125,7 +125,7 @@ TEST_F(PortSyncTest, UnpluggingTheMiddleInputDeletesOnlyItsObject) {
     EXPECT_FALSE(host->takePortsChanged());
 
     midi.setSources({"A", "C"});
-    advance(1);
+    advancePastPortPoll();
     EXPECT_EQ(host->portList(true), rows({{"A", true}, {"C", true}}));
     EXPECT_TRUE(host->takePortsChanged());
     EXPECT_FALSE(host->takePortsChanged());
@@ -151,7 +151,7 @@ TEST_F(PortSyncTest, PortsThatComeLaterAreListedAndTheMainLoopIsWoken) {
 
     midi.setDestinations({"Y"});
     setStoredDefaults(R"({"outputs":["Y"]})");
-    advance(1);
+    advancePastPortPoll();
     EXPECT_EQ(::poll(&watch, 1, 0), 1);
     EXPECT_TRUE(host->takePortsChanged());
     EXPECT_EQ(::poll(&watch, 1, 0), 0);
@@ -194,15 +194,15 @@ TEST_F(PortSyncTest, APortObjectThatCannotBeMadeEndsTheWalkAndIsTriedAgainLater)
     ports->failInputsFrom = 2;  // the first object and port 1's, then none
     ASSERT_EQ(host->init(), StartResult::Running);
     EXPECT_EQ(host->portList(true), rows({{"A", false}, {"B", false}}));
-    advance(5);
-    // Said once, not every millisecond.
+    for (int look = 0; look < 3; ++look) advancePastPortPoll();
+    // Said once, not at every look.
     EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{kCaption, "Fake MIDI: no MIDI system."}}));
 
     {
         std::lock_guard guard(ports->lock);
         ports->failInputsFrom = -1;
     }
-    advance(1);
+    advancePastPortPoll();
     EXPECT_EQ(host->portList(true), rows({{"A", false}, {"B", false}, {"C", false}}));
 }
 
@@ -219,6 +219,56 @@ TEST_F(PortSyncTest, WithoutAMidiSystemTheHostRunsWithoutPortsAndSaysSoOnce) {
     std::uint64_t before = record.samples;
     advance(10);
     EXPECT_EQ(record.samples - before, 441u);  // the plug's clock runs on
+}
+
+// The clock looks at the port lists every kPortPollMs: in between, a tick lists nothing.
+TEST_F(PortSyncTest, TicksLookAtThePortListsOncePerIntervalAndTheClockRunsEveryTick) {
+    constexpr std::uint64_t kPoll = StandaloneMIDI::kPortPollMs;
+    midi.setSources({"A", "B"});
+    midi.setDestinations({"Y"});
+    setStoredDefaults(R"({"inputs":["A"]})");
+    start();
+    const int before = midi.listings();
+    advance(kPoll - 1);
+    EXPECT_EQ(midi.listings(), before) << "a look before the interval passed";
+    advance(1);
+    EXPECT_EQ(midi.listings(), before + 2) << "one listing per direction";
+    advance(9 * kPoll);
+    EXPECT_EQ(midi.listings(), before + 20);
+    // The plug's clock and the inputs are served at every tick all the same.
+    EXPECT_EQ(record.steps.size(), 10 * kPoll);
+    ASSERT_TRUE(midi.deliver("A", {0x90, 0x40, 0x7F}));
+    advance(1);
+    ASSERT_EQ(record.events.size(), 1u);
+    EXPECT_EQ(record.events[0].port, 0);
+}
+
+TEST_F(PortSyncTest, PortsThatComeAndGoAreNoticedAtTheNextLook) {
+    constexpr std::uint64_t kPoll = StandaloneMIDI::kPortPollMs;
+    midi.setSources({"A"});
+    setStoredDefaults(R"({"inputs":["B"]})");
+    start();
+    ASSERT_EQ(host->portList(true), rows({{"A", false}}));
+
+    midi.setSources({"A", "B"});
+    advance(kPoll - 1);
+    EXPECT_EQ(host->portList(true), rows({{"A", false}}));
+    EXPECT_FALSE(host->takePortsChanged());
+    advance(1);
+    EXPECT_EQ(host->portList(true), rows({{"A", false}, {"B", true}}));  // a default: opened
+    EXPECT_TRUE(host->takePortsChanged());
+
+    midi.setSources({"B"});
+    advancePastPortPoll();
+    EXPECT_EQ(host->portList(true), rows({{"B", true}}));
+    EXPECT_TRUE(host->takePortsChanged());
+    EXPECT_EQ(midi.openCount("B"), 1);
+
+    // A click in the dialog does not wait for the next look.
+    ASSERT_TRUE(host->requestPort(true, 0, "B", false));
+    advance(1);
+    EXPECT_EQ(midi.openCount("B"), 0);
+    EXPECT_EQ(host->portList(true), rows({{"B", false}}));
 }
 
 // ---- Requests and saved defaults ---------------------------------------------------------------

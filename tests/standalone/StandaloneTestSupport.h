@@ -182,6 +182,8 @@ protected:
     void setStoredDefaults(const std::string& text);
     // Ticks the host on by `ms` milliseconds of its clock.
     void advance(std::uint64_t ms);
+    // Ticks the host on until it has looked at the system's port lists (once, at least).
+    void advancePastPortPoll() { advance(standalone::StandaloneMIDI::kPortPollMs); }
 
     testsupport::IsolatedHome home;
     testsupport::FakeMidiSystem midi;

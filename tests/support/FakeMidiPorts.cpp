@@ -25,6 +25,7 @@ public:
         {
             std::lock_guard<std::mutex> hold(system_.lock_);
             takeFailureLocked();
+            ++system_.listings_;
             n = static_cast<unsigned>(listLocked().size());
         }
         errors_.deliver();
@@ -240,6 +241,11 @@ int FakeMidiSystem::openCount(const std::string& name) const {
     return static_cast<int>(std::count_if(ports_.begin(), ports_.end(), [&](const Port* port) {
         return port->targetLocked() == name;
     }));
+}
+
+int FakeMidiSystem::listings() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return listings_;
 }
 
 int FakeMidiSystem::openOutputsLocked(const std::string& name) const {

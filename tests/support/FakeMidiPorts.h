@@ -45,6 +45,9 @@ public:
     std::vector<MidiBytes> sent(const std::string& destination) const;
     // How many ports of this system have the source or destination open now.
     int openCount(const std::string& name) const;
+    // How many times a port object asked for the length of a port list (getPortCount): what
+    // listing the system's ports costs is counted in these.
+    int listings() const;
 
 private:
     class Port;
@@ -58,6 +61,7 @@ private:
     std::set<std::string> held_;
     std::optional<std::pair<platform::MidiErrorType, std::string>> nextFailure_;
     std::vector<std::pair<std::string, MidiBytes>> sent_;
+    int listings_ = 0;
     std::vector<In*> inputs_;
     std::vector<Port*> ports_;
 };
