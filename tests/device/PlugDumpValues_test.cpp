@@ -13,6 +13,7 @@
 #include "device/DumpInsertFX.h"
 #include "device/LinkSysexContainer.h"
 #include "device/RackSysex.h"
+#include "support/DumpRoundTrip.h"
 
 namespace {
 
@@ -255,16 +256,10 @@ TEST_F(PlugTest, LinkContainersCarryTheLinksOfPartsAndLayers) {
 
 namespace roundtrip {
 
-// A plain value of `id` other than its default, picked from the id and `seed`.
-float otherPlain(Plug& plug, std::int32_t id, std::uint32_t seed) {
-    const float min = plug.getParameterMin(id), max = plug.getParameterMax(id);
-    const auto span = static_cast<std::uint32_t>(max - min) + 1;
-    const float original = plug.normalizedToPlain(id, plug.getParameterDefault(id));
-    const std::uint32_t pick = ((static_cast<std::uint32_t>(id) + seed) * 2654435761u) >> 9;
-    float plain = min + static_cast<float>(pick % span);
-    if (plain == original) plain = min + static_cast<float>((pick + 1) % span);
-    return plain;
-}
+using ::roundtrip::addEffectIds;
+using ::roundtrip::differences;
+using ::roundtrip::idRange;
+using ::roundtrip::otherPlain;
 
 // The insert effect of `fx`: the algorithm, the destination range, then a destination inside
 // the algorithm (which moves the range to what the device holds of it in the destination's
@@ -287,45 +282,6 @@ void fill(Plug& plug, const std::vector<std::int32_t>& ids, std::uint32_t seed) 
     for (const std::int32_t id : ids) setPlain(plug, id, otherPlain(plug, id, seed));
 }
 
-// Every id of `ids` whose value differs between the two models, with both plain values.
-std::string differences(Plug& expected, Plug& actual, const std::vector<std::int32_t>& ids) {
-    std::string out;
-    for (const std::int32_t id : ids) {
-        if (expected.getParameter(id) == actual.getParameter(id)) continue;
-        char name[64] = {};
-        expected.getParameterName(id, name, sizeof name);
-        out += std::to_string(id) + " " + name + ": " +
-               std::to_string(expected.getParameterPlain(id)) + " (" +
-               std::to_string(expected.getParameter(id)) + ") -> " +
-               std::to_string(actual.getParameterPlain(id)) + " (" +
-               std::to_string(actual.getParameter(id)) + ")\n";
-    }
-    return out;
-}
-
-std::vector<std::int32_t> idRange(std::int32_t first, std::int32_t last) {
-    std::vector<std::int32_t> ids;
-    for (std::int32_t id = first; id <= last; ++id) ids.push_back(id);
-    return ids;
-}
-
-// The effect's ids a dump carries with `algorithm`: all but the generic parameters past its
-// count (and, with no algorithm, none of the effect's).
-std::vector<std::int32_t> effectIds(const InsertFXIds& fx, int algorithm) {
-    std::vector<std::int32_t> ids{fx.modSource, fx.modDest,      fx.modSourceMin, fx.modSourceMax,
-                                  fx.chorusMix, fx.reverbAmount, fx.inputMix,     fx.algorithm};
-    if (algorithm < 0) return {fx.algorithm};
-    ids.push_back(fx.modDestMin);
-    ids.push_back(fx.modDestMax);
-    for (std::int32_t j = 0; j < getInsertFXParamCount(algorithm); ++j) {
-        // "Guitar Amp" keeps parameters 0 and 10 in the same slot (and none in slot 4): the
-        // slot holds parameter 10, and the reader gives it to parameter 0.
-        if (algorithm == 35 && (j == 0 || j == 10)) continue;
-        ids.push_back(fx.firstParameter + j);
-    }
-    return ids;
-}
-
 DumpMessage parsed(const SysexBytes& message) {
     DumpMessage dump;
     EXPECT_EQ(parseDumpMessage(message.data(), message.size(), dump), DumpMessageError::None);
@@ -340,6 +296,15 @@ constexpr InsertFXIds kSoundFX{kSFXModSource,    kSFXModDest,       kSFXModSourc
                                kSFXModSourceMax, kSFXModDestMin,    kSFXModDestMax,
                                kSFXChorusMix,    kSFXReverbAmt,     kSFXInsertInputMix,
                                kSFXInsertFXAlgo, kSFXInsertFXParam1};
+
+// The performance effect's plain fields at other values, then the effect itself.
+void fillPerformanceEffect(Plug& plug, int algorithm, std::uint32_t seed) {
+    fill(plug,
+         {kFXModSource, kFXModSourceMin, kFXModSourceMax, kFXInsertChorusMix, kFXInsertReverbAmt,
+          kFXInsertInputMix},
+         seed);
+    fillEffect(plug, kPerformanceFX, algorithm, seed);
+}
 
 bool isEffectId(const InsertFXIds& fx, std::int32_t id) {
     return (id >= fx.modSource && id <= fx.modDestMax) || id == fx.chorusMix ||
@@ -378,18 +343,13 @@ TEST_F(PlugTest, EveryPerformanceValueComesBackThroughThePerformanceDump) {
     for (int algorithm = 0; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
         const auto seed = static_cast<std::uint32_t>(7 + algorithm);
         roundtrip::fill(*sent, plainIds, seed);
-        roundtrip::fill(*sent,
-                        {kFXModSource, kFXModSourceMin, kFXModSourceMax, kFXInsertChorusMix,
-                         kFXInsertReverbAmt, kFXInsertInputMix},
-                        seed);
-        roundtrip::fillEffect(*sent, roundtrip::kPerformanceFX, algorithm, seed);
+        roundtrip::fillPerformanceEffect(*sent, algorithm, seed);
         SysexBytes message;
         sent->buildPerformanceDump(message);
         const DumpMessage dump = roundtrip::parsed(message);
         ASSERT_TRUE(received->parsePerformanceDump(dump.body.data(), dump.body.size()));
         std::vector<std::int32_t> ids = plainIds;
-        for (const std::int32_t id : roundtrip::effectIds(roundtrip::kPerformanceFX, algorithm))
-            ids.push_back(id);
+        roundtrip::addEffectIds(ids, roundtrip::kPerformanceFX, algorithm);
         const std::string d = roundtrip::differences(*sent, *received, ids);
         if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
     }
@@ -408,11 +368,7 @@ TEST_F(PlugTest, EveryDrumKitValueComesBackThroughTheDrumKitDump) {
     for (int algorithm = 0; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
         const auto seed = static_cast<std::uint32_t>(11 + algorithm);
         roundtrip::fill(*sent, plainIds, seed);
-        roundtrip::fill(*sent,
-                        {kFXModSource, kFXModSourceMin, kFXModSourceMax, kFXInsertChorusMix,
-                         kFXInsertReverbAmt, kFXInsertInputMix},
-                        seed);
-        roundtrip::fillEffect(*sent, roundtrip::kPerformanceFX, algorithm, seed);
+        roundtrip::fillPerformanceEffect(*sent, algorithm, seed);
         // A stored kit, played by the insert control part, with a key on the insert bus.
         setPlain(*sent, kDrumKitDumpUseBankProg, 1);
         setPlain(*sent, kDrumKitDumpBank, 3);
@@ -430,8 +386,7 @@ TEST_F(PlugTest, EveryDrumKitValueComesBackThroughTheDrumKitDump) {
         const DumpMessage dump = roundtrip::parsed(message);
         ASSERT_TRUE(received->parseDrumKitDump(dump.body.data(), dump.body.size(), 0));
         std::vector<std::int32_t> ids = plainIds;
-        for (const std::int32_t id : roundtrip::effectIds(roundtrip::kPerformanceFX, algorithm))
-            ids.push_back(id);
+        roundtrip::addEffectIds(ids, roundtrip::kPerformanceFX, algorithm);
         const std::string d = roundtrip::differences(*sent, *received, ids);
         if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
     }
@@ -461,8 +416,7 @@ TEST_F(PlugTest, EverySoundValueComesBackThroughTheSoundDump) {
         ASSERT_TRUE(received->parseSoundDump(dump.body.data(), dump.body.size()));
         std::vector<std::int32_t> ids = plainIds;
         ids.push_back(kSoundNumLayers);
-        for (const std::int32_t id : roundtrip::effectIds(roundtrip::kSoundFX, algorithm))
-            ids.push_back(id);
+        roundtrip::addEffectIds(ids, roundtrip::kSoundFX, algorithm);
         const std::string d = roundtrip::differences(*sent, *received, ids);
         if (!d.empty()) failures += "algorithm " + std::to_string(algorithm) + ":\n" + d;
     }
