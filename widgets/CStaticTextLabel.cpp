@@ -159,12 +159,23 @@ bool QorTextLabel::isDirty() const {
     return pending.load(std::memory_order_acquire) != nullptr || CStaticTextLabel::isDirty();
 }
 
-void QorTextLabel::draw(CDrawContext* context) {
+void QorTextLabel::takePendingText() {
     if (std::string* taken = pending.exchange(nullptr, std::memory_order_acq_rel)) {
         text = std::move(*taken);
         delete taken;
     }
+}
+
+void QorTextLabel::setDirty(bool value) {
+    if (!value && !drawing_) takePendingText();
+    CStaticTextLabel::setDirty(value);
+}
+
+void QorTextLabel::draw(CDrawContext* context) {
+    takePendingText();
+    drawing_ = true;
     drawLabel(context);
+    drawing_ = false;
 }
 
 CView* QorTextLabel::newCopy() const {

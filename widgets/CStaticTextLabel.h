@@ -108,12 +108,20 @@ public:
     // dirty while a text is pending, so no other thread writes the view's own dirty flag.
     void setText(const char* text);
     bool isDirty() const override;
+    // GUI thread: clearing the flag takes a pending text over too. A frame that found the label
+    // dirty has then asked for its area, and a label that is not drawn there (scrolled out of
+    // its table, say) does not stay dirty and have the frame look for it at every idle.
+    void setDirty(bool value = true) override;
     // Takes a pending text over, then draws as the base (also at zero size).
     void draw(CDrawContext* context) override;
     CView* newCopy() const override;
 
 private:
+    void takePendingText();
+
     std::atomic<std::string*> pending{nullptr};
+    // While the label draws: a text handed over meanwhile stays pending for the next draw.
+    bool drawing_ = false;
 };
 
 // Lines cut at each backslash (not drawn), 25 points apart from the top, drawn without the label

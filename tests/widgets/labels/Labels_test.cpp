@@ -206,6 +206,23 @@ TEST_F(QorTextLabelTest, ATextSetFromAnotherThreadIsDrawnAtTheFramesNextIdle) {
     EXPECT_FALSE(label->isDirty());
 }
 
+// A label the frame cannot show (here below its area; in the editors, a table row scrolled out
+// of sight) takes its text over when the walk has asked for its area, so it does not stay dirty
+// and have every later idle walk the tree again.
+TEST_F(QorTextLabelTest, ALabelOutOfSightTakesItsTextAndStopsTheWalks) {
+    CFrame frame(CRect(0, 0, 300, 100), nullptr, nullptr);
+    auto* label = new QorTextLabel(CRect(0, 200, 200, 230), "before", font_, 0, 15, kRed);
+    frame.addView(label);
+    for (int i = 0; i < 3; ++i) frame.idle();
+    label->setText("after");
+    for (int i = 0; i < 3; ++i) frame.idle();
+    EXPECT_EQ(label->getText(), "after");
+    EXPECT_FALSE(label->isDirty());
+    const std::uint64_t walks = frame.dirtyWalks();
+    for (int i = 0; i < 5; ++i) frame.idle();
+    EXPECT_EQ(frame.dirtyWalks(), walks) << "a label that is never drawn keeps the walks going";
+}
+
 using TextDisplayTest = LabelFixture;
 
 TEST(TextDisplayLines, TheTextIsCutAtEveryBackslash) {
