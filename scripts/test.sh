@@ -91,17 +91,24 @@ fuzz_targets=()
 while read -r target; do
   [[ -n "$target" ]] && fuzz_targets+=("$target")
 done <"$BUILD/fuzz/tests/fuzz/fuzz_targets.txt"
-running=0
+# Only the fuzzers' own processes are waited for: the services run in the background too.
+fuzz_pids=()
 for target in "${fuzz_targets[@]}"; do
   rm -f "$BUILD/logs/$target.status"
   fuzz_one "$target" &
-  running=$((running + 1))
-  if ((running >= JOBS)); then
-    wait -n || true
-    running=$((running - 1))
+  fuzz_pids+=($!)
+  if ((${#fuzz_pids[@]} >= JOBS)); then
+    wait -n "${fuzz_pids[@]}" || true
+    still=()
+    for pid in "${fuzz_pids[@]}"; do
+      kill -0 "$pid" 2>/dev/null && still+=("$pid")
+    done
+    fuzz_pids=("${still[@]}")
   fi
 done
-wait
+for pid in "${fuzz_pids[@]}"; do
+  wait "$pid" || true
+done
 for target in "${fuzz_targets[@]}"; do
   if [[ "$(cat "$BUILD/logs/$target.status" 2>/dev/null)" == 0 ]]; then
     echo "fuzz $target: ok"
