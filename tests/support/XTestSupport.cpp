@@ -154,6 +154,14 @@ std::vector<unsigned long> popupWindows(Display* display) {
     return out;
 }
 
+bool dismissPopups(Display* display) {
+    return waitUntil([&] {
+        if (popupWindows(display).empty()) return true;
+        xdotool({"key", "Escape"});
+        return false;
+    });
+}
+
 ScreenRect screenRectOf(Display* display, unsigned long window) {
     XWindowAttributes attributes{};
     if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||

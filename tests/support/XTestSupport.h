@@ -41,6 +41,9 @@ unsigned long findTopLevel(_XDisplay* display, const std::string& title);
 
 // The viewable override-redirect top-level windows (pop-up menus, drag images), bottom first.
 std::vector<unsigned long> popupWindows(_XDisplay* display);
+// Presses Escape until no pop-up window is left (within waitUntil's deadline); false when one
+// stays.
+bool dismissPopups(_XDisplay* display);
 
 struct ScreenRect {
     int x = 0;

@@ -461,19 +461,30 @@ TEST(OpenGLViewWindow, IsAControlOfItsOwnType) {
     EXPECT_TRUE(view.stopRendering()) << "nothing to stop";
 }
 
+// A frame with one control and a counting GL view on a scripted pacer, for the render thread's
+// cases.
+struct RenderThreadScene {
+    ScriptedGlScope scripted;
+    IdleEditor editor;
+    CFrame frame{CRect(0, 0, 300, 200), nullptr, &editor};
+    CControl* control = new CControl(CRect(0, 0, 10, 10));
+    std::shared_ptr<testsupport::ScriptedPacer> pacer =
+        std::make_shared<testsupport::ScriptedPacer>();
+    CountingGlView* view = new CountingGlView(kViewRect);
+
+    RenderThreadScene() {
+        frame.addView(control);
+        view->setPacer(pacer);
+        frame.addView(view);
+    }
+};
+
 // The render thread draws a frame only when one is owed: the first, one asked for, one after
 // any change counted since the last (a view marked dirty, a control's value written), an
 // exposure. Every other cycle only runs the editor's idle.
 TEST(OpenGLViewRenderThread, DrawsOnlyWhenSomethingChanged) {
-    ScriptedGlScope scripted;
-    IdleEditor editor;
-    CFrame frame(CRect(0, 0, 300, 200), nullptr, &editor);
-    auto* control = new CControl(CRect(0, 0, 10, 10));
-    frame.addView(control);
-    auto pacer = std::make_shared<testsupport::ScriptedPacer>();
-    auto* view = new CountingGlView(kViewRect);
-    view->setPacer(pacer);
-    frame.addView(view);
+    RenderThreadScene scene;
+    auto& [scripted, editor, frame, control, pacer, view] = scene;
     ASSERT_TRUE(view->contextReady);
 
     // Settled: frames stop, the idle goes on.
@@ -523,15 +534,8 @@ TEST(OpenGLViewRenderThread, DrawsOnlyWhenSomethingChanged) {
 // A window that cannot be seen (it or a window above it unmapped) gets no frame; the editor's
 // idle runs every 10 ms; once it shows again, one frame is drawn with what changed meanwhile.
 TEST(OpenGLViewRenderThread, DrawsNothingWhileHiddenButIdlesAtTheKitsPace) {
-    ScriptedGlScope scripted;
-    IdleEditor editor;
-    CFrame frame(CRect(0, 0, 300, 200), nullptr, &editor);
-    auto* control = new CControl(CRect(0, 0, 10, 10));
-    frame.addView(control);
-    auto pacer = std::make_shared<testsupport::ScriptedPacer>();
-    auto* view = new CountingGlView(kViewRect);
-    view->setPacer(pacer);
-    frame.addView(view);
+    RenderThreadScene scene;
+    auto& [scripted, editor, frame, control, pacer, view] = scene;
     ASSERT_TRUE(eventually([&] { return view->drawnUpTo(CView::changeCount()); }));
 
     ScriptedGl::Script hidden;

@@ -171,11 +171,7 @@ protected:
                 seen = true;
                 look(own, popups.front());
             }
-            xtest::waitUntil([&] {
-                if (xtest::popupWindows(own).empty()) return true;
-                xtest::xdotool({"key", "Escape"});
-                return false;
-            });
+            xtest::dismissPopups(own);
             XCloseDisplay(own);
             finished = true;
         });

@@ -280,11 +280,7 @@ TEST_P(KeyboardTablePointerX11, ADrumKeysSoundCellMenuOpensAtTheClick) {
                 menu = xtest::screenRectOf(own, popups.front());
                 xtest::writeScreenPng(own, area, shot);
             }
-            xtest::waitUntil([&] {
-                if (xtest::popupWindows(own).empty()) return true;
-                xtest::xdotool({"key", "Escape"});
-                return false;
-            });
+            xtest::dismissPopups(own);
             XCloseDisplay(own);
         }
         finished = true;
