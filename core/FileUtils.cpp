@@ -1,10 +1,5 @@
 #include "core/FileUtils.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -16,6 +11,7 @@
 #include <vector>
 
 #include "core/Alerts.h"
+#include "platform/Files.h"
 #include "platform/KnownFolders.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Resources.h"
@@ -51,7 +47,7 @@ FILE* fopenUtf8(const char* path, const char* mode) {
     if (!mode || std::strlen(mode) > kMaxModeChars) return nullptr;
     const std::string native = nativePath(path);
     if (native.empty()) return nullptr;
-    return std::fopen(native.c_str(), mode);
+    return platform::openFile(native, mode);
 }
 
 void queueFileAccessAlert(const char* path, bool writing) {
@@ -76,7 +72,7 @@ void openIfstreamUtf8(std::ifstream& stream, const char* path) {
         stream.setstate(std::ios::failbit);
         return;
     }
-    stream.open(native, std::ios::in | std::ios::binary);
+    stream.open(platform::fsPath(native), std::ios::in | std::ios::binary);
 }
 
 void openOfstreamUtf8(std::ofstream& stream, const char* path) {
@@ -85,35 +81,19 @@ void openOfstreamUtf8(std::ofstream& stream, const char* path) {
         stream.setstate(std::ios::failbit);
         return;
     }
-    stream.open(native, std::ios::out | std::ios::binary | std::ios::trunc);
+    stream.open(platform::fsPath(native), std::ios::out | std::ios::binary | std::ios::trunc);
 }
 
 WholeFileRead readWholeFile(const char* path, std::vector<std::uint8_t>& out,
                             std::size_t maxBytes) {
     const std::string native = nativePath(path);
     if (native.empty()) return WholeFileRead::Failed;
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? WholeFileRead::Missing : WholeFileRead::Failed;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    std::vector<std::uint8_t> data;
-    while (ok) {
-        std::uint8_t chunk[16384];
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        // Checked as it grows, so a file that grows while it is read is refused too.
-        if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
-            ok = false;
-            break;
-        }
-        data.insert(data.end(), chunk, chunk + n);
+    switch (platform::readRegularFile(native, out, maxBytes)) {
+        case platform::FileRead::Read: return WholeFileRead::Read;
+        case platform::FileRead::Missing: return WholeFileRead::Missing;
+        case platform::FileRead::Failed: break;
     }
-    ::close(fd);
-    if (!ok) return WholeFileRead::Failed;
-    out = std::move(data);
-    return WholeFileRead::Read;
+    return WholeFileRead::Failed;
 }
 
 bool writeFileReplacing(const char* path, const void* data, std::size_t size) {
@@ -141,8 +121,7 @@ std::string withSlash(std::string path) {
 enum class ExistingFiles { Overwrite, Keep };
 
 bool isRealFolder(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return platform::fileInfo(path, false).kind == platform::FileKind::Folder;
 }
 
 bool copyFileBytes(FILE* in, FILE* out) {
@@ -157,31 +136,26 @@ bool copyFileBytes(FILE* in, FILE* out) {
 void copyTree(const std::string& destination, const std::string& source, int depth,
               ExistingFiles existing) {
     if (depth > 64) return;  // deeper than any real folder tree; stops runaway recursion
-    DIR* dir = ::opendir(source.c_str());
-    if (!dir) return;
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
+    if (!platform::listFolder(source, names)) return;
+    std::erase_if(names, [](const std::string& name) { return name.empty() || name[0] == '.'; });
     const bool keep = existing == ExistingFiles::Keep;
     for (const std::string& name : names) {
         const std::string from = source + name;
         const std::string to = destination + name;
-        struct stat st {};
-        // lstat: a link is neither followed nor copied, so a link to a parent cannot loop and
-        // a link out of the tree cannot drag foreign files along.
-        if (::lstat(from.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
-        if (S_ISDIR(st.st_mode)) {
+        // Not followed: a link is neither followed nor copied, so a link to a parent cannot loop
+        // and a link out of the tree cannot drag foreign files along.
+        const platform::FileKind kind = platform::fileInfo(from, false).kind;
+        if (kind == platform::FileKind::Folder) {
             if (to.size() + 1 > platform::kMaxPathBytes) continue;
-            if (::mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) continue;
+            if (!platform::makeFolder(to)) continue;
             // Keeping the user's files also means writing only into real folders of theirs,
             // never through a link or into a file that carries a folder's name.
             if (keep && !isRealFolder(to)) continue;
             copyTree(to + "/", from + "/", depth + 1, existing);
-        } else if (S_ISREG(st.st_mode)) {
-            struct stat present {};
-            if (keep && ::lstat(to.c_str(), &present) == 0) continue;  // the user's own file
+        } else if (kind == platform::FileKind::Regular) {
+            // The user's own file (or link, or anything else of that name).
+            if (keep && platform::fileInfo(to, false).kind != platform::FileKind::Missing) continue;
             FILE* in = fopenWithAlert(from.c_str(), "rb");
             if (!in) continue;
             FILE* out = nullptr;
@@ -203,7 +177,7 @@ void copyTree(const std::string& destination, const std::string& source, int dep
             // A file this copy created but could not finish is removed rather than left half
             // written (it holds nothing of the user's).
             if (std::fclose(out) != 0 || !copied) {
-                if (keep) ::unlink(to.c_str());
+                if (keep) platform::removeFile(to);
             }
         }
     }

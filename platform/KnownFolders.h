@@ -1,5 +1,5 @@
 #pragma once
-// The user's folders and path spelling on Linux.
+// The user's folders and the spelling of paths.
 
 #include <string>
 #include <string_view>
@@ -9,24 +9,16 @@ namespace platform {
 // Longest path we hand to the file system, in bytes. Longer paths are refused, never cut.
 constexpr std::size_t kMaxPathBytes = 4095;
 
-// $HOME, else the password database's home folder; no trailing "/".
-std::string homeFolder();
-
-// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; always ends in "/".
-std::string configHome();
-
-// The user's documents folder, ending in "/": XDG_DOCUMENTS_DIR from
-// <config home>/user-dirs.dirs (read as data, never run), else ~/Documents.
+// The user's documents folder, ending in "/". Linux: XDG_DOCUMENTS_DIR from
+// <config home>/user-dirs.dirs (read as data, never run), else ~/Documents. Windows: the shell's
+// known Documents folder.
 std::string documentsFolder();
-
-// Reads XDG_DOCUMENTS_DIR out of the text of a user-dirs.dirs file. Accepts only the forms the
-// file format allows ("$HOME/..." or an absolute path, in double quotes); empty when absent.
-std::string parseDocumentsDir(std::string_view userDirsText, const std::string& home);
 
 // Creates the folder and every missing parent. True when the folder exists afterwards.
 bool createFolderChain(const std::string& path);
 
-// Turns a "\"-separated path as the products write it into a "/"-separated one.
+// Turns a "\"-separated path as the products write it into the system's spelling
+// ("/"-separated; Windows takes both separators).
 std::string toNativePath(std::string_view path);
 
 }  // namespace platform

@@ -1,15 +1,16 @@
 #pragma once
 // Replacing a file whole, so that a reader finds the old contents or the new, never a part.
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 
 namespace platform {
 
+// POSIX permission bits; Windows keeps the folder's access rules and ignores them.
+using FileMode = unsigned int;
+
 // The permission bits a new temporary file gets (before the umask): owner read and write.
-constexpr mode_t kPrivateFileMode = 0600;
+constexpr FileMode kPrivateFileMode = 0600;
 
 // A temporary file of the target "name" in its folder is called ".name.<pid>.<6 letters>.tmp":
 // hidden, with an extension no reader looks for, and naming the process that writes it, so a
@@ -36,12 +37,12 @@ enum class TemporaryKind {
 // (empty path, a path ending in "/", null data with a nonzero size, a write, flush or rename that
 // fails), with path left as it was and no temporary file left by this call. The folder itself is
 // not flushed.
-bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, mode_t mode);
+bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, FileMode mode);
 
 // The same, starting with a temporary file of the kind `first` (an unnamed one falls back to a
 // named one where the system does not allow it); `used`, when given, is set to the kind that was
 // written. Lets tests take the named path on any file system and see which path was taken.
-bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, mode_t mode,
+bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, FileMode mode,
                         TemporaryKind first, TemporaryKind* used);
 
 }  // namespace platform

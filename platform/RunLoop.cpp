@@ -1,14 +1,9 @@
 #include "platform/RunLoop.h"
 
-#include "platform/Clock.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <vector>
+
+#include "platform/Clock.h"
 
 namespace platform {
 
@@ -48,103 +43,6 @@ void TimerSet::runDue(std::mutex& lock, RunLoop::TimerId* running) {
         if (running) *running = 0;
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-
-EventLoop::EventLoop() { wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
-
-EventLoop::~EventLoop() {
-    if (wakeFd_ >= 0) ::close(wakeFd_);
-}
-
-void EventLoop::wake() {
-    if (wakeFd_ < 0) return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
-}
-
-RunLoop::TimerId EventLoop::addTimer(std::uint32_t periodMs, Callback callback) {
-    TimerId id;
-    {
-        std::lock_guard guard(lock_);
-        id = timers_.add(periodMs, std::move(callback));
-    }
-    wake();
-    return id;
-}
-
-void EventLoop::removeTimer(TimerId id) {
-    std::lock_guard guard(lock_);
-    timers_.remove(id);
-}
-
-bool EventLoop::watchFd(int fd, Callback onReadable) {
-    if (fd < 0) return false;
-    {
-        std::lock_guard guard(lock_);
-        fds_[fd] = std::move(onReadable);
-    }
-    wake();
-    return true;
-}
-
-void EventLoop::unwatchFd(int fd) {
-    std::lock_guard guard(lock_);
-    fds_.erase(fd);
-}
-
-bool EventLoop::runOnce(int maxWaitMs) {
-    std::vector<pollfd> polls;
-    int timeout;
-    {
-        std::lock_guard guard(lock_);
-        if (quit_) return false;
-        if (wakeFd_ >= 0) polls.push_back({wakeFd_, POLLIN, 0});
-        for (const auto& [fd, cb] : fds_) polls.push_back({fd, POLLIN, 0});
-        const std::int64_t next = timers_.msUntilNext();
-        timeout = maxWaitMs;
-        if (next >= 0 && (timeout < 0 || next < timeout)) timeout = static_cast<int>(next);
-    }
-    int n;
-    do {
-        n = ::poll(polls.data(), polls.size(), timeout);
-    } while (n < 0 && errno == EINTR);
-
-    for (const pollfd& p : polls) {
-        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        if (p.fd == wakeFd_) {
-            std::uint64_t value;
-            [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &value, sizeof value);
-            continue;
-        }
-        Callback cb;
-        {
-            std::lock_guard guard(lock_);
-            auto it = fds_.find(p.fd);
-            if (it == fds_.end()) continue;  // unwatched meanwhile
-            cb = it->second;
-        }
-        cb();
-    }
-    std::unique_lock guard(lock_);
-    timers_.runDue(lock_, nullptr);
-    return !quit_;
-}
-
-void EventLoop::run() {
-    while (runOnce(-1)) {
-    }
-}
-
-void EventLoop::quit() {
-    {
-        std::lock_guard guard(lock_);
-        quit_ = true;
-    }
-    wake();
-}
-
-// ---------------------------------------------------------------------------------------------
 
 TimerThread::TimerThread() : thread_([this] { loop(); }) {}
 

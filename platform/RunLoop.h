@@ -1,7 +1,7 @@
 #pragma once
 // Periodic timers delivered on a known thread. Two kinds now: the program's own loop, which
-// waits on file descriptors and timers on the thread that runs it, and a private timer thread
-// for a plug-in while the host offers no loop of its own.
+// waits on the system's waitable objects and timers on the thread that runs it, and a private
+// timer thread for a plug-in while the host offers no loop of its own.
 
 #include <condition_variable>
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include "platform/WakeEvent.h"
 
 namespace platform {
 
@@ -24,10 +26,11 @@ public:
     // After this returns the callback is not called again (unless removeTimer runs inside that
     // very callback, which then finishes normally).
     virtual void removeTimer(TimerId id) = 0;
-    // Calls onReadable on the loop's thread whenever fd has data (a window connection, a pipe).
-    // False when this loop cannot watch descriptors.
-    virtual bool watchFd(int fd, Callback onReadable) = 0;
-    virtual void unwatchFd(int fd) = 0;
+    // Calls onReadable on the loop's thread whenever fd is ready: a descriptor with data on
+    // Linux (a window connection, a pipe), a signalled handle on Windows. False when this loop
+    // cannot watch such objects.
+    virtual bool watchFd(WaitHandle fd, Callback onReadable) = 0;
+    virtual void unwatchFd(WaitHandle fd) = 0;
 };
 
 // Timer bookkeeping shared by the loops: due times in tickCountMs() milliseconds.
@@ -63,8 +66,8 @@ public:
     TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
     void removeTimer(TimerId id) override;
 
-    bool watchFd(int fd, Callback onReadable) override;
-    void unwatchFd(int fd) override;
+    bool watchFd(WaitHandle fd, Callback onReadable) override;
+    void unwatchFd(WaitHandle fd) override;
 
     // Waits up to maxWaitMs (-1: until something happens) for a descriptor or a due timer,
     // then runs what is ready. Answers false once quit() was called.
@@ -78,8 +81,8 @@ private:
 
     std::mutex lock_;
     TimerSet timers_;
-    std::map<int, Callback> fds_;
-    int wakeFd_ = -1;
+    std::map<WaitHandle, Callback> fds_;
+    WakeEvent wake_;
     bool quit_ = false;
 };
 
@@ -94,8 +97,8 @@ public:
     TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
     void removeTimer(TimerId id) override;
     // A timer thread runs timers only; no window lives on it.
-    bool watchFd(int, Callback) override { return false; }
-    void unwatchFd(int) override {}
+    bool watchFd(WaitHandle, Callback) override { return false; }
+    void unwatchFd(WaitHandle) override {}
     bool onTimerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:

@@ -1,7 +1,5 @@
 #include "platform/ScriptedWindow.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -155,13 +153,10 @@ void ScriptedWindow::giveBackFocus() {
 
 // ---- Connection ----------------------------------------------------------------------------
 
-ScriptedConnection::ScriptedConnection() {
-    eventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-}
+ScriptedConnection::ScriptedConnection() = default;
 
 ScriptedConnection::~ScriptedConnection() {
     for (auto& [id, window] : live_) window->connection_ = nullptr;
-    if (eventFd_ >= 0) ::close(eventFd_);
 }
 
 std::unique_ptr<Window> ScriptedConnection::createWindow(const WindowOptions& options) {
@@ -188,17 +183,9 @@ Window* ScriptedConnection::window(unsigned long id) const {
     return it == live_.end() ? nullptr : it->second;
 }
 
-void ScriptedConnection::signal() {
-    if (eventFd_ < 0) return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(eventFd_, &one, sizeof one);
-}
+void ScriptedConnection::signal() { wake_.raise(); }
 
-void ScriptedConnection::drain() {
-    if (eventFd_ < 0) return;
-    std::uint64_t value = 0;
-    [[maybe_unused]] const ssize_t n = ::read(eventFd_, &value, sizeof value);
-}
+void ScriptedConnection::drain() { wake_.take(); }
 
 void ScriptedConnection::post(unsigned long window, const WindowEvent& event) {
     queue_.emplace_back(window, event);

@@ -12,7 +12,7 @@
 // What a display would say on its own is posted too: show() of a hidden window posts an Expose
 // of the whole window, hide() of a shown one an Unmap, setRect() a Configure with the new rect.
 //
-// fd() is an eventfd, readable while posted events wait: a RunLoop watching it dispatches them
+// fd() is a wake event, ready while posted events wait: a RunLoop watching it dispatches them
 // as it would an X connection's. waitAndDispatch() never waits: when nothing is queued it calls
 // the test's whenWaiting hook (which may post the next event of a modal dialogue) once, then
 // delivers what is queued.
@@ -99,7 +99,7 @@ public:
     ScriptedConnection& operator=(const ScriptedConnection&) = delete;
 
     std::unique_ptr<Window> createWindow(const WindowOptions& options) override;
-    int fd() const override { return eventFd_; }
+    WaitHandle fd() const override { return wake_.handle(); }
     void dispatch() override;
     void waitAndDispatch(int timeoutMs) override;
     void flush() override { ++flushes; }
@@ -142,7 +142,7 @@ private:
     void drain();
     void forget(unsigned long id) { live_.erase(id); }
 
-    int eventFd_ = -1;
+    WakeEvent wake_;
     unsigned long nextId_ = 0x100001;
     std::vector<std::shared_ptr<ScriptedWindowRecord>> records_;
     std::map<unsigned long, ScriptedWindow*> live_;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WakeEvent.h"  // WaitHandle
+
 namespace platform {
 
 class RunLoop;
@@ -158,7 +160,7 @@ public:
     // after its own work (a frame from its idle timer); dispatch() is cheap when nothing waits.
     // When the window system goes away fd() answers -1 from then on: the watcher unwatches the
     // descriptor it had (which stays readable) and modal loops end.
-    virtual int fd() const = 0;
+    virtual WaitHandle fd() const = 0;
     virtual void dispatch() = 0;
     // Waits up to timeoutMs for an event (the modal loops), then delivers what came. Returns at
     // once when the connection is lost.

@@ -17,7 +17,34 @@ packages=(
   # against: FreeType, a font), and Ardour.
   juce-modules-source-data libfreetype-dev libjpeg-dev fonts-dejavu-core
   ardour
+  # The Windows deliverables: mingw-w64 cross compilers (posix threads), zlib built for them, Wine
+  # to run their tests (wine32 needs the i386 architecture), dpkg-dev for `apt-get source` of the
+  # libraries the Windows builds compile from Debian's sources.
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  binutils-mingw-w64-i686 libz-mingw-w64-dev wine wine64 wine32:i386 dpkg-dev
+  googletest
 )
+
+SUDO=""
+[[ $(id -u) -eq 0 ]] || SUDO="sudo"
+refresh=0
+
+# wine32 is an i386 package.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "deps: adding the i386 architecture (wine32)"
+  $SUDO dpkg --add-architecture i386
+  refresh=1
+fi
+
+# The Windows builds unpack Debian's own sources of cJSON, RtMidi, libpng: apt needs a deb-src
+# entry for Debian's main archive.
+if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "deps: adding a deb-src entry for Debian's main archive"
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$codename" "$codename" | $SUDO tee /etc/apt/sources.list.d/qorvane-deb-src.sources >/dev/null
+  refresh=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,12 +54,11 @@ done
 
 if ((${#missing[@]})); then
   echo "deps: installing ${missing[*]}"
-  SUDO=""
-  [[ $(id -u) -eq 0 ]] || SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   # jackd2 asks whether to enable realtime scheduling; answer it up front.
   echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update -qq
+  refresh=0
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
@@ -44,4 +70,9 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen >/dev/null
+fi
+
+# A deb-src entry added on a machine whose packages were all there still needs its index.
+if ((refresh)); then
+  $SUDO apt-get update -qq
 fi

@@ -1,8 +1,5 @@
 #include "standalone/StandaloneMIDI.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -137,14 +134,12 @@ StandaloneMIDI::StandaloneMIDI(const ProductDescription& product, Options option
       startClock_(options.startClock),
       inputs_(std::make_unique<Direction>()),
       outputs_(std::make_unique<Direction>()) {
-    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     currentHost.store(this);
 }
 
 StandaloneMIDI::~StandaloneMIDI() {
     shutdown();
     closePorts();
-    if (wakeFd_ >= 0) ::close(wakeFd_);
     StandaloneMIDI* self = this;
     currentHost.compare_exchange_strong(self, nullptr);
 }
@@ -325,17 +320,11 @@ void StandaloneMIDI::tick(std::uint64_t elapsedMs) {
 }
 
 void StandaloneMIDI::notifyPortsChanged() {
-    if (portsChanged_.testAndSet() == 0 && wakeFd_ >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
-    }
+    if (portsChanged_.testAndSet() == 0) portsWake_.raise();
 }
 
 bool StandaloneMIDI::takePortsChanged() {
-    if (wakeFd_ >= 0) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
-    }
+    portsWake_.take();
     return portsChanged_.testAndClear() == 1;
 }
 

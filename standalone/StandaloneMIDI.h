@@ -35,6 +35,7 @@
 #include "kit/vst2/AEffect.h"
 #include "platform/MidiPorts.h"
 #include "platform/SettingsStore.h"
+#include "platform/WakeEvent.h"
 #include "standalone/PortRequestQueue.h"
 #include "standalone/ProductDescription.h"
 
@@ -172,7 +173,7 @@ public:
 
     // ---- The ports-changed notification --------------------------------------------------------
     // A descriptor that becomes readable when a port list changed; the main loop watches it.
-    int portsChangedFd() const { return wakeFd_; }
+    platform::WaitHandle portsChangedFd() const { return portsWake_.handle(); }
     // Main loop: true when a port list changed since the last call (the descriptor is drained).
     bool takePortsChanged();
 
@@ -254,7 +255,7 @@ private:
     bool clockStop_ = false;
 
     AtomicFlag portsChanged_;
-    int wakeFd_ = -1;  // eventfd the main loop watches
+    platform::WakeEvent portsWake_;  // what the main loop watches
 };
 
 }  // namespace standalone

@@ -1,5 +1,6 @@
 #include "vst3/HostRunLoop.h"
 
+#include <climits>
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -223,8 +224,10 @@ void HostRunLoop::removeTimer(TimerId id) {
     impl_->hostCall({false, handler, nullptr, 0, -1});  // takes the adapter's reference
 }
 
-bool HostRunLoop::watchFd(int fd, Callback onReadable) {
-    if (!loop_ || fd < 0 || !onReadable) return false;
+bool HostRunLoop::watchFd(platform::WaitHandle handle, Callback onReadable) {
+    // The host's loop watches file descriptors.
+    if (!loop_ || handle < 0 || handle > INT_MAX || !onReadable) return false;
+    const int fd = static_cast<int>(handle);
     // A descriptor has one handler: a second watch replaces the first.
     unwatchFd(fd);
     auto* handler = new EventHandler(impl_, std::move(onReadable));
@@ -243,7 +246,9 @@ bool HostRunLoop::watchFd(int fd, Callback onReadable) {
     return true;
 }
 
-void HostRunLoop::unwatchFd(int fd) {
+void HostRunLoop::unwatchFd(platform::WaitHandle handle) {
+    if (handle < 0 || handle > INT_MAX) return;
+    const int fd = static_cast<int>(handle);
     EventHandler* handler = nullptr;
     {
         std::lock_guard guard(impl_->lock);

@@ -32,8 +32,8 @@ public:
     // 0 when the host refused the timer (known only when added on the UI thread).
     TimerId addTimer(std::uint32_t periodMs, Callback callback) override;
     void removeTimer(TimerId id) override;
-    bool watchFd(int fd, Callback onReadable) override;
-    void unwatchFd(int fd) override;
+    bool watchFd(platform::WaitHandle fd, Callback onReadable) override;
+    void unwatchFd(platform::WaitHandle fd) override;
 
     Linux::IRunLoop* hostLoop() const { return loop_; }
 

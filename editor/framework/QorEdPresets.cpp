@@ -5,7 +5,6 @@
 // Folder texts use "/" and end in one. Files are written through a temporary file and a rename,
 // so a preset or default file is never left half written.
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +25,7 @@
 #include "editor/FileSelectors.h"
 #include "editor/framework/QorEd.h"
 #include "kit/gui/COptionMenu.h"
+#include "platform/Files.h"
 #include "widgets/CPresetSubMenu.h"
 
 namespace {
@@ -315,10 +315,9 @@ namespace {
 // Reads a preset file for loading: the file alert when it cannot be read, the "Error:" alert
 // when it is larger than any state.
 bool readPresetFile(const std::string& caption, const char* path, std::vector<std::uint8_t>& out) {
-    struct stat info {};
     const std::string native = nativePath(path);
-    if (!native.empty() && ::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) > PlugBaseJSON::kMaxStateBytes) {
+    const platform::FileInfo info = native.empty() ? platform::FileInfo{} : platform::fileInfo(native);
+    if (info.kind == platform::FileKind::Regular && info.size > PlugBaseJSON::kMaxStateBytes) {
         Alerts::instance().add(caption.c_str(), "Error: the file is too large for a preset.");
         return false;
     }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WakeEvent.h"  // WaitHandle
+
 namespace platform {
 class RunLoop;
 class Window;
@@ -195,7 +197,7 @@ protected:
     std::recursive_timed_mutex viewLock_;
     platform::RunLoop* runLoop_ = nullptr;
     std::uint64_t wheelTimer_ = 0;
-    int watchedFd_ = -1;  // the connection's descriptor the run loop watches
+    platform::WaitHandle watchedFd_ = platform::kNoWaitHandle;  // what the run loop watches
     std::unique_ptr<platform::WindowConnection> connection_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<CBitmap> backBuffer_;

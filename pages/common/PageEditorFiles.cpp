@@ -7,8 +7,6 @@
 // model's reader; every save goes through a temporary file renamed over the target, so a failed
 // write leaves the old file whole.
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +25,7 @@
 #include "kit/gui/COptionMenu.h"
 #include "pages/common/MenuTitles.h"
 #include "pages/common/PageEditor.h"
+#include "platform/Files.h"
 #include "platform/KnownFolders.h"
 #include "tables/BankStoreLock.h"
 
@@ -37,12 +36,12 @@ constexpr const char* kSaveTitle = "Choose destination filename";
 
 bool isFolderWritable(const std::string& path) {
     const std::string folder = sysexfile::folderOfPath(path);
-    return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+    return platform::folderWritable(folder);
 }
 
 bool isExistingNonFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    const platform::FileKind kind = platform::fileInfo(path).kind;
+    return kind != platform::FileKind::Missing && kind != platform::FileKind::Regular;
 }
 
 }  // namespace
@@ -111,11 +110,10 @@ std::string PageEditor::chooseDumpFile(bool load, const char* title, std::string
 bool PageEditor::readDumpFile(const std::string& path, Bytes& bytes, const char* failureText) {
     if (readWholeFile(path.c_str(), bytes, sysexfile::kMaxDumpFileBytes) == WholeFileRead::Read)
         return true;
-    struct stat st {};
     const std::string native = nativePath(path.c_str());
-    const bool tooLarge = !native.empty() && ::stat(native.c_str(), &st) == 0 &&
-                          S_ISREG(st.st_mode) &&
-                          static_cast<std::uintmax_t>(st.st_size) > sysexfile::kMaxDumpFileBytes;
+    const platform::FileInfo info = native.empty() ? platform::FileInfo{} : platform::fileInfo(native);
+    const bool tooLarge = info.kind == platform::FileKind::Regular &&
+                          info.size > sysexfile::kMaxDumpFileBytes;
     alert(tooLarge ? "File too large" : failureText);
     return false;
 }

@@ -1,8 +1,5 @@
 #include "standalone/program/StandaloneProgram.h"
 
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -392,37 +389,30 @@ int StandaloneProgram::finish() {
     return exitCode_;
 }
 
-void watchEndingSignals(StandaloneProgram& program, int signals) {
-    if (signals < 0) return;
+void watchEndingSignals(StandaloneProgram& program, platform::EndingSignals& signals) {
+    if (signals.handle() == platform::kNoWaitHandle) return;
     auto signalled = std::make_shared<std::atomic<bool>>(false);
     // Takes what arrived; true once any ending signal has.
-    const auto take = [&program, signals, signalled] {
-        signalfd_siginfo info{};
-        while (::read(signals, &info, sizeof info) == ssize_t(sizeof info)) {
+    const auto take = [&program, &signals, signalled] {
+        if (signals.take()) {
             signalled->store(true);
             program.requestExit();
         }
         return signalled->load();
     };
-    program.loop().watchFd(signals, [take] { take(); });
+    program.loop().watchFd(signals.handle(), [take] { take(); });
     platform::setModalEndCheck(take);
 }
 
-void unwatchEndingSignals(StandaloneProgram& program, int signals) {
-    if (signals < 0) return;
+void unwatchEndingSignals(StandaloneProgram& program, platform::EndingSignals& signals) {
+    if (signals.handle() == platform::kNoWaitHandle) return;
     platform::setModalEndCheck({});
-    program.loop().unwatchFd(signals);
+    program.loop().unwatchFd(signals.handle());
 }
 
 int runStandaloneProgram(const ProductDescription& product) {
-    // Blocked before any thread starts, so every thread leaves them to the loop's descriptor.
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGINT);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
-    const int signals = signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+    // Taken over before any thread starts.
+    platform::EndingSignals signals;
 
     int code = kExitOk;
     {
@@ -434,7 +424,6 @@ int runStandaloneProgram(const ProductDescription& product) {
             unwatchEndingSignals(program, signals);
         }
     }
-    if (signals >= 0) ::close(signals);
     shutdownInstanceTimer();
     return code;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/EndingSignals.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "standalone/ProductDescription.h"
@@ -114,13 +115,13 @@ private:
 };
 
 // The ending signals (SIGINT, SIGTERM, SIGHUP) end the program as File/Exit does, state saved.
-// `signals` is a signalfd of them, blocked in every thread. The program's loop watches it, and so
+// `signals` takes them over, blocked in every thread. The program's loop watches it, and so
 // do the kit's modal loops (a warning box, a pop-up menu, the file dialog): a session manager or
 // a shutdown does not wait for the user to close one. Once a signal came, an open box closes at
 // its next round and any later one (the ending's own) closes at once, its text going to standard
 // error. unwatchEndingSignals undoes it before the program goes.
-void watchEndingSignals(StandaloneProgram& program, int signals);
-void unwatchEndingSignals(StandaloneProgram& program, int signals);
+void watchEndingSignals(StandaloneProgram& program, platform::EndingSignals& signals);
+void unwatchEndingSignals(StandaloneProgram& program, platform::EndingSignals& signals);
 
 // main's body: blocks SIGINT, SIGTERM and SIGHUP (they end the program as File/Exit does, on the
 // loop), starts, runs and finishes the program with the system's MIDI ports and settings.

@@ -33,6 +33,7 @@
 #include "editor/PngWriter.h"
 #include "kit/gui/CBitmap.h"
 #include "platform/KnownFolders.h"
+#include "platform/linux/XdgFolders.h"
 #include "platform/Resources.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as a user-dirs.dirs file.
 #include "platform/KnownFolders.h"
+#include "platform/linux/XdgFolders.h"
 
 #include <cstddef>
 #include <cstdint>

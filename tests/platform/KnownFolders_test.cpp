@@ -1,4 +1,5 @@
 #include "platform/KnownFolders.h"
+#include "platform/linux/XdgFolders.h"
 
 #include "support/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 // the pointer or takes the keyboard of the display, so ctest runs them one at a time (resource
 // lock xdisplay). The test looks at the server through a connection of its own (`probe`).
 
-#include "platform/X11Window.h"
+#include "platform/linux/X11Window.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +64,7 @@ public:
     std::unique_ptr<platform::Window> createWindow(const platform::WindowOptions& o) override {
         return inner_->createWindow(o);
     }
-    int fd() const override { return inner_->fd(); }
+    platform::WaitHandle fd() const override { return inner_->fd(); }
     void dispatch() override { inner_->dispatch(); }
     void waitAndDispatch(int timeoutMs) override { inner_->waitAndDispatch(timeoutMs); }
     void flush() override { inner_->flush(); }
@@ -370,12 +369,10 @@ TEST_F(Program, AnEndingSignalClosesAnOpenBoxOrMenuAndEndsWithTheStateSaved) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        sigset_t ending, previous;
-        sigemptyset(&ending);
-        sigaddset(&ending, k.signal);
-        ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &ending, &previous), 0);
-        const int signals = signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
-        ASSERT_GE(signals, 0);
+        sigset_t previous;
+        ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &previous), 0);
+        auto signals = std::make_unique<platform::EndingSignals>();
+        ASSERT_NE(signals->handle(), platform::kNoWaitHandle);
         // The kit's own box and menu, on the scripted windows.
         platform::setMessageBoxHost(&KitMessageBox::instance());
         setPopupMenuHost(nullptr);
@@ -384,7 +381,7 @@ TEST_F(Program, AnEndingSignalClosesAnOpenBoxOrMenuAndEndsWithTheStateSaved) {
         const std::string statePath = program->host().statePath();
         ASSERT_FALSE(statePath.empty());
         std::remove(statePath.c_str());
-        standalone::watchEndingSignals(*program, signals);
+        standalone::watchEndingSignals(*program, *signals);
         auto [c, main] = find("Tobrace");
         ASSERT_NE(c, nullptr);
 
@@ -433,9 +430,9 @@ TEST_F(Program, AnEndingSignalClosesAnOpenBoxOrMenuAndEndsWithTheStateSaved) {
         EXPECT_FALSE(testsupport::readFile(statePath).empty());
         EXPECT_EQ(program->dialog(), nullptr);
 
-        standalone::unwatchEndingSignals(*program, signals);
+        standalone::unwatchEndingSignals(*program, *signals);
         program.reset();
-        ::close(signals);
+        signals.reset();
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         setPopupMenuHost(&popups);
         platform::setMessageBoxHost(&boxes);

@@ -146,7 +146,7 @@ TEST_F(PortSyncTest, PortsThatComeLaterAreListedAndTheMainLoopIsWoken) {
     start();
     EXPECT_TRUE(host->portList(false).empty());
     ASSERT_GE(host->portsChangedFd(), 0);
-    pollfd watch{host->portsChangedFd(), POLLIN, 0};
+    pollfd watch{static_cast<int>(host->portsChangedFd()), POLLIN, 0};
     EXPECT_EQ(::poll(&watch, 1, 0), 0);
 
     midi.setDestinations({"Y"});

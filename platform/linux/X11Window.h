@@ -48,7 +48,7 @@ public:
     X11Connection& operator=(const X11Connection&) = delete;
 
     std::unique_ptr<Window> createWindow(const WindowOptions& options) override;
-    int fd() const override;
+    WaitHandle fd() const override;
     void dispatch() override;
     void waitAndDispatch(int timeoutMs) override;
     void flush() override;

@@ -2,7 +2,7 @@
 // configuration, a child window with that configuration's visual and a legacy context.
 
 #include "platform/GlSurface.h"
-#include "platform/X11Errors.h"
+#include "platform/linux/X11Errors.h"
 
 // clang-format off
 #include <X11/Xlib.h>

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/KnownFolders.h"
+#include "platform/linux/XdgFolders.h"
 #include "platform/ReplaceFile.h"
 
 namespace platform {

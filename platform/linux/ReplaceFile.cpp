@@ -112,7 +112,7 @@ void removeStaleTemporaries(int folder, const std::string& name) {
 }
 
 // Gives the new file its mode, its bytes, and flushes them to disk.
-bool fillFile(int fd, const std::uint8_t* bytes, std::size_t size, mode_t mode) {
+bool fillFile(int fd, const std::uint8_t* bytes, std::size_t size, FileMode mode) {
     if (mode != kPrivateFileMode && ::fchmod(fd, mode) != 0) return false;
     std::size_t done = 0;
     while (done < size) {
@@ -143,7 +143,7 @@ Outcome linkUnnamed(int fd, int folder, const std::string& name, std::string& te
 }
 
 Outcome replaceThroughUnnamed(int folder, const std::string& name, const std::uint8_t* bytes,
-                              std::size_t size, mode_t mode) {
+                              std::size_t size, FileMode mode) {
     // Any refusal here (a file system without O_TMPFILE answers EOPNOTSUPP, an old kernel EISDIR
     // or EINVAL) leaves it to a named file, which reports the folder's real faults itself.
     const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
@@ -166,7 +166,7 @@ Outcome replaceThroughUnnamed(int folder, const std::string& name, const std::ui
 }
 
 bool replaceThroughNamed(int folder, const std::string& name, const std::uint8_t* bytes,
-                         std::size_t size, mode_t mode) {
+                         std::size_t size, FileMode mode) {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
@@ -185,11 +185,11 @@ bool replaceThroughNamed(int folder, const std::string& name, const std::uint8_t
 
 }  // namespace
 
-bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, mode_t mode) {
+bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, FileMode mode) {
     return writeFileReplacing(path, data, size, mode, TemporaryKind::Unnamed, nullptr);
 }
 
-bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, mode_t mode,
+bool writeFileReplacing(const std::string& path, const void* data, std::size_t size, FileMode mode,
                         TemporaryKind first, TemporaryKind* used) {
     if (path.empty() || (size > 0 && !data)) return false;
     const std::size_t slash = path.rfind('/');

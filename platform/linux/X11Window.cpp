@@ -1,8 +1,8 @@
-#include "platform/X11Window.h"
+#include "platform/linux/X11Window.h"
 
 #include "kit/vst2/AEffect.h"
 #include "platform/Clock.h"
-#include "platform/X11Errors.h"
+#include "platform/linux/X11Errors.h"
 
 // Xlib defines FocusIn, FocusOut and Expose as macros: name our events before it does.
 namespace {
@@ -364,7 +364,7 @@ void X11Connection::onServerGone(Display*, void* self) {
     c->broken_ = true;
 }
 
-int X11Connection::fd() const {
+WaitHandle X11Connection::fd() const {
     return broken_ ? -1 : ConnectionNumber(display_);
 }
 

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the libraries a Windows target needs from Debian's own sources, once per build folder:
+#   scripts/windows-deps.sh <toolchain file> <folder>
+# unpacks cJSON, RtMidi and libpng with `apt-get source` (GoogleTest from the sources Debian's
+# googletest package installs) into <folder>/src, builds each as a static library for the
+# toolchain's target and installs it into <folder>/prefix. <folder>/versions.txt lists what was
+# built. A dependency that is missing or fails to build stops the script with its name; what was
+# built already is kept.
+set -euo pipefail
+
+toolchain=$(realpath "$1")
+folder=$(mkdir -p "$2" && cd "$2" && pwd)
+src=$folder/src
+prefix=$folder/prefix
+mkdir -p "$src" "$prefix"
+jobs=${JOBS:-$(nproc)}
+
+fail() {
+  echo "windows-deps: $1" >&2
+  exit 1
+}
+
+# source_folder <source package>: unpacks Debian's source of the package once; prints its folder.
+source_folder() {
+  local package=$1 found
+  found=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "${package}-*" | head -n 1)
+  if [[ -z "$found" ]]; then
+    (cd "$src" && apt-get source -qq "$package" >"$src/$package.log" 2>&1) ||
+      fail "could not get Debian's source package '$package' (see $src/$package.log; scripts/deps.sh adds the deb-src entry it needs)"
+    found=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name "${package}-*" | head -n 1)
+    [[ -n "$found" ]] || fail "Debian's source package '$package' unpacked into no folder"
+  fi
+  echo "$found"
+}
+
+# build <name> <version> <source folder> <cmake options...>
+build() {
+  local name=$1 version=$2 source=$3
+  shift 3
+  local stamp=$prefix/.built-$name
+  [[ -f "$stamp" ]] && return 0
+  echo "windows-deps: building $name $version for $(basename "$toolchain" .cmake)"
+  local work=$folder/build-$name
+  rm -rf "$work"
+  {
+    cmake -S "$source" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
+      cmake --build "$work" -j "$jobs" && cmake --install "$work"
+  } >"$folder/$name.log" 2>&1 || fail "building $name $version failed (see $folder/$name.log)"
+  echo "$name $version" >>"$folder/versions.txt"
+  touch "$stamp"
+}
+
+debian_version() {
+  apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | head -n 1
+}
+
+command -v apt-get >/dev/null || fail "apt-get is missing"
+command -v dpkg-source >/dev/null || fail "dpkg-source is missing (install dpkg-dev)"
+
+cjson=$(source_folder cjson)
+build cjson "$(debian_version cjson)" "$cjson" \
+  -DENABLE_CJSON_TEST=OFF -DENABLE_CJSON_UTILS=OFF -DBUILD_SHARED_AND_STATIC_LIBS=OFF \
+  -DENABLE_CUSTOM_COMPILER_FLAGS=OFF
+
+rtmidi=$(source_folder rtmidi)
+build rtmidi "$(debian_version rtmidi)" "$rtmidi" \
+  -DRTMIDI_API_WINMM=ON -DRTMIDI_API_JACK=OFF -DRTMIDI_API_ALSA=OFF -DRTMIDI_BUILD_TESTING=OFF
+
+libpng=$(source_folder libpng1.6)
+build libpng "$(debian_version libpng1.6)" "$libpng" \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF \
+  -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
+
+[[ -f /usr/src/googletest/CMakeLists.txt ]] || fail "GoogleTest's sources are missing (install googletest)"
+build googletest "$(dpkg-query -W -f='${Version}' googletest)" /usr/src/googletest \
+  -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=OFF
