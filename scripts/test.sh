@@ -35,6 +35,17 @@ stage "building both products' bundles and the real-host checks (no sanitisers)"
 configure "$BUILD/hosts" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_HOST_TESTS=ON -DQV_WERROR=ON
 cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3host hosts_tests
 
+# The Windows targets (mingw-w64): the 64-bit one with its tests, which run under Wine; the
+# 32-bit one builds what its deliverables need. Their dependencies are built from Debian's sources
+# the first time a build folder is configured.
+stage "building the Windows targets (mingw-w64)"
+configure "$BUILD/win64" --toolchain "$ROOT/cmake/toolchains/mingw-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
+cmake --build "$BUILD/win64" -j "$JOBS"
+configure "$BUILD/win32" --toolchain "$ROOT/cmake/toolchains/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF
+cmake --build "$BUILD/win32" -j "$JOBS"
+
 # JUCE carries a copy of the VST 3 SDK headers; only the test host may see them. Fails when a
 # tracked file elsewhere includes a JUCE module or an SDK header, or when a compile command of any
 # other target has JUCE's folder on its include path.
@@ -129,6 +140,15 @@ if tsan_has -L tsan -L jack; then
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$BUILD/tsan" -L tsan -L jack -j 1 \
     --output-on-failure --timeout 300 || status=1
 fi
+# Wine's prefix is made anew for every run, before the tests, so they do not race to make it.
+stage "Windows tests under Wine"
+export WINEPREFIX="$BUILD/win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+wineboot -i >"$BUILD/logs/wineboot.log" 2>&1 || { echo "Wine could not make its prefix:"; cat "$BUILD/logs/wineboot.log"; status=1; }
+ctest --test-dir "$BUILD/win64" -L wine -j "$JOBS" --output-on-failure --timeout 900 || status=1
+wineserver -k 2>/dev/null || true
+unset WINEPREFIX
+
 # The hosts' transcripts, session and state files stay in the log folder.
 stage "checks in real hosts, one at a time"
 export QV_HOST_LOG_DIR="$BUILD/logs/hosts"
