@@ -1,9 +1,18 @@
+# The sub-folder that holds a folder's code for the system the build is for.
+if(WIN32)
+  set(QV_SYSTEM_FOLDER win32)
+else()
+  set(QV_SYSTEM_FOLDER linux)
+endif()
+
 # qv_library(<target> [DEPS <lib>...])
 # One static library per source folder: every .cpp of the folder (not of sub-folders that are
-# libraries of their own), headers included as "<folder>/<file>.h" from the source root.
+# libraries of their own) and of its sub-folder for the build's system (linux/ or win32/), headers
+# included as "<folder>/<file>.h" from the source root.
 function(qv_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+    ${CMAKE_CURRENT_SOURCE_DIR}/${QV_SYSTEM_FOLDER}/*.cpp)
   if(NOT sources)
     # A folder whose first code has not landed yet still gives a library to link against.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)

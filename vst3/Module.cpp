@@ -13,9 +13,9 @@ namespace {
 // the last reference (the factory clears it from its destructor).
 std::atomic<Steinberg::CPluginFactory*> moduleFactory{nullptr};
 
-// The handle the host loaded us with. Nothing reads it: the GUI kit's resources are compiled
-// into the module, so no handle is needed to find them.
-std::atomic<void*> moduleHandle{nullptr};
+// The handle the host loaded us with. The GUI kit's resources are compiled into the module, so no
+// handle is needed to find them; Windows window classes are registered with it.
+std::atomic<void*> enteredHandle{nullptr};
 
 void factoryDestroyed() {
     moduleFactory.store(nullptr);
@@ -35,18 +35,23 @@ Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
     moduleFactory.store(factory);
     return factory;
 }
-
-bool ModuleEntry(void* sharedLibraryHandle) {
-    moduleHandle.store(sharedLibraryHandle);
-    Steinberg::Vst::setModuleInitialised(true);
-    return true;
 }
 
-bool ModuleExit() {
+namespace Steinberg::Vst {
+
+void enterModule(void* handle) {
+    enteredHandle.store(handle);
+    setModuleInitialised(true);
+}
+
+bool leaveModule() {
     if (!shutdownInstanceTimer()) return false;
     // The host is done with us: hand back the process-wide stores, so that unloading the module
     // leaves nothing behind. While an instance lives they stay.
     if (instanceCount() == 0) releaseProcessStores();
     return true;
 }
-}
+
+void* moduleHandle() { return enteredHandle.load(); }
+
+}  // namespace Steinberg::Vst

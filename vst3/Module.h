@@ -1,9 +1,12 @@
 #pragma once
 // The entry points of a product's VST 3 module. Hosts on Linux call ModuleEntry after loading
-// the module and ModuleExit before unloading it; GetPluginFactory hands out the module's one
-// factory. The code is the same for every product: each bundle target defines moduleProduct().
+// the module and ModuleExit before unloading it; hosts on Windows call InitDll and ExitDll (the
+// DLL's DllMain only notes its handle). GetPluginFactory hands out the module's one factory. The
+// code is the same for every product: each bundle target defines moduleProduct(). Each system's
+// exports are in this folder's linux/ and win32/.
 
 #include "kit/vst3/Factory.h"
+#include "platform/SystemAbi.h"
 #include "vst3/Product.h"
 
 namespace Steinberg::Vst {
@@ -11,9 +14,23 @@ namespace Steinberg::Vst {
 // The product this module offers. Defined by the bundle target's own source.
 const ProductDescription& moduleProduct();
 
-}  // namespace Steinberg::Vst
+// What the system's entry call does: notes the handle the host loaded the module with and marks
+// the module initialised (the parameter step counts depend on it). Repeating it repeats the same
+// stores; there is no counter.
+void enterModule(void* moduleHandle);
 
-#define QV_MODULE_EXPORT __attribute__((visibility("default")))
+// What the system's exit call does: stops the instance timer and joins its private thread, so
+// that no thread of the module runs once the host released every instance and the factory; with
+// no instance left it also frees the process-wide stores (made again on next use). The module can
+// then be unloaded and loaded again (an unload is not required: it keeps working). False when the
+// timer thread may still run (the call came from inside a timer pass, or another thread made an
+// instance meanwhile): the module must not be unloaded then.
+bool leaveModule();
+
+// The handle the module was entered with (null before).
+void* moduleHandle();
+
+}  // namespace Steinberg::Vst
 
 extern "C" {
 
@@ -22,15 +39,13 @@ extern "C" {
 // make no class id.
 QV_MODULE_EXPORT Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
-// Marks the module initialised (the parameter step counts depend on it). Repeating it repeats the
-// same stores; there is no counter. Always true.
+// Linux: enterModule; always true.
 QV_MODULE_EXPORT bool ModuleEntry(void* sharedLibraryHandle);
-
-// Stops the instance timer and joins its private thread, so that no thread of the module runs
-// once the host released every instance and the factory; with no instance left it also frees the
-// process-wide stores (made again on next use). The module can then be unloaded and loaded again
-// (an unload is not required: it keeps working). False when the timer thread may still run
-// (the call came from inside a timer pass, or another thread made an instance meanwhile): the
-// module must not be unloaded then.
+// Linux: leaveModule.
 QV_MODULE_EXPORT bool ModuleExit();
+
+// Windows: enterModule with the handle DllMain noted; always true.
+QV_MODULE_EXPORT bool InitDll();
+// Windows: leaveModule.
+QV_MODULE_EXPORT bool ExitDll();
 }

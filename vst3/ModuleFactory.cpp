@@ -87,7 +87,7 @@ CPluginFactory* buildPluginFactory(const ProductDescription& product, void (*onD
     info.flags = PFactoryInfo::kUnicode;
 
     PClassInfo2 entry{};
-    const TuidBytes cid = makeTuid(id.w[0], id.w[1], id.w[2], id.w[3]);
+    const TuidBytes cid = makeSystemTuid(id.w[0], id.w[1], id.w[2], id.w[3]);
     std::memcpy(entry.cid, cid.data(), sizeof(TUID));
     entry.cardinality = PClassInfo::kManyInstances;
     setText(entry.category, kVstAudioEffectClass);

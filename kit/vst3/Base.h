@@ -1,8 +1,10 @@
 #pragma once
-// Base types of the VST 3 binary interface as 64-bit Linux hosts expect them: fixed-width
-// integers, result codes, 16-byte identifiers and the reference-counted root interface. Every
-// record here and in the neighbouring headers uses natural alignment (what hosts built for
-// x86-64 Linux use); the layout tests pin each size and offset.
+// Base types of the VST 3 binary interface as 64-bit hosts on Linux and Windows expect them:
+// fixed-width integers, result codes, 16-byte identifiers and the reference-counted root
+// interface. Every record here and in the neighbouring headers uses natural alignment (what hosts
+// built for x86-64 use: on Windows their 8-byte packing gives the same layout, since no record
+// holds a member aligned to more); the layout tests pin each size and offset. Windows hosts speak
+// COM's dialect: HRESULT result codes and ids in GUID byte order (platform::kComAbi).
 //
 // Interfaces hold no data and declare no virtual destructor: a destructor would take vtable
 // slots and shift every method the host calls by index.
@@ -12,7 +14,9 @@
 #include <cstring>
 #include <utility>
 
-// Calling convention of interface methods; the default one on Linux.
+#include "platform/SystemAbi.h"
+
+// Calling convention of interface methods: the system's default one (x86-64 has one convention).
 #define PLUGIN_API
 
 namespace Steinberg {
@@ -35,19 +39,24 @@ using CString = const char8*;
 using FIDString = const char8*;
 using String128 = TChar[128];
 
-// Result of most interface methods. These are the values of non-Windows builds (Windows uses
-// COM's HRESULT numbers instead).
+// Result of most interface methods: small numbers on Linux, COM's HRESULT numbers on Windows
+// (E_NOINTERFACE, S_OK, S_FALSE, E_INVALIDARG, E_NOTIMPL, E_FAIL, E_UNEXPECTED, E_OUTOFMEMORY).
 using tresult = int32;
+namespace result {
+constexpr tresult pick(tresult plain, std::uint32_t com) {
+    return platform::kComAbi ? static_cast<tresult>(com) : plain;
+}
+}  // namespace result
 enum : tresult {
-    kNoInterface = -1,
+    kNoInterface = result::pick(-1, 0x80004002u),
     kResultOk = 0,
     kResultTrue = kResultOk,
     kResultFalse = 1,
-    kInvalidArgument = 2,
-    kNotImplemented = 3,
-    kInternalError = 4,
-    kNotInitialized = 5,
-    kOutOfMemory = 6,
+    kInvalidArgument = result::pick(2, 0x80070057u),
+    kNotImplemented = result::pick(3, 0x80004001u),
+    kInternalError = result::pick(4, 0x80004005u),
+    kNotInitialized = result::pick(5, 0x8000FFFFu),
+    kOutOfMemory = result::pick(6, 0x8007000Eu),
 };
 
 // 16-byte interface or class id.
@@ -93,19 +102,31 @@ constexpr TuidBytes makeComTuid(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
     return bytes;
 }
 
-// Storage of an interface id, one per set of words. Interfaces refer to it through their
-// static member `iid`, which then passes wherever a `const TUID` is taken.
+// The same four words in the order the system's hosts read an id (COM order on Windows).
+constexpr TuidBytes makeSystemTuid(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
+    return platform::kComAbi ? makeComTuid(l1, l2, l3, l4) : makeTuid(l1, l2, l3, l4);
+}
+
+namespace uid {
+// Byte i of an interface id in the system's order.
+constexpr char systemByte(uint32 l1, uint32 l2, uint32 l3, uint32 l4, int i) {
+    return platform::kComAbi ? comByte(l1, l2, l3, l4, i) : plainByte(l1, l2, l3, l4, i);
+}
+}  // namespace uid
+
+// Storage of an interface id, one per set of words, in the system's byte order. Interfaces refer
+// to it through their static member `iid`, which then passes wherever a `const TUID` is taken.
 template <uint32 l1, uint32 l2, uint32 l3, uint32 l4>
 struct InterfaceId {
     static constexpr TUID value = {
-        uid::plainByte(l1, l2, l3, l4, 0),  uid::plainByte(l1, l2, l3, l4, 1),
-        uid::plainByte(l1, l2, l3, l4, 2),  uid::plainByte(l1, l2, l3, l4, 3),
-        uid::plainByte(l1, l2, l3, l4, 4),  uid::plainByte(l1, l2, l3, l4, 5),
-        uid::plainByte(l1, l2, l3, l4, 6),  uid::plainByte(l1, l2, l3, l4, 7),
-        uid::plainByte(l1, l2, l3, l4, 8),  uid::plainByte(l1, l2, l3, l4, 9),
-        uid::plainByte(l1, l2, l3, l4, 10), uid::plainByte(l1, l2, l3, l4, 11),
-        uid::plainByte(l1, l2, l3, l4, 12), uid::plainByte(l1, l2, l3, l4, 13),
-        uid::plainByte(l1, l2, l3, l4, 14), uid::plainByte(l1, l2, l3, l4, 15),
+        uid::systemByte(l1, l2, l3, l4, 0),  uid::systemByte(l1, l2, l3, l4, 1),
+        uid::systemByte(l1, l2, l3, l4, 2),  uid::systemByte(l1, l2, l3, l4, 3),
+        uid::systemByte(l1, l2, l3, l4, 4),  uid::systemByte(l1, l2, l3, l4, 5),
+        uid::systemByte(l1, l2, l3, l4, 6),  uid::systemByte(l1, l2, l3, l4, 7),
+        uid::systemByte(l1, l2, l3, l4, 8),  uid::systemByte(l1, l2, l3, l4, 9),
+        uid::systemByte(l1, l2, l3, l4, 10), uid::systemByte(l1, l2, l3, l4, 11),
+        uid::systemByte(l1, l2, l3, l4, 12), uid::systemByte(l1, l2, l3, l4, 13),
+        uid::systemByte(l1, l2, l3, l4, 14), uid::systemByte(l1, l2, l3, l4, 15),
     };
 };
 

@@ -1,5 +1,6 @@
-// Pins the binary interface hosts on x86-64 Linux expect: record sizes and field offsets,
-// result codes, interface ids and the byte order of ids. A change here breaks every host.
+// Pins the binary interface hosts on x86-64 Linux and Windows expect: record sizes and field
+// offsets, result codes, interface ids and the byte order of ids. A change here breaks every
+// host. The same test is built for Windows, where results and ids follow COM.
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,18 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-// ---- Result codes of non-Windows builds ----
-static_assert(kNoInterface == -1);
-static_assert(kResultOk == 0 && kResultTrue == 0);
-static_assert(kResultFalse == 1);
-static_assert(kInvalidArgument == 2);
-static_assert(kNotImplemented == 3);
-static_assert(kInternalError == 4);
-static_assert(kNotInitialized == 5);
-static_assert(kOutOfMemory == 6);
+// ---- Result codes: small numbers on Linux, COM's HRESULTs on Windows ----
+constexpr tresult expected(tresult linux, std::uint32_t windows) {
+    return platform::kComAbi ? static_cast<tresult>(windows) : linux;
+}
+static_assert(kNoInterface == expected(-1, 0x80004002u));  // E_NOINTERFACE
+static_assert(kResultOk == 0 && kResultTrue == 0);          // S_OK
+static_assert(kResultFalse == 1);                           // S_FALSE
+static_assert(kInvalidArgument == expected(2, 0x80070057u));  // E_INVALIDARG
+static_assert(kNotImplemented == expected(3, 0x80004001u));   // E_NOTIMPL
+static_assert(kInternalError == expected(4, 0x80004005u));    // E_FAIL
+static_assert(kNotInitialized == expected(5, 0x8000FFFFu));   // E_UNEXPECTED
+static_assert(kOutOfMemory == expected(6, 0x8007000Eu));      // E_OUTOFMEMORY
 static_assert(sizeof(tresult) == 4);
 
 // ---- Base types ----
@@ -246,6 +250,18 @@ std::string hex(const TuidBytes& bytes) {
     return hex(bytes.data());
 }
 
+// The published bytes of an id (plain order, "AA BB ...") as the system's hosts lay the id out:
+// on Windows the first three groups of the GUID little-endian.
+std::string inSystemOrder(const std::string& plain) {
+    if (!platform::kComAbi) return plain;
+    std::string bytes[16];
+    for (int i = 0; i < 16; ++i) bytes[i] = plain.substr(3 * i, 2);
+    static constexpr int kFrom[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::string text;
+    for (int i = 0; i < 16; ++i) text += (i ? " " : "") + bytes[kFrom[i]];
+    return text;
+}
+
 TEST(Vst3Abi, InterfaceIdsHaveTheirPublishedBytes) {
     struct Case {
         const char* name;
@@ -275,7 +291,7 @@ TEST(Vst3Abi, InterfaceIdsHaveTheirPublishedBytes) {
         {"IGainReductionInfo", IGainReductionInfo::iid,
          "8E 3C 29 2C 95 92 4F 9D B2 59 0B 1E 10 0E 41 98"},
     };
-    for (const Case& c : cases) EXPECT_EQ(hex(c.id), c.bytes) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(hex(c.id), inSystemOrder(c.bytes)) << c.name;
 }
 
 TEST(Vst3Abi, DerivedInterfacesKeepTheirOwnId) {
@@ -283,7 +299,7 @@ TEST(Vst3Abi, DerivedInterfacesKeepTheirOwnId) {
     EXPECT_FALSE(tuidEqual(IComponent::iid, IPluginBase::iid));
     EXPECT_FALSE(tuidEqual(IPluginFactory3::iid, IPluginFactory2::iid));
     EXPECT_TRUE(tuidEqual(IComponent::iid,
-                          makeTuid(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802).data()));
+                          makeSystemTuid(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802).data()));
     EXPECT_FALSE(tuidEqual(IComponent::iid, nullptr));
 }
 
@@ -318,7 +334,7 @@ TEST(Vst3Abi, ComOrderSwapsOnlyTheFirstEightBytes) {
     EXPECT_EQ(hex(com), "44 33 22 11 66 55 88 77 99 AA BB CC DD EE FF 00");
     // The interface id storage and the helper agree.
     EXPECT_EQ(hex(IAudioProcessor::iid),
-              hex(makeTuid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D)));
+              hex(makeSystemTuid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D)));
 }
 
 TEST(Vst3Abi, ClassCategoryTexts) {
