@@ -1,0 +1,518 @@
+// A small VST 3 host for Windows, run under Wine by the tests: loads a product's DLL as a Windows
+// host does and walks it through a host's life. It prints one line per check and exits non-zero
+// when any failed.
+//
+//   vst3host-win <module.vst3> <product name> <parameter count> [<screenshot.png>]
+//
+// The module is loaded with LoadLibraryW; InitDll, the factory and its class info, a component
+// with its buses, parameters and units, processing of silence and of MIDI, parameter values, a
+// state round trip, the editor attached to a top-level window of ours (drawn, captured into the
+// PNG), terminate, ExitDll, unload; then loaded again and left the same way.
+
+#include <png.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/vst3/Component.h"
+#include "kit/vst3/Factory.h"
+#include "kit/vst3/Gui.h"
+#include "kit/vst3/Host.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(std::size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const char16* text) {
+    std::string out;
+    for (; text && *text; ++text) out += *text < 128 ? char(*text) : '?';
+    return out;
+}
+
+// A Unix path as Wine hands it on (its Z: drive is the root folder); Windows paths stay.
+std::wstring windowsPath(const std::string& path) {
+    std::wstring wide = widen(path);
+    if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    return wide;
+}
+
+// Reference counting for the host's own objects, which live on the stack of the checks.
+template <class Interface>
+class HostObject : public Interface {
+public:
+    tresult PLUGIN_API queryInterface(const TUID id, void** obj) override {
+        if (tuidEqual(id, FUnknown::iid) || tuidEqual(id, Interface::iid)) {
+            addRef();
+            *obj = static_cast<Interface*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return ++refs; }
+    uint32 PLUGIN_API release() override { return --refs; }
+    uint32 refs = 1;
+};
+
+class HostApplication : public HostObject<IHostApplication> {
+public:
+    tresult PLUGIN_API getName(String128 name) override {
+        const char16_t text[] = u"Windows test host";
+        std::memcpy(name, text, sizeof text);
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
+        *obj = nullptr;
+        return kResultFalse;
+    }
+};
+
+class ComponentHandler : public HostObject<IComponentHandler> {
+public:
+    tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return kResultOk; }
+    tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
+};
+
+class MemoryStream : public HostObject<IBStream> {
+public:
+    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override {
+        const std::size_t left = bytes.size() - std::min(bytes.size(), position);
+        const std::size_t n = std::min(left, std::size_t(std::max(numBytes, 0)));
+        if (n) std::memcpy(buffer, bytes.data() + position, n);
+        position += n;
+        if (numBytesRead) *numBytesRead = int32(n);
+        return kResultOk;
+    }
+    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override {
+        if (numBytes < 0) return kInvalidArgument;
+        if (position + std::size_t(numBytes) > bytes.size()) bytes.resize(position + numBytes);
+        if (numBytes) std::memcpy(bytes.data() + position, buffer, std::size_t(numBytes));
+        position += std::size_t(numBytes);
+        if (numBytesWritten) *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override {
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? int64(position) : int64(bytes.size());
+        if (base + pos < 0) return kInvalidArgument;
+        position = std::size_t(base + pos);
+        if (result) *result = int64(position);
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell(int64* pos) override {
+        if (pos) *pos = int64(position);
+        return kResultOk;
+    }
+    std::vector<unsigned char> bytes;
+    std::size_t position = 0;
+};
+
+class EventList : public HostObject<IEventList> {
+public:
+    int32 PLUGIN_API getEventCount() override { return int32(events.size()); }
+    tresult PLUGIN_API getEvent(int32 index, Event& e) override {
+        if (index < 0 || index >= int32(events.size())) return kInvalidArgument;
+        e = events[std::size_t(index)];
+        return kResultOk;
+    }
+    tresult PLUGIN_API addEvent(Event& e) override {
+        events.push_back(e);
+        return kResultOk;
+    }
+    std::vector<Event> events;
+};
+
+// An exported function as the type it has: through void (*)() first, which every function type
+// converts to without a warning.
+template <class Function>
+Function* entryPoint(HMODULE module, const char* name) {
+    return reinterpret_cast<Function*>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The module and its three entry points.
+struct Module {
+    HMODULE handle = nullptr;
+    bool (*initDll)() = nullptr;
+    bool (*exitDll)() = nullptr;
+    IPluginFactory* (*getFactory)() = nullptr;
+
+    bool load(const std::wstring& path) {
+        handle = LoadLibraryW(path.c_str());
+        if (!handle) return false;
+        initDll = entryPoint<bool()>(handle, "InitDll");
+        exitDll = entryPoint<bool()>(handle, "ExitDll");
+        getFactory = entryPoint<IPluginFactory*()>(handle, "GetPluginFactory");
+        return initDll && exitDll && getFactory;
+    }
+    bool unload() {
+        const bool ok = handle && FreeLibrary(handle);
+        handle = nullptr;
+        return ok;
+    }
+};
+
+// Pumps the thread's messages for ms milliseconds (the editor draws from its window timer).
+void pumpMessages(DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (GetTickCount64() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Waits, pumping messages, until the condition holds or the deadline passes.
+template <class Condition>
+bool pumpUntil(Condition condition, DWORD deadlineMs) {
+    const ULONGLONG end = GetTickCount64() + deadlineMs;
+    while (!condition()) {
+        if (GetTickCount64() >= end) return false;
+        pumpMessages(20);
+    }
+    return true;
+}
+
+// The window's client area as RGB rows, written to a PNG; false when it cannot be.
+bool writeScreenshot(HWND window, const std::string& path) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return false;
+    HDC windowDc = GetDC(window);
+    HDC memory = CreateCompatibleDC(windowDc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    // PrintWindow asks every child to draw itself into our bitmap; a plain copy of the screen
+    // stands in where it is not supported.
+    if (!PrintWindow(window, memory, PW_CLIENTONLY))
+        BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<unsigned char> rgb(std::size_t(width) * height * 3);
+    const auto* bgra = static_cast<const unsigned char*>(bits);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+        rgb[i * 3] = bgra[i * 4 + 2];
+        rgb[i * 3 + 1] = bgra[i * 4 + 1];
+        rgb[i * 3 + 2] = bgra[i * 4];
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+
+    FILE* file = _wfopen(windowsPath(path).c_str(), L"wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop pngInfo = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && pngInfo && !setjmp(png_jmpbuf(png));
+    if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, pngInfo, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, pngInfo);
+        for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + std::size_t(y) * width * 3);
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &pngInfo);
+    std::fclose(file);
+    return ok;
+}
+
+// How much of the picture is not one colour: an editor that drew shows many.
+bool looksDrawn(HWND window) {
+    HDC dc = GetDC(window);
+    RECT r{};
+    GetClientRect(window, &r);
+    COLORREF first = GetPixel(dc, r.right / 2, r.bottom / 2);
+    int differing = 0;
+    for (int y = 8; y < r.bottom; y += r.bottom / 16 + 1)
+        for (int x = 8; x < r.right; x += r.right / 16 + 1)
+            if (GetPixel(dc, x, y) != first) ++differing;
+    ReleaseDC(window, dc);
+    return differing > 8;
+}
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    return DefWindowProcW(window, message, w, l);
+}
+
+void checkEditor(IEditController* controller, const std::string& screenshot) {
+    IPlugView* view = controller->createView("editor");
+    check(view != nullptr, "the controller makes an editor view");
+    if (!view) return;
+    check(view->isPlatformTypeSupported(kPlatformTypeHWND) == kResultOk, "the view takes HWND");
+    check(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultOk,
+          "the view refuses X11 windows on Windows");
+    ViewRect size{};
+    check(view->getSize(&size) == kResultOk && size.right - size.left > 100 &&
+              size.bottom - size.top > 100,
+          "the view has a size (" + std::to_string(size.right - size.left) + " x " +
+              std::to_string(size.bottom - size.top) + ")");
+
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QorvaneTestHostWindow";
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    RegisterClassW(&windowClass);
+    RECT frame{0, 0, size.right - size.left, size.bottom - size.top};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Windows test host",
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
+    check(window != nullptr, "the host makes its window");
+    if (!window) {
+        view->release();
+        return;
+    }
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    check(view->attached(window, kPlatformTypeHWND) == kResultOk, "the view attaches to the HWND");
+    check(pumpUntil([&] { return GetWindow(window, GW_CHILD) != nullptr; }, 10000),
+          "the editor's window is a child of the host's");
+    check(pumpUntil([&] { return looksDrawn(window); }, 20000), "the editor draws its page");
+    pumpMessages(500);
+    if (!screenshot.empty())
+        check(writeScreenshot(window, screenshot), "screenshot written to " + screenshot);
+    check(view->removed() == kResultOk, "the view is removed");
+    pumpMessages(200);
+    check(GetWindow(window, GW_CHILD) == nullptr, "no editor window is left in the host's");
+    view->release();
+    DestroyWindow(window);
+    pumpMessages(100);
+}
+
+void checkProcessing(IComponent* component) {
+    FUnknownPtr<IAudioProcessor> processor(component);
+    check(processor.get() != nullptr, "the component processes audio");
+    if (!processor.get()) return;
+    ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+    check(processor->setupProcessing(setup) == kResultOk, "setupProcessing");
+    check(component->setActive(true) == kResultOk, "setActive(true)");
+    check(processor->setProcessing(true) == kResultOk, "setProcessing(true)");
+
+    const int32 outputs = component->getBusCount(kAudio, kOutput);
+    std::vector<std::vector<float>> channels;
+    std::vector<std::vector<float*>> pointers(std::size_t(std::max(outputs, 0)));
+    std::vector<AudioBusBuffers> buses(std::size_t(std::max(outputs, 0)));
+    for (int32 b = 0; b < outputs; ++b) {
+        BusInfo info{};
+        component->getBusInfo(kAudio, kOutput, b, info);
+        for (int32 c = 0; c < info.channelCount; ++c) channels.emplace_back(512, 1.0f);
+        buses[std::size_t(b)].numChannels = info.channelCount;
+    }
+    std::size_t next = 0;
+    for (int32 b = 0; b < outputs; ++b) {
+        for (int32 c = 0; c < buses[std::size_t(b)].numChannels; ++c)
+            pointers[std::size_t(b)].push_back(channels[next++].data());
+        buses[std::size_t(b)].channelBuffers32 = pointers[std::size_t(b)].data();
+    }
+    EventList input;
+    EventList output;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 512;
+    data.numOutputs = outputs;
+    data.outputs = buses.empty() ? nullptr : buses.data();
+    data.inputEvents = &input;
+    data.outputEvents = &output;
+    bool ok = true;
+    for (int block = 0; block < 20; ++block) ok = ok && processor->process(data) == kResultOk;
+    check(ok, "20 blocks of silence processed");
+    bool finite = true;
+    for (const auto& channel : channels)
+        for (float v : channel) finite = finite && std::isfinite(v);
+    check(finite, "the output is made of numbers");
+
+    Event note{};
+    note.type = Event::kNoteOnEvent;
+    note.noteOn.channel = 0;
+    note.noteOn.pitch = 60;
+    note.noteOn.velocity = 0.8f;
+    note.noteOn.noteId = -1;
+    input.events.push_back(note);
+    note.type = Event::kNoteOffEvent;
+    note.sampleOffset = 256;
+    note.noteOff = NoteOffEvent{0, 60, 0.0f, -1, 0.0f};
+    input.events.push_back(note);
+    check(processor->process(data) == kResultOk, "a block with a note on and off processed");
+    input.events.clear();
+    check(processor->process(data) == kResultOk, "the block after it processed");
+
+    check(processor->setProcessing(false) == kResultOk, "setProcessing(false)");
+    check(component->setActive(false) == kResultOk, "setActive(false)");
+}
+
+void checkParameters(IEditController* controller, int expectedCount) {
+    const int32 count = controller->getParameterCount();
+    check(count == expectedCount, "parameter count " + std::to_string(count) + " (expected " +
+                                      std::to_string(expectedCount) + ")");
+    int described = 0;
+    ParameterInfo first{};
+    for (int32 i = 0; i < count; ++i) {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) == kResultOk && info.title[0] != 0) ++described;
+        if (i == 0) first = info;
+    }
+    check(described == count, "every parameter has a title (" + std::to_string(described) + ")");
+    if (count == 0) return;
+    const double before = controller->getParamNormalized(first.id);
+    const double wanted = before < 0.5 ? 1.0 : 0.0;
+    check(controller->setParamNormalized(first.id, wanted) == kResultOk,
+          "set parameter '" + narrow(first.title) + "'");
+    check(std::fabs(controller->getParamNormalized(first.id) - wanted) < 1e-6,
+          "the parameter reads back the value it was set to");
+    String128 text{};
+    check(controller->getParamStringByValue(first.id, wanted, text) == kResultOk && text[0] != 0,
+          "the parameter's value as text: '" + narrow(text) + "'");
+    controller->setParamNormalized(first.id, before);
+    check(controller->getParameterInfo(count, first) != kResultOk,
+          "a parameter index past the end is refused");
+}
+
+void checkState(IComponent* component, IEditController* controller) {
+    MemoryStream saved;
+    check(component->getState(&saved) == kResultOk && !saved.bytes.empty(),
+          "the component saves its state (" + std::to_string(saved.bytes.size()) + " bytes)");
+    saved.position = 0;
+    check(component->setState(&saved) == kResultOk, "the saved state loads again");
+    saved.position = 0;
+    check(controller->setComponentState(&saved) == kResultOk, "the controller takes the state");
+    MemoryStream again;
+    check(component->getState(&again) == kResultOk && !again.bytes.empty(),
+          "the restored component saves its state again");
+    MemoryStream garbage;
+    garbage.bytes.assign(64, 0xA5);
+    check(component->setState(&garbage) != kResultOk, "a state of garbage is refused");
+    MemoryStream after;
+    check(component->getState(&after) == kResultOk && !after.bytes.empty(),
+          "the component still saves its state after the refusal");
+}
+
+// One life of the module: load, use, unload.
+void runModule(const std::string& path, const std::string& product, int parameterCount,
+               const std::string& screenshot, bool full) {
+    Module module;
+    check(module.load(windowsPath(path)), "load " + path + " with its entry points");
+    if (!module.handle) return;
+    check(module.initDll(), "InitDll");
+    IPluginFactory* factory = module.getFactory();
+    check(factory != nullptr, "GetPluginFactory");
+    if (!factory) {
+        module.unload();
+        return;
+    }
+    PFactoryInfo factoryInfo{};
+    check(factory->getFactoryInfo(&factoryInfo) == kResultOk &&
+              std::strcmp(factoryInfo.vendor, "Qorvane") == 0,
+          std::string("factory vendor '") + factoryInfo.vendor + "'");
+    check(factory->countClasses() == 1, "one class");
+    PClassInfo info{};
+    check(factory->getClassInfo(0, &info) == kResultOk && product == info.name &&
+              std::strcmp(info.category, kVstAudioEffectClass) == 0,
+          std::string("class '") + info.name + "' of category '" + info.category + "'");
+    // The class id names the product in GUID byte order.
+    char idText[64];
+    std::snprintf(idText, sizeof idText, "%02X%02X%02X%02X", (unsigned char)info.cid[0],
+                  (unsigned char)info.cid[1], (unsigned char)info.cid[2],
+                  (unsigned char)info.cid[3]);
+    check(std::string(idText) == "51455356" && std::memcmp(info.cid + 8, product.data(), 4) == 0,
+          std::string("class id in GUID order (first bytes ") + idText + ")");
+    FUnknownPtr<IPluginFactory2> factory2(factory);
+    PClassInfo2 info2{};
+    check(factory2.get() && factory2->getClassInfo2(0, &info2) == kResultOk &&
+              std::strcmp(info2.version, "1.02") == 0,
+          std::string("class version '") + info2.version + "'");
+
+    if (full) {
+        IComponent* component = nullptr;
+        check(factory->createInstance(info.cid, IComponent::iid,
+                                      reinterpret_cast<void**>(&component)) == kResultOk &&
+                  component,
+              "createInstance of the component");
+        if (component) {
+            HostApplication host;
+            check(component->initialize(&host) == kResultOk, "initialize");
+            std::printf("buses: audio in %d, audio out %d, event in %d, event out %d\n",
+                        component->getBusCount(kAudio, kInput),
+                        component->getBusCount(kAudio, kOutput),
+                        component->getBusCount(kEvent, kInput),
+                        component->getBusCount(kEvent, kOutput));
+            check(component->getBusCount(kEvent, kInput) >= 1, "an event input bus");
+            FUnknownPtr<IEditController> controller(component);
+            check(controller.get() != nullptr, "the component is its own edit controller");
+            FUnknownPtr<IUnitInfo> units(component);
+            check(units.get() && units->getUnitCount() >= 1,
+                  "units: " + std::to_string(units.get() ? units->getUnitCount() : 0));
+            if (controller.get()) {
+                ComponentHandler handler;
+                controller->setComponentHandler(&handler);
+                checkParameters(controller.get(), parameterCount);
+                checkProcessing(component);
+                checkState(component, controller.get());
+                checkEditor(controller.get(), screenshot);
+                controller->setComponentHandler(nullptr);
+            }
+            check(component->terminate() == kResultOk, "terminate");
+            component->release();
+        }
+    }
+    factory->release();
+    check(module.exitDll(), "ExitDll");
+    check(module.unload(), "FreeLibrary");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: vst3host-win <module.vst3> <product> <parameter count> [<png>]\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const std::string product = argv[2];
+    const int parameters = std::atoi(argv[3]);
+    const std::string screenshot = argc > 4 ? argv[4] : "";
+    runModule(path, product, parameters, screenshot, true);
+    // A host may load the module again after unloading it.
+    runModule(path, product, parameters, "", false);
+    std::printf("%d check(s) failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
