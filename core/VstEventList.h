@@ -65,5 +65,7 @@ private:
     std::vector<Payload> pool_;
 };
 
-static_assert(sizeof(VstValueEvent) == 32 && sizeof(VstDataEvent) == 32 && sizeof(VstPairEvent) == 36);
+// VstDataEvent holds a pointer: 32 bytes in 64-bit programs, 24 in 32-bit ones.
+static_assert(sizeof(VstValueEvent) == 32 && sizeof(VstDataEvent) == 16 + 2 * sizeof(void*) &&
+              sizeof(VstPairEvent) == 36);
 static_assert(sizeof(VstMidiSysexEvent) <= VstEventList::kRecordSize);

@@ -1,3 +1,7 @@
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/StandaloneWindows.cmake)
+  return()
+endif()
 # The standalone MIDI programs: a 64-bit executable per product, in this build folder
 # (scripts/run.sh starts $BUILD/products/<product>-StandaloneMIDI).
 add_executable(Tobrace-StandaloneMIDI ${CMAKE_CURRENT_LIST_DIR}/TobraceStandaloneMain.cpp)

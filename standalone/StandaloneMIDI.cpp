@@ -11,6 +11,7 @@
 #include "core/Alerts.h"
 #include "core/JsonText.h"
 #include "kit/vst2/AudioEffect.h"
+#include "platform/FineTimerResolution.h"
 #include "platform/ReplaceFile.h"
 
 namespace standalone {
@@ -274,6 +275,8 @@ void StandaloneMIDI::stopClockThread() {
 }
 
 void StandaloneMIDI::clockThreadMain() {
+    // The system's timers wake the thread to the millisecond while it runs.
+    const platform::FineTimerResolution fineTimers;
     using Clock = std::chrono::steady_clock;
     constexpr auto kPeriod = std::chrono::milliseconds(1);
     const Clock::time_point start = Clock::now();
@@ -321,6 +324,7 @@ void StandaloneMIDI::tick(std::uint64_t elapsedMs) {
 
 void StandaloneMIDI::notifyPortsChanged() {
     if (portsChanged_.testAndSet() == 0) portsWake_.raise();
+    if (portsChangedCallback_) portsChangedCallback_();
 }
 
 bool StandaloneMIDI::takePortsChanged() {
@@ -351,6 +355,10 @@ VstIntPtr StandaloneMIDI::standaloneHostCallback(AEffect* effect, VstInt32 opcod
         default:
             return 0;
     }
+}
+
+void StandaloneMIDI::setPortsChangedCallback(std::function<void()> callback) {
+    portsChangedCallback_ = std::move(callback);
 }
 
 void StandaloneMIDI::setSizeWindowCallback(std::function<void(AEffect*)> callback) {

@@ -176,6 +176,10 @@ public:
     platform::WaitHandle portsChangedFd() const { return portsWake_.handle(); }
     // Main loop: true when a port list changed since the last call (the descriptor is drained).
     bool takePortsChanged();
+    // Also called on the clock thread when a port list changed (after the descriptor became
+    // readable), for a program whose loop cannot watch descriptors: it must only post a message.
+    // Set before init.
+    void setPortsChangedCallback(std::function<void()> callback);
 
     // ---- Errors -----------------------------------------------------------------------------
     // Queues an alert with the caption "<vendor> <product>". Any thread.
@@ -228,6 +232,7 @@ private:
 
     AudioEffectX* plug_ = nullptr;
     std::function<void(AEffect*)> sizeWindowCallback_;
+    std::function<void()> portsChangedCallback_;
     std::mutex sizeWindowLock_;  // guards sizeWindowCallback_
 
     std::string productName_, vendorName_, clientName_;
