@@ -17,11 +17,11 @@ namespace platform {
 
 class RunLoop;
 
-// What AEffEditor::open's opaque parent points to: the host's window (0: the editor makes a
-// top-level window of its own) and the loop of the GUI thread, which carries the frame's
-// connection and timers.
+// What AEffEditor::open's opaque parent points to: the host's window (an X11 window id or an HWND;
+// 0: the editor makes a top-level window of its own) and the loop of the GUI thread, which
+// carries the frame's connection and timers.
 struct WindowParent {
-    unsigned long window = 0;
+    std::uintptr_t window = 0;
     RunLoop* loop = nullptr;
     // For a top-level window of a program's own (window 0): its position on the screen, its
     // title, the class hint the window manager groups it by (empty: none), and the window it
@@ -31,7 +31,7 @@ struct WindowParent {
     std::string title{};
     std::string resourceName{};
     std::string resourceClass{};
-    unsigned long transientFor = 0;
+    std::uintptr_t transientFor = 0;
 };
 
 struct WindowRect {

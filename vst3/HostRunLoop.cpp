@@ -267,8 +267,8 @@ namespace {
 
 struct ViewLoops {
     std::mutex lock;
-    std::vector<HostRunLoop*> loops;  // in attach order
-    HostRunLoop* carrier = nullptr;   // the one the instance timer runs on
+    std::vector<platform::RunLoop*> loops;  // in attach order
+    platform::RunLoop* carrier = nullptr;   // the one the instance timer runs on
     std::map<std::uint64_t, ViewLoopListener> listeners;
     std::uint64_t nextListener = 1;
 };
@@ -290,7 +290,13 @@ void tellListeners(Linux::IRunLoop* current) {
 
 }  // namespace
 
-void attachViewLoop(HostRunLoop* loop) {
+// The host's own loop behind a view's loop (only Linux hosts have one).
+Linux::IRunLoop* hostLoopOf(platform::RunLoop* loop) {
+    auto* adapter = dynamic_cast<HostRunLoop*>(loop);
+    return adapter ? adapter->hostLoop() : nullptr;
+}
+
+void attachViewLoop(platform::RunLoop* loop) {
     if (!loop) return;
     ViewLoops& v = viewLoops();
     {
@@ -301,32 +307,32 @@ void attachViewLoop(HostRunLoop* loop) {
         v.carrier = loop;
     }
     setInstanceTimerLoop(loop, true);
-    tellListeners(loop->hostLoop());
+    tellListeners(hostLoopOf(loop));
 }
 
-void detachViewLoop(HostRunLoop* loop) {
+void detachViewLoop(platform::RunLoop* loop) {
     ViewLoops& v = viewLoops();
-    HostRunLoop* next = nullptr;
+    platform::RunLoop* next = nullptr;
     {
         std::lock_guard guard(v.lock);
         auto it = std::find(v.loops.begin(), v.loops.end(), loop);
         if (it == v.loops.end()) return;
         v.loops.erase(it);
         // The last view gone: give back the list's storage too (the module may be unloaded).
-        if (v.loops.empty()) std::vector<HostRunLoop*>().swap(v.loops);
+        if (v.loops.empty()) std::vector<platform::RunLoop*>().swap(v.loops);
         if (v.carrier != loop) return;
         next = v.loops.empty() ? nullptr : v.loops.front();
         v.carrier = next;
     }
     // The timer leaves the old loop before this returns, so the caller may delete it then.
     setInstanceTimerLoop(next, next != nullptr);
-    tellListeners(next ? next->hostLoop() : nullptr);
+    tellListeners(hostLoopOf(next));
 }
 
 Linux::IRunLoop* currentViewLoop() {
     ViewLoops& v = viewLoops();
     std::lock_guard guard(v.lock);
-    return v.carrier ? v.carrier->hostLoop() : nullptr;
+    return hostLoopOf(v.carrier);
 }
 
 std::uint64_t addViewLoopListener(ViewLoopListener listener) {

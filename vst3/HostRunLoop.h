@@ -44,12 +44,14 @@ private:
     Impl* impl_;
 };
 
-// Called on the UI thread by a view when it is attached to / removed from a host window. The
-// first registered loop carries the instance timer; when it is removed the timer moves to another
-// registered loop, or back to the private thread when none is left.
-void attachViewLoop(HostRunLoop* loop);
-void detachViewLoop(HostRunLoop* loop);
-// The host loop that carries the instance timer now, or null while no view is attached.
+// Called on the UI thread by a view when it is attached to / removed from a host window, with the
+// UI thread's loop (a HostRunLoop on Linux, window timers on Windows). The first registered loop
+// carries the instance timer; when it is removed the timer moves to another registered loop, or
+// back to the private thread when none is left.
+void attachViewLoop(platform::RunLoop* loop);
+void detachViewLoop(platform::RunLoop* loop);
+// The host loop that carries the instance timer now, or null while no view is attached (or the
+// carrier is no host's loop).
 Linux::IRunLoop* currentViewLoop();
 
 // Listeners hear (on the UI thread) whenever currentViewLoop() changes. The id removes it again.

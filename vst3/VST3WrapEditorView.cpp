@@ -4,6 +4,7 @@
 
 #include "kit/vst2/AudioEffect.h"
 #include "vst3/HostRunLoop.h"
+#include "vst3/ViewSystem.h"
 
 namespace Steinberg::Vst {
 
@@ -51,7 +52,7 @@ tresult PLUGIN_API VST3WrapEditorView::queryInterface(const TUID id, void** obj)
 }
 
 tresult PLUGIN_API VST3WrapEditorView::isPlatformTypeSupported(FIDString type) {
-    if (type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0) return kResultOk;
+    if (type != nullptr && std::strcmp(type, viewPlatformType()) == 0) return kResultOk;
     return kNotImplemented;
 }
 
@@ -64,19 +65,16 @@ tresult PLUGIN_API VST3WrapEditorView::attached(void* parent, FIDString type) {
     if (isAttached() || editorOpened || hostRunLoop) removed();
 
     if (editor) editor->setFrameCallback(this);
-    // The host's run loop comes with its plug frame: the editor's frame watches its display
-    // connection there and the instance timer moves onto it, so both run on the UI thread.
-    if (plugFrame) {
-        FUnknownPtr<Linux::IRunLoop> loop(plugFrame);
-        if (loop) {
-            hostRunLoop = std::make_unique<HostRunLoop>(loop.get());
-            attachViewLoop(hostRunLoop.get());
-        }
-    }
-    windowParent =
-        platform::WindowParent{reinterpret_cast<unsigned long>(parent), hostRunLoop.get()};
+    // The UI thread's loop (on Linux the host's, which comes with its plug frame): the editor's
+    // frame watches its display connection there and the instance timer moves onto it, so both
+    // run on the UI thread.
+    hostRunLoop = makeViewLoop(plugFrame);
+    if (hostRunLoop) attachViewLoop(hostRunLoop.get());
+    windowParent = platform::WindowParent{};
+    windowParent.window = reinterpret_cast<std::uintptr_t>(parent);
+    windowParent.loop = hostRunLoop.get();
     if (editor) {
-        // No Cocoa parent on Linux: the flag is always false.
+        // No Cocoa parent on Linux or Windows: the flag is always false.
         editor->openWithPlatformFlag(&windowParent, false);
         editorOpened = true;
     }

@@ -15,7 +15,6 @@
 
 namespace Steinberg::Vst {
 
-class HostRunLoop;
 
 class VST3WrapEditorView : public EditorView,
                            public IParameterFinder,
@@ -76,7 +75,7 @@ private:
     // What the editor got as its parent while attached: the host's window and the adapter of
     // the plug frame's run loop (null when the host offers none).
     platform::WindowParent windowParent;
-    std::unique_ptr<HostRunLoop> hostRunLoop;
+    std::unique_ptr<platform::RunLoop> hostRunLoop;  // the UI thread's loop while attached
     bool editorOpened = false;
 };
 
