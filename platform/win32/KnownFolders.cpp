@@ -1,9 +1,11 @@
 #include "platform/KnownFolders.h"
 
 // windows.h first: the shell's headers build on it.
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include "platform/win32/WideText.h"
 

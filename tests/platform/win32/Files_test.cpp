@@ -3,10 +3,14 @@
 
 #include "platform/Files.h"
 
-#include <gtest/gtest.h>
+// windows.h first: the shell's headers build on it.
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
