@@ -15,9 +15,9 @@
 namespace testsupport {
 
 TempDir::TempDir() {
-    std::string base = environmentVariable("TMPDIR").value_or("");
-    if (base.empty()) base = platform::utf8Path(std::filesystem::temp_directory_path());
-    base = platform::toNativePath(base);
+    // TMPDIR on Linux, the user's temporary folder on Windows.
+    std::string base =
+        platform::toNativePath(platform::utf8Path(std::filesystem::temp_directory_path()));
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
