@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -110,15 +111,18 @@ TEST(Win32EventLoop, AWatchedEventCallsItsCallbackUntilUnwatched) {
 }
 
 // A window of the thread that is not the loop's: its messages and timers are dispatched too.
+std::vector<UINT>* gReceived = nullptr;
+
+LRESULT CALLBACK recordingWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (gReceived && (message == WM_APP + 7 || message == WM_TIMER)) gReceived->push_back(message);
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
 TEST(Win32EventLoop, OtherWindowsOfTheThreadKeepWorking) {
-    static std::vector<UINT>* received = nullptr;
     std::vector<UINT> seen;
-    received = &seen;
+    gReceived = &seen;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == WM_APP + 7 || message == WM_TIMER) received->push_back(message);
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    };
+    wc.lpfnWndProc = &recordingWindow;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"QorvaneLoopTestWindow";
     ASSERT_NE(::RegisterClassW(&wc), 0);
@@ -136,7 +140,7 @@ TEST(Win32EventLoop, OtherWindowsOfTheThreadKeepWorking) {
     ::KillTimer(window, 1);
     ::DestroyWindow(window);
     ::UnregisterClassW(wc.lpszClassName, wc.hInstance);
-    received = nullptr;
+    gReceived = nullptr;
 }
 
 TEST(Win32EventLoop, WmQuitEndsTheLoop) {
