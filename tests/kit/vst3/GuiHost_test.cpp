@@ -18,12 +18,14 @@ using namespace Steinberg;
 namespace {
 
 // The identifier as the public documentation writes it: four 32-bit words in hex, concatenated.
-// Outside Windows the bytes are exactly these digits in reading order.
+// Outside Windows the bytes are exactly these digits in reading order; Windows lays the id out as
+// a GUID, the first word and the two halves of the second little-endian, which are read back here.
 std::string hexOf(const TUID id) {
     static const char digits[] = "0123456789ABCDEF";
+    static constexpr int kGuidOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
     std::string text;
     for (int i = 0; i < 16; ++i) {
-        const auto byte = static_cast<unsigned char>(id[i]);
+        const auto byte = static_cast<unsigned char>(id[platform::kComAbi ? kGuidOrder[i] : i]);
         text += digits[byte >> 4];
         text += digits[byte & 0x0F];
     }
