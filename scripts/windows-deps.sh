@@ -14,6 +14,11 @@ src=$folder/src
 prefix=$folder/prefix
 mkdir -p "$src" "$prefix"
 jobs=${JOBS:-$(nproc)}
+# The compiler cache, as the project's own builds use it.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 fail() {
   echo "windows-deps: $1" >&2
@@ -45,7 +50,7 @@ build() {
   {
     cmake -S "$source" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-      -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
+      -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${launcher[@]}" "$@" &&
       cmake --build "$work" -j "$jobs" && cmake --install "$work"
   } >"$folder/$name.log" 2>&1 || fail "building $name $version failed (see $folder/$name.log)"
   echo "$name $version" >>"$folder/versions.txt"
