@@ -4,6 +4,7 @@
 qv_fuzz(fuzz_editorstatechunk SOURCES ${CMAKE_CURRENT_LIST_DIR}/EditorStateChunk_fuzz.cpp
   ${PROJECT_SOURCE_DIR}/tests/editor/framework/TestProduct.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/SystemTestSupport.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/FakeHost.cpp
   DEPS qv_editor_framework qv_resources_tobrace GTest::gtest)
 target_include_directories(fuzz_editorstatechunk PRIVATE ${PROJECT_SOURCE_DIR}/tests
