@@ -69,12 +69,14 @@ protected:
     bool contextMade_ = false;
 };
 
-// Makes the surfaces of OpenGL views. The default makes GLX surfaces; tests set their own. An
-// empty function restores the default.
+// Makes the surfaces of OpenGL views. The default makes the system's (createSystemGlSurface:
+// GLX on Linux, WGL on Windows); tests set their own. An empty function restores the default.
 using GlSurfaceFactory = std::function<std::unique_ptr<GlSurface>()>;
 void setGlSurfaceFactory(GlSurfaceFactory factory);
 std::unique_ptr<GlSurface> createGlSurface();
-std::unique_ptr<GlSurface> createGlxSurface();
+std::unique_ptr<GlSurface> createGlxSurface();  // Linux
+std::unique_ptr<GlSurface> createWglSurface();  // Windows
+std::unique_ptr<GlSurface> createSystemGlSurface();
 
 // -- pieces of the GLX surface that need no display -------------------------------------------
 
