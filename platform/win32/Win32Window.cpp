@@ -571,6 +571,12 @@ bool Win32Connection::handle(Win32Window& window, UINT message, WPARAM wParam, L
                     post(window, enter);
                 }
             }
+            // Windows also sends a motion when a window appears under a pointer that stands
+            // still (a pop-up opening there) or the capture moves: the kit hears of real moves
+            // only, as on X11.
+            const Motion motion{int(onScreen.x), int(onScreen.y), e.buttons};
+            if (motion == lastMotion_) return true;
+            lastMotion_ = motion;
             e.type = WindowEventType::Motion;
             post(window, e);
             return true;

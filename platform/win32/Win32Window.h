@@ -90,6 +90,14 @@ private:
     bool releasing_ = false;
     // A keyboard grab moves the focus for its time only: no focus events for that move.
     bool grabbingFocus_ = false;
+    // The last motion delivered: where (on the screen), with which buttons.
+    struct Motion {
+        int x = 0;
+        int y = 0;
+        std::int32_t buttons = 0;
+        bool operator==(const Motion&) const = default;
+    };
+    Motion lastMotion_;
     // The high half of a surrogate pair waiting for its low half.
     wchar_t highSurrogate_ = 0;
 };
