@@ -14,6 +14,14 @@ constexpr std::size_t kMaxPathBytes = 4095;
 // known Documents folder.
 std::string documentsFolder();
 
+// The system's answer for documentsFolder(), whatever a test has set.
+std::string systemDocumentsFolder();
+
+// Makes documentsFolder() answer folder (a "/" is added at its end when missing) for the whole
+// process instead of the system's folder; "" gives the system's back. For tests, which must keep
+// out of the user's documents: under Wine the documents folder is the Linux user's home.
+void setDocumentsFolderForTesting(const std::string& folder);
+
 // Creates the folder and every missing parent. True when the folder exists afterwards.
 bool createFolderChain(const std::string& path);
 

@@ -40,6 +40,11 @@ private:
     std::vector<Shown> shown_;
 };
 
+// The system's own warning box where it has one, else nullptr. Windows: a message box of no
+// owner window with the warning icon and an OK button (MessageBoxW); text that is not valid UTF-8
+// goes to standard error instead. Linux has none: its programs draw their own boxes.
+MessageBoxHost* systemMessageBox();
+
 // The process's message-box host (standard error unless one was installed).
 MessageBoxHost& messageBoxHost();
 // Installs a host (nullptr restores standard error). The host must outlive its use.

@@ -93,7 +93,13 @@ constexpr std::size_t kJackLongestMessage = 16383 - 4;
 constexpr int kOpenAttempts = 8;
 
 RtMidi::Api rtMidiApi(MidiBackend backend) {
+#ifdef _WIN32
+    // Windows has one MIDI system: the multimedia API's ports.
+    (void)backend;
+    return RtMidi::WINDOWS_MM;
+#else
     return backend == MidiBackend::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
+#endif
 }
 
 MidiErrorType errorType(RtMidiError::Type type) {

@@ -1,6 +1,8 @@
 #pragma once
-// MIDI input and output ports of the computer itself, over RtMidi: the ALSA sequencer by default,
-// JACK when QORVANE_MIDI_API=jack. Port names are the ones RtMidi reports ("client:port" on JACK).
+// MIDI input and output ports of the computer itself, over RtMidi: on Linux the ALSA sequencer by
+// default, JACK when QORVANE_MIDI_API=jack; on Windows the multimedia API's ports, whichever
+// backend is named (having no ports there is a normal state). Port names are the ones RtMidi
+// reports ("client:port" on JACK).
 //
 // Errors never throw. Every error - RtMidi's own and this layer's - is handed to the error
 // callback, on the thread whose call raised it, after that call has let go of every lock of the

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/WakeEvent.h"
 
@@ -56,6 +57,12 @@ private:
 
 // The program's own loop. Only the thread that runs it may call runOnce/run; addTimer,
 // removeTimer and quit may be called from any thread.
+//
+// Linux: it polls its descriptors and runs its timers itself. Windows: it belongs to the thread
+// that makes it (make, run and destroy it on one thread); its timers are window timers of a
+// message-only window of that thread, it waits on its handles and that thread's message queue
+// at once, and it dispatches every message of the thread, so the thread's other windows keep
+// working. A WM_QUIT taken from the queue ends the loop as quit() does.
 class EventLoop final : public RunLoop {
 public:
     EventLoop();
@@ -80,10 +87,27 @@ private:
     void wake();
 
     std::mutex lock_;
-    TimerSet timers_;
     std::map<WaitHandle, Callback> fds_;
     WakeEvent wake_;
     bool quit_ = false;
+#ifdef _WIN32
+    // The message-only window and its timers (see EventLoop.cpp of win32).
+    struct Window;
+    struct WindowTimer {
+        std::uint32_t periodMs;
+        Callback callback;
+        bool set = false;  // SetTimer has run for it on the loop's thread
+    };
+    void syncWindowTimers();
+    void onWindowTimer(TimerId id);
+    void* window_ = nullptr;  // HWND
+    std::thread::id thread_;
+    std::map<TimerId, WindowTimer> windowTimers_;
+    std::vector<TimerId> killedTimers_;  // removed, still to be killed on the loop's thread
+    TimerId nextTimer_ = 1;
+#else
+    TimerSet timers_;
+#endif
 };
 
 // A private thread that runs timers. removeTimer waits for a running callback of that timer.

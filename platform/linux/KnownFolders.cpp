@@ -71,7 +71,7 @@ std::string parseDocumentsDir(std::string_view text, const std::string& home) {
     return found;
 }
 
-std::string documentsFolder() {
+std::string systemDocumentsFolder() {
     const std::string home = homeFolder();
     std::string dir;
     const std::string file = configHome() + "user-dirs.dirs";

@@ -30,7 +30,10 @@ TEST(JsonNumber, FollowsTheProductRuleInAnyLocale) {
         {0.000001, "0.0000010000"},
         {0, "0"},
     };
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    // A German locale: "de_DE" where no UTF-8 one is known by that name (Windows).
+    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") ? "de_DE.UTF-8" : "de_DE";
+    std::setlocale(LC_NUMERIC, "C");
+    for (const char* locale : {"C", german}) {
         ASSERT_NE(std::setlocale(LC_NUMERIC, locale), nullptr) << locale;
         for (const Case& c : cases) EXPECT_EQ(formatJsonNumber(c.value), c.text) << c.value;
     }

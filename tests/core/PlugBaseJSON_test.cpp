@@ -151,7 +151,10 @@ TEST_F(PlugBaseJSONTest, StatesTravelToAnotherInstanceInEveryFormAndLocale) {
     plug.setParameter(statetest::kP7, 0.0001f);
     plug.setProgramName("Travelled");
     const std::vector<float> expected = valuesOf(plug);
-    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    // A German locale: "de_DE" where no UTF-8 one is known by that name (Windows).
+    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") ? "de_DE.UTF-8" : "de_DE";
+    std::setlocale(LC_NUMERIC, "C");
+    for (const char* locale : {"C", german}) {
         ASSERT_NE(std::setlocale(LC_NUMERIC, locale), nullptr);
         for (const bool isPreset : {true, false}) {
             for (const VstInt32 level : {0, 9}) {

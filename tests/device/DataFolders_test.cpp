@@ -113,16 +113,28 @@ TEST_F(DataFoldersTest, AnOlderVersionCopiesIntoTheStoredPresetFolder) {
 TEST_F(DataFoldersTest, TheCopyKeepsEveryFileTheUserAlreadyHas) {
     installAt(installed);
     testsupport::writeFile(userData + "Piano.TobracePreset", "my piano");
-    // A folder of the user's where the factory has a file, and a link where it has another.
+    // A folder of the user's where the factory has a file.
     fs::create_directories(userData + "Pads/Warm.TobracePreset");
-    testsupport::writeFile(presets + "Linked.TobracePreset", "linked");
-    const std::string outside = home.dir().file("outside.txt");
-    fs::create_symlink(outside, userData + "Linked.TobracePreset");
     const std::size_t alertsBefore = Alerts::instance().pendingCount();
 
     setup();
     EXPECT_EQ(testsupport::readFile(userData + "Piano.TobracePreset"), "my piano");
     EXPECT_TRUE(fs::is_directory(userData + "Pads/Warm.TobracePreset"));
+    EXPECT_EQ(Alerts::instance().pendingCount(), alertsBefore);
+}
+
+TEST_F(DataFoldersTest, TheCopyWritesNothingThroughALinkOfTheUsers) {
+    installAt(installed);
+    // A link of the user's where the factory has a file.
+    testsupport::writeFile(presets + "Linked.TobracePreset", "linked");
+    const std::string outside = home.dir().file("outside.txt");
+    fs::create_directories(userData);
+    std::error_code linked;
+    fs::create_symlink(outside, userData + "Linked.TobracePreset", linked);
+    if (linked) GTEST_SKIP() << "no symbolic link can be made here: " << linked.message();
+    const std::size_t alertsBefore = Alerts::instance().pendingCount();
+
+    setup();
     EXPECT_FALSE(fs::exists(outside));  // nothing was written through the link
     EXPECT_EQ(Alerts::instance().pendingCount(), alertsBefore);
 }

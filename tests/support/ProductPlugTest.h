@@ -23,11 +23,13 @@
 #include "device/DataFolders.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/MIDIMap.h"
+#include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeHost.h"
 #include "support/FakeMidiPorts.h"
+#include "support/SystemTestSupport.h"
 #include "support/TestEnvironment.h"
 
 namespace plugtest {
@@ -48,9 +50,12 @@ public:
         env_->set("HOME", root_->file("home"));
         env_->set("XDG_CONFIG_HOME", root_->file("home/.config"));
         std::filesystem::create_directories(root_->file("home"));
+        // Windows asks the shell, which knows no HOME: the folder is pinned for the process.
+        platform::setDocumentsFolderForTesting(root_->file("home/Documents"));
         documents() = getDocumentsFolder();
     }
     void TearDown() override {
+        platform::setDocumentsFolderForTesting("");
         env_.reset();
         root_.reset();
     }
@@ -71,9 +76,7 @@ inline ::testing::Environment* const kPinnedDocumentsFolder =
 // Writes a value of the machine-wide (read-only) settings hive the isolated home points at.
 inline void writeMachineValue(const std::string& keyPath, const std::string& name,
                               const std::string& value) {
-    const auto store = platform::SettingsStore::fromEnvironment();
-    platform::SettingsStore machine(store.machineRoot(), store.machineRoot());
-    ASSERT_TRUE(machine.writeString(keyPath, name, value));
+    ASSERT_TRUE(testsupport::writeMachineSetting(keyPath, name, value));
 }
 
 // Plug-in objects of the tests get their ports from a scripted MIDI system, never from the

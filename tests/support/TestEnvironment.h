@@ -40,10 +40,14 @@ private:
 };
 
 // Points HOME, XDG_CONFIG_HOME and the machine settings folder at a private temporary folder,
-// so no test touches the real ~/.config or ~/Documents.
+// so no test touches the real ~/.config or ~/Documents; on Windows the settings store's keys go
+// below a registry key of its own (QORVANE_SETTINGS_KEY), deleted again with the home.
 class IsolatedHome {
 public:
     IsolatedHome();
+    ~IsolatedHome();
+    IsolatedHome(const IsolatedHome&) = delete;
+    IsolatedHome& operator=(const IsolatedHome&) = delete;
     const std::string& home() const { return home_; }
     const TempDir& dir() const { return dir_; }
 
@@ -51,6 +55,7 @@ private:
     TempDir dir_;
     ScopedEnv env_;
     std::string home_;
+    std::string settingsKey_;
 };
 
 void writeFile(const std::string& path, const std::string& content);

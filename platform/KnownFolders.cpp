@@ -1,0 +1,26 @@
+#include "platform/KnownFolders.h"
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::mutex gPinnedLock;
+std::string gPinnedDocuments;  // guarded by gPinnedLock; "" when none
+}  // namespace
+
+std::string documentsFolder() {
+    {
+        std::lock_guard guard(gPinnedLock);
+        if (!gPinnedDocuments.empty()) return gPinnedDocuments;
+    }
+    return systemDocumentsFolder();
+}
+
+void setDocumentsFolderForTesting(const std::string& folder) {
+    std::lock_guard guard(gPinnedLock);
+    gPinnedDocuments = folder;
+    if (!gPinnedDocuments.empty() && gPinnedDocuments.back() != '/') gPinnedDocuments += '/';
+}
+
+}  // namespace platform
