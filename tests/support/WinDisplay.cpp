@@ -7,6 +7,7 @@
 
 #include "editor/CDIB.h"
 #include "editor/PngWriter.h"
+#include "support/GlTestContext.h"
 
 namespace wintest {
 
@@ -240,3 +241,19 @@ std::wstring programFolder() {
 }
 
 }  // namespace wintest
+
+// The editor fixture's pictures (GlTestContext.h): $QV_LOG_DIR, else the temporary folder.
+std::string writeGlTestPicture(const CDIB& picture, const std::string& name) {
+    const char* dir = std::getenv("QV_LOG_DIR");
+    std::string folder;
+    if (dir && *dir) {
+        folder = dir;
+    } else {
+        wchar_t temporary[MAX_PATH + 1];
+        const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+        for (DWORD i = 0; i < length; ++i) folder += char(temporary[i] < 0x80 ? temporary[i] : '_');
+    }
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '/';
+    const std::string path = folder + name;
+    return writePng(picture, path) ? path : std::string();
+}
