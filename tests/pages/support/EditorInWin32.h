@@ -1,15 +1,20 @@
 #pragma once
 // A product's editor opened in a top-level window of its own on Windows (Wine's X display in the
 // test run), drawn by the kit or through OpenGL (the test's parameter): the GUI thread's pump and
-// the pictures of the window, read back from the screen, written as
-// "win-<prefix>-<path>-<what>.png" in the build's screenshots folder.
+// the pictures of the window, written as "win-<prefix>-<path>-<what>.png" in the build's
+// screenshots folder. The kit's pictures are read back from the screen. Wine on the test's X
+// server (Xvfb, Mesa's software GL) makes the WGL context and draws, but does not show an OpenGL
+// child window on the screen (a plain WGL program's child window stays black there too), so the
+// OpenGL path's pictures are its back buffer, read before each swap.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +78,7 @@ protected:
         parent.x = 20;
         parent.y = 40;
         parent.title = title;
+        if (GetParam().openGL) capture = std::make_unique<testsupport::GlFrameCapture>();
         ASSERT_TRUE(this->editor->open(&parent));
         CFrame* frame = this->editor->getFrame();
         ASSERT_NE(frame, nullptr);
@@ -121,13 +127,14 @@ protected:
     // Pictures the window as `what` once settled: a picture of many colours (text, controls),
     // unlike every one before it.
     void shoot(const std::string& what) {
+        if (this->HasFatalFailure()) return;  // one picture missing says it all
         ASSERT_TRUE(settle()) << what;
         const std::string path = picturePrefix + "-" + GetParam().name + "-" + what + ".png";
         wintest::ScreenPicture picture;
         // The screen shows the last frame once the system has put it there.
         std::set<std::uint32_t> colours;
         ASSERT_TRUE(pumpUntil([&] {
-            picture = wintest::readWindow(window);
+            picture = GetParam().openGL ? backBuffer() : wintest::readWindow(window);
             colours.clear();
             for (std::uint32_t p : picture.pixels) colours.insert(p & 0xffffff);
             return colours.size() > 50;
@@ -140,6 +147,20 @@ protected:
         ASSERT_TRUE(wintest::writePicture(picture, path)) << path;
     }
 
+    // The OpenGL path's last frame as a picture of the screen's kind.
+    wintest::ScreenPicture backBuffer() {
+        wintest::ScreenPicture picture;
+        const std::unique_ptr<CDIB> frame = capture ? capture->picture() : nullptr;
+        if (!frame) return picture;
+        picture.width = frame->getWidth();
+        picture.height = frame->getHeight();
+        picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
+        std::memcpy(picture.pixels.data(), frame->getPixels(), picture.pixels.size() * 4);
+        for (std::uint32_t& p : picture.pixels) p &= 0xffffff;
+        return picture;
+    }
+
+    std::unique_ptr<testsupport::GlFrameCapture> capture;
     platform::EventLoop loop;
     platform::WindowParent parent;
     HWND window = nullptr;
