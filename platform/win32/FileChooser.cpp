@@ -16,6 +16,7 @@
 
 #include "platform/ModalEnd.h"
 #include "platform/win32/GuiText.h"
+#include "platform/win32/WideText.h"
 
 namespace platform {
 
@@ -135,7 +136,10 @@ public:
         }
         if (!chosen) return cancelled;  // cancelled, or failed (a name too long among them)
         answer.back() = L'\0';
-        std::string path = win32::narrow(answer.data());
+        // A name that is not valid UTF-16 (a lone surrogate) has no UTF-8 spelling: refused,
+        // rather than answered as some other name.
+        std::string path;
+        if (!win32::toUtf8(answer.data(), path)) return cancelled;
         if (!fileChooserAnswerFits(path, request.answerCapacity)) return cancelled;
         return {FileChooserOutcome::Chosen, std::move(path)};
     }

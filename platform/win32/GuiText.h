@@ -1,7 +1,6 @@
 #pragma once
-// UTF-8 inside the program, UTF-16 at every Windows call: the conversions the window code and
-// the file dialogs need, for titles and text shown (invalid input becomes U+FFFD, which only
-// shows) and for the names a dialog answers.
+// Text the windows and dialogs show (titles, filter names) in UTF-16: broken UTF-8 shows as
+// U+FFFD rather than as nothing. Names of files go through WideText.h, which refuses it.
 
 #include <string>
 #include <string_view>
@@ -9,6 +8,5 @@
 namespace platform::win32 {
 
 std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view utf16);
 
 }  // namespace platform::win32

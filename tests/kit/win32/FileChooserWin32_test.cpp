@@ -37,8 +37,9 @@ TEST(WindowsFilterString, NamesAndPatternsOfEachTypeZeroSeparated) {
         {{{"", {"syx"}}}, L"*.syx;*.SYX\0*.syx;*.SYX\0\0"s},
         {{}, L"*.*\0*.*\0\0"s},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(platform::win32::narrow(c.filter));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
         EXPECT_EQ(platform::windowsFilterString(c.types), c.filter);
     }
 }

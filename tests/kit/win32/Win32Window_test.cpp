@@ -14,9 +14,16 @@
 #include "kit/vst2/AEffect.h"
 #include "platform/Window.h"
 #include "platform/win32/GuiText.h"
+#include "platform/win32/WideText.h"
 #include "support/WinDisplay.h"
 
 namespace {
+
+std::string utf8Of(std::wstring_view wide) {
+    std::string text;
+    platform::win32::toUtf8(wide, text);
+    return text;
+}
 
 using platform::WindowEvent;
 using platform::WindowEventType;
@@ -254,7 +261,7 @@ TEST_F(Win32WindowTest, KeysGiveTheKitsKeyCodesAndTheirText) {
     // keyboards send it; xdotool's remapped keys do not reach Wine): one character of the first
     // plane, one beyond it (a surrogate pair, its halves two keys), each its UTF-8 text.
     for (const wchar_t* units : {L"\u00e9", L"\u20ac", L"\U0001f3b9"}) {
-        const std::string expected = platform::win32::narrow(units);
+        const std::string expected = utf8Of(units);
         SCOPED_TRACE(expected);
         r->events.clear();
         ASSERT_TRUE(typeUnicode(units));
