@@ -37,6 +37,10 @@ if(WIN32)
   target_include_directories(qv_stb SYSTEM INTERFACE ${QV_STB_DIR})
   add_library(qv::stb ALIAS qv_stb)
 
+  # OpenGL 1.1 and WGL from the system's opengl32; GDI beside it for pixel formats.
+  add_library(OpenGL::OpenGL INTERFACE IMPORTED)
+  set_target_properties(OpenGL::OpenGL PROPERTIES INTERFACE_LINK_LIBRARIES "opengl32;gdi32")
+
   if(QV_BUILD_TESTS)
     find_package(GTest CONFIG REQUIRED)
   endif()

@@ -1,6 +1,8 @@
 #include "editor/BakedFont.h"
 
 #include <GL/gl.h>
+// GL 1.2 names (BGRA pixels, edge clamping) that a GL 1.1 header lacks.
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,15 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;  // for products of two 33-bit values
+// round(k x d / n), halves rounded up, for 0 <= k, d <= n < 2^32 (an int coordinate's
+// difference): the product fits 64 unsigned bits, and the rounding is done on the remainder, so
+// no wider type is needed (32-bit targets have none).
+long long roundedStep(long long k, long long d, long long n) {
+    const unsigned long long product = (unsigned long long)k * (unsigned long long)d;
+    const unsigned long long quotient = product / (unsigned long long)n;
+    const unsigned long long remainder = product % (unsigned long long)n;
+    return (long long)(quotient + (2 * remainder >= (unsigned long long)n ? 1 : 0));
+}
 
 static_assert(CDIB::kMaxSide <= (1 << 16),
               "applyRoundMask's squared distances must stay exact in 53 bits");
@@ -323,7 +331,7 @@ void CDIB::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour) {
     const std::uint8_t green = std::uint8_t(colour >> 8);
     const std::uint8_t blue = std::uint8_t(colour >> 16);
     for (long long k = kLo; k <= kHi; ++k) {
-        const long long step = n == 0 ? 0 : (long long)((Wide(2) * k * adb + n) / (Wide(2) * n));
+        const long long step = n == 0 ? 0 : roundedStep(k, adb, n);
         const long long b = b0 + sb * step;
         if (b < 0 || b >= minorSize) continue;
         const long long a = a0 + sa * k;

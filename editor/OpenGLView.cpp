@@ -160,9 +160,9 @@ bool OpenGLView::lockUnlessStopping() {
 }
 
 void OpenGLView::renderLoop() {
-    // No per-monitor awareness on X11: the base scale stays 1 and the display's scale is the
-    // window's.
-    baseScale.store(1.0f);
+    // The window system's scales as this thread sees them (per-monitor DPI awareness is a
+    // thread's on Windows; X11 has none, and its base scale is 1).
+    baseScale.store(static_cast<float>(surface_->baseScale()));
     contentScale.store(static_cast<float>(surface_->windowScale()) * baseScale.load());
     FramePacer& pacer = *pacer_;
     while (!stopRequested.load()) {

@@ -3,7 +3,8 @@
 // The Linux host starts `zenity`, else `kdialog`, as a child process with an argument vector
 // (never a shell) and reads the chosen path from its standard output while the caller keeps
 // its windows painted. With neither program installed it answers NoChooserProgram and the kit
-// shows a dialog of its own. Tests install the scripted host.
+// shows a dialog of its own. The Windows host shows the system's Open and Save As dialogs.
+// Tests install the scripted host.
 
 #include <cstddef>
 #include <deque>
@@ -30,7 +31,7 @@ struct FileChooserRequest {
     // slash) or a file name to preselect. Empty: the program's own choice.
     std::string initialPath;
     std::vector<FileChooserType> types;
-    // X window id the dialog belongs to (stays above it); 0: none.
+    // Window id the dialog belongs to (stays above it: an X window, an HWND); 0: none.
     unsigned long owner = 0;
     // Size in bytes of the caller's answer buffer, terminating zero included. A longer answer
     // is refused like a cancel, so the buffer is never overrun and never half-filled.
@@ -65,6 +66,8 @@ public:
 // would cut or corrupt the path the caller stores). False: refused.
 bool fileChooserAnswerFits(const std::string& answer, std::size_t answerCapacity);
 
+// -- Linux ---------------------------------------------------------------------------------------
+
 // The executable file called `name` in the first folder of PATH that has one; empty if none.
 std::string findProgramOnPath(const std::string& name);
 
@@ -81,6 +84,15 @@ public:
     FileChooserResult choose(const FileChooserRequest& request,
                              const KeepDrawing& keepDrawing) override;
 };
+
+// -- Windows -------------------------------------------------------------------------------------
+
+// The filter string of the Open and Save As dialogs: for each type its name and its patterns
+// ("*.syx;*.SYX", "*.*" for a type without extensions), each ended by a zero character, and one
+// more zero at the end. Zero characters inside a name or an extension are dropped.
+std::wstring windowsFilterString(const std::vector<FileChooserType>& types);
+
+// -- every system --------------------------------------------------------------------------------
 
 // Records every request and answers from a queue (cancel once the queue is empty). Answers go
 // through fileChooserAnswerFits like the real ones. keepDrawing is called once per dialog.
@@ -100,9 +112,11 @@ private:
     std::vector<FileChooserRequest> requests_;
 };
 
-// The process's chooser host (the spawning one unless another was installed).
+// The system's chooser host: the spawning one on Linux, the system's dialogs on Windows.
+FileChooserHost& systemFileChooserHost();
+// The process's chooser host (the system's unless another was installed).
 FileChooserHost& fileChooserHost();
-// Installs a host (nullptr restores the spawning one). The host must outlive its use.
+// Installs a host (nullptr restores the system's). The host must outlive its use.
 void setFileChooserHost(FileChooserHost* host);
 
 }  // namespace platform

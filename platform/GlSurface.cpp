@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 std::mutex gFactoryLock;
-GlSurfaceFactory gFactory;  // empty: createGlxSurface
+GlSurfaceFactory gFactory;  // empty: createSystemGlSurface
 std::atomic<SoftwareRasteriserPolicy> gSoftwarePolicy{SoftwareRasteriserPolicy::FromEnvironment};
 }  // namespace
 
@@ -27,7 +27,7 @@ std::unique_ptr<GlSurface> createGlSurface() {
         std::lock_guard guard(gFactoryLock);
         factory = gFactory;
     }
-    return factory ? factory() : createGlxSurface();
+    return factory ? factory() : createSystemGlSurface();
 }
 
 bool extensionListed(const char* list, const char* name) {

@@ -52,8 +52,13 @@ public:
     virtual void swapBuffers() = 0;
     // Moves and resizes the GL window inside its parent (sizes below 1 become 1).
     virtual void setWindowRect(const WindowRect& rect) = 0;
-    // Device pixels per layout unit the display asks for: Xft.dpi / 96, 1 when unset.
+    // Device pixels per layout unit the display asks for: Xft.dpi / 96, 1 when unset (X11); the
+    // window's monitor DPI / 96 where the window is DPI aware, else 1 (Windows). Asked on the
+    // render thread.
     virtual double windowScale() const = 0;
+    // The system DPI's factor where the calling (render) thread is per-monitor DPI aware and the
+    // window is not, which the system then scales itself; 1 otherwise, and on X11.
+    virtual double baseScale() const { return 1.0; }
 
     // What the GL window went through since the last call, read without waiting.
     struct WindowState {
@@ -69,12 +74,14 @@ protected:
     bool contextMade_ = false;
 };
 
-// Makes the surfaces of OpenGL views. The default makes GLX surfaces; tests set their own. An
-// empty function restores the default.
+// Makes the surfaces of OpenGL views. The default makes the system's (createSystemGlSurface:
+// GLX on Linux, WGL on Windows); tests set their own. An empty function restores the default.
 using GlSurfaceFactory = std::function<std::unique_ptr<GlSurface>()>;
 void setGlSurfaceFactory(GlSurfaceFactory factory);
 std::unique_ptr<GlSurface> createGlSurface();
-std::unique_ptr<GlSurface> createGlxSurface();
+std::unique_ptr<GlSurface> createGlxSurface();  // Linux
+std::unique_ptr<GlSurface> createWglSurface();  // Windows
+std::unique_ptr<GlSurface> createSystemGlSurface();
 
 // -- pieces of the GLX surface that need no display -------------------------------------------
 

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 std::mutex gFactoryLock;
-ConnectionFactory gFactory;  // empty: openX11Connection
+ConnectionFactory gFactory;  // empty: openSystemConnection
 }  // namespace
 
 void setConnectionFactory(ConnectionFactory factory) {
@@ -20,7 +20,7 @@ std::unique_ptr<WindowConnection> openWindowConnection() {
         std::lock_guard guard(gFactoryLock);
         factory = gFactory;
     }
-    return factory ? factory() : openX11Connection();
+    return factory ? factory() : openSystemConnection();
 }
 
 }  // namespace platform

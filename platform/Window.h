@@ -140,9 +140,7 @@ public:
     // is anywhere inside the window, also in windows of other programs embedded there (a
     // plug-in's editor). Inside the program's own windows the key goes where it would anyway.
     // False when the window system refused or cannot type the character.
-    virtual bool grabKey(std::uint32_t /*character*/, std::int32_t /*modifiers*/) {
-        return false;
-    }
+    virtual bool grabKey(std::uint32_t /*character*/, std::int32_t /*modifiers*/) { return false; }
     // Called with every event of this window, on the connection's thread. The callback may
     // destroy this window (and open others), but not the connection.
     std::function<void(const WindowEvent&)> onEvent;
@@ -184,11 +182,15 @@ public:
 };
 
 // Opens a connection to the display of $DISPLAY; nullptr with one line on standard error when
-// there is none or it has no 24-bit TrueColor visual.
+// there is none or it has no 24-bit TrueColor visual (Linux).
 std::unique_ptr<WindowConnection> openX11Connection();
 
+// A connection to the system's own window system: openX11Connection on Linux, the thread's
+// windows of the Windows API on Windows.
+std::unique_ptr<WindowConnection> openSystemConnection();
+
 // What kit frames open their connection with. Tests install a factory of scripted connections;
-// by default it is openX11Connection.
+// by default it is openSystemConnection.
 using ConnectionFactory = std::function<std::unique_ptr<WindowConnection>()>;
 void setConnectionFactory(ConnectionFactory factory);
 std::unique_ptr<WindowConnection> openWindowConnection();

@@ -5,7 +5,6 @@
 // Folder texts use "/" and end in one. Files are written through a temporary file and a rename,
 // so a preset or default file is never left half written.
 
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -97,12 +96,12 @@ void scanFolder(COptionMenu* menu, const std::string& folder, std::int32_t tag,
                 CControlListener* listener, const std::vector<std::string>& extensions, int depth) {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::directory_iterator it(nativePath(folder.c_str()), error);
+    fs::directory_iterator it(platform::fsPath(nativePath(folder.c_str())), error);
     if (error) return;  // unreadable or missing: nothing added
     std::vector<ScanItem> items;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::utf8Path(it->path().filename());
         if (name.empty() || name[0] == '.') continue;
         std::error_code statError;
         const fs::file_status link = it->symlink_status(statError);
@@ -316,7 +315,8 @@ namespace {
 // when it is larger than any state.
 bool readPresetFile(const std::string& caption, const char* path, std::vector<std::uint8_t>& out) {
     const std::string native = nativePath(path);
-    const platform::FileInfo info = native.empty() ? platform::FileInfo{} : platform::fileInfo(native);
+    const platform::FileInfo info =
+        native.empty() ? platform::FileInfo{} : platform::fileInfo(native);
     if (info.kind == platform::FileKind::Regular && info.size > PlugBaseJSON::kMaxStateBytes) {
         Alerts::instance().add(caption.c_str(), "Error: the file is too large for a preset.");
         return false;

@@ -1,16 +1,17 @@
 #include "kit/gui/KitFileDialog.h"
 
-#include "kit/gui/CDrawContext.h"
-#include "kit/gui/KitModalWindow.h"
-#include "kit/gui/TextRenderer.h"
-#include "kit/vst2/AEffect.h"
-#include "platform/Window.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "kit/gui/CDrawContext.h"
+#include "kit/gui/KitModalWindow.h"
+#include "kit/gui/TextRenderer.h"
+#include "kit/vst2/AEffect.h"
+#include "platform/Files.h"
+#include "platform/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -30,16 +31,43 @@ bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The path lexically normal and without a trailing slash (but "/" stays).
+// Paths are UTF-8 here; std::filesystem sees them through platform::fsPath.
+bool isSeparator(char c) {
+    return c == '/' || c == char(fs::path::preferred_separator);
+}
+
+// Whether a UTF-8 path is a root: "/", or a drive's root on Windows.
+bool isRoot(const std::string& path) {
+    const fs::path p = platform::fsPath(path);
+    return p.has_root_path() && !p.has_relative_path();
+}
+
+// Whether a UTF-8 path is a drive's root on Windows, whose separator belongs to it (a drive
+// name alone is the current folder of that drive).
+bool isDriveRoot(const std::string& path) {
+    const fs::path p = platform::fsPath(path);
+    return p.has_root_name() && !p.has_relative_path();
+}
+
+// The path lexically normal and without a trailing separator (but roots keep theirs).
 std::string tidy(const fs::path& path) {
-    std::string text = path.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    std::string text = platform::utf8Path(path.lexically_normal());
+    while (text.size() > 1 && isSeparator(text.back()) && !isDriveRoot(text)) text.pop_back();
     return text;
 }
 
 bool isDirectory(const std::string& path) {
     std::error_code ec;
-    return fs::is_directory(path, ec);
+    return fs::is_directory(platform::fsPath(path), ec);
+}
+
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && (path.front() == '/' || platform::fsPath(path).is_absolute());
+}
+
+// The root of the working folder ("/" on a system with one root).
+std::string topFolder(const fs::path& cwd) {
+    return cwd.has_root_path() ? tidy(cwd.root_path()) : std::string("/");
 }
 
 std::string workingFolder() {
@@ -64,16 +92,17 @@ KitFileDialogModel::KitFileDialogModel(const platform::FileChooserRequest& reque
     }
 
     std::string initial = request.initialPath;
-    if (!initial.empty() && initial.front() != '/')
-        initial = tidy(fs::path(workingFolder()) / initial);
+    if (!initial.empty() && !isAbsolute(initial))
+        initial = tidy(platform::fsPath(workingFolder()) / platform::fsPath(initial));
     std::string startName;
     if (!initial.empty() && !isDirectory(initial)) {
-        const fs::path path(initial);
-        startName = path.filename().string();
-        initial = path.parent_path().string();
+        const fs::path path = platform::fsPath(initial);
+        startName = platform::utf8Path(path.filename());
+        initial = platform::utf8Path(path.parent_path());
     }
     if (initial.empty() || !openFolder(initial)) {
-        if (!openFolder(workingFolder())) openFolder("/");
+        std::error_code ec;
+        if (!openFolder(workingFolder())) openFolder(topFolder(fs::current_path(ec)));
     }
     if (!startName.empty()) {
         name_ = startName;
@@ -92,14 +121,14 @@ bool KitFileDialogModel::matches(std::string_view fileName) const {
 }
 
 std::string KitFileDialogModel::resolve(const std::string& name) const {
-    if (!name.empty() && name.front() == '/') return tidy(name);
-    return tidy(fs::path(folder_) / name);
+    if (isAbsolute(name)) return tidy(platform::fsPath(name));
+    return tidy(platform::fsPath(folder_) / platform::fsPath(name));
 }
 
 bool KitFileDialogModel::openFolder(const std::string& path) {
     const std::string target = resolve(path);
     std::error_code ec;
-    fs::directory_iterator it(target, ec);
+    fs::directory_iterator it(platform::fsPath(target), ec);
     if (ec) {
         status_ = "Cannot open " + target + ": " + ec.message();
         return false;
@@ -108,7 +137,7 @@ bool KitFileDialogModel::openFolder(const std::string& path) {
     std::vector<Entry> files;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        std::string name = it->path().filename().string();
+        std::string name = platform::utf8Path(it->path().filename());
         if (name.empty() || name.front() == '.') continue;  // hidden
         std::error_code statusError;
         if (it->is_directory(statusError)) {
@@ -122,7 +151,7 @@ bool KitFileDialogModel::openFolder(const std::string& path) {
     std::sort(files.begin(), files.end(), byName);
 
     entries_.clear();
-    if (target != "/") entries_.push_back({"..", true});
+    if (!isRoot(target)) entries_.push_back({"..", true});
     entries_.insert(entries_.end(), folders.begin(), folders.end());
     entries_.insert(entries_.end(), files.begin(), files.end());
     folder_ = target;
@@ -180,7 +209,7 @@ void KitFileDialogModel::accept() {
         if (openFolder(path)) name_.clear();
         return;
     }
-    const fs::path file(path);
+    const fs::path file = platform::fsPath(path);
     std::error_code ec;
     if (!saving_) {
         if (fs::is_regular_file(file, ec)) {
@@ -191,11 +220,11 @@ void KitFileDialogModel::accept() {
         return;
     }
     // A name ending in a slash names a folder, which is not there.
-    if (!name_.empty() && name_.back() == '/') {
+    if (!name_.empty() && isSeparator(name_.back())) {
         status_ = "No such folder: " + path;
         return;
     }
-    const std::string parent = file.parent_path().string();
+    const std::string parent = platform::utf8Path(file.parent_path());
     if (!isDirectory(parent.empty() ? "/" : parent)) {
         status_ = "No such folder: " + parent;
         return;
@@ -203,7 +232,8 @@ void KitFileDialogModel::accept() {
     if (fs::exists(file, ec)) {
         if (confirmReplace_ != path) {
             confirmReplace_ = path;
-            status_ = "\"" + file.filename().string() + "\" exists: OK again replaces it.";
+            status_ =
+                "\"" + platform::utf8Path(file.filename()) + "\" exists: OK again replaces it.";
             return;
         }
     }

@@ -291,11 +291,6 @@ FileChooserResult runChooser(const std::string& path, const std::vector<std::str
 
 }  // namespace
 
-bool fileChooserAnswerFits(const std::string& answer, std::size_t answerCapacity) {
-    return !answer.empty() && answer.size() < answerCapacity &&
-           answer.find('\n') == std::string::npos && answer.find('\0') == std::string::npos;
-}
-
 std::string findProgramOnPath(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos) return {};
     std::string path;
@@ -383,57 +378,9 @@ FileChooserResult SpawningFileChooser::choose(const FileChooserRequest& request,
     return {FileChooserOutcome::NoChooserProgram, {}};
 }
 
-void ScriptedFileChooser::answerPath(std::string path) {
-    std::lock_guard guard(lock_);
-    answers_.push_back({FileChooserOutcome::Chosen, std::move(path)});
-}
-
-void ScriptedFileChooser::answerCancel() {
-    std::lock_guard guard(lock_);
-    answers_.push_back({FileChooserOutcome::Cancelled, {}});
-}
-
-void ScriptedFileChooser::answerNoChooserProgram() {
-    std::lock_guard guard(lock_);
-    answers_.push_back({FileChooserOutcome::NoChooserProgram, {}});
-}
-
-FileChooserResult ScriptedFileChooser::choose(const FileChooserRequest& request,
-                                              const KeepDrawing& keepDrawing) {
-    FileChooserResult result = cancelled();
-    {
-        std::lock_guard guard(lock_);
-        requests_.push_back(request);
-        if (!answers_.empty()) {
-            result = std::move(answers_.front());
-            answers_.pop_front();
-        }
-    }
-    if (result.outcome == FileChooserOutcome::NoChooserProgram) return result;
-    if (keepDrawing) keepDrawing();
-    if (result.outcome == FileChooserOutcome::Chosen &&
-        !fileChooserAnswerFits(result.path, request.answerCapacity)) {
-        return cancelled();
-    }
-    return result;
-}
-
-std::vector<FileChooserRequest> ScriptedFileChooser::requests() const {
-    std::lock_guard guard(lock_);
-    return requests_;
-}
-
-namespace {
-SpawningFileChooser gSpawningChooser;
-std::atomic<FileChooserHost*> gChooserHost{&gSpawningChooser};
-}  // namespace
-
-FileChooserHost& fileChooserHost() {
-    return *gChooserHost.load();
-}
-
-void setFileChooserHost(FileChooserHost* host) {
-    gChooserHost.store(host ? host : &gSpawningChooser);
+FileChooserHost& systemFileChooserHost() {
+    static SpawningFileChooser chooser;
+    return chooser;
 }
 
 }  // namespace platform

@@ -306,4 +306,8 @@ std::unique_ptr<GlSurface> createGlxSurface() {
     return std::make_unique<GlxSurface>();
 }
 
+std::unique_ptr<GlSurface> createSystemGlSurface() {
+    return createGlxSurface();
+}
+
 }  // namespace platform

@@ -1133,4 +1133,8 @@ std::unique_ptr<WindowConnection> openX11Connection() {
     return X11Connection::open();
 }
 
+std::unique_ptr<WindowConnection> openSystemConnection() {
+    return openX11Connection();
+}
+
 }  // namespace platform

@@ -5,6 +5,8 @@
 // picture is what the screen shows.
 
 #include <GL/gl.h>
+// GL 1.2 names (BGRA pixels) that a GL 1.1 header lacks.
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cstdint>

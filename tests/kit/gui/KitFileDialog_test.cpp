@@ -2,6 +2,7 @@
 
 #include "kit/gui/CFrame.h"
 #include "kit/vst2/AEffect.h"
+#include "platform/Files.h"
 #include "platform/ModalEnd.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
@@ -21,6 +22,13 @@ using platform::FileChooserMode;
 using platform::FileChooserOutcome;
 using platform::FileChooserRequest;
 using State = KitFileDialogModel::State;
+
+// The dialog answers paths in the system's spelling (separators, "..") of the path the test
+// names; the test compares them as paths.
+std::string normal(const std::string& path) {
+    return platform::utf8Path(platform::fsPath(path).lexically_normal());
+}
+#define EXPECT_SAME_PATH(a, b) EXPECT_EQ(normal(a), normal(b))
 
 // A folder with files of two types, other files, hidden ones and sub-folders.
 class KitFileDialogModelTest : public ::testing::Test {
@@ -55,7 +63,7 @@ protected:
 
 TEST_F(KitFileDialogModelTest, ListsFoldersThenFilesOfTheOfferedTypes) {
     KitFileDialogModel sysex(request(FileChooserMode::Load, dir.path()));
-    EXPECT_EQ(sysex.folder(), dir.path());
+    EXPECT_SAME_PATH(sysex.folder(), dir.path());
     EXPECT_EQ(names(sysex), (std::vector<std::string>{"../", "sub/", "A.SYX", "b.syx"}));
 
     KitFileDialogModel two(
@@ -73,7 +81,7 @@ TEST_F(KitFileDialogModelTest, ListsFoldersThenFilesOfTheOfferedTypes) {
 
 TEST_F(KitFileDialogModelTest, LoadingTakesAnExistingFileAndOpensFolders) {
     KitFileDialogModel m(request(FileChooserMode::Load, dir.file("b.syx")));
-    EXPECT_EQ(m.folder(), dir.path());
+    EXPECT_SAME_PATH(m.folder(), dir.path());
     EXPECT_EQ(m.name(), "b.syx");
     EXPECT_EQ(m.entries()[std::size_t(m.selected())].name, "b.syx");
 
@@ -85,15 +93,15 @@ TEST_F(KitFileDialogModelTest, LoadingTakesAnExistingFileAndOpensFolders) {
     m.backspace();
     m.type("sub");
     m.accept();
-    EXPECT_EQ(m.folder(), dir.file("sub"));
+    EXPECT_SAME_PATH(m.folder(), dir.file("sub"));
     EXPECT_EQ(m.name(), "");
     EXPECT_EQ(m.state(), State::Open);
 
     // ".." goes up; a double click on a folder opens it.
     m.activate(0);
-    EXPECT_EQ(m.folder(), dir.path());
+    EXPECT_SAME_PATH(m.folder(), dir.path());
     m.activate(1);
-    EXPECT_EQ(m.folder(), dir.file("sub"));
+    EXPECT_SAME_PATH(m.folder(), dir.file("sub"));
 
     // No such file: the dialog stays with a reason.
     m.type("missing.syx");
@@ -110,7 +118,7 @@ TEST_F(KitFileDialogModelTest, LoadingTakesAnExistingFileAndOpensFolders) {
     EXPECT_EQ(keys.name(), "b.syx");
     keys.accept();
     EXPECT_EQ(keys.state(), State::Chosen);
-    EXPECT_EQ(keys.answer(), dir.file("b.syx"));
+    EXPECT_SAME_PATH(keys.answer(), dir.file("b.syx"));
 }
 
 TEST_F(KitFileDialogModelTest, SavingTakesATypedNameAndReplacesOnlyAfterASecondOk) {
@@ -118,7 +126,7 @@ TEST_F(KitFileDialogModelTest, SavingTakesATypedNameAndReplacesOnlyAfterASecondO
     EXPECT_EQ(fresh.name(), "Init.syx");
     fresh.accept();
     EXPECT_EQ(fresh.state(), State::Chosen);
-    EXPECT_EQ(fresh.answer(), dir.file("Init.syx"));
+    EXPECT_SAME_PATH(fresh.answer(), dir.file("Init.syx"));
 
     KitFileDialogModel replace(request(FileChooserMode::Save, dir.path()));
     replace.type("b.syx");
@@ -127,7 +135,7 @@ TEST_F(KitFileDialogModelTest, SavingTakesATypedNameAndReplacesOnlyAfterASecondO
     EXPECT_NE(replace.status().find("exists"), std::string::npos);
     replace.accept();
     EXPECT_EQ(replace.state(), State::Chosen);
-    EXPECT_EQ(replace.answer(), dir.file("b.syx"));
+    EXPECT_SAME_PATH(replace.answer(), dir.file("b.syx"));
 
     // Editing the name asks again.
     KitFileDialogModel edited(request(FileChooserMode::Save, dir.path()));
@@ -147,7 +155,7 @@ TEST_F(KitFileDialogModelTest, SavingTakesATypedNameAndReplacesOnlyAfterASecondO
     moved.activate(1);  // sub/
     EXPECT_EQ(moved.name(), "new.syx");
     moved.accept();
-    EXPECT_EQ(moved.answer(), dir.file("sub/new.syx"));
+    EXPECT_SAME_PATH(moved.answer(), dir.file("sub/new.syx"));
 
     KitFileDialogModel missing(request(FileChooserMode::Save, dir.path()));
     missing.type("nowhere/x.syx");
@@ -256,7 +264,7 @@ TEST_F(KitFileDialogWindowTest, TypedNameAndReturnAnswerThePathInTheFolder) {
     const auto result = dialog.choose(r, nullptr);
     EXPECT_FALSE(overran);
     EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
-    EXPECT_EQ(result.path, dir.file("new.syx"));
+    EXPECT_SAME_PATH(result.path, dir.file("new.syx"));
     ASSERT_NE(dialogRecord, nullptr);
     EXPECT_EQ(dialogRecord->options.title, "Choose destination filename");
     EXPECT_TRUE(dialogRecord->destroyed);
@@ -272,7 +280,7 @@ TEST_F(KitFileDialogWindowTest, MouseOpensFoldersAndTakesFiles) {
     const auto result = KitFileDialog().choose(request(FileChooserMode::Load, dir.path()), nullptr);
     EXPECT_FALSE(overran);
     EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
-    EXPECT_EQ(result.path, dir.file("sub/in.syx"));
+    EXPECT_SAME_PATH(result.path, dir.file("sub/in.syx"));
 }
 
 TEST_F(KitFileDialogWindowTest, EscapeCancelAndTooLongAnswersAreCancels) {
@@ -339,7 +347,7 @@ TEST_F(KitFileDialogWindowTest, OnAFrameTheDialogIsTransientForItsWindow) {
     const auto result = KitFileDialog().choose(request(FileChooserMode::Load, dir.path()), &frame);
     EXPECT_FALSE(overran);
     EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
-    EXPECT_EQ(result.path, dir.file("A.SYX"));
+    EXPECT_SAME_PATH(result.path, dir.file("A.SYX"));
     const auto& dialog = last->windows().back();
     EXPECT_EQ(dialog->options.transientFor, frame.getSystemWindow());
     EXPECT_TRUE(dialog->destroyed);

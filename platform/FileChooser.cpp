@@ -1,0 +1,69 @@
+// The parts of the file choosers every system shares: the answer rule, the scripted chooser
+// of the tests and the process's chooser host.
+
+#include "platform/FileChooser.h"
+
+#include <atomic>
+
+namespace platform {
+
+bool fileChooserAnswerFits(const std::string& answer, std::size_t answerCapacity) {
+    return !answer.empty() && answer.size() < answerCapacity &&
+           answer.find('\n') == std::string::npos && answer.find('\0') == std::string::npos;
+}
+
+void ScriptedFileChooser::answerPath(std::string path) {
+    std::lock_guard guard(lock_);
+    answers_.push_back({FileChooserOutcome::Chosen, std::move(path)});
+}
+
+void ScriptedFileChooser::answerCancel() {
+    std::lock_guard guard(lock_);
+    answers_.push_back({FileChooserOutcome::Cancelled, {}});
+}
+
+void ScriptedFileChooser::answerNoChooserProgram() {
+    std::lock_guard guard(lock_);
+    answers_.push_back({FileChooserOutcome::NoChooserProgram, {}});
+}
+
+FileChooserResult ScriptedFileChooser::choose(const FileChooserRequest& request,
+                                              const KeepDrawing& keepDrawing) {
+    FileChooserResult result{FileChooserOutcome::Cancelled, {}};
+    {
+        std::lock_guard guard(lock_);
+        requests_.push_back(request);
+        if (!answers_.empty()) {
+            result = std::move(answers_.front());
+            answers_.pop_front();
+        }
+    }
+    if (result.outcome == FileChooserOutcome::NoChooserProgram) return result;
+    if (keepDrawing) keepDrawing();
+    if (result.outcome == FileChooserOutcome::Chosen &&
+        !fileChooserAnswerFits(result.path, request.answerCapacity)) {
+        return {FileChooserOutcome::Cancelled, {}};
+    }
+    return result;
+}
+
+std::vector<FileChooserRequest> ScriptedFileChooser::requests() const {
+    std::lock_guard guard(lock_);
+    return requests_;
+}
+
+namespace {
+// Null: the system's.
+std::atomic<FileChooserHost*> gChooserHost{nullptr};
+}  // namespace
+
+FileChooserHost& fileChooserHost() {
+    FileChooserHost* host = gChooserHost.load();
+    return host ? *host : systemFileChooserHost();
+}
+
+void setFileChooserHost(FileChooserHost* host) {
+    gChooserHost.store(host);
+}
+
+}  // namespace platform
