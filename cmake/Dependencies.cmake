@@ -15,6 +15,8 @@ if(WIN32)
   add_library(qv_cjson INTERFACE)
   target_include_directories(qv_cjson SYSTEM INTERFACE ${QV_CJSON_INCLUDE} ${QV_CJSON_INCLUDE}/cjson)
   target_link_libraries(qv_cjson INTERFACE ${QV_CJSON_LIBRARY})
+  # Built without export marks (scripts/windows-deps.sh); its users see the same declarations.
+  target_compile_definitions(qv_cjson INTERFACE CJSON_HIDE_SYMBOLS)
   add_library(qv::cjson ALIAS qv_cjson)
 
   find_path(QV_RTMIDI_INCLUDE rtmidi/RtMidi.h REQUIRED)

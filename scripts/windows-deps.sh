@@ -42,7 +42,9 @@ source_folder() {
 build() {
   local name=$1 version=$2 source=$3
   shift 3
-  local stamp=$prefix/.built-$name
+  # The stamp names the options too: a library whose recipe changed is built again.
+  local stamp
+  stamp=$prefix/.built-$name-$(printf '%s\n' "$version" "$@" | md5sum | cut -c1-12)
   [[ -f "$stamp" ]] && return 0
   echo "windows-deps: building $name $version for $(basename "$toolchain" .cmake)"
   local work=$folder/build-$name
@@ -53,6 +55,7 @@ build() {
       -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${launcher[@]}" "$@" &&
       cmake --build "$work" -j "$jobs" && cmake --install "$work"
   } >"$folder/$name.log" 2>&1 || fail "building $name $version failed (see $folder/$name.log)"
+  sed -i "/^$name /d" "$folder/versions.txt" 2>/dev/null || true
   echo "$name $version" >>"$folder/versions.txt"
   touch "$stamp"
 }
@@ -65,13 +68,16 @@ command -v apt-get >/dev/null || fail "apt-get is missing"
 command -v dpkg-source >/dev/null || fail "dpkg-source is missing (install dpkg-dev)"
 
 cjson=$(source_folder cjson)
+# The static libraries must not mark their functions for export: a DLL linked with them would
+# export them too (ours exports its three entry points only).
 build cjson "$(debian_version cjson)" "$cjson" \
   -DENABLE_CJSON_TEST=OFF -DENABLE_CJSON_UTILS=OFF -DBUILD_SHARED_AND_STATIC_LIBS=OFF \
-  -DENABLE_CUSTOM_COMPILER_FLAGS=OFF
+  -DENABLE_CUSTOM_COMPILER_FLAGS=OFF -DENABLE_PUBLIC_SYMBOLS=OFF -DENABLE_HIDDEN_SYMBOLS=ON
 
 rtmidi=$(source_folder rtmidi)
 build rtmidi "$(debian_version rtmidi)" "$rtmidi" \
-  -DRTMIDI_API_WINMM=ON -DRTMIDI_API_JACK=OFF -DRTMIDI_API_ALSA=OFF -DRTMIDI_BUILD_TESTING=OFF
+  -DRTMIDI_API_WINMM=ON -DRTMIDI_API_JACK=OFF -DRTMIDI_API_ALSA=OFF -DRTMIDI_BUILD_TESTING=OFF \
+  -DCMAKE_CXX_FLAGS=-URTMIDI_EXPORT
 
 libpng=$(source_folder libpng1.6)
 build libpng "$(debian_version libpng1.6)" "$libpng" \

@@ -12,6 +12,7 @@
 #include <png.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -218,10 +219,12 @@ bool writeScreenshot(HWND window, const std::string& path) {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    // PrintWindow asks every child to draw itself into our bitmap; a plain copy of the screen
-    // stands in where it is not supported.
-    if (!PrintWindow(window, memory, PW_CLIENTONLY))
-        BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    // What the screen shows of the client area: the editor's child window drew itself there.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
     GdiFlush();
     std::vector<unsigned char> rgb(std::size_t(width) * height * 3);
     const auto* bgra = static_cast<const unsigned char*>(bits);
@@ -279,8 +282,8 @@ void checkEditor(IEditController* controller, const std::string& screenshot) {
     check(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultOk,
           "the view refuses X11 windows on Windows");
     ViewRect size{};
-    check(view->getSize(&size) == kResultOk && size.right - size.left > 100 &&
-              size.bottom - size.top > 100,
+    const bool sized = view->getSize(&size) == kResultOk;
+    check(sized && size.right - size.left > 100 && size.bottom - size.top > 100,
           "the view has a size (" + std::to_string(size.right - size.left) + " x " +
               std::to_string(size.bottom - size.top) + ")");
 
@@ -400,21 +403,24 @@ void checkParameters(IEditController* controller, int expectedCount) {
     check(std::fabs(controller->getParamNormalized(first.id) - wanted) < 1e-6,
           "the parameter reads back the value it was set to");
     String128 text{};
-    check(controller->getParamStringByValue(first.id, wanted, text) == kResultOk && text[0] != 0,
-          "the parameter's value as text: '" + narrow(text) + "'");
+    const bool named = controller->getParamStringByValue(first.id, wanted, text) == kResultOk;
+    check(named && text[0] != 0, "the parameter's value as text: '" + narrow(text) + "'");
     controller->setParamNormalized(first.id, before);
     check(controller->getParameterInfo(count, first) != kResultOk,
           "a parameter index past the end is refused");
 }
 
 void checkState(IComponent* component, IEditController* controller) {
+    // Evaluated before the texts that report them are made.
     MemoryStream saved;
-    check(component->getState(&saved) == kResultOk && !saved.bytes.empty(),
+    const bool savedOk = component->getState(&saved) == kResultOk;
+    check(savedOk && !saved.bytes.empty(),
           "the component saves its state (" + std::to_string(saved.bytes.size()) + " bytes)");
     saved.position = 0;
     check(component->setState(&saved) == kResultOk, "the saved state loads again");
-    saved.position = 0;
-    check(controller->setComponentState(&saved) == kResultOk, "the controller takes the state");
+    // One object is component and controller: the controller's own state calls answer too.
+    MemoryStream controllerState;
+    check(controller->getState(&controllerState) == kResultOk, "the controller's getState");
     MemoryStream again;
     check(component->getState(&again) == kResultOk && !again.bytes.empty(),
           "the restored component saves its state again");
@@ -453,13 +459,18 @@ void runModule(const std::string& path, const std::string& product, int paramete
     std::snprintf(idText, sizeof idText, "%02X%02X%02X%02X", (unsigned char)info.cid[0],
                   (unsigned char)info.cid[1], (unsigned char)info.cid[2],
                   (unsigned char)info.cid[3]);
-    check(std::string(idText) == "51455356" && std::memcmp(info.cid + 8, product.data(), 4) == 0,
+    // "VSEQ" as a little-endian word, then the product's name from its second letter on.
+    check(std::string(idText) == "51455356" &&
+              std::memcmp(info.cid + 8, product.data() + 1, std::min<std::size_t>(4, product.size() - 1)) == 0,
           std::string("class id in GUID order (first bytes ") + idText + ")");
-    FUnknownPtr<IPluginFactory2> factory2(factory);
-    PClassInfo2 info2{};
-    check(factory2.get() && factory2->getClassInfo2(0, &info2) == kResultOk &&
-              std::strcmp(info2.version, "1.02") == 0,
-          std::string("class version '") + info2.version + "'");
+    {
+        // Released here, before the module goes.
+        FUnknownPtr<IPluginFactory2> factory2(factory);
+        PClassInfo2 info2{};
+        const bool described = factory2.get() && factory2->getClassInfo2(0, &info2) == kResultOk;
+        check(described && std::strcmp(info2.version, "1.02") == 0,
+              std::string("class version '") + info2.version + "'");
+    }
 
     if (full) {
         IComponent* component = nullptr;
