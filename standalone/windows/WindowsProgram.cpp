@@ -331,7 +331,10 @@ int runWindowsProgram(const ProductDescription& product, void* instanceHandle, i
 
     gProgram.mainWindow = CreateWindowExW(
         0, className.c_str(), title.c_str(),
-        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, CW_USEDEFAULT,
+        // Clipping the child: the window's background must not be painted over the editor, which
+        // draws only what changed and would not paint that area again.
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN,
+        CW_USEDEFAULT,
         0, CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
     if (!gProgram.mainWindow) {
         Alerts::instance().showPending();
