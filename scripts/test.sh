@@ -142,12 +142,23 @@ if tsan_has -L tsan -L jack; then
 fi
 # Wine's prefix is made anew for every run, before the tests, so they do not race to make it.
 stage "Windows tests under Wine"
-export WINEPREFIX="$BUILD/win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-rm -rf "$WINEPREFIX"
-wineboot -i >"$BUILD/logs/wineboot.log" 2>&1 || { echo "Wine could not make its prefix:"; cat "$BUILD/logs/wineboot.log"; status=1; }
-ctest --test-dir "$BUILD/win64" -L wine -j "$JOBS" --output-on-failure --timeout 900 || status=1
-wineserver -k 2>/dev/null || true
-unset WINEPREFIX
+# A crash ends the program instead of starting Wine's debugger; the prefix's user folders
+# (Documents and the rest) link to a home of the build folder, not to the user's own.
+(
+  export WINEPREFIX="$BUILD/win64/wineprefix" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" HOME="$BUILD/win64/winehome"
+  rm -rf "$WINEPREFIX" "$HOME"
+  mkdir -p "$HOME"
+  if ! wineboot -i >"$BUILD/logs/wineboot.log" 2>&1; then
+    echo "Wine could not make its prefix:"
+    cat "$BUILD/logs/wineboot.log"
+    exit 1
+  fi
+  code=0
+  ctest --test-dir "$BUILD/win64" -L wine -j "$JOBS" --output-on-failure --timeout 900 || code=1
+  wineserver -k 2>/dev/null || true
+  exit $code
+) || status=1
 
 # The hosts' transcripts, session and state files stay in the log folder.
 stage "checks in real hosts, one at a time"
