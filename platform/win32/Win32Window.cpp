@@ -193,6 +193,44 @@ int gClassUsers = 0;
 
 }  // namespace
 
+namespace {
+
+// Window procedures of ours running on this thread, one inside the other.
+thread_local int gProcedureDepth = 0;
+
+// Messages that only come from the thread's queue, through a message loop (the program's, a
+// host's or a modal one): the kit is not inside a call of its own when one arrives. Every other
+// message may be sent while the kit is inside a call to the system (a window made, moved,
+// focused or destroyed, by us or by a view of its own such as the OpenGL view's window).
+bool fromTheQueue(UINT message) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+        case WM_MOUSELEAVE:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_SYSCHAR:
+        case WM_UNICHAR:
+        case WM_PAINT:
+        case WM_TIMER:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 LRESULT CALLBACK kitWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -204,10 +242,15 @@ LRESULT CALLBACK kitWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
         return DefWindowProcW(hwnd, message, wParam, lParam);
     Win32Connection& connection = *window->connection_;
     LRESULT result = 0;
+    ++gProcedureDepth;
     if (!connection.handle(*window, message, wParam, lParam, result))
         result = DefWindowProcW(hwnd, message, wParam, lParam);
-    // What waited for a call of ours to return goes out now, unless one still runs.
-    if (connection.busy_ == 0) connection.deliverQueued();
+    --gProcedureDepth;
+    // The events go out from a message the loop took off the queue, outside every other
+    // procedure of ours and call of ours into the system; the rest wait for the next such
+    // message or dispatch().
+    if (gProcedureDepth == 0 && connection.busy_ == 0 && fromTheQueue(message))
+        connection.deliverQueued();
     return result;
 }
 
@@ -337,7 +380,7 @@ void Win32Connection::pumpOwnWindows() {
 }
 
 void Win32Connection::dispatch() {
-    if (busy_ > 0) return;
+    if (busy_ > 0 || gProcedureDepth > 0) return;
     deliverQueued();
     pumpOwnWindows();
     deliverQueued();

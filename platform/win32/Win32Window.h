@@ -2,11 +2,12 @@
 // Windows of the Windows API. A connection is the set of windows one GUI thread made; every
 // window of a thread shares that thread's message queue, so whoever pumps it (the program's
 // loop, the host of a plug-in, a modal loop here) delivers their messages. The window procedure
-// turns messages into the kit's events. Windows sends some messages while the kit is inside a
-// call of ours (showing, moving, focusing, destroying a window): those events wait in the
-// connection's queue until the call has returned, so the kit never hears of an event inside its
-// own call into the window, as on X11; every other event is delivered at once, and whatever
-// waits goes out with the next message or the next dispatch().
+// turns messages into the kit's events. Windows sends many messages while the kit is inside a
+// call to the system (showing, moving, focusing, destroying a window, or making one of its own
+// such as the OpenGL view's): those events wait in the connection's queue, so the kit never
+// hears of an event in the middle of its own work, as on X11. They go out, in order, with the
+// next message a loop takes off the thread's queue (input, painting, timers) or at the next
+// dispatch().
 //
 // Pictures are copied into a 32-bit top-down DIB section of the window's size and blitted from
 // it with GDI; WM_PAINT asks the kit for the picture again (an Expose) after showing what the

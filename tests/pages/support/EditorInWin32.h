@@ -66,6 +66,36 @@ protected:
         EditorTestT::TearDown();
     }
 
+    // Opens the editor as a plug-in's in a host's window (a plain top-level window of the test,
+    // on its own connection) and waits until it has settled.
+    void openInHostWindow(const std::string& prefix) {
+        platform::setConnectionFactory(nullptr);
+        picturePrefix = std::string(QV_SCREENSHOT_DIR) + "/win-" + prefix;
+        hostConnection = platform::openSystemConnection();
+        ASSERT_NE(hostConnection, nullptr);
+        platform::WindowOptions options;
+        options.rect = {40, 60, 1184, 940};
+        options.title = "host";
+        host = hostConnection->createWindow(options);
+        ASSERT_NE(host, nullptr);
+        host->show();
+        parent.window = host->id();
+        parent.loop = &loop;
+        if (GetParam().openGL) capture = std::make_unique<testsupport::GlFrameCapture>();
+        ASSERT_TRUE(this->editor->open(&parent));
+        CFrame* frame = this->editor->getFrame();
+        ASSERT_NE(frame, nullptr);
+        window = reinterpret_cast<HWND>(
+            static_cast<LONG_PTR>(static_cast<LONG>(frame->getSystemWindow())));
+        ASSERT_TRUE(IsWindow(window));
+        EXPECT_EQ(GetParent(window),
+                  reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(host->id()))));
+        if (GetParam().openGL && dynamic_cast<OGLFrame*>(frame) == nullptr)
+            GTEST_SKIP() << "no OpenGL frame: Wine's OpenGL on this display gave the editor no "
+                            "usable context, so it draws through the kit";
+        ASSERT_TRUE(settle());
+    }
+
     // Opens the editor in a top-level window titled `title` and waits until it has settled.
     // Skips the OpenGL path where the system gives the editor no OpenGL frame. Call under
     // ASSERT_NO_FATAL_FAILURE, then return when IsSkipped().
@@ -161,6 +191,8 @@ protected:
     }
 
     std::unique_ptr<testsupport::GlFrameCapture> capture;
+    std::unique_ptr<platform::WindowConnection> hostConnection;
+    std::unique_ptr<platform::Window> host;
     platform::EventLoop loop;
     platform::WindowParent parent;
     HWND window = nullptr;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "EditorInWin32.h"
 #include "RackEditorFixture.h"
 #include "device/RackParamIds.h"
+#include "kit/gui/CControl.h"
 
 namespace pagestest {
 namespace {
@@ -35,6 +38,28 @@ TEST_P(RackEditorWin32, ItsPagesInATopLevelWindow) {
     command(kGUISetup, 1.0f);
     shoot("setup");
     command(kGUISetup, 0.0f);
+    editor->close();
+    window = nullptr;
+}
+
+// As a plug-in's editor: a child of the host's window, which takes its clicks.
+TEST_P(RackEditorWin32, InAHostsWindowAClickOnATabShowsItsPage) {
+    if (const std::string why = wintest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_NO_FATAL_FAILURE(openInHostWindow("tobrace-inhost"));
+    if (IsSkipped()) return;
+    shoot("performance");
+    // The SOUND tab at the top (frame coordinates 487,16).
+    POINT at{487, 16};
+    ClientToScreen(window, &at);
+    ASSERT_TRUE(
+        wintest::xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+    ASSERT_TRUE(pumpUntil([&] {
+        // The OpenGL frame's render thread lays the pages out under the frame's lock.
+        std::lock_guard guard(editor->getFrame()->getViewLock());
+        CControl* mode = firstControl(kGUIMode);
+        return mode != nullptr && mode->getValue() == 1.0f;
+    })) << "the click on the SOUND tab did not reach the editor";
+    shoot("sound");
     editor->close();
     window = nullptr;
 }
