@@ -23,4 +23,11 @@ void setDocumentsFolderForTesting(const std::string& folder) {
     if (!gPinnedDocuments.empty() && gPinnedDocuments.back() != '/') gPinnedDocuments += '/';
 }
 
+std::string toNativePath(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
 }  // namespace platform

@@ -39,11 +39,13 @@ cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3h
 # 32-bit one builds what its deliverables need. Their dependencies are built from Debian's sources
 # the first time a build folder is configured.
 stage "building the Windows targets (mingw-w64)"
+# -O2 (g++ 12 warns falsely about array bounds at -O3 in test code); the package script's
+# release builds are -O3.
 configure "$BUILD/win64" --toolchain "$ROOT/cmake/toolchains/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON
 cmake --build "$BUILD/win64" -j "$JOBS"
 configure "$BUILD/win32" --toolchain "$ROOT/cmake/toolchains/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF
 cmake --build "$BUILD/win32" -j "$JOBS"
 
 # JUCE carries a copy of the VST 3 SDK headers; only the test host may see them. Fails when a

@@ -1,4 +1,5 @@
 #include "platform/ReplaceFile.h"
+#include "platform/TemporaryNames.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,71 +19,33 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kTemporaryEnd = ".tmp";
-constexpr std::size_t kRandomLetters = 6;
 // Tries at a free temporary name before giving up; a clash needs the same pid and letters.
 constexpr int kNameAttempts = 100;
 
-bool isNameLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Six letters that make a temporary name unique among those of one process.
 std::string randomLetters() {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[kRandomLetters];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    std::uint64_t x = 0;
+    if (::getrandom(&x, sizeof x, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof x)) {
         // No kernel randomness yet: time and a counter will do, as creation checks for clashes.
         static std::atomic<std::uint64_t> counter{0};
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^
-                          (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
-                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-        for (unsigned char& b : bytes) {
-            x ^= x >> 31;
-            x *= 0xBF58476D1CE4E5B9ull;
-            b = static_cast<unsigned char>(x >> 56);
-        }
+        x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+            (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+        x ^= x >> 31;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 29;
     }
-    std::string letters;
-    for (const unsigned char b : bytes) letters += kAlphabet[b % (sizeof kAlphabet - 1)];
-    return letters;
+    return tempnames::lettersOf(x);
 }
 
 std::string temporaryName(const std::string& name) {
-    return "." + name + "." + std::to_string(::getpid()) + "." + randomLetters() +
-           std::string(kTemporaryEnd);
+    return tempnames::temporaryName(name, static_cast<std::uint64_t>(::getpid()), randomLetters());
 }
 
 // The pid in entry when entry is a temporary file's name of the target called name, else 0.
 pid_t temporaryOwner(std::string_view entry, std::string_view name) {
-    if (entry.size() < name.size() + 2 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
-        entry[name.size() + 1] != '.')
-        return 0;
-    entry.remove_prefix(name.size() + 2);
-    // What is left: "<pid>.<letters>.tmp".
-    if (entry.size() < 1 + 1 + kRandomLetters + kTemporaryEnd.size() ||
-        !entry.ends_with(kTemporaryEnd))
-        return 0;
-    entry.remove_suffix(kTemporaryEnd.size());
-    if (!std::all_of(entry.end() - kRandomLetters, entry.end(), isNameLetter)) return 0;
-    entry.remove_suffix(kRandomLetters);
-    if (entry.back() != '.') return 0;
-    entry.remove_suffix(1);
-    // A pid in its plain decimal form only: no sign, no leading zero, never 0 (to kill(), 0 and
-    // negative numbers stand for process groups).
-    if (entry.empty() || entry.size() > 10 || entry[0] == '0' ||
-        !std::all_of(entry.begin(), entry.end(), isDigit))
-        return 0;
-    std::int64_t pid = 0;
-    for (const char c : entry) pid = pid * 10 + (c - '0');
-    return pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+    return static_cast<pid_t>(tempnames::temporaryOwner(entry, name, 0x7fffffff));
 }
 
 // Removes the temporary files of the target called name that processes no longer running left in

@@ -1,4 +1,5 @@
 #include "platform/ReplaceFile.h"
+#include "platform/TemporaryNames.h"
 
 #include <windows.h>
 
@@ -14,31 +15,21 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kTemporaryEnd = ".tmp";
-constexpr std::size_t kRandomLetters = 6;
 // Tries at a free temporary name before giving up; a clash needs the same pid and letters.
 constexpr int kNameAttempts = 100;
+
 // A reader that has the target open without sharing its deletion (most do), or a virus scanner
 // looking at the new file, makes the replacing rename fail for a moment; it is tried again for
 // about a second before the write fails.
 constexpr int kRenameAttempts = 50;
 constexpr DWORD kRenamePauseMs = 20;
 
-bool isNameLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
+// Six letters that make a temporary name unique among those of one process.
 std::string randomLetters() {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t x;
     try {
@@ -48,41 +39,19 @@ std::string randomLetters() {
         // No system randomness: time and a counter will do, as creation checks for clashes.
         x = ::GetTickCount64() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
     }
-    std::string letters;
-    for (std::size_t i = 0; i < kRandomLetters; ++i) {
-        x ^= x >> 31;
-        x *= 0xBF58476D1CE4E5B9ull;
-        letters += kAlphabet[(x >> 40) % (sizeof kAlphabet - 1)];
-    }
-    return letters;
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    return tempnames::lettersOf(x);
 }
 
 std::string temporaryName(const std::string& name) {
-    return "." + name + "." + std::to_string(::GetCurrentProcessId()) + "." + randomLetters() +
-           std::string(kTemporaryEnd);
+    return tempnames::temporaryName(name, ::GetCurrentProcessId(), randomLetters());
 }
 
 // The pid in entry when entry is a temporary file's name of the target called name, else 0.
 DWORD temporaryOwner(std::string_view entry, std::string_view name) {
-    if (entry.size() < name.size() + 2 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
-        entry[name.size() + 1] != '.')
-        return 0;
-    entry.remove_prefix(name.size() + 2);
-    // What is left: "<pid>.<letters>.tmp".
-    if (entry.size() < 1 + 1 + kRandomLetters + kTemporaryEnd.size() ||
-        !entry.ends_with(kTemporaryEnd))
-        return 0;
-    entry.remove_suffix(kTemporaryEnd.size());
-    if (!std::all_of(entry.end() - kRandomLetters, entry.end(), isNameLetter)) return 0;
-    entry.remove_suffix(kRandomLetters);
-    if (entry.back() != '.') return 0;
-    entry.remove_suffix(1);
-    if (entry.empty() || entry.size() > 10 || entry[0] == '0' ||
-        !std::all_of(entry.begin(), entry.end(), isDigit))
-        return 0;
-    std::uint64_t pid = 0;
-    for (const char c : entry) pid = pid * 10 + static_cast<std::uint64_t>(c - '0');
-    return pid <= 0xffffffffull ? static_cast<DWORD>(pid) : 0;
+    return static_cast<DWORD>(tempnames::temporaryOwner(entry, name, 0xffffffffull));
 }
 
 // Whether a process of that id runs. A process that cannot be looked at (another user's) runs;
@@ -99,7 +68,7 @@ bool processRuns(DWORD pid) {
 // folder is "" (the current folder) or ends in a separator.
 void removeStaleTemporaries(const std::string& folder, const std::string& name) {
     std::wstring pattern;
-    if (!win32::toWidePath(folder + "." + name + ".*" + std::string(kTemporaryEnd), pattern))
+    if (!win32::toWidePath(folder + "." + name + ".*.tmp", pattern))
         return;
     WIN32_FIND_DATAW entry{};
     HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
