@@ -44,6 +44,20 @@ void TimerSet::runDue(std::mutex& lock, RunLoop::TimerId* running) {
     }
 }
 
+// The loop's own waiting and waking are each system's (platform/linux, platform/win32).
+void EventLoop::run() {
+    while (runOnce(-1)) {
+    }
+}
+
+void EventLoop::quit() {
+    {
+        std::lock_guard guard(lock_);
+        quit_ = true;
+    }
+    wake();
+}
+
 TimerThread::TimerThread() : thread_([this] { loop(); }) {}
 
 TimerThread::~TimerThread() {

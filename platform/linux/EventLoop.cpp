@@ -80,17 +80,4 @@ bool EventLoop::runOnce(int maxWaitMs) {
     return !quit_;
 }
 
-void EventLoop::run() {
-    while (runOnce(-1)) {
-    }
-}
-
-void EventLoop::quit() {
-    {
-        std::lock_guard guard(lock_);
-        quit_ = true;
-    }
-    wake();
-}
-
 }  // namespace platform
