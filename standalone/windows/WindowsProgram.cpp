@@ -16,11 +16,15 @@
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "standalone/MainWindowRect.h"
+#include "platform/win32/GuiText.h"
+#include "platform/win32/WideText.h"
 #include "standalone/StandaloneMIDI.h"
 
 namespace standalone {
 
 namespace {
+
+using platform::win32::widen;
 
 // Posted to the main window when the clock thread saw a port list change.
 constexpr UINT kPortsChangedMessage = WM_APP + 1;
@@ -30,25 +34,6 @@ constexpr UINT kRefillMessage = WM_USER + 1;
 constexpr int kMaxStringChars = 100;
 // Longest port name read back from a list item, in characters.
 constexpr int kMaxItemChars = 260;
-
-std::wstring widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
-                                      nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string out(std::size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.resize(std::size_t(n - 1));
-    return out;
-}
 
 std::wstring loadString(HINSTANCE instance, int id) {
     wchar_t buffer[kMaxStringChars + 1] = {};
@@ -180,7 +165,10 @@ void portBoxClicked(HWND list, bool isInput) {
     if (index < 0 || index >= std::int32_t(TreeView_GetCount(list))) return;
     // The click ticks a clear box and clears a ticked one.
     const bool enable = ((data.state & TVIS_STATEIMAGEMASK) >> 12) == 1;
-    if (gProgram.host) gProgram.host->requestPort(isInput, index, narrow(text), enable);
+    // The name goes into the saved defaults: one that does not convert cleanly is not taken.
+    std::string name;
+    if (!platform::win32::toUtf8(text, name)) return;
+    if (gProgram.host) gProgram.host->requestPort(isInput, index, name, enable);
 }
 
 INT_PTR CALLBACK midiSetupDialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
