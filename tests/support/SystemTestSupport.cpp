@@ -57,12 +57,12 @@ void unsetEnvironmentVariable(const std::string& name) {
 void removeSettingsKeys(const std::string& prefix) {
     if (prefix.empty()) return;  // never the real keys
     const std::wstring key = wide(prefix);
+    // Only this home's own key goes: the tests' common parent stays, because test programs
+    // running beside this one create their keys below it, and a parent deleted between their
+    // creating it and creating their own key below it fails their write.
     for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         ::RegDeleteTreeW(hive, key.c_str());
         ::RegDeleteKeyW(hive, key.c_str());
-        // The tests' common parent goes too once the last test's key has gone.
-        const std::size_t cut = key.rfind(L'\\');
-        if (cut != std::wstring::npos) ::RegDeleteKeyW(hive, key.substr(0, cut).c_str());
     }
 }
 
