@@ -3,7 +3,7 @@
 // the refresh requests, the SysEx hand-over between the editor and the receiving thread, the
 // selections the model follows, the port menus and the editor's own parts of the settings and
 // the state document. Each product's editor derives from it beside its effect editor; the model
-// gets its editor from the product's createPlugEditor (device/PlugEditorFactory.h) and owns it
+// gets its editor from the product's createPlugEditor (rack/PlugEditorFactory.h) and owns it
 // as its effect editor (effectEditor()).
 //
 // Threads: the model calls these from its process, sender, input and timer threads; everything

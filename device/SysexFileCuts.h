@@ -59,9 +59,4 @@ using sysexfile::safeFileName;
 using sysexfile::soundBankRecords;
 using sysexfile::splitAtMessageStarts;
 
-// One dump per record the model takes, in file order, through one scratch model: a record it
-// takes as a drum kit gives its drum kit dump, one it takes as a sound its sound dump. A record
-// it refuses (not a whole sound or drum kit, or past the 128th) gives none.
-std::vector<SysexBytes> convertSoundBankRecords(std::span<const std::uint8_t> bytes);
-
 }  // namespace tobrace

@@ -2,9 +2,9 @@
 // The framework's frame: the kit's frame with an owner that hears of presses on controls (and may
 // take them), of focus loss, and with the framework's own press and wheel rules.
 
-#include "widgets/base/iCGinterface.h"
-#include "kit/vst2/iVSTFrameCallbackInterface.h"
+#include "faces/iCGinterface.h"
 #include "kit/gui/CFrame.h"
+#include "kit/vst2/iVSTFrameCallbackInterface.h"
 
 class CGFrame : public CFrame, public iCGinterface {
 public:

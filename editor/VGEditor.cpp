@@ -13,14 +13,14 @@
 #include "editor/CGFrame.h"
 #include "editor/EditorCaches.h"
 #include "editor/TrueTypeTextRenderer.h"
+#include "faces/CHighlightControl.h"
+#include "faces/iCGinterface.h"
+#include "faces/iControl.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/TextRenderer.h"
 #include "kit/vst2/AudioEffect.h"
 #include "platform/Clock.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/iCGinterface.h"
-#include "widgets/base/iControl.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "editor/EditorCaches.h"
 #include "editor/VGEditor.h"
 #include "editor/XmlParser.h"
+#include "faces/CGViewContainer.h"
 #include "kit/gui/CAnimKnob.h"
 #include "kit/gui/CAutoAnimation.h"
 #include "kit/gui/CFrame.h"
@@ -32,7 +33,6 @@
 #include "kit/gui/CVuMeter.h"
 #include "kit/gui/ControlStyles.h"
 #include "platform/Resources.h"
-#include "widgets/base/CGViewContainer.h"
 
 namespace {
 

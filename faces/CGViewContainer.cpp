@@ -1,4 +1,4 @@
-#include "widgets/base/CGViewContainer.h"
+#include "faces/CGViewContainer.h"
 
 #include <cstring>
 

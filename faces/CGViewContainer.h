@@ -3,8 +3,8 @@
 // walk its children. A hidden container draws nothing and takes no mouse or wheel event; its
 // children and their state stay as they are.
 
+#include "faces/iCGinterface.h"
 #include "kit/gui/CViewContainer.h"
-#include "widgets/base/iCGinterface.h"
 
 class CGViewContainer : public CViewContainer, public iCGinterface {
 public:

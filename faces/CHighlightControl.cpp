@@ -1,4 +1,4 @@
-#include "widgets/base/CHighlightControl.h"
+#include "faces/CHighlightControl.h"
 
 #include "kit/gui/CDrawContext.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/base/CTagUpdate.h"
+#include "faces/CTagUpdate.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "widgets/base/iControlWrapper.h"
+#include "faces/iControlWrapper.h"
 
 #include <cstring>
 

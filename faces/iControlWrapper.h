@@ -3,8 +3,8 @@
 // values, redraws and sizes pass straight to the wrapped view. Never placed in a container, so it
 // is neither drawn nor reached by the mouse.
 
+#include "faces/iControl.h"
 #include "kit/gui/CControl.h"
-#include "widgets/base/iControl.h"
 
 class iControlWrapper : public CControl {
 public:

@@ -1,4 +1,4 @@
-#include "widgets/base/nControlMouse.h"
+#include "faces/nControlMouse.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // forms, the selector strip, the icon buttons and the bitmap-faced buttons.
 
 #include "editor/CDIB.h"
-#include "editor/framework/Elements.h"
-#include "editor/framework/QorEd.h"
+#include "framework/Elements.h"
+#include "framework/QorEd.h"
 #include "widgets/CMovieButton3.h"
 #include "widgets/CTextValueButton.h"
 #include "widgets/DrawingServices.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "editor/framework/Elements.h"
-#include "editor/framework/QorEd.h"
+#include "framework/Elements.h"
+#include "framework/QorEd.h"
 #include "widgets/ControlBlock.h"
 #include "widgets/nQorControlText.h"
 #include "widgets/nQorDualControlText.h"

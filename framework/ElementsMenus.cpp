@@ -2,8 +2,8 @@
 
 #include "editor/CDIB.h"
 #include "editor/FileSelectors.h"
-#include "editor/framework/Elements.h"
-#include "editor/framework/QorEd.h"
+#include "framework/Elements.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CFrame.h"
 #include "widgets/CPresetMenu.h"
 #include "widgets/CPresetSubMenu.h"

@@ -1,8 +1,8 @@
 // Tooltip boxes of the framework's element set. Both start hidden with no tag; the editor's idle
 // cycle places, fills and shows them, so each is recorded in the editor as it is built.
 
-#include "editor/framework/Elements.h"
-#include "editor/framework/QorEd.h"
+#include "framework/Elements.h"
+#include "framework/QorEd.h"
 #include "widgets/MouseoverTooltip.h"
 #include "widgets/SliderTooltip.h"
 

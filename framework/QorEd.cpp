@@ -1,7 +1,7 @@
 // The framework editor's construction, open, close and idle, the value cache and the full
 // refresh after a build.
 
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 
 #include <algorithm>
 #include <bit>

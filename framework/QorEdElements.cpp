@@ -6,8 +6,8 @@
 #include "core/PlugBase.h"
 #include "editor/EditorGlobals.h"
 #include "editor/TrueTypeFont.h"
-#include "editor/framework/Elements.h"
-#include "editor/framework/QorEd.h"
+#include "framework/Elements.h"
+#include "framework/QorEd.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "device/MIDIMap.h"
-#include "editor/framework/QorEd.h"
+#include "faces/iControlWrapper.h"
+#include "faces/nCanMIDILearn.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "widgets/base/iControlWrapper.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "core/ValueCurve.h"
 #include "device/DataFolders.h"
 #include "editor/FileSelectors.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 #include "kit/gui/COptionMenu.h"
 #include "platform/Files.h"
 #include "widgets/CPresetSubMenu.h"

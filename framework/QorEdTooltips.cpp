@@ -9,14 +9,14 @@
 // tooltipSource is only ever compared, never used: the view it names may be gone by now.
 
 #include "core/PlugBase.h"
-#include "editor/framework/QorEd.h"
+#include "faces/nCanMouseoverTooltip.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CFrame.h"
 #include "tables/nTable.h"
 #include "tables/nTableRow.h"
 #include "widgets/LineFader.h"
 #include "widgets/MouseoverTooltip.h"
 #include "widgets/SliderTooltip.h"
-#include "widgets/base/nCanMouseoverTooltip.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "core/GlobalPreferences.h"
 #include "editor/OGLFrame.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/GuiTypes.h"
 

@@ -15,15 +15,15 @@
 #include "core/PlugBase.h"
 #include "core/ValueCurve.h"
 #include "device/MIDIMap.h"
-#include "editor/framework/QorEd.h"
+#include "faces/iControlWrapper.h"
+#include "faces/nControlMouse.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CKickButton.h"
 #include "kit/gui/CSlider.h"
 #include "platform/Clock.h"
 #include "tables/nTable.h"
 #include "widgets/CPresetSubMenu.h"
-#include "widgets/base/iControlWrapper.h"
-#include "widgets/base/nControlMouse.h"
 #include "widgets/nKickButton.h"
 
 namespace {

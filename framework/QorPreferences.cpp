@@ -1,11 +1,11 @@
-#include "editor/framework/QorPreferences.h"
+#include "framework/QorPreferences.h"
 
 #include <cstring>
 #include <string>
 
 #include "core/GlobalPreferences.h"
 #include "editor/EditorGlobals.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CDrawContext.h"
 #include "tables/nTable.h"
 #include "widgets/CStaticTextLabel.h"

@@ -1,4 +1,4 @@
-#include "editor/framework/SetupWindow.h"
+#include "framework/SetupWindow.h"
 
 #include <cmath>
 #include <cstring>

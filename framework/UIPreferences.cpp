@@ -1,4 +1,4 @@
-#include "editor/framework/UIPreferences.h"
+#include "framework/UIPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "core/PlugBaseJSON.h"
 #include "editor/EditorGlobals.h"
-#include "editor/framework/UiPrefsStore.h"
+#include "framework/UiPrefsStore.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"

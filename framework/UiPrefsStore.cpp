@@ -1,4 +1,4 @@
-#include "editor/framework/UiPrefsStore.h"
+#include "framework/UiPrefsStore.h"
 
 #include <strings.h>
 

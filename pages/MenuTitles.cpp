@@ -1,4 +1,4 @@
-#include "pages/common/MenuTitles.h"
+#include "pages/MenuTitles.h"
 
 std::int32_t titleNumber(std::string_view title) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };

@@ -1,7 +1,7 @@
 // The shared editor's construction, opening and closing, and the small shared pieces: the
 // remembered dialog folders, the dialogs' file types, the wait for the SysEx parser.
 
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 
 #include <chrono>
 #include <cstdio>

@@ -30,9 +30,9 @@
 #include "core/PlugBaseMutex.h"
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 #include "kit/vst2/AEffect.h"
-#include "pages/common/PageProfile.h"
+#include "pages/PageProfile.h"
 #include "tables/TableEditorState.h"
 
 class CControl;

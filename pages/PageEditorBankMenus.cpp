@@ -13,8 +13,8 @@
 
 #include "device/DevicePlug.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/common/MenuTitles.h"
-#include "pages/common/PageEditor.h"
+#include "pages/MenuTitles.h"
+#include "pages/PageEditor.h"
 #include "widgets/CJSONMenu.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "device/DevicePlug.h"
 #include "device/LinkSysexContainer.h"
 #include "device/SysexFileCuts.h"
-#include "pages/common/PageEditor.h"
+#include "faces/CTagUpdate.h"
+#include "pages/PageEditor.h"
 #include "tables/PatchTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 

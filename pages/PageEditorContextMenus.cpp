@@ -8,11 +8,11 @@
 #include "device/DevicePlug.h"
 #include "device/MIDIMap.h"
 #include "editor/EditorGlobals.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/common/LayerColumns.h"
-#include "pages/common/PageEditor.h"
-#include "widgets/base/nCanMIDILearn.h"
+#include "pages/LayerColumns.h"
+#include "pages/PageEditor.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "core/ValueCurve.h"
 #include "device/DevicePlug.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "tables/DrumKitTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "core/ValueCurve.h"
 #include "device/DevicePlug.h"
 #include "device/InsertFX.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CControl.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "tables/DrumKitTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "device/DevicePlug.h"
-#include "editor/framework/Elements.h"
+#include "framework/Elements.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "tables/DrumKitTable.h"
 #include "tables/PatchTable.h"
 #include "tables/TobraceTable.h"

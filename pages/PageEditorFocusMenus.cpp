@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "core/FrameworkTags.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "widgets/nToolTips.h"
 
 namespace {

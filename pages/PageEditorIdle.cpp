@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "device/DevicePlug.h"
+#include "faces/iControlWrapper.h"
+#include "faces/nCanLink.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/common/MenuTitles.h"
-#include "pages/common/PageEditor.h"
+#include "pages/MenuTitles.h"
+#include "pages/PageEditor.h"
 #include "tables/DrumKitTable.h"
 #include "tables/TobraceTable.h"
 #include "tables/nTable.h"
 #include "tables/nTableContainer.h"
 #include "widgets/CJSONMenu.h"
 #include "widgets/Keyboard.h"
-#include "widgets/base/iControlWrapper.h"
-#include "widgets/base/nCanLink.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "device/DevicePlug.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
-#include "pages/common/PageEditor.h"
+#include "faces/iControlWrapper.h"
+#include "faces/nCanMIDILearn.h"
+#include "pages/PageEditor.h"
 #include "tables/nTable.h"
-#include "widgets/base/iControlWrapper.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
 #include "editor/OGLFrame.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/common/PageEditor.h"
-#include "widgets/base/CTagUpdate.h"
+#include "pages/PageEditor.h"
 
 namespace {
 

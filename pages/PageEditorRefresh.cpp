@@ -16,8 +16,9 @@
 #include "device/DevicePlug.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CFrame.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "tables/DrumKitTable.h"
 #include "tables/TableDragText.h"
 #include "tables/TableProduct.h"
@@ -25,7 +26,6 @@
 #include "tables/nTableContainer.h"
 #include "widgets/CTTText.h"
 #include "widgets/LineFader.h"
-#include "widgets/base/iControlWrapper.h"
 #include "widgets/nOptionMenu.h"
 
 using pagetables::ColumnSpec;

@@ -17,15 +17,15 @@
 #include "device/DevicePlug.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CControl.h"
 #include "kit/gui/CViewContainer.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "tables/nTable.h"
 #include "widgets/CJSONMenu.h"
 #include "widgets/CTTText.h"
 #include "widgets/EnvelopeGraph.h"
 #include "widgets/Keyboard.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace {
 

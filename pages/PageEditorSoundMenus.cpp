@@ -18,8 +18,8 @@
 #include "kit/gui/CControl.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/common/MenuTitles.h"
-#include "pages/common/PageEditor.h"
+#include "pages/MenuTitles.h"
+#include "pages/PageEditor.h"
 #include "tables/DrumKitTable.h"
 #include "widgets/CJSONMenu.h"
 

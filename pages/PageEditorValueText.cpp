@@ -18,8 +18,8 @@
 #include "core/ValueCurve.h"
 #include "device/DevicePlug.h"
 #include "kit/gui/CControl.h"
-#include "pages/common/PageEditor.h"
-#include "pages/common/TypedEntry.h"
+#include "pages/PageEditor.h"
+#include "pages/TypedEntry.h"
 #include "tables/nTable.h"
 
 namespace {

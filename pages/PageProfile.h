@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/common/PageTableLayout.h"
+#include "pages/PageTableLayout.h"
 
 class DevicePlug;
 class MIDIMap;

@@ -1,7 +1,7 @@
 // The rack product's VST 3 bundle: its constants, its plug-in object and its resources.
 // Everything else is the shared VST 3 code.
 
-#include "device/Plug.h"
+#include "rack/Plug.h"
 #include "vst3/Module.h"
 
 const platform::ResourceTable& tobraceResources();

@@ -1,4 +1,4 @@
-#include "device/DummyPlug.h"
+#include "rack/DummyPlug.h"
 
 namespace tobrace {
 

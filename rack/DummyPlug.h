@@ -5,7 +5,7 @@
 // settings read or written, no folders or default files, no device registration and no place
 // in the instance timer.
 
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 namespace tobrace {
 

@@ -1,4 +1,4 @@
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include "device/DefaultDumpFile.h"
 #include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
-#include "device/PlugEditorFactory.h"
-#include "device/RackBanks.h"
 #include "platform/Resources.h"
+#include "rack/PlugEditorFactory.h"
+#include "rack/RackBanks.h"
 
 namespace tobrace {
 namespace {

@@ -39,14 +39,14 @@
 #include "device/InsertFXBlocks.h"
 #include "device/LayerWaveform.h"
 #include "device/LinkSysexContainer.h"
-#include "device/RackDumpMaps.h"
-#include "device/RackInsertFX.h"
-#include "device/RackParamIds.h"
-#include "device/RackParamText.h"
-#include "device/RackParams.h"
 #include "device/SysexCodec.h"
 #include "device/SysexSender.h"
 #include "device/WaveCodeTokens.h"
+#include "rack/RackDumpMaps.h"
+#include "rack/RackInsertFX.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParamText.h"
+#include "rack/RackParams.h"
 
 class DeviceEditor;
 class QorGlobalPreferences;

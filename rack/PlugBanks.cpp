@@ -2,8 +2,8 @@
 // the names of sounds in user banks and the calls of the other instances.
 
 #include "device/Banks.h"
-#include "device/Plug.h"
-#include "device/RackBanks.h"
+#include "rack/Plug.h"
+#include "rack/RackBanks.h"
 
 namespace tobrace {
 

@@ -1,9 +1,9 @@
 // The rack's received dumps and link texts, applied to the model inside the received-data scope.
 
-#include "device/Plug.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackPerformanceDump.h"
-#include "device/RackSoundDump.h"
+#include "rack/Plug.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackPerformanceDump.h"
+#include "rack/RackSoundDump.h"
 
 namespace tobrace {
 

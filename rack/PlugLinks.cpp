@@ -1,7 +1,7 @@
 // The rack model's part link groups beside the links DevicePlug keeps, and the view the dump and
 // link-container code has of the parts' links.
 
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 namespace tobrace {
 namespace {

@@ -5,7 +5,7 @@
 #include "device/DeviceEditor.h"
 #include "device/MIDIMap.h"
 #include "device/MidiMessages.h"
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 namespace tobrace {
 namespace {

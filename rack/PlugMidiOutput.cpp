@@ -9,7 +9,7 @@
 #include "core/ValueCurve.h"
 #include "device/DeviceEditor.h"
 #include "device/MidiMessages.h"
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 namespace tobrace {
 namespace {

@@ -7,8 +7,8 @@
 #include "core/ValueCurve.h"
 #include "device/DeviceEditor.h"
 #include "device/InsertFX.h"
-#include "device/Plug.h"
-#include "device/RackInsertFX.h"
+#include "rack/Plug.h"
+#include "rack/RackInsertFX.h"
 
 namespace tobrace {
 namespace {

@@ -7,14 +7,14 @@
 #include "core/ValueCurve.h"
 #include "device/DeviceEditor.h"
 #include "device/InsertFX.h"
-#include "device/Plug.h"
-#include "device/RackBanks.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackPerformanceDump.h"
-#include "device/RackSoundDump.h"
-#include "device/RackSysex.h"
-#include "device/RackSysexReceiver.h"
 #include "device/SysexReceiver.h"
+#include "rack/Plug.h"
+#include "rack/RackBanks.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackPerformanceDump.h"
+#include "rack/RackSoundDump.h"
+#include "rack/RackSysex.h"
+#include "rack/RackSysexReceiver.h"
 
 namespace tobrace {
 

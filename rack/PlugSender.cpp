@@ -7,9 +7,9 @@
 #include "core/Alerts.h"
 #include "core/ValueCurve.h"
 #include "device/DeviceEditor.h"
-#include "device/Plug.h"
-#include "device/RackBanks.h"
-#include "device/RackSysex.h"
+#include "rack/Plug.h"
+#include "rack/RackBanks.h"
+#include "rack/RackSysex.h"
 
 namespace tobrace {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "core/QorGlobalPreferences.h"
 #include "device/DeviceEditor.h"
-#include "device/Plug.h"
 #include "device/StateDocument.h"
+#include "rack/Plug.h"
 
 namespace tobrace {
 namespace {

@@ -5,12 +5,12 @@
 #include <climits>
 #include <mutex>
 
-#include "device/Plug.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackInsertFXMessages.h"
-#include "device/RackPerformanceDump.h"
-#include "device/RackSoundDump.h"
-#include "device/RackSysex.h"
+#include "rack/Plug.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackInsertFXMessages.h"
+#include "rack/RackPerformanceDump.h"
+#include "rack/RackSoundDump.h"
+#include "rack/RackSysex.h"
 
 namespace tobrace {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 namespace tobrace {
 

@@ -1,4 +1,4 @@
-#include "device/RackBanks.h"
+#include "rack/RackBanks.h"
 
 #include "core/QorGlobalPreferences.h"
 

@@ -1,10 +1,10 @@
-#include "device/RackDrumKitDump.h"
+#include "rack/RackDrumKitDump.h"
 
 #include <algorithm>
 
-#include "device/RackDumpMaps.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "rack/RackDumpMaps.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 

@@ -10,8 +10,8 @@
 
 #include "device/DrumKitDump.h"
 #include "device/DumpInsertFX.h"
-#include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
+#include "rack/RackParamIds.h"
 
 namespace tobrace {
 

@@ -1,8 +1,8 @@
-#include "device/RackDumpMaps.h"
+#include "rack/RackDumpMaps.h"
 
 #include "device/LayerRecordMap.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 

@@ -6,7 +6,7 @@
 
 #include "core/ParamNameRegistry.h"
 #include "device/EnumTextSupport.h"
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

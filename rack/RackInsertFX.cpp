@@ -1,6 +1,6 @@
-#include "device/RackInsertFX.h"
+#include "rack/RackInsertFX.h"
 
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "device/InsertFXBlocks.h"
-#include "device/RackParamIds.h"
+#include "rack/RackParamIds.h"
 
 namespace tobrace {
 

@@ -1,11 +1,11 @@
-#include "device/RackInsertFXMessages.h"
+#include "rack/RackInsertFXMessages.h"
 
 #include "device/InsertFXMessages.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackParamIds.h"
-#include "device/RackPerformanceDump.h"
-#include "device/RackSoundDump.h"
-#include "device/RackSysex.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackPerformanceDump.h"
+#include "rack/RackSoundDump.h"
+#include "rack/RackSysex.h"
 
 namespace tobrace {
 

@@ -3,7 +3,7 @@
 
 #include "core/QorGlobalPreferences.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
+#include "rack/RackParamIds.h"
 
 namespace tobrace {
 

@@ -3,7 +3,7 @@
 // tags. The names are the ones registered from the rack's identifier texts and used as JSON keys
 // and layout tags. Part, drum-key and layer parameters are listed for part 1, key 1 and layer 1
 // only; the others follow at the block's stride (kPartParams, kDrumKeyParams, kLayerParams in
-// device/RackParams.h). Two names share a value on purpose: kSysPBUpRange and kNumPrograms (1).
+// rack/RackParams.h). Two names share a value on purpose: kSysPBUpRange and kNumPrograms (1).
 
 #include <cstdint>
 

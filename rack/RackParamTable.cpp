@@ -9,7 +9,7 @@
 
 #include "device/InsertFX.h"
 #include "device/ParamTableSupport.h"
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

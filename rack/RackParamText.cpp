@@ -1,4 +1,4 @@
-#include "device/RackParamText.h"
+#include "rack/RackParamText.h"
 
 #include <array>
 #include <cmath>
@@ -11,9 +11,9 @@
 #include "device/DumpInsertFX.h"
 #include "device/InsertFX.h"
 #include "device/InsertFXBlocks.h"
-#include "device/RackInsertFX.h"
-#include "device/RackParams.h"
 #include "kit/vst2/AEffect.h"
+#include "rack/RackInsertFX.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

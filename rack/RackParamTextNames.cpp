@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "device/RackParamText.h"
+#include "rack/RackParamText.h"
 
 namespace tobrace {
 

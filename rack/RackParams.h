@@ -21,8 +21,8 @@
 #include "device/InsertFX.h"
 #include "device/ParamBlock.h"
 #include "device/ParamTableSupport.h"
-#include "device/RackParamIds.h"
 #include "device/SoundDump.h"
+#include "rack/RackParamIds.h"
 
 namespace tobrace {
 

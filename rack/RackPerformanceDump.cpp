@@ -1,11 +1,11 @@
-#include "device/RackPerformanceDump.h"
+#include "rack/RackPerformanceDump.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "device/RackDrumKitDump.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 

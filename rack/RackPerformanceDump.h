@@ -12,8 +12,8 @@
 
 #include "device/DumpInsertFX.h"
 #include "device/LinkSysexContainer.h"
-#include "device/RackDumpMaps.h"
 #include "device/SysexCodec.h"
+#include "rack/RackDumpMaps.h"
 
 namespace tobrace {
 

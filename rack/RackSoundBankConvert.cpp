@@ -1,10 +1,11 @@
 // The rack's sound bank conversion (its own object file: only the rack's users pull the rack's
 // scratch model in).
 
-#include "device/SoundBankConvert.h"
+#include "rack/RackSoundBankConvert.h"
 
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
+#include "device/SoundBankConvert.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
 
 namespace tobrace {
 

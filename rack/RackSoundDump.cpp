@@ -1,7 +1,7 @@
-#include "device/RackSoundDump.h"
+#include "rack/RackSoundDump.h"
 
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 

@@ -10,10 +10,10 @@
 
 #include "device/DumpInsertFX.h"
 #include "device/LinkSysexContainer.h"
-#include "device/RackDumpMaps.h"
-#include "device/RackParamIds.h"
 #include "device/SoundDump.h"
 #include "device/SysexCodec.h"
+#include "rack/RackDumpMaps.h"
+#include "rack/RackParamIds.h"
 
 namespace tobrace {
 

@@ -1,12 +1,12 @@
-#include "device/RackSysex.h"
+#include "rack/RackSysex.h"
 
 #include <array>
 
 #include "device/InsertFXBlocks.h"
-#include "device/RackDumpMaps.h"
-#include "device/RackInsertFX.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "rack/RackDumpMaps.h"
+#include "rack/RackInsertFX.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 

@@ -1,15 +1,15 @@
-#include "device/RackSysexReceiver.h"
+#include "rack/RackSysexReceiver.h"
 
 #include <algorithm>
 
 #include "device/InsertFXBlocks.h"
 #include "device/LinkSysexContainer.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackDumpMaps.h"
-#include "device/RackInsertFX.h"
-#include "device/RackParamIds.h"
-#include "device/RackPerformanceDump.h"
-#include "device/RackSoundDump.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackDumpMaps.h"
+#include "rack/RackInsertFX.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackPerformanceDump.h"
+#include "rack/RackSoundDump.h"
 
 namespace tobrace {
 namespace {

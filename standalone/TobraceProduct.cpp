@@ -1,6 +1,6 @@
 // The rack product's standalone program.
 
-#include "device/Plug.h"
+#include "rack/Plug.h"
 #include "standalone/ProductDescription.h"
 
 const platform::ResourceTable& tobraceResources();

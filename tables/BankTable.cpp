@@ -1,9 +1,9 @@
 #include "tables/BankTable.h"
 
+#include "faces/CTagUpdate.h"
 #include "kit/gui/COptionMenu.h"
 #include "tables/TableEditorState.h"
 #include "tables/TableProduct.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 constexpr float kBankRowPitch = 24.0f;

@@ -1,9 +1,9 @@
 #include "tables/MIDIEnableTable.h"
 
+#include "faces/CTagUpdate.h"
 #include "tables/TableEditorState.h"
 #include "tables/TableProduct.h"
 #include "tables/nTableRow.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 constexpr float kSwitchRowPitch = 24.0f;

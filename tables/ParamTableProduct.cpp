@@ -1,7 +1,6 @@
 #include "tables/ParamTableProduct.h"
 
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "tables/ParamColumns.h"
 
 const ParamCellEntry* ParamTableProduct::find(std::int32_t columnTag) const {
     for (const ParamCellEntry& entry : cells)
@@ -51,7 +50,7 @@ void appendRowControlCells(std::vector<ParamCellEntry>& cells, const RowControlT
 
 namespace {
 
-using namespace tobrace;
+using namespace paramcolumns;
 
 constexpr const char* kSyncEntries =
     "NORMAL\\n1/1\\n1/1 TRIPLET\\n1/2\\n1/2 TRIPLET\\n1/4\\n1/4 TRIPLET\\n1/8\\n1/8 TRIP\\n"
@@ -67,42 +66,30 @@ constexpr const char* kModSourceEntries =
 constexpr const char* kFXBusEntries =
     "INSERT\\nCHORUS\\nLIGHT REVERB\\nMED REVERB\\nWET REVERB\\nDRY";
 
-// The run entry of the rack's id `id` of part 1, layer 1 or drum key 1: the ids below name the
-// columns, which both products share.
-ParamCellEntry columnEntry(std::int32_t id, ParamCellEntry entry) {
-    // Copies of the constants, so that the product's own symbols stay out of the shared code.
-    static constexpr struct {
-        ParamRun run;
-        ParamBlock block;
-    } runs[] = {{ParamRun::Part, kPartParams},
-                {ParamRun::Layer, kLayerParams},
-                {ParamRun::DrumKey, kDrumKeyParams}};
-    for (const auto& [run, block] : runs) {
-        if (block.indexOf(id) != 0) continue;
-        entry.run = run;
-        entry.column = block.columnOf(id);
-        return entry;
-    }
-    return entry;  // not a first-row device parameter: cannot happen for the lists below
+// The shared entry of column c.
+ParamCellEntry columnEntry(ParamColumn c, ParamCellEntry entry) {
+    entry.run = c.run;
+    entry.column = c.column;
+    return entry;
 }
 
 std::vector<ParamCellEntry> columnCells() {
     std::vector<ParamCellEntry> cells;
-    auto add = [&](ParamCellKind kind, std::initializer_list<std::int32_t> tags) {
-        for (std::int32_t t : tags) cells.push_back(columnEntry(t, {.kind = kind}));
+    auto add = [&](ParamCellKind kind, std::initializer_list<ParamColumn> tags) {
+        for (ParamColumn t : tags) cells.push_back(columnEntry(t, {.kind = kind}));
     };
-    auto addRange = [&](ParamCellKind kind, std::int32_t first, std::int32_t last) {
-        for (std::int32_t t = first; t <= last; ++t)
-            cells.push_back(columnEntry(t, {.kind = kind}));
+    auto addRange = [&](ParamCellKind kind, ParamColumn first, ParamColumn last) {
+        for (std::int32_t c = first.column; c <= last.column; ++c)
+            cells.push_back(columnEntry({first.run, c}, {.kind = kind}));
     };
-    auto twoState = [&](std::initializer_list<std::int32_t> tags, const char* off, const char* on) {
-        for (std::int32_t t : tags)
+    auto twoState = [&](std::initializer_list<ParamColumn> tags, const char* off, const char* on) {
+        for (ParamColumn t : tags)
             cells.push_back(
                 columnEntry(t, {.kind = ParamCellKind::TwoState, .offText = off, .onText = on}));
     };
-    auto menu = [&](std::initializer_list<std::int32_t> tags, const char* entries,
+    auto menu = [&](std::initializer_list<ParamColumn> tags, const char* entries,
                     bool fit = false) {
-        for (std::int32_t t : tags)
+        for (ParamColumn t : tags)
             cells.push_back(columnEntry(
                 t, {.kind = ParamCellKind::Menu, .offText = entries, .fitFromEditor = fit}));
     };
@@ -144,7 +131,8 @@ std::vector<ParamCellEntry> columnCells() {
                           kLayer1Env3RlsModAmt,
                           kLayer1LFODepthModAmt,
                           kLayer1LFORateModAmt});
-    for (std::int32_t t = kPart1ProgRcv; t <= kPart1Ctrl4Rcv; ++t) twoState({t}, "OFF", "ON");
+    for (std::int32_t c = kPart1ProgRcv.column; c <= kPart1Ctrl4Rcv.column; ++c)
+        twoState({{ParamRun::Part, c}}, "OFF", "ON");
     // The noise sync is a two-state parameter (range 0..1): the same switch as its neighbours.
     twoState({kPart1VolInvert, kLayer1GlideMode, kLayer1FilterLink, kLayer1PBEnable,
               kLayer1SustainEnable, kLayer1LFORetrigger, kLayer1NoiseSync},
@@ -199,8 +187,8 @@ std::vector<ParamCellEntry> columnCells() {
 
 }  // namespace
 
-// The column lists are written with the rack's ids of part 1, layer 1 and drum key 1; another
-// product's runs have the same columns.
+// The column lists are written with the columns' names (tables/ParamColumns.h); each product's
+// runs have these columns.
 const std::vector<ParamCellEntry>& sharedParamColumnCells() {
     static const std::vector<ParamCellEntry> cells = columnCells();
     return cells;

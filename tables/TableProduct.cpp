@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "tables/ParamTableProduct.h"
 
 std::string TableProduct::bankEntryName(std::int32_t entry) const {
@@ -12,7 +10,6 @@ std::string TableProduct::bankEntryName(std::int32_t entry) const {
                   static_cast<int>(bankNumberOfEntry(entry)));
     return text;
 }
-
 
 // Tags that name nothing, no rows, no device parameters: the tables of an editor that keeps no
 // table state show plain rows and open no product menus.

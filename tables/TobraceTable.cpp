@@ -6,6 +6,7 @@
 #include "device/DevicePlug.h"
 #include "editor/EditorGlobals.h"
 #include "editor/FileSelectors.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "tables/ParamTableProduct.h"
 #include "tables/TableEditorState.h"
@@ -17,7 +18,6 @@
 #include "widgets/DynamicMenu.h"
 #include "widgets/FlatButton.h"
 #include "widgets/LineFader.h"
-#include "widgets/base/CTagUpdate.h"
 #include "widgets/nOptionMenu.h"
 #include "widgets/nSelector.h"
 

@@ -29,10 +29,10 @@
 
 #include "core/AtomicFlag.h"
 #include "core/PlugBaseMutex.h"
+#include "faces/nCanDisable.h"
 #include "kit/gui/CControl.h"
 #include "tables/nScrollBox.h"
 #include "tables/nTableColumn.h"
-#include "widgets/base/nCanDisable.h"
 
 class COptionMenu;
 class nCanMIDILearn;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "editor/CDIB.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/iControl.h"
+#include "faces/CGViewContainer.h"
+#include "faces/iControl.h"
 
 class CControlListener;
 class nTable;

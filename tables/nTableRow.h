@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "faces/CGViewContainer.h"
+#include "faces/iControl.h"
 #include "tables/nTableColumn.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/iControl.h"
 
 class CControl;
 class CControlListener;

@@ -10,10 +10,10 @@
 #include "core/ParamNameRegistry.h"
 #include "core/PlugBaseJSON.h"
 #include "editor/VGEditor.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CControl.h"
 #include "tables/nTable.h"
 #include "tables/nTableRow.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 namespace {
 

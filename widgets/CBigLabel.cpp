@@ -4,10 +4,10 @@
 
 #include "editor/StaticTextLabelCache.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "widgets/DrawingServices.h"
 #include "widgets/TextFit.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {}  // namespace
 

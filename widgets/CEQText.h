@@ -18,9 +18,9 @@
 #include <string>
 
 #include "editor/StripFont.h"
+#include "faces/CHighlightControl.h"
+#include "faces/nControlMouse.h"
 #include "kit/gui/CTextEdit.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/nControlMouse.h"
 
 class CDIB;
 class VGEditor;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "faces/CHighlightControl.h"
 #include "kit/gui/CKnob.h"
-#include "widgets/base/CHighlightControl.h"
 
 class CDIB;
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/AtomicFlag.h"
+#include "faces/nCanMouseoverTooltip.h"
 #include "widgets/CTTText.h"
-#include "widgets/base/nCanMouseoverTooltip.h"
 
 class CNameTTText : public CTTText, public nCanMouseoverTooltip {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/StripFont.h"
-#include "widgets/base/CHighlightControl.h"
+#include "faces/CHighlightControl.h"
 #include "widgets/nControl.h"
 
 class CDIB;

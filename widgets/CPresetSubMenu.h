@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "faces/CHighlightControl.h"
 #include "kit/gui/COptionMenu.h"
-#include "widgets/base/CHighlightControl.h"
 
 class CPresetSubMenu : public COptionMenu, public CHighlightControl {
 public:

@@ -19,12 +19,12 @@
 #include <cstdint>
 #include <string>
 
+#include "faces/CHighlightControl.h"
+#include "faces/nCanDisable.h"
+#include "faces/nCanLink.h"
+#include "faces/nCanMIDILearn.h"
+#include "faces/nControlMouse.h"
 #include "kit/gui/CTextEdit.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanLink.h"
-#include "widgets/base/nCanMIDILearn.h"
-#include "widgets/base/nControlMouse.h"
 
 class CDIB;
 class VGEditor;

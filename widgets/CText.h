@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "editor/StripFont.h"
+#include "faces/CHighlightControl.h"
 #include "kit/gui/CTextEdit.h"
-#include "widgets/base/CHighlightControl.h"
 
 class CDIB;
 class VGEditor;

@@ -19,11 +19,11 @@
 #include <optional>
 #include <string>
 
+#include "faces/CHighlightControl.h"
+#include "faces/nCanDisable.h"
+#include "faces/nCanLink.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CControl.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanLink.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 class CDIB;
 struct TrueTypeFont;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "widgets/base/nCanLink.h"
+#include "faces/nCanLink.h"
 #include "widgets/nFader.h"
 
 class CDIB;

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "widgets/base/CGViewContainer.h"
+#include "faces/CGViewContainer.h"
 
 class CControlListener;
 class CStaticTextLabel;

@@ -6,8 +6,8 @@
 #include "editor/EditorGlobals.h"
 #include "editor/StaticTextLabelCache.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "widgets/DrawingServices.h"
-#include "widgets/base/CTagUpdate.h"
 
 DynamicMenu::DynamicMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
                          std::int32_t menuTag, VGEditor* editor, TrueTypeFont* font,

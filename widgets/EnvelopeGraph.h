@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/AtomicFlag.h"
+#include "faces/nControlMouse.h"
 #include "kit/gui/CControl.h"
-#include "widgets/base/nControlMouse.h"
 
 class CDIB;
 class PlugBase;

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "faces/nCanDisable.h"
+#include "faces/nCanLink.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CMovieButton.h"
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanLink.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 class CDIB;
 struct TrueTypeFont;

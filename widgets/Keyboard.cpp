@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "editor/CDIB.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CDrawContext.h"
 #include "widgets/DrawingServices.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 

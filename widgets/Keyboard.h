@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/AtomicFlag.h"
+#include "faces/CGViewContainer.h"
+#include "faces/iControl.h"
 #include "kit/gui/CControl.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/iControl.h"
 #include "widgets/nPage.h"
 
 class CDIB;

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanLink.h"
+#include "faces/nCanDisable.h"
+#include "faces/nCanLink.h"
 #include "widgets/nFader.h"
 
 class CDIB;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/iControl.h"
+#include "faces/CGViewContainer.h"
+#include "faces/iControl.h"
 
 class CControlListener;
 class CStaticTextLabel;

@@ -1,6 +1,6 @@
 #include "widgets/SplitToggle.h"
 
-#include "widgets/base/CTagUpdate.h"
+#include "faces/CTagUpdate.h"
 
 SplitToggle::SplitToggle(const CRect& size, CControlListener* listener, std::int32_t tag,
                          std::int32_t firstAlternativeTag, std::int32_t secondAlternativeTag)

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "faces/nCanDisable.h"
+#include "faces/nCanLink.h"
+#include "faces/nCanMIDILearn.h"
 #include "widgets/CStaticTextLabel.h"
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanLink.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 class ToggleLabel : public CStaticTextLabel,
                     public nCanDisable,

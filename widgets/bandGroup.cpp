@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "editor/CDIB.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/VSTGUIEditorInterface.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace {
 constexpr std::uint32_t kBackPixel = 0xFF121212u;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanLink.h"
-#include "widgets/base/nCanMIDILearn.h"
+#include "faces/nCanDisable.h"
+#include "faces/nCanLink.h"
+#include "faces/nCanMIDILearn.h"
 #include "widgets/nPage.h"
 
 class CControlListener;

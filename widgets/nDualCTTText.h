@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/AtomicFlag.h"
-#include "widgets/base/CGViewContainer.h"
+#include "faces/CGViewContainer.h"
 
 class CControlListener;
 class CStaticTextLabel;

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "faces/CHighlightControl.h"
+#include "faces/nCanMIDILearn.h"
+#include "faces/nControlMouse.h"
 #include "kit/gui/CSlider.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/nCanMIDILearn.h"
-#include "widgets/base/nControlMouse.h"
 
 class nFader : public CSlider,
                public CHighlightControl,

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CKickButton.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 class CDIB;
 struct TrueTypeFont;

@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "faces/CHighlightControl.h"
+#include "faces/nCanDisable.h"
+#include "faces/nCanLink.h"
+#include "faces/nCanMIDILearn.h"
+#include "faces/nCanMouseoverTooltip.h"
 #include "kit/gui/COptionMenu.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanLink.h"
-#include "widgets/base/nCanMIDILearn.h"
-#include "widgets/base/nCanMouseoverTooltip.h"
 
 class CDIB;
 class VGEditor;

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "widgets/base/CGViewContainer.h"
+#include "faces/CGViewContainer.h"
 
 class CControlListener;
 class CStaticTextLabel;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "faces/nCanDisable.h"
 #include "kit/gui/CControl.h"
-#include "widgets/base/nCanDisable.h"
 
 // Horizontal movement under tag kGUIResize.
 class nResizeBox : public CControl, public nCanDisable {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "faces/nCanDisable.h"
 #include "kit/gui/CControl.h"
-#include "widgets/base/nCanDisable.h"
 
 class CDIB;
 class VGEditor;

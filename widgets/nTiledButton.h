@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "faces/nCanDisable.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CKickButton.h"
 #include "kit/gui/CMovieButton.h"
-#include "widgets/base/nCanDisable.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 class CDIB;
 class CDrawContext;

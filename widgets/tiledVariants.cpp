@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "editor/StaticTextLabelCache.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
 #include "widgets/DrawingServices.h"
-#include "widgets/base/CTagUpdate.h"
 #include "widgets/tiledMenu.h"
 
 namespace {

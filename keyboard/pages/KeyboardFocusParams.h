@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "keyboard/ParluneParamIds.h"
-#include "pages/common/FocusLayerParams.h"
+#include "pages/FocusLayerParams.h"
 
 namespace parlune {
 

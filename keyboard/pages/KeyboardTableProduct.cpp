@@ -2,10 +2,16 @@
 
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParluneParams.h"
+#include "tables/ParamColumns.h"
 
 namespace parlune {
 
 namespace {
+
+// The shared table cells' columns are this product's columns of the same names.
+constexpr ParamRuns kRuns{{0, 0, 0}, kLayerParams, kDrumKeyParams};
+QV_LAYER_COLUMNS(QV_CHECK_PARAM_COLUMN)
+QV_DRUM_KEY_COLUMNS(QV_CHECK_PARAM_COLUMN)
 
 // The flash bank is entry 0 of the device's bank list, the RAM bank entry 1; a program change
 // selects them as banks 1 and 2.

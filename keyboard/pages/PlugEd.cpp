@@ -12,7 +12,7 @@
 #include "keyboard/ParlunePlug.h"
 #include "keyboard/pages/KeyboardFocusParams.h"
 #include "keyboard/pages/KeyboardTableProduct.h"
-#include "pages/common/LayerColumns.h"
+#include "pages/LayerColumns.h"
 
 namespace parlune {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 
 class nToolTips;
 class PatchTable;

@@ -1,5 +1,5 @@
 // The keyboard's flash and RAM bank commands: the two sound tables' slot menus, the bank files
-// and the whole-bank transfers, all the shared ones (pages/common/PageEditorBanks.cpp) on the
+// and the whole-bank transfers, all the shared ones (pages/PageEditorBanks.cpp) on the
 // fixed bank of each tag; and what the keyboard's model does for them.
 
 #include <algorithm>

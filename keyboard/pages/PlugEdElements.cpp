@@ -6,10 +6,10 @@
 
 #include <strings.h>
 
-#include "editor/framework/Elements.h"
+#include "framework/Elements.h"
 #include "keyboard/ParluneParamIds.h"
-#include "keyboard/pages/ParluneTable.h"
 #include "keyboard/ParlunePlug.h"
+#include "keyboard/pages/ParluneTable.h"
 #include "keyboard/pages/PlugEd.h"
 #include "tables/PatchTable.h"
 #include "widgets/nToolTips.h"

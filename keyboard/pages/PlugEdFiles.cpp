@@ -1,5 +1,5 @@
 // The keyboard's dump buttons, .syx files and kit request menu: its tags and objects for the
-// shared commands (pages/common/PageEditorFiles.cpp), and what its model does for them.
+// shared commands (pages/PageEditorFiles.cpp), and what its model does for them.
 
 #include <algorithm>
 #include <cstdint>

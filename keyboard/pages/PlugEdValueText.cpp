@@ -1,5 +1,5 @@
 // The keyboard's part of the value texts and typed entry (the rest is shared,
-// pages/common/PageEditorValueText.cpp): the flash and RAM bank managers' detail tags, the tags
+// pages/PageEditorValueText.cpp): the flash and RAM bank managers' detail tags, the tags
 // whose text keeps its case, and the default files.
 
 #include <cstdint>

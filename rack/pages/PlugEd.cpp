@@ -1,6 +1,6 @@
 // The rack editor's construction and closing, and the rack's page profile.
 
-#include "pages/PlugEd.h"
+#include "rack/pages/PlugEd.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,14 +10,14 @@
 #include <string>
 
 #include "device/MIDIMap.h"
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
-#include "pages/RackFocusParams.h"
-#include "pages/common/LayerColumns.h"
+#include "pages/LayerColumns.h"
 #include "platform/Resources.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/RackFocusParams.h"
 #include "tables/TableProduct.h"
 #include "widgets/CJSONMenu.h"
 

@@ -31,9 +31,9 @@
 #include "core/PlugBaseMutex.h"
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 #include "kit/vst2/AEffect.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "tables/TableEditorState.h"
 
 class BankTable;

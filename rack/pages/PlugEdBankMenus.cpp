@@ -2,7 +2,7 @@
 // each (the kit request menu and the drum-key sound menu are the shared editor's,
 // PageEditorBankMenus.cpp).
 
-#include "pages/PlugEd.h"
+#include "rack/pages/PlugEd.h"
 #include "widgets/CJSONMenu.h"
 
 namespace tobrace {

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
 #include "device/SysexFileCuts.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackSoundBankConvert.h"
+#include "rack/pages/PlugEd.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
 #include "tables/TableProduct.h"

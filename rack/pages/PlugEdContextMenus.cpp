@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/PlugEd.h"
-#include "widgets/base/nCanMIDILearn.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
 
 namespace tobrace {
 namespace {

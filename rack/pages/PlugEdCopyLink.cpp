@@ -8,13 +8,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
 #include "tables/DrumKitTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace tobrace {
 namespace {

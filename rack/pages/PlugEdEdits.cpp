@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "core/ValueCurve.h"
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "kit/gui/CControl.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
 
 namespace tobrace {
 

@@ -13,14 +13,14 @@
 #include <iterator>
 #include <string>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
-#include "editor/framework/Elements.h"
+#include "framework/Elements.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/PlugEd.h"
-#include "pages/RackFocusParams.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
+#include "rack/pages/RackFocusParams.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
 #include "tables/TobraceTable.h"

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackSysex.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackSysex.h"
+#include "rack/pages/PlugEd.h"
 
 namespace tobrace {
 

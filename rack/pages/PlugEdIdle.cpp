@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "kit/gui/COptionMenu.h"
-#include "pages/PlugEd.h"
-#include "pages/RackMenuTitles.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
+#include "rack/pages/RackMenuTitles.h"
 #include "tables/BankTable.h"
 #include "tables/DrumKitTable.h"
 #include "tables/PatchTable.h"

@@ -2,9 +2,9 @@
 // mapped part parameter addresses its column on every part (the channel picks the part), shown
 // in the part and part-edit tables. The marks themselves are PageEditor's.
 
-#include "device/Plug.h"
-#include "device/RackParams.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
 #include "tables/TobraceTable.h"
 
 namespace tobrace {

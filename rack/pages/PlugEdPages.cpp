@@ -10,12 +10,12 @@
 #include <algorithm>
 
 #include "core/ValueCurve.h"
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
-#include "pages/PlugEd.h"
-#include "pages/RackFocusParams.h"
-#include "widgets/base/CTagUpdate.h"
+#include "faces/CTagUpdate.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
+#include "rack/pages/RackFocusParams.h"
 
 namespace tobrace {
 

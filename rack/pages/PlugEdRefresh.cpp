@@ -5,9 +5,9 @@
 #include <array>
 #include <span>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/pages/PlugEd.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
 #include "tables/TobraceTable.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "core/ValueCurve.h"
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/pages/PlugEd.h"
 #include "tables/MIDIEnableTable.h"
 #include "tables/TobraceTable.h"
 #include "widgets/CJSONMenu.h"

@@ -2,9 +2,9 @@
 // menu (or steps through the submenu the part last chose from); the waveform and drum-key menus
 // are the shared ones (PageEditorSoundMenus.cpp).
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/pages/PlugEd.h"
 #include "widgets/CJSONMenu.h"
 
 namespace tobrace {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "device/RackParamIds.h"
-#include "pages/PlugEd.h"
+#include "rack/RackParamIds.h"
+#include "rack/pages/PlugEd.h"
 #include "widgets/CJSONMenu.h"
 
 namespace tobrace {

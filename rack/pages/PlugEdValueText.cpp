@@ -1,5 +1,5 @@
 // The rack's part of the value texts and typed entry (the rest is shared,
-// pages/common/PageEditorValueText.cpp): the bank manager's detail tags, the parts' typed
+// pages/PageEditorValueText.cpp): the bank manager's detail tags, the parts' typed
 // channels, key ranges and delays, the tags whose text keeps its case, and the default files.
 
 #include <algorithm>
@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "core/ValueCurve.h"
-#include "device/Plug.h"
-#include "pages/PlugEd.h"
-#include "pages/common/TypedEntry.h"
+#include "pages/TypedEntry.h"
+#include "rack/Plug.h"
+#include "rack/pages/PlugEd.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
 

@@ -1,6 +1,6 @@
 // The rack's part editor, the one control section of the rack's layout that only the rack has:
 // sixteen pages of six boxes, one page per part. It is built from the shared section pieces
-// (pages/common/SectionParts.h); the layer-edit and insert-effect sections are the shared ones
+// (pages/SectionParts.h); the layer-edit and insert-effect sections are the shared ones
 // over the rack's profile.
 //
 // The part tables carry the first part's ids; a device parameter moves on by the part stride
@@ -14,15 +14,15 @@
 #include <span>
 #include <vector>
 
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "faces/CGViewContainer.h"
 #include "kit/gui/CFrame.h"
-#include "pages/PlugEd.h"
-#include "pages/common/SectionParts.h"
+#include "pages/SectionParts.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "rack/pages/PlugEd.h"
 #include "tables/MIDIEnableTable.h"
 #include "widgets/EnvelopeGraph.h"
-#include "widgets/base/CGViewContainer.h"
 #include "widgets/nPage.h"
 #include "widgets/roundEdgedFrame.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "device/RackParamIds.h"
-#include "pages/common/FocusLayerParams.h"
+#include "pages/FocusLayerParams.h"
+#include "rack/RackParamIds.h"
 
 namespace tobrace {
 

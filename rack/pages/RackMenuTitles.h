@@ -2,7 +2,7 @@
 // What the rack editor's bank menus read from their titles and JSON keys (the editors' shared
 // readers).
 
-#include "pages/common/MenuTitles.h"
+#include "pages/MenuTitles.h"
 
 namespace tobrace {
 

@@ -2,14 +2,21 @@
 // its parameter tables' own per-row cells. Kept apart from the shared table code, so that
 // another product's programs do not take them in.
 
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
+#include "tables/ParamColumns.h"
 #include "tables/ParamTableProduct.h"
 #include "tables/TableProduct.h"
 
 namespace tobrace {
 
 namespace {
+
+// The shared table cells' columns are this product's columns of the same names.
+constexpr ParamRuns kRuns{kPartParams, kLayerParams, kDrumKeyParams};
+QV_PART_COLUMNS(QV_CHECK_PARAM_COLUMN)
+QV_LAYER_COLUMNS(QV_CHECK_PARAM_COLUMN)
+QV_DRUM_KEY_COLUMNS(QV_CHECK_PARAM_COLUMN)
 
 // The rack's own per-row control tags.
 std::vector<ParamCellEntry> rackOwnCells() {
@@ -42,8 +49,6 @@ const ParamTableProduct& paramTableProduct() {
     };
     return product;
 }
-
-
 
 const TableProduct& tableProduct() {
     static const TableProduct product{

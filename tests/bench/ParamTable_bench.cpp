@@ -10,10 +10,10 @@
 
 #include "BenchEnvironment.h"
 #include "core/QorGlobalPreferences.h"
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
 #include "editor/TrueTypeFont.h"
 #include "platform/Resources.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
 #include "tables/TobraceTable.h"
 
 namespace {

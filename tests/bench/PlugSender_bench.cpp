@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "device/DummyPlug.h"
+#include "rack/DummyPlug.h"
 
 namespace {
 

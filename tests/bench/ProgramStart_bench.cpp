@@ -22,7 +22,7 @@
 
 #include "BenchEnvironment.h"
 #include "core/GlobalPreferences.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 
 extern char** environ;
 

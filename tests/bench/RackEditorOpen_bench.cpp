@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchEnvironment.h"
-#include "device/Plug.h"
-#include "pages/PlugEd.h"
 #include "platform/Clock.h"
+#include "rack/Plug.h"
+#include "rack/pages/PlugEd.h"
 
 namespace {
 

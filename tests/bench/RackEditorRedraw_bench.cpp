@@ -14,16 +14,16 @@
 
 #include "BenchEnvironment.h"
 #include "core/GlobalPreferences.h"
-#include "device/Plug.h"
 #include "editor/CGLContext.h"
 #include "editor/OGLFrame.h"
 #include "editor/OpenGLView.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CFrame.h"
-#include "pages/PlugEd.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
+#include "rack/Plug.h"
+#include "rack/pages/PlugEd.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "BenchEnvironment.h"
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
-#include "editor/framework/QorEd.h"
-#include "pages/PlugEd.h"
+#include "framework/QorEd.h"
 #include "platform/Clock.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
+#include "rack/pages/PlugEd.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "BenchEnvironment.h"
 #include "core/QorGlobalPreferences.h"
-#include "device/Plug.h"
 #include "editor/CDIB.h"
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CViewContainer.h"
 #include "platform/Resources.h"
+#include "rack/Plug.h"
 #include "tables/PatchTable.h"
 #include "tables/TableProduct.h"
 

@@ -12,10 +12,10 @@
 
 #include "core/GlobalPreferences.h"
 #include "device/BankTestPlug.h"
-#include "device/RackBanks.h"
 #include "device/SysexCodec.h"
 #include "keyboard/ParluneBanks.h"
 #include "platform/Resources.h"
+#include "rack/RackBanks.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "PlugTestSupport.h"
 #include "core/Alerts.h"
 #include "core/QorGlobalPreferences.h"
+#include "rack/PlugTestSupport.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/ValueCurve.h"
-#include "device/RackInsertFX.h"
-#include "device/RackParams.h"
+#include "rack/RackInsertFX.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

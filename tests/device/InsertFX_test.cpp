@@ -10,7 +10,7 @@
 
 #include "core/ParamNameRegistry.h"
 #include "core/ValueCurve.h"
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

@@ -13,9 +13,9 @@
 #include "RecordingSysexTarget.h"
 #include "core/GlobalPreferences.h"
 #include "device/BankTestPlug.h"
-#include "device/RackBanks.h"
-#include "device/RackSysexReceiver.h"
 #include "platform/Resources.h"
+#include "rack/RackBanks.h"
+#include "rack/RackSysexReceiver.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/GlobalPreferences.h"
 #include "device/BankTestPlug.h"
 #include "device/Banks.h"
-#include "device/RackBanks.h"
+#include "rack/RackBanks.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "editor/PngWriter.h"
 #include "editor/VGEditor.h"
 #include "editor/XmlParser.h"
+#include "faces/CGViewContainer.h"
 #include "kit/gui/CAnimKnob.h"
 #include "kit/gui/CAutoAnimation.h"
 #include "kit/gui/CDrawContext.h"
@@ -38,7 +39,6 @@
 #include "kit/gui/CVerticalSwitch.h"
 #include "kit/gui/CVuMeter.h"
 #include "platform/Resources.h"
-#include "widgets/base/CGViewContainer.h"
 
 const platform::ResourceTable& builderTestResources();
 

@@ -17,13 +17,13 @@
 
 #include "editor/CGFrame.h"
 #include "editor/EditorGlobals.h"
+#include "faces/CGViewContainer.h"
+#include "faces/CHighlightControl.h"
+#include "faces/iControl.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CFrame.h"
 #include "kit/vst2/AudioEffect.h"
 #include "support/FakeHost.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/iControl.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace {
 

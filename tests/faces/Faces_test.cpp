@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "faces/CGViewContainer.h"
+#include "faces/CHighlightControl.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CBitmap.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/CHighlightControl.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "faces/CTagUpdate.h"
+#include "faces/nControlMouse.h"
 #include "kit/gui/CFrame.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
 #include "support/ScriptedFrame.h"
-#include "widgets/base/CTagUpdate.h"
-#include "widgets/base/nControlMouse.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "core/ParamNameRegistry.h"
 #include "core/PlugBaseJSON.h"
 #include "core/QorGlobalPreferences.h"
-#include "editor/framework/QorEd.h"
+#include "framework/QorEd.h"
 #include "platform/Clock.h"
 #include "support/FakeHost.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 // The "uiprefs" store: values moving between a settings tree and the default-state file.
 
-#include "editor/framework/UiPrefsStore.h"
+#include "framework/UiPrefsStore.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

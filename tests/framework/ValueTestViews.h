@@ -15,11 +15,11 @@
 #include "TestProduct.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/MIDIMap.h"
-#include "editor/framework/QorEd.h"
+#include "faces/iControl.h"
+#include "faces/nCanMIDILearn.h"
+#include "framework/QorEd.h"
 #include "kit/gui/COnOffButton.h"
 #include "kit/gui/CView.h"
-#include "widgets/base/iControl.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 namespace qoredtest {
 

@@ -9,8 +9,8 @@
 
 #include "FuzzCheck.h"
 #include "device/Banks.h"
-#include "device/RackBanks.h"
 #include "keyboard/ParluneBanks.h"
+#include "rack/RackBanks.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "device/LinkSysexContainer.h"
-#include "device/RackPerformanceDump.h"
-#include "device/RackSoundDump.h"
+#include "rack/RackPerformanceDump.h"
+#include "rack/RackSoundDump.h"
 #include "tests/device/DumpModelTestDoubles.h"
 
 namespace {

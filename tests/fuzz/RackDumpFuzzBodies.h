@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "device/RackDrumKitDump.h"
-#include "device/RackPerformanceDump.h"
-#include "device/RackSoundDump.h"
-#include "tests/device/RackDumpTestModel.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackPerformanceDump.h"
+#include "rack/RackSoundDump.h"
+#include "tests/rack/RackDumpTestModel.h"
 
 namespace rack_dump_fuzz {
 

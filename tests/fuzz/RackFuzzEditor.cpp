@@ -2,7 +2,7 @@
 // calls it, so it makes none.
 
 #include "device/DeviceEditor.h"
-#include "device/PlugEditorFactory.h"
+#include "rack/PlugEditorFactory.h"
 
 namespace tobrace {
 

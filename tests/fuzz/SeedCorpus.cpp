@@ -27,14 +27,14 @@
 #include "CDIBFuzzInput.h"
 #include "DumpFuzzInput.h"
 #include "RackDumpFuzzBodies.h"
-#include "device/DummyPlug.h"
 #include "device/MidiMessages.h"
 #include "editor/CDIB.h"
 #include "editor/PngWriter.h"
 #include "kit/gui/CBitmap.h"
 #include "platform/KnownFolders.h"
-#include "platform/linux/XdgFolders.h"
 #include "platform/Resources.h"
+#include "platform/linux/XdgFolders.h"
+#include "rack/DummyPlug.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include "DumpFuzzInput.h"
 #include "FuzzCheck.h"
 #include "device/Banks.h"
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
 #include "device/SysexFileCuts.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackSoundBankConvert.h"
 #include "tests/support/SoundBankBodies.h"
 
 namespace {

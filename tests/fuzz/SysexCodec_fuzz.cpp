@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "device/DumpRecord.h"
-#include "device/RackSysex.h"
 #include "device/SysexCodec.h"
+#include "rack/RackSysex.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/RackSysexReceiver.h"
+#include "rack/RackSysexReceiver.h"
 #include "tests/device/RecordingSysexTarget.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/PlugBase.h"
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParluneParams.h"
 #include "keyboard/ParlunePlug.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 
 namespace hosts {
 

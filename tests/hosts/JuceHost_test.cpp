@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "core/QorGlobalPreferences.h"
-#include "device/DummyPlug.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "device/SysexCodec.h"
 #include "hosts/HostProducts.h"
 #include "hosts/HostSupport.h"
 #include "platform/SettingsStore.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 
 namespace {
 

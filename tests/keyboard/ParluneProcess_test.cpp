@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ParluneTestSupport.h"
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 const platform::ResourceTable& tobraceResources();
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "core/ZipEnvelope.h"
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
 #include "platform/MidiPorts.h"
 #include "platform/SettingsStore.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
 #include "standalone/program/DialogUnits.h"
 #include "standalone/program/PortListView.h"
 #include "standalone/program/ProgramResources.h"

@@ -1,7 +1,7 @@
-#include "device/Banks.h"
-#include "device/Plug.h"
-#include "device/RackBanks.h"
 #include "PlugTestSupport.h"
+#include "device/Banks.h"
+#include "rack/Plug.h"
+#include "rack/RackBanks.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "core/QorGlobalPreferences.h"
 #include "device/DumpInsertFX.h"
 #include "device/LinkSysexContainer.h"
-#include "device/RackSysex.h"
+#include "rack/RackSysex.h"
 #include "support/DumpRoundTrip.h"
 
 namespace {

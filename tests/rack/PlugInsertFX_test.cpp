@@ -10,7 +10,7 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "device/InsertFX.h"
-#include "device/RackInsertFX.h"
+#include "rack/RackInsertFX.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "BankTestPlug.h"
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "core/Alerts.h"
+#include "device/BankTestPlug.h"
 #include "device/DeviceEditor.h"
-#include "device/RackBanks.h"
-#include "device/RackSysex.h"
 #include "platform/Clock.h"
+#include "rack/RackBanks.h"
+#include "rack/RackSysex.h"
 #include "support/HeadlessEditor.h"
 #include "support/RecordingPort.h"
 #include "tools/synthsim/SynthDevice.h"

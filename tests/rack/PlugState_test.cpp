@@ -11,7 +11,7 @@
 #include "PlugTestModel.h"
 #include "PlugTestSupport.h"
 #include "core/JsonText.h"
-#include "device/RackSysex.h"
+#include "rack/RackSysex.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "PlugTestSupport.h"
 #include "device/DumpRecord.h"
 #include "device/InsertFX.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackInsertFX.h"
-#include "device/RackSoundDump.h"
-#include "device/RackSysex.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackInsertFX.h"
+#include "rack/RackSoundDump.h"
+#include "rack/RackSysex.h"
 #include "support/RecordingPort.h"
 
 namespace {

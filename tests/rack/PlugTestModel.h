@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "device/Plug.h"
+#include "rack/Plug.h"
 #include "support/FakeHost.h"
 
 namespace plugtest {

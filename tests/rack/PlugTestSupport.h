@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in object fixture (support/ProductPlugTest.h) for the rack product.
 
-#include "device/Plug.h"
+#include "rack/Plug.h"
 #include "support/ProductPlugTest.h"
 
 const platform::ResourceTable& tobraceResources();

@@ -1,4 +1,4 @@
-#include "device/Plug.h"
+#include "rack/Plug.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/DeviceEditor.h"
-#include "device/DummyPlug.h"
 #include "keyboard/ParlunePlug.h"
 #include "platform/RunLoop.h"
+#include "rack/DummyPlug.h"
 #include "support/HeadlessEditor.h"
 
 namespace {

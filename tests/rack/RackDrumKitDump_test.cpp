@@ -1,4 +1,4 @@
-#include "device/RackDrumKitDump.h"
+#include "rack/RackDrumKitDump.h"
 
 #include <gtest/gtest.h>
 

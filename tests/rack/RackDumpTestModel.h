@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "DumpModelTestDoubles.h"
+#include "device/DumpModelTestDoubles.h"
 #include "device/DumpRecord.h"
-#include "device/RackDumpMaps.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "device/SysexCodec.h"
+#include "rack/RackDumpMaps.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 #include "tests/support/DumpMessageBody.h"
 
 namespace rack_dump_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ParamNameRegistry.h"
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/RackParamText.h"
+#include "rack/RackParamText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "core/JsonText.h"
 #include "core/ValueCurve.h"
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace tobrace {
 namespace {

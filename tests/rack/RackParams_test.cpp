@@ -1,4 +1,4 @@
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/RackPerformanceDump.h"
+#include "rack/RackPerformanceDump.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "RackDumpTestModel.h"
 #include "core/JsonText.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackInsertFXMessages.h"
-#include "device/RackSoundDump.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackInsertFXMessages.h"
+#include "rack/RackSoundDump.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device/RackSoundDump.h"
+#include "rack/RackSoundDump.h"
 
 #include <gtest/gtest.h>
 

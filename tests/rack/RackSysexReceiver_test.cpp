@@ -1,4 +1,4 @@
-#include "device/RackSysexReceiver.h"
+#include "rack/RackSysexReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "RackDumpTestModel.h"
-#include "RecordingSysexTarget.h"
-#include "device/RackDrumKitDump.h"
-#include "device/RackInsertFXMessages.h"
-#include "device/RackSoundDump.h"
+#include "device/RecordingSysexTarget.h"
+#include "rack/RackDrumKitDump.h"
+#include "rack/RackInsertFXMessages.h"
+#include "rack/RackSoundDump.h"
 
 namespace {
 

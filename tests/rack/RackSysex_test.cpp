@@ -1,14 +1,14 @@
-#include "device/RackSysex.h"
+#include "rack/RackSysex.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "DumpTestModel.h"
-#include "device/RackDumpMaps.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
+#include "device/DumpTestModel.h"
+#include "rack/RackDumpMaps.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 #include "support/DumpMessageBody.h"
 
 namespace {

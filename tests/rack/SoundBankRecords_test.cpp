@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "device/Banks.h"
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
 #include "device/SysexFileCuts.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackSoundBankConvert.h"
 #include "support/DumpMessageBody.h"
 #include "tests/support/SoundBankBodies.h"
 

@@ -12,17 +12,17 @@
 #include <string>
 #include <thread>
 
-#include "../device/PlugTestModel.h"
-#include "../device/PlugTestSupport.h"
+#include "../rack/PlugTestModel.h"
+#include "../rack/PlugTestSupport.h"
 #include "StandaloneTestSupport.h"
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "core/ZipEnvelope.h"
-#include "device/DummyPlug.h"
-#include "device/Plug.h"
-#include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
 #include "platform/RunLoop.h"
+#include "rack/DummyPlug.h"
+#include "rack/Plug.h"
+#include "rack/RackParamIds.h"
 #include "standalone/StandaloneMIDI.h"
 #include "support/DumpMessageBody.h"
 #include "support/JackMidiPeer.h"

@@ -2,7 +2,7 @@
 // Fixture for tests that build a product's plug-in objects: private settings and home folders,
 // the product's embedded resources, an installation folder with factory presets, and a host.
 // Each product's tests name their product through a ProductTestTraits (see
-// tests/device/PlugTestSupport.h for the rack, tests/keyboard/ParluneTestSupport.h for the
+// tests/rack/PlugTestSupport.h for the rack, tests/keyboard/ParluneTestSupport.h for the
 // keyboard).
 //
 // The documents folder is worked out once per process. So that every test still starts with an

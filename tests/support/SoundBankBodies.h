@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
 #include "tests/support/DumpMessageBody.h"
 
 namespace testsupport {

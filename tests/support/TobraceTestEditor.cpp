@@ -2,8 +2,8 @@
 // headless editor with the rack editor's design size, opening the model's device ports when its
 // port menus choose one.
 
-#include "device/Plug.h"
-#include "device/PlugEditorFactory.h"
+#include "rack/Plug.h"
+#include "rack/PlugEditorFactory.h"
 #include "support/HeadlessEditor.h"
 
 namespace tobrace {

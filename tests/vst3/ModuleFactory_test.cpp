@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "device/Plug.h"
 #include "kit/vst3/Component.h"
+#include "rack/Plug.h"
 #include "support/TestEnvironment.h"
 
 using namespace Steinberg;

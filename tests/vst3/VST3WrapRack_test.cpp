@@ -11,9 +11,9 @@
 #include "WrapTestSupport.h"
 #include "device/DumpInsertFX.h"
 #include "device/InsertFX.h"
-#include "device/Plug.h"
 #include "keyboard/ParlunePlug.h"
 #include "keyboard/ParluneSysex.h"
+#include "rack/Plug.h"
 #include "vst3/ModuleState.h"
 
 namespace {

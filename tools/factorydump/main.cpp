@@ -15,16 +15,16 @@
 #include "core/FileUtils.h"
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
-#include "device/DummyPlug.h"
-#include "device/PlugEditorFactory.h"
-#include "device/RackBanks.h"
-#include "device/RackParamIds.h"
 #include "device/SysexCodec.h"
 #include "keyboard/ParluneBanks.h"
 #include "keyboard/ParluneEditorFactory.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParlunePlug.h"
 #include "keyboard/ParluneSysex.h"
+#include "rack/DummyPlug.h"
+#include "rack/PlugEditorFactory.h"
+#include "rack/RackBanks.h"
+#include "rack/RackParamIds.h"
 
 // A scratch model never asks for an editor; the models' libraries still name the factories.
 std::unique_ptr<DeviceEditor> parlune::createPlugEditor(parlune::Plug&, platform::MidiIn*,

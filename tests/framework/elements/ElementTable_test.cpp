@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ElementLayout.h"
-#include "editor/framework/Elements.h"
+#include "framework/Elements.h"
 #include "kit/gui/CFrame.h"
 
 namespace {

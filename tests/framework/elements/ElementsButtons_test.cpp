@@ -15,7 +15,7 @@
 #include "ElementLayout.h"
 #include "core/FrameworkTags.h"
 #include "editor/EditorCaches.h"
-#include "editor/framework/Elements.h"
+#include "framework/Elements.h"
 #include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CDropSource.h"

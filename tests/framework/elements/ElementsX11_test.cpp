@@ -13,7 +13,8 @@
 
 #include "ElementLayout.h"
 #include "device/MIDIMap.h"
-#include "editor/framework/QorPreferences.h"
+#include "faces/nCanMIDILearn.h"
+#include "framework/QorPreferences.h"
 #include "kit/gui/CFrame.h"
 #include "platform/RunLoop.h"
 #include "platform/SettingsStore.h"
@@ -21,7 +22,6 @@
 #include "support/HostWindow.h"
 #include "support/XTestSupport.h"
 #include "widgets/CTTText.h"
-#include "widgets/base/nCanMIDILearn.h"
 #include "widgets/nPage.h"
 #include "widgets/nQorControlText.h"
 

@@ -13,10 +13,10 @@
 #include "WidgetRig.h"
 #include "core/GlobalPreferences.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
 #include "editor/TrueTypeFont.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/PopupMenu.h"
+#include "rack/RackParamIds.h"
 #include "widgets/FlatButton.h"
 #include "widgets/nFader.h"
 

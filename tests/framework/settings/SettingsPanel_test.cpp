@@ -14,7 +14,7 @@
 #include "core/QorGlobalPreferences.h"
 #include "core/ValueCurve.h"
 #include "editor/CGLContext.h"
-#include "editor/framework/QorPreferences.h"
+#include "framework/QorPreferences.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/CTTText.h"
 #include "widgets/QorSelectorButtonStrip.h"

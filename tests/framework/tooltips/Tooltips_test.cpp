@@ -12,7 +12,7 @@
 #include "TestProduct.h"
 #include "WidgetRig.h"
 #include "editor/TrueTypeFont.h"
-#include "editor/framework/Elements.h"
+#include "framework/Elements.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
 #include "tables/nTable.h"

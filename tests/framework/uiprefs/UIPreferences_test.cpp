@@ -2,7 +2,7 @@
 // edits of each kind of setting, the category and Load/Save menus against the default-state
 // file, the colour overlay with the real picker and field, and scrolling.
 
-#include "editor/framework/UIPreferences.h"
+#include "framework/UIPreferences.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include "WidgetRig.h"
 #include "editor/EditorGlobals.h"
 #include "editor/TrueTypeFont.h"
-#include "editor/framework/UiPrefsStore.h"
+#include "framework/UiPrefsStore.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/CTextEdit.h"

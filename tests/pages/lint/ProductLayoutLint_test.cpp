@@ -22,12 +22,12 @@
 #include "core/FrameworkTags.h"
 #include "core/ParamNameRegistry.h"
 #include "device/InsertFX.h"
-#include "device/RackParams.h"
 #include "editor/TrueTypeFont.h"
 #include "editor/XmlParser.h"
-#include "editor/framework/Elements.h"
+#include "framework/Elements.h"
 #include "keyboard/ParluneParams.h"
 #include "platform/Resources.h"
+#include "rack/RackParams.h"
 
 const platform::ResourceTable& tobraceResources();
 const platform::ResourceTable& parluneResources();

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "device/MIDIMap.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/PopupMenu.h"
-#include "pages/common/PageProfile.h"
-#include "widgets/base/CTagUpdate.h"
+#include "pages/PageProfile.h"
 #include "widgets/nKickButton.h"
 
 namespace pagestest {

@@ -23,13 +23,13 @@
 #include "core/GlobalPreferences.h"
 #include "editor/OGLFrame.h"
 #include "editor/OpenGLView.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "platform/GlSurface.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/GlFrameCapture.h"
 #include "support/WinDisplay.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 

@@ -18,13 +18,13 @@
 #include "core/GlobalPreferences.h"
 #include "editor/OGLFrame.h"
 #include "editor/OpenGLView.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/GlFrameCapture.h"
 #include "support/HostWindow.h"
 #include "support/XTestSupport.h"
-#include "widgets/base/CTagUpdate.h"
 
 // Xlib last: its macros would break the headers above.
 #include <X11/Xlib.h>

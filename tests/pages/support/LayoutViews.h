@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "device/InsertFX.h"
+#include "faces/iControl.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CControl.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
 #include "widgets/QorSelectorButtonStrip.h"
-#include "widgets/base/iControl.h"
-#include "widgets/base/iControlWrapper.h"
 #include "widgets/nPage.h"
 
 namespace pagestest {

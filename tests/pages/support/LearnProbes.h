@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "device/MIDIMap.h"
+#include "faces/CGViewContainer.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CFrame.h"
 #include "support/ProductPlugTest.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/nCanMIDILearn.h"
 #include "widgets/nKickButton.h"
 
 namespace pagestest {

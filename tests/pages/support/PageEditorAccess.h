@@ -1,7 +1,7 @@
 #pragma once
 // What the editor tests of either product read of the shared editor's members.
 
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 
 struct PageEditorTestAccess {
     // The framework's relayout request (the full refresh runs at the next idle).

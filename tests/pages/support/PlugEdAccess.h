@@ -1,7 +1,7 @@
 #pragma once
 // What the rack editor tests read of the editor's own members (views, menus, flags).
 
-#include "pages/PlugEd.h"
+#include "rack/pages/PlugEd.h"
 
 namespace tobrace {
 

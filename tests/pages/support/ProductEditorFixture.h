@@ -13,7 +13,7 @@
 #include "device/DevicePlug.h"
 #include "editor/CDIB.h"
 #include "kit/gui/CControl.h"
-#include "pages/common/PageEditor.h"
+#include "pages/PageEditor.h"
 #include "platform/Clock.h"
 #include "support/ProductPlugTest.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "ProductEditorFixture.h"
-#include "device/Plug.h"
-#include "pages/PlugEd.h"
+#include "rack/Plug.h"
+#include "rack/pages/PlugEd.h"
 
 const platform::ResourceTable& tobraceResources();
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ProductEditorFixture.h"
-#include "editor/framework/QorEd.h"
+#include "faces/iControlWrapper.h"
+#include "framework/QorEd.h"
 #include "kit/gui/CControl.h"
 #include "tables/nTable.h"
 #include "tables/nTableRow.h"
 #include "widgets/CTTText.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace pagestest {
 

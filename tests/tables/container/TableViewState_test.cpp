@@ -11,7 +11,7 @@
 
 #include "ContainerFixture.h"
 #include "core/JsonText.h"
-#include "widgets/base/nCanMIDILearn.h"
+#include "faces/nCanMIDILearn.h"
 
 namespace {
 

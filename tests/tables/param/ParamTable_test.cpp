@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "TableTestEditor.h"
-#include "device/Plug.h"
-#include "device/PlugTestModel.h"
-#include "device/PlugTestSupport.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "editor/EditorGlobals.h"
 #include "editor/TrueTypeFont.h"
+#include "rack/Plug.h"
+#include "rack/PlugTestModel.h"
+#include "rack/PlugTestSupport.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 #include "tables/ParamTableProduct.h"
 #include "tables/TobraceTable.h"
 #include "widgets/CNameTTText.h"

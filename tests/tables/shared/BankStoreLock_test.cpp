@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "device/Banks.h"
-#include "device/RackBanks.h"
+#include "rack/RackBanks.h"
 #include "support/TestEnvironment.h"
 
 namespace {

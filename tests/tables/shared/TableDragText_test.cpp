@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/JsonText.h"
-#include "device/PlugTestModel.h"
-#include "device/PlugTestSupport.h"
 #include "kit/gui/CDropSource.h"
 #include "kit/gui/CView.h"
+#include "rack/PlugTestModel.h"
+#include "rack/PlugTestSupport.h"
 
 namespace {
 

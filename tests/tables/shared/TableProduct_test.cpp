@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/RackParams.h"
+#include "rack/RackParams.h"
 
 namespace {
 

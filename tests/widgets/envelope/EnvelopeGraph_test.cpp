@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "device/PlugTestModel.h"
-#include "device/PlugTestSupport.h"
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/VSTGUIEditorInterface.h"
 #include "platform/ScriptedWindow.h"
+#include "rack/PlugTestModel.h"
+#include "rack/PlugTestSupport.h"
 #include "support/ScriptedFrame.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "KeyboardEditorFixture.h"
 #include "PlugEdAccess.h"
 #include "core/JsonText.h"
+#include "faces/CTagUpdate.h"
 #include "keyboard/ParluneParamIds.h"
 #include "widgets/CJSONMenu.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

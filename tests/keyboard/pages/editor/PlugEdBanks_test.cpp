@@ -12,12 +12,12 @@
 #include "KeyboardEditorFixture.h"
 #include "PlugEdAccess.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParlunePlug.h"
 #include "platform/FileChooser.h"
 #include "support/TestEnvironment.h"
 #include "tables/PatchTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

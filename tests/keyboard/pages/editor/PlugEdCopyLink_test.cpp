@@ -13,9 +13,9 @@
 
 #include "KeyboardEditorFixture.h"
 #include "PlugEdAccess.h"
-#include "device/RackParamIds.h"
+#include "faces/CTagUpdate.h"
+#include "rack/RackParamIds.h"
 #include "tables/DrumKitTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -15,9 +15,9 @@
 #include "PlugEdAccess.h"
 #include "core/ValueCurve.h"
 #include "device/InsertFX.h"
+#include "faces/CTagUpdate.h"
 #include "keyboard/ParluneParams.h"
 #include "tables/DrumKitTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -12,12 +12,12 @@
 #include "KeyboardEditorFixture.h"
 #include "PlugEdAccess.h"
 #include "device/InsertFX.h"
+#include "faces/CTagUpdate.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParlunePlug.h"
 #include "kit/gui/COptionMenu.h"
 #include "platform/FileChooser.h"
 #include "support/TestEnvironment.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -17,6 +17,7 @@
 #include "device/Banks.h"
 #include "editor/CDIB.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "tables/DrumKitTable.h"
@@ -25,7 +26,6 @@
 #include "tables/nTableContainer.h"
 #include "tables/nTableHeading.h"
 #include "widgets/CJSONMenu.h"
-#include "widgets/base/iControlWrapper.h"
 #include "widgets/nToolTips.h"
 
 namespace pagestest {

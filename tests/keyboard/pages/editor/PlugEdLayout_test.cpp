@@ -11,9 +11,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "KeyboardEditorFixture.h"
 #include "ControlClasses.h"
+#include "KeyboardEditorFixture.h"
 #include "LayoutViews.h"
+#include "faces/iControl.h"
 #include "keyboard/ParluneParams.h"
 #include "keyboard/pages/KeyboardFocusParams.h"
 #include "kit/gui/CFrame.h"
@@ -25,7 +26,6 @@
 #include "widgets/CTTText.h"
 #include "widgets/Keyboard.h"
 #include "widgets/LineFader.h"
-#include "widgets/base/iControl.h"
 #include "widgets/nDarken.h"
 #include "widgets/nOptionMenu.h"
 #include "widgets/nPage.h"

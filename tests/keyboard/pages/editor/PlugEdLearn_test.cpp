@@ -17,11 +17,11 @@
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CGViewContainer.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CFrame.h"
 #include "tables/DrumKitTable.h"
 #include "tables/TobraceTable.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/nCanMIDILearn.h"
 #include "widgets/nKickButton.h"
 
 namespace pagestest {

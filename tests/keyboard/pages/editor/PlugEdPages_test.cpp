@@ -15,9 +15,9 @@
 #include "core/FrameworkTags.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
-#include "pages/RackFocusParams.h"
-#include "widgets/base/CTagUpdate.h"
+#include "faces/CTagUpdate.h"
+#include "rack/RackParamIds.h"
+#include "rack/pages/RackFocusParams.h"
 
 namespace pagestest {
 namespace {

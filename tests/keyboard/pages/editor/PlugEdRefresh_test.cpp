@@ -17,6 +17,7 @@
 #include "device/MIDIMap.h"
 #include "editor/CDIB.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "tables/DrumKitTable.h"
@@ -27,7 +28,6 @@
 #include "tables/nTableRow.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/LineFader.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace pagestest {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "KeyboardEditorFixture.h"
 #include "PlugEdAccess.h"
+#include "faces/CTagUpdate.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParlunePlug.h"
 #include "widgets/CJSONMenu.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -18,6 +18,7 @@
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "keyboard/ParluneParams.h"
 #include "keyboard/pages/ParluneTable.h"
 #include "kit/gui/CDrawContext.h"
@@ -36,7 +37,6 @@
 #include "widgets/DynamicMenu.h"
 #include "widgets/FlatButton.h"
 #include "widgets/LineFader.h"
-#include "widgets/base/CTagUpdate.h"
 #include "widgets/nOptionMenu.h"
 
 namespace pagestest {

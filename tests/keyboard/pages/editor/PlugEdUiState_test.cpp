@@ -10,7 +10,7 @@
 #include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "core/JsonText.h"
-#include "editor/framework/QorPreferences.h"
+#include "framework/QorPreferences.h"
 #include "kit/gui/CFrame.h"
 #include "tables/DrumKitTable.h"
 #include "tables/TobraceTable.h"

@@ -14,11 +14,11 @@
 #include "FileTestSupport.h"
 #include "KeyboardEditorFixture.h"
 #include "PlugEdAccess.h"
+#include "faces/CTagUpdate.h"
 #include "keyboard/ParluneParamIds.h"
 #include "keyboard/ParlunePlug.h"
 #include "tables/PatchTable.h"
 #include "widgets/MidiPortSelectMenu.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

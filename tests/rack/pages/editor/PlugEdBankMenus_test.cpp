@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "RackBankListFixture.h"
-#include "device/RackParamIds.h"
+#include "rack/RackParamIds.h"
 #include "widgets/CJSONMenu.h"
 
 namespace pagestest {

@@ -19,20 +19,20 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
 #include "device/SysexFileCuts.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "platform/FileChooser.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
 #include "support/DumpMessageBody.h"
 #include "support/SoundBankBodies.h"
 #include "support/TestEnvironment.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
 #include "tables/TableProduct.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -12,11 +12,11 @@
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
 #include "editor/EditorGlobals.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/PopupMenu.h"
-#include "widgets/base/CTagUpdate.h"
+#include "rack/RackParamIds.h"
 #include "widgets/nKickButton.h"
 
 namespace pagestest {

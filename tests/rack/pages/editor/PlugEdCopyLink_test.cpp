@@ -16,14 +16,14 @@
 
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/PopupMenu.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 #include "tables/DrumKitTable.h"
-#include "widgets/base/CTagUpdate.h"
 #include "widgets/nKickButton.h"
 
 namespace pagestest {

@@ -12,12 +12,12 @@
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/InsertFX.h"
-#include "device/RackParamIds.h"
-#include "device/RackParams.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CFrame.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 #include "tables/DrumKitTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

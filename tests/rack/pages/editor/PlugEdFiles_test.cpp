@@ -14,17 +14,17 @@
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "core/FileUtils.h"
-#include "device/DummyPlug.h"
 #include "device/InsertFX.h"
-#include "device/RackParamIds.h"
-#include "device/RackSysex.h"
 #include "device/SysexFileCuts.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/PopupMenu.h"
 #include "platform/FileChooser.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
+#include "rack/RackSysex.h"
 #include "support/RecordingPort.h"
 #include "support/TestEnvironment.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -11,9 +11,9 @@
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/InsertFX.h"
-#include "device/RackParamIds.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
+#include "rack/RackParamIds.h"
 #include "widgets/nToolTips.h"
 
 namespace pagestest {

@@ -13,11 +13,13 @@
 #include "EditorGestureFixture.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
-#include "device/RackParamIds.h"
 #include "editor/CDIB.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/iControlWrapper.h"
+#include "faces/nCanLink.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "rack/RackParamIds.h"
 #include "tables/BankTable.h"
 #include "tables/DrumKitTable.h"
 #include "tables/PatchTable.h"
@@ -25,8 +27,6 @@
 #include "tables/nTableContainer.h"
 #include "tables/nTableHeading.h"
 #include "widgets/CJSONMenu.h"
-#include "widgets/base/iControlWrapper.h"
-#include "widgets/base/nCanLink.h"
 #include "widgets/nToolTips.h"
 
 namespace pagestest {

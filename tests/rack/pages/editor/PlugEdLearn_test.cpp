@@ -14,12 +14,12 @@
 #include "RackEditorFixture.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
+#include "faces/CGViewContainer.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CFrame.h"
+#include "rack/RackParamIds.h"
 #include "tables/DrumKitTable.h"
 #include "tables/TobraceTable.h"
-#include "widgets/base/CGViewContainer.h"
-#include "widgets/base/nCanMIDILearn.h"
 #include "widgets/nKickButton.h"
 
 namespace pagestest {

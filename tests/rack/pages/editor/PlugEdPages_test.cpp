@@ -17,16 +17,16 @@
 #include "RackEditorFixture.h"
 #include "device/InsertFX.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
+#include "faces/CTagUpdate.h"
+#include "faces/nCanMIDILearn.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/COptionMenu.h"
 #include "kit/gui/CViewContainer.h"
 #include "kit/gui/PopupMenu.h"
 #include "platform/ScriptedWindow.h"
 #include "platform/Window.h"
+#include "rack/RackParamIds.h"
 #include "widgets/DynamicMenu.h"
-#include "widgets/base/CTagUpdate.h"
-#include "widgets/base/nCanMIDILearn.h"
 
 namespace pagestest {
 namespace {

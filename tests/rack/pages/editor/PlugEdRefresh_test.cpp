@@ -11,9 +11,10 @@
 #include "RackEditorFixture.h"
 #include "core/FrameworkTags.h"
 #include "device/MIDIMap.h"
-#include "device/RackParamIds.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "rack/RackParamIds.h"
 #include "tables/BankTable.h"
 #include "tables/DrumKitTable.h"
 #include "tables/PatchTable.h"
@@ -23,7 +24,6 @@
 #include "tables/nTableRow.h"
 #include "widgets/CStaticTextLabel.h"
 #include "widgets/LineFader.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace pagestest {
 namespace {

@@ -15,8 +15,9 @@
 #include "RackEditorFixture.h"
 #include "ShownValues.h"
 #include "device/InsertFX.h"
-#include "device/RackParamIds.h"
+#include "faces/iControlWrapper.h"
 #include "kit/gui/COptionMenu.h"
+#include "rack/RackParamIds.h"
 #include "tables/DrumKitTable.h"
 #include "tables/MIDIEnableTable.h"
 #include "tables/TobraceTable.h"
@@ -25,7 +26,6 @@
 #include "widgets/CTTText.h"
 #include "widgets/EnvelopeGraph.h"
 #include "widgets/Keyboard.h"
-#include "widgets/base/iControlWrapper.h"
 
 namespace pagestest {
 namespace {

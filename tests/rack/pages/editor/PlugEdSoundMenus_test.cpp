@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "RackBankListFixture.h"
-#include "device/RackParamIds.h"
+#include "faces/CTagUpdate.h"
+#include "rack/RackParamIds.h"
 #include "tables/DrumKitTable.h"
 #include "widgets/CJSONMenu.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "RackEditorFixture.h"
-#include "device/DummyPlug.h"
-#include "device/RackParamIds.h"
+#include "rack/DummyPlug.h"
+#include "rack/RackParamIds.h"
 
 namespace pagestest {
 namespace {

@@ -17,11 +17,11 @@
 #include "PlugEdAccess.h"
 #include "RackBankListFixture.h"
 #include "core/FileUtils.h"
-#include "device/RackParamIds.h"
-#include "pages/common/TypedEntry.h"
+#include "faces/CTagUpdate.h"
+#include "pages/TypedEntry.h"
+#include "rack/RackParamIds.h"
 #include "tables/BankTable.h"
 #include "tables/PatchTable.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

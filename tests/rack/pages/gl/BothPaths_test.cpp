@@ -23,12 +23,12 @@
 #include "editor/OGLFrame.h"
 #include "editor/PngWriter.h"
 #include "editor/TrueTypeFont.h"
+#include "faces/CTagUpdate.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/CViewContainer.h"
 #include "support/GlTestContext.h"
 #include "widgets/EnvelopeGraph.h"
-#include "widgets/base/CTagUpdate.h"
 
 namespace pagestest {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "EditorInWin32.h"
 #include "RackEditorFixture.h"
-#include "device/RackParamIds.h"
 #include "kit/gui/CControl.h"
+#include "rack/RackParamIds.h"
 
 namespace pagestest {
 namespace {

@@ -14,7 +14,7 @@
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
 #include "device/InsertFX.h"
-#include "device/RackParamIds.h"
+#include "rack/RackParamIds.h"
 #include "support/XTestSupport.h"
 
 namespace pagestest {
