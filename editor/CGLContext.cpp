@@ -577,6 +577,9 @@ void CGLContext::flushQuads() {
     if (batchXY_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     if (batchMode_ == GL_LINES) glLineWidth(batchLineWidth_);
+    // Each primitive's vertices share one colour: flat shading takes it as it is, where
+    // interpolating it could land a hair below and round a channel one step down.
+    glShadeModel(GL_FLAT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, batchXY_.data());
@@ -591,6 +594,7 @@ void CGLContext::flushQuads() {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glShadeModel(GL_SMOOTH);
     // The current colour is undefined after drawing from a colour array.
     glColor4ub(255, 255, 255, 255);
     batchXY_.clear();

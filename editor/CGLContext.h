@@ -18,7 +18,10 @@
 // no flush. Small bitmaps share atlas textures (each with a one-texel border repeating its edge,
 // so that sampling at its edge answers what the clamped texture of its own would), so that the
 // labels, keys and frame pieces of a frame are one texture and batch together; a bitmap drawn
-// from outside its own area, or too large for an atlas, keeps a texture of its own.
+// from outside its own area, or too large for an atlas, keeps a texture of its own. (Where a
+// pixel's centre falls exactly on an edge between two texels, the atlas, a power of two wide,
+// takes the texel the coordinates name; a lone texture's coordinates, divided by its size, may
+// round to its neighbour.)
 
 #include <cstdint>
 #include <map>
@@ -86,6 +89,7 @@ public:
                          float lineWidth = 1.0f);
     // Forgets the bitmap's texture (an owner deleting a bitmap it may have drawn calls this).
     void releaseTexture(CBitmap* bitmap);
+    // Every bitmap's texture, and every place in the atlases (whose textures stay, emptied).
     void releaseTextures();
     void releaseFonts();
 
