@@ -135,8 +135,9 @@ BakedFont::~BakedFont() {
     }
 }
 
-void BakedFont::drawString(float x, float y, const char* text, const CRect& clip, bool noClip,
-                           float z, float scaleX, float scaleY, float zScale) const {
+void BakedFont::stringQuads(float x, float y, const char* text, const CRect& clip, bool noClip,
+                            float z, float scaleX, float scaleY, float zScale,
+                            std::vector<float>& vertices, std::vector<float>& texCoords) const {
     if (!text || !*text || !texture || atlasWidth <= 0 || atlasHeight <= 0) return;
     const float o = oversampling;
     if (!(o > 0.0f) || !std::isfinite(o)) return;
@@ -146,11 +147,9 @@ void BakedFont::drawString(float x, float y, const char* text, const CRect& clip
     const CRect box(clip.left * o, clip.top * o, clip.right * o, clip.bottom * o);
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::vector<float> vertices;
-    std::vector<float> texCoords;
     const std::size_t length = std::strlen(text);
-    vertices.reserve(length * 12);
-    texCoords.reserve(length * 8);
+    vertices.reserve(vertices.size() + length * 12);
+    texCoords.reserve(texCoords.size() + length * 8);
     const float invW = 1.0f / float(atlasWidth);
     const float invH = 1.0f / float(atlasHeight);
     for (std::size_t i = 0; i < length; ++i) {
@@ -200,6 +199,13 @@ void BakedFont::drawString(float x, float y, const char* text, const CRect& clip
         penX += adv * scaleX;
         penZ += adv * zScale;
     }
+}
+
+void BakedFont::drawString(float x, float y, const char* text, const CRect& clip, bool noClip,
+                           float z, float scaleX, float scaleY, float zScale) const {
+    std::vector<float> vertices;
+    std::vector<float> texCoords;
+    stringQuads(x, y, text, clip, noClip, z, scaleX, scaleY, zScale, vertices, texCoords);
     if (vertices.empty()) return;
     glBindTexture(GL_TEXTURE_2D, texture);
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "kit/gui/GuiTypes.h"
 
@@ -15,7 +16,7 @@ struct TrueTypeFont;
 class CBitmap;
 
 struct BakedGlyph {
-    std::int32_t glyph = 0;  // glyph index in the font (0 for a pixel font)
+    std::int32_t glyph = 0;                        // glyph index in the font (0 for a pixel font)
     std::uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // atlas box in texels
     float xOffset = 0.0f;  // box's top-left corner relative to the pen on the baseline
     float yOffset = 0.0f;
@@ -40,6 +41,12 @@ public:
     // unless noClip. z, zScale: the depth along the line; scaleX, scaleY stretch the glyphs.
     void drawString(float x, float y, const char* text, const CRect& clip, bool noClip, float z,
                     float scaleX, float scaleY, float zScale) const;
+    // The quads drawString draws, appended: three coordinates a corner (x, y, z), two texture
+    // coordinates a corner, each quad's corners from its top-left clockwise. Nothing without a
+    // texture.
+    void stringQuads(float x, float y, const char* text, const CRect& clip, bool noClip, float z,
+                     float scaleX, float scaleY, float zScale, std::vector<float>& vertices,
+                     std::vector<float>& texCoords) const;
     // Width (and height) of the text in device pixels; either output may be null.
     virtual std::int32_t getStringWidth(const char* text, std::int32_t* width,
                                         std::int32_t* height) const;

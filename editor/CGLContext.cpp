@@ -23,11 +23,25 @@ thread_local CGLContext* tPendingQuads = nullptr;
 // The pixel-font strip's bitmap resource.
 constexpr std::int32_t kPixelFontStrip = 101;
 
+// The atlases: square textures of this side (less where GL allows less), at most this many a
+// context; a bitmap goes into one when its box (its border included) is no wider than half the
+// side and no taller than an eighth of it (labels, keys, frame pieces; not whole backgrounds).
+constexpr int kAtlasSide = 1024;
+constexpr std::size_t kMaxAtlasPages = 4;
+// A shelf takes a box no more than this many texels shorter than the shelf.
+constexpr int kShelfSlack = 8;
+
+CColor premultiplied(const CColor& c) {
+    return CColor(std::uint8_t(unsigned(c.red) * c.alpha / 255),
+                  std::uint8_t(unsigned(c.green) * c.alpha / 255),
+                  std::uint8_t(unsigned(c.blue) * c.alpha / 255), c.alpha);
+}
+
 // Colour bytes for the premultiplied blending the frame sets: each channel x alpha / 255,
 // truncated; alpha kept.
 void setPremultipliedColour(const CColor& c) {
-    glColor4ub(GLubyte(unsigned(c.red) * c.alpha / 255), GLubyte(unsigned(c.green) * c.alpha / 255),
-               GLubyte(unsigned(c.blue) * c.alpha / 255), c.alpha);
+    const CColor p = premultiplied(c);
+    glColor4ub(p.red, p.green, p.blue, p.alpha);
 }
 
 bool finite(float a, float b) {
@@ -143,6 +157,7 @@ CGLContext::CGLContext(CFrame* frame, const TrueTypeFont* defaultFont)
 CGLContext::~CGLContext() {
     if (tPendingQuads == this) flushQuads();
     releaseTextures();
+    deleteAtlases();
     releaseFonts();
 }
 
@@ -171,11 +186,8 @@ void CGLContext::lineTo(const CPoint& point) {
     pen_ = target;
     if (!finite(x0, y0) || !finite(x1, y1)) return;
     if (!clipSegment(x0, y0, x1, y1, clip_)) return;
-    flushGlDrawing();
-    glLineWidth(pixelScale_ * lineWidth_);
-    setPremultipliedColour(frameColour_);
     const float xy[4] = {x0 * drawScale_, y0 * drawScale_, x1 * drawScale_, y1 * drawScale_};
-    drawVertices(GL_LINES, xy, 2);
+    batchUntextured(GL_LINES, xy, 2, premultiplied(frameColour_), pixelScale_ * lineWidth_);
 }
 
 void CGLContext::drawLines(const CPoint* points, int count) {
@@ -185,10 +197,7 @@ void CGLContext::drawLines(const CPoint* points, int count) {
         xy[i * 2] = points[i].x * drawScale_;
         xy[i * 2 + 1] = points[i].y * drawScale_;
     }
-    flushGlDrawing();
-    glLineWidth(pixelScale_);
-    setPremultipliedColour(frameColour_);
-    drawVertices(GL_LINES, xy.data(), count * 2);
+    batchUntextured(GL_LINES, xy.data(), count * 2, premultiplied(frameColour_), pixelScale_);
 }
 
 void CGLContext::drawPolygon(const CPoint* points, int count, CDrawStyle style) {
@@ -206,10 +215,14 @@ void CGLContext::drawPolygon(const CPoint* points, int count, CDrawStyle style) 
         xy[std::size_t(i) * 2] = (points[i].x + offset_.x) * drawScale_;
         xy[std::size_t(i) * 2 + 1] = (points[i].y + offset_.y) * drawScale_;
     }
+    if (style == kDrawFilled && count == 4) {
+        batchUntextured(GL_QUADS, xy.data(), count, premultiplied(fillColour_));
+        return;
+    }
     flushGlDrawing();
     if (style == kDrawFilled || style == kDrawFilledAndStroked) {
         setPremultipliedColour(fillColour_);
-        drawVertices(count == 4 && style == kDrawFilled ? GL_QUADS : GL_POLYGON, xy.data(), count);
+        drawVertices(GL_POLYGON, xy.data(), count);
     }
     if (style == kDrawStroked || style == kDrawFilledAndStroked) {
         glLineWidth(pixelScale_);
@@ -230,12 +243,10 @@ void CGLContext::drawRect(const CRect& rect, CDrawStyle style) {
     const float xy[8] = {left * drawScale_, top * drawScale_,   right * drawScale_,
                          top * drawScale_,  right * drawScale_, bottom * drawScale_,
                          left * drawScale_, bottom * drawScale_};
-    flushGlDrawing();
-    if (style == kDrawFilled || style == kDrawFilledAndStroked) {
-        setPremultipliedColour(fillColour_);
-        drawVertices(GL_QUADS, xy, 4);
-    }
+    if (style == kDrawFilled || style == kDrawFilledAndStroked)
+        batchUntextured(GL_QUADS, xy, 4, premultiplied(fillColour_));
     if (style == kDrawStroked || style == kDrawFilledAndStroked) {
+        flushGlDrawing();
         glLineWidth(pixelScale_);
         setPremultipliedColour(frameColour_);
         drawVertices(GL_LINE_LOOP, xy, 4);
@@ -275,8 +286,8 @@ void CGLContext::drawBitmap(CBitmap& bitmap, const CRect& dest, const CPoint& so
 void CGLContext::drawFontString(const char* utf8, const CPoint& point, const TrueTypeFont* font,
                                 std::uint32_t colour, float size, int shadow) {
     if (!utf8 || !*utf8 || !font) return;
-    flushGlDrawing();
     if (!isAscii(utf8)) {
+        flushGlDrawing();
         // Rasterised for the occasion at device resolution into a temporary texture.
         std::unique_ptr<CDIB> bitmap(createTextBitmap(font, utf8, size * drawScale_ * pixelScale_,
                                                       colour, shadow, 0.0f, 0.0f));
@@ -320,21 +331,41 @@ void CGLContext::drawFontString(const char* utf8, const CPoint& point, const Tru
         ++bakes_;
     }
     // The atlas is premultiplied white: the colour is premultiplied too.
-    setPremultipliedColour(CColor(std::uint8_t(colour >> 16), std::uint8_t(colour >> 8),
-                                  std::uint8_t(colour), std::uint8_t(colour >> 24)));
+    const CColor c = premultiplied(CColor(std::uint8_t(colour >> 16), std::uint8_t(colour >> 8),
+                                          std::uint8_t(colour), std::uint8_t(colour >> 24)));
     const CRect clip(clip_.left * drawScale_, clip_.top * drawScale_, clip_.right * drawScale_,
                      clip_.bottom * drawScale_);
-    baked->drawString((point.x + offset_.x) * drawScale_, (point.y + offset_.y) * drawScale_, utf8,
-                      clip, false, 0.0f, 1.0f, 1.0f, 0.0f);
+    glyphXYZ_.clear();
+    glyphST_.clear();
+    baked->stringQuads((point.x + offset_.x) * drawScale_, (point.y + offset_.y) * drawScale_, utf8,
+                       clip, false, 0.0f, 1.0f, 1.0f, 0.0f, glyphXYZ_, glyphST_);
+    addGlyphQuads(baked->texture, c);
 }
 
 void CGLContext::drawPixelString(const char* text, float x, float y, std::uint32_t colour) {
     if (!text || !*text) return;
-    flushGlDrawing();
     if (!pixelFont_) pixelFont_ = new BakedPixelFont(getCachedBitmap(kPixelFontStrip), pixelScale_);
-    glColor4ub(GLubyte(colour), GLubyte(colour >> 8), GLubyte(colour >> 16), 255);
-    pixelFont_->drawString((x + offset_.x) * drawScale_, (y + offset_.y) * drawScale_, text,
-                           CRect(), true, 0.0f, drawScale_, drawScale_, 0.0f);
+    glyphXYZ_.clear();
+    glyphST_.clear();
+    pixelFont_->stringQuads((x + offset_.x) * drawScale_, (y + offset_.y) * drawScale_, text,
+                            CRect(), true, 0.0f, drawScale_, drawScale_, 0.0f, glyphXYZ_, glyphST_);
+    addGlyphQuads(pixelFont_->texture, CColor(std::uint8_t(colour), std::uint8_t(colour >> 8),
+                                              std::uint8_t(colour >> 16), 255));
+}
+
+void CGLContext::addGlyphQuads(unsigned int texture, const CColor& premultipliedColour) {
+    if (glyphXYZ_.empty() || texture == 0) return;
+    beginBatch(texture, GL_QUADS, 1.0f);
+    // The glyphs lie at depth 0 (no z was asked for): x and y of each corner.
+    const std::size_t corners = glyphXYZ_.size() / 3;
+    for (std::size_t i = 0; i < corners; ++i) {
+        batchXY_.push_back(glyphXYZ_[i * 3]);
+        batchXY_.push_back(glyphXYZ_[i * 3 + 1]);
+        const std::uint8_t rgba[4] = {premultipliedColour.red, premultipliedColour.green,
+                                      premultipliedColour.blue, premultipliedColour.alpha};
+        batchRGBA_.insert(batchRGBA_.end(), rgba, rgba + 4);
+    }
+    batchST_.insert(batchST_.end(), glyphST_.begin(), glyphST_.end());
 }
 
 int CGLContext::maxTextureSize() {
@@ -363,7 +394,7 @@ bool CGLContext::bindBitmapTexture(CBitmap* bitmap) {
         bitmap->setDirty(true);
     } else if (bitmap->isDirty()) {
         // Quads waiting on this texture show its pixels as they were.
-        if (tPendingQuads == this && quadTexture_ == name) flushQuads();
+        if (tPendingQuads == this && batchTexture_ == name) flushQuads();
         glBindTexture(GL_TEXTURE_2D, name);
     }
     if (bitmap->isDirty()) {
@@ -371,34 +402,204 @@ bool CGLContext::bindBitmapTexture(CBitmap* bitmap) {
         uploadPixels(*bitmap, bitmap->getNoAlpha() ? GL_RGB8 : GL_RGBA8);
         ++uploads_;
         glBindTexture(GL_TEXTURE_2D, 0);
+        // Its place in an atlas has the old pixels: placed anew when next drawn from there.
+        atlasPlaces_.erase(bitmap);
     }
     boundTexture_ = name;
     return true;
 }
 
+bool CGLContext::allocateAtlasBox(int w, int h, int& page, int& x, int& y) {
+    if (atlasSide_ <= 0) atlasSide_ = std::min(kAtlasSide, maxTextureSize());
+    if (w > atlasSide_ / 2 || h > atlasSide_ / 8) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (std::size_t i = 0; i < atlasPages_.size(); ++i) {
+            AtlasPage& p = atlasPages_[i];
+            for (AtlasShelf& shelf : p.shelves) {
+                if (shelf.height < h || shelf.height > h + kShelfSlack ||
+                    shelf.used + w > atlasSide_)
+                    continue;
+                page = int(i);
+                x = shelf.used;
+                y = shelf.top;
+                shelf.used += w;
+                return true;
+            }
+            if (p.bottom + h <= atlasSide_) {
+                p.shelves.push_back(AtlasShelf{p.bottom, h, w});
+                page = int(i);
+                x = 0;
+                y = p.bottom;
+                p.bottom += h;
+                return true;
+            }
+        }
+        if (atlasPages_.size() < kMaxAtlasPages) {
+            GLuint name = 0;
+            glGenTextures(1, &name);
+            if (name == 0) return false;
+            glBindTexture(GL_TEXTURE_2D, name);
+            setTextureParameters();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSide_, atlasSide_, 0, GL_BGRA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            AtlasPage p;
+            p.texture = name;
+            p.shelves.push_back(AtlasShelf{0, h, w});
+            p.bottom = h;
+            atlasPages_.push_back(std::move(p));
+            page = int(atlasPages_.size() - 1);
+            x = 0;
+            y = 0;
+            return true;
+        }
+        // All full (of bitmaps of earlier frames, mostly): start again, the bitmaps drawn from
+        // now on placed anew.
+        resetAtlases();
+        ++atlasResets_;
+    }
+    return false;
+}
+
+void CGLContext::resetAtlases() {
+    // What waits is drawn from the atlases' present contents.
+    if (tPendingQuads == this) flushQuads();
+    for (AtlasPage& p : atlasPages_) {
+        p.shelves.clear();
+        p.bottom = 0;
+    }
+    atlasPlaces_.clear();
+}
+
+void CGLContext::deleteAtlases() {
+    if (tPendingQuads == this) flushQuads();
+    for (const AtlasPage& p : atlasPages_) {
+        GLuint name = p.texture;
+        glDeleteTextures(1, &name);
+    }
+    atlasPages_.clear();
+    atlasPlaces_.clear();
+}
+
+bool CGLContext::bindAtlasPlace(CBitmap* bitmap, unsigned int& texture, int& x, int& y) {
+    const int w = bitmap->getWidth(), h = bitmap->getHeight();
+    if (!bitmap->hasPixels() || w <= 0 || h <= 0) return false;
+    auto it = atlasPlaces_.find(bitmap);
+    const bool changed = bitmap->isDirty();
+    bool fresh = false;
+    if (it != atlasPlaces_.end() && (it->second.width != w || it->second.height != h)) {
+        atlasPlaces_.erase(it);  // another bitmap at the same address
+        it = atlasPlaces_.end();
+    }
+    if (it == atlasPlaces_.end()) {
+        AtlasPlace place;
+        if (!allocateAtlasBox(w + 2, h + 2, place.page, place.x, place.y)) return false;
+        place.width = w;
+        place.height = h;
+        it = atlasPlaces_.emplace(bitmap, place).first;
+        fresh = true;
+    }
+    const AtlasPlace& place = it->second;
+    const unsigned int name = atlasPages_[std::size_t(place.page)].texture;
+    if (changed || fresh) {
+        // Quads waiting on this atlas show the bitmap's pixels as they were (a new place is
+        // under none of them).
+        if (!fresh && tPendingQuads == this && batchTexture_ == name) flushQuads();
+        // The pixels with a border repeating the edge texels; opaque where the bitmap has no
+        // alpha (its own texture would be RGB).
+        const int bw = w + 2, bh = h + 2;
+        atlasStaging_.resize(std::size_t(bw) * std::size_t(bh));
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(bitmap->getPixels());
+        const std::uint32_t opaque = bitmap->getNoAlpha() ? 0xFF000000u : 0u;
+        for (int row = 0; row < bh; ++row) {
+            const std::uint32_t* from = pixels + std::size_t(std::clamp(row - 1, 0, h - 1)) * w;
+            std::uint32_t* to = atlasStaging_.data() + std::size_t(row) * bw;
+            std::uint32_t texel = 0;
+            for (int column = 0; column < w; ++column) {
+                std::memcpy(&texel, from + column, sizeof texel);
+                to[column + 1] = texel | opaque;
+            }
+            to[0] = to[1];
+            to[bw - 1] = to[bw - 2];
+        }
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, bw, bh, GL_BGRA, GL_UNSIGNED_BYTE,
+                        atlasStaging_.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        bitmap->setDirty(false);
+        ++uploads_;
+        // A texture of its own has the old pixels now: made anew when next needed.
+        releaseOwnTexture(bitmap);
+    }
+    texture = name;
+    x = place.x + 1;
+    y = place.y + 1;
+    return true;
+}
+
+void CGLContext::beginBatch(unsigned int texture, unsigned int mode, float lineWidth) {
+    if (tPendingQuads == this && batchTexture_ == texture && batchMode_ == mode &&
+        (mode != GL_LINES || batchLineWidth_ == lineWidth))
+        return;
+    flushGlDrawing();
+    batchTexture_ = texture;
+    batchMode_ = mode;
+    batchLineWidth_ = lineWidth;
+    tPendingQuads = this;
+}
+
 void CGLContext::addQuad(unsigned int texture, std::uint8_t alpha, float left, float top,
                          float right, float bottom, float s0, float t0, float s1, float t1) {
-    if (tPendingQuads != this || quadTexture_ != texture || quadAlpha_ != alpha) {
-        flushGlDrawing();
-        quadTexture_ = texture;
-        quadAlpha_ = alpha;
-        tPendingQuads = this;
-    }
+    beginBatch(texture, GL_QUADS, 1.0f);
     const float xy[8] = {left, top, right, top, right, bottom, left, bottom};
     const float st[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
-    quadXY_.insert(quadXY_.end(), xy, xy + 8);
-    quadST_.insert(quadST_.end(), st, st + 8);
+    batchXY_.insert(batchXY_.end(), xy, xy + 8);
+    batchST_.insert(batchST_.end(), st, st + 8);
+    // The texels premultiplied, so opacity scales all four channels (GL_MODULATE).
+    batchRGBA_.insert(batchRGBA_.end(), 16, alpha);
+}
+
+void CGLContext::batchUntextured(unsigned int mode, const float* xy, int count,
+                                 const CColor& colour, float lineWidth) {
+    if (!xy || count <= 0) return;
+    beginBatch(0, mode, lineWidth);
+    batchXY_.insert(batchXY_.end(), xy, xy + std::size_t(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+        batchRGBA_.insert(batchRGBA_.end(), rgba, rgba + 4);
+    }
 }
 
 void CGLContext::flushQuads() {
     if (tPendingQuads == this) tPendingQuads = nullptr;
-    if (quadXY_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, quadTexture_);
-    glColor4ub(quadAlpha_, quadAlpha_, quadAlpha_, quadAlpha_);
-    drawTexturedQuads(quadXY_.data(), quadST_.data(), int(quadXY_.size() / 2));
+    if (batchXY_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    if (batchMode_ == GL_LINES) glLineWidth(batchLineWidth_);
+    // Each primitive's vertices share one colour: flat shading takes it as it is, where
+    // interpolating it could land a hair below and round a channel one step down.
+    glShadeModel(GL_FLAT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, batchXY_.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, batchRGBA_.data());
+    const bool textured = batchTexture_ != 0;
+    if (textured) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, batchST_.data());
+    }
+    countedGlDrawArrays(batchMode_, 0, int(batchXY_.size() / 2));
+    if (textured) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
     glBindTexture(GL_TEXTURE_2D, 0);
-    quadXY_.clear();
-    quadST_.clear();
+    glShadeModel(GL_SMOOTH);
+    // The current colour is undefined after drawing from a colour array.
+    glColor4ub(255, 255, 255, 255);
+    batchXY_.clear();
+    batchST_.clear();
+    batchRGBA_.clear();
 }
 
 void CGLContext::drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPoint& offset,
@@ -415,7 +616,8 @@ void CGLContext::drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPo
     const float bottom = std::max(top, std::min(dest.bottom, clip_.bottom - offset_.y));
     if (!(right > left) || !(bottom > top)) return;
 
-    if (!bindBitmapTexture(bitmap)) return;
+    // Without pixels the texture would be incomplete and GL would draw a white box: nothing.
+    if (!bitmap->hasPixels()) return;
     const float width = float(bitmap->getWidth());
     const float height = float(bitmap->getHeight());
 
@@ -466,14 +668,35 @@ void CGLContext::drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPo
         sy0 *= vScale;
         sy1 *= vScale;
     }
-    addQuad(boundTexture_, std::uint8_t(std::clamp(alpha, 0, 255)), dl, dt, dr, db, sx0 / width,
-            sy0 / height, sx1 / width, sy1 / height);
+    const auto opacity = std::uint8_t(std::clamp(alpha, 0, 255));
+    // From an atlas when the quad samples no further out than the bitmap's border (where the
+    // atlas repeats the edge texels as clamping would).
+    const bool inside = sx0 >= -1.0f && sx1 <= width + 1.0f && sy0 >= -1.0f &&
+                        sy1 <= height + 1.0f && sx1 >= -1.0f && sx0 <= width + 1.0f &&
+                        sy1 >= -1.0f && sy0 <= height + 1.0f;
+    unsigned int atlas = 0;
+    int ax = 0, ay = 0;
+    if (inside && useAtlases_ && bindAtlasPlace(bitmap, atlas, ax, ay)) {
+        const float side = float(atlasSide_);
+        addQuad(atlas, opacity, dl, dt, dr, db, (float(ax) + sx0) / side, (float(ay) + sy0) / side,
+                (float(ax) + sx1) / side, (float(ay) + sy1) / side);
+        return;
+    }
+    if (!bindBitmapTexture(bitmap)) return;
+    addQuad(boundTexture_, opacity, dl, dt, dr, db, sx0 / width, sy0 / height, sx1 / width,
+            sy1 / height);
 }
 
 void CGLContext::releaseTexture(CBitmap* bitmap) {
+    // Its atlas place stays until the atlases are emptied; its texels are not drawn again.
+    atlasPlaces_.erase(bitmap);
+    releaseOwnTexture(bitmap);
+}
+
+void CGLContext::releaseOwnTexture(CBitmap* bitmap) {
     auto it = textureCache_.find(bitmap);
     if (it == textureCache_.end()) return;
-    if (tPendingQuads == this && quadTexture_ == it->second) flushQuads();
+    if (tPendingQuads == this && batchTexture_ == it->second) flushQuads();
     if (it->second != 0) {
         GLuint name = it->second;
         glDeleteTextures(1, &name);
@@ -490,9 +713,17 @@ void CGLContext::releaseTextures() {
         glDeleteTextures(1, &n);
     }
     textureCache_.clear();
+    // The atlases' textures stay, emptied.
+    resetAtlases();
 }
 
 void CGLContext::releaseFonts() {
+    // Glyphs waiting on a font's texture are drawn before it goes.
+    if (tPendingQuads == this) {
+        bool fontTexture = pixelFont_ && pixelFont_->texture == batchTexture_;
+        for (const BakedFont* font : bakedFonts_) fontTexture |= font->texture == batchTexture_;
+        if (fontTexture) flushQuads();
+    }
     for (BakedFont* font : bakedFonts_) delete font;
     bakedFonts_.clear();
     delete pixelFont_;
@@ -514,9 +745,19 @@ void CGLContext::setContentScale(float value) {
     contentScale_ = value;
 }
 
+std::size_t CGLContext::cachedTextureCount() const {
+    std::size_t count = atlasPlaces_.size();
+    for (const auto& entry : textureCache_)
+        if (!atlasPlaces_.count(entry.first)) ++count;
+    return count;
+}
+
 unsigned int CGLContext::cachedTexture(CBitmap* bitmap) const {
     auto it = textureCache_.find(bitmap);
-    return it == textureCache_.end() ? 0u : it->second;
+    if (it != textureCache_.end()) return it->second;
+    auto placed = atlasPlaces_.find(bitmap);
+    return placed == atlasPlaces_.end() ? 0u
+                                        : atlasPages_[std::size_t(placed->second.page)].texture;
 }
 
 void fillRectBlended(CDrawContext* context, const CRect& rect) {
@@ -646,14 +887,13 @@ void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CCol
         }
         return;
     }
-    flushGlDrawing();
     const float s = gl->getDrawScale();
     const float xy[8] = {rect.left * s,  rect.top * s,    rect.right * s, rect.top * s,
                          rect.right * s, rect.bottom * s, rect.left * s,  rect.bottom * s};
     if (style == kDrawFilled) {
-        setPremultipliedColour(fill);
-        drawVertices(GL_QUADS, xy, 4);
+        gl->batchUntextured(GL_QUADS, xy, 4, premultiplied(fill));
     } else if (style == kDrawStroked) {
+        flushGlDrawing();
         glLineWidth(gl->getPixelScale());
         setPremultipliedColour(frame);
         drawVertices(GL_LINE_LOOP, xy, 4);
@@ -675,15 +915,15 @@ void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, 
         software.line(x0, y0, x1, y1, CColor(level(red), level(green), level(blue), level(m)));
         return;
     }
-    flushGlDrawing();
     const auto byte = [m](float v) {
         const float level = v * m;
         return level > 0.0f ? GLubyte(std::min(level, 1.0f) * 255.0f) : GLubyte(0);
     };
-    glColor4ub(byte(red), byte(green), byte(blue), byte(1.0f));
     const float s = gl->getDrawScale();
     const float xy[4] = {x0 * s, y0 * s, x1 * s, y1 * s};
-    drawVertices(GL_LINES, xy, 2);
+    // One point wide, as the context's other lines (not whatever width the last line left).
+    gl->batchUntextured(GL_LINES, xy, 2, CColor(byte(red), byte(green), byte(blue), byte(1.0f)),
+                        gl->getPixelScale());
 }
 
 void flushGlDrawing() {

@@ -10,11 +10,18 @@
 // for the occasion. The context owns its textures and fonts and frees them with the GL context
 // current (its destructor runs inside the view's releaseGL).
 //
-// Bitmaps are drawn in batches: consecutive quads of one texture at one opacity (glyph labels,
-// the keys of a strip, the pieces of a frame) wait and go to GL as one draw call when anything
-// else is drawn, the texture changes or is re-uploaded, or flushGlDrawing() is called (the frame
-// does at its end; whoever reads pixels back or draws with GL directly must too). Clipping is
-// done on the coordinates, so a clip change needs no flush.
+// Drawing goes to GL in batches: consecutive primitives of one kind (textured quads of one
+// texture, untextured fills, lines of one width) wait, each vertex with its own colour, and go to
+// GL as one draw call when something of another kind is drawn, a texture under them changes or
+// goes, or flushGlDrawing() is called (the frame does at its end; whoever reads pixels back or
+// draws with GL directly must too). Clipping is done on the coordinates, so a clip change needs
+// no flush. Small bitmaps share atlas textures (each with a one-texel border repeating its edge,
+// so that sampling at its edge answers what the clamped texture of its own would), so that the
+// labels, keys and frame pieces of a frame are one texture and batch together; a bitmap drawn
+// from outside its own area, or too large for an atlas, keeps a texture of its own. (Where a
+// pixel's centre falls exactly on an edge between two texels, the atlas, a power of two wide,
+// takes the texel the coordinates name; a lone texture's coordinates, divided by its size, may
+// round to its neighbour.)
 
 #include <cstdint>
 #include <map>
@@ -74,10 +81,15 @@ public:
     // scale the source texels per destination unit; vScale an extra vertical source scale.
     void drawBitmapTexture(CBitmap* bitmap, const CRect& dest, const CPoint& offset, float scale,
                            int alpha, float vScale);
-    // Draws the quads waiting in this context's batch (see flushGlDrawing).
+    // Draws what waits in this context's batch (see flushGlDrawing).
     void flushQuads();
+    // Adds count vertices (device pixels) of mode GL_QUADS or GL_LINES, untextured, in one
+    // premultiplied colour to the batch; lineWidth is the lines' width in pixels.
+    void batchUntextured(unsigned int mode, const float* xy, int count, const CColor& premultiplied,
+                         float lineWidth = 1.0f);
     // Forgets the bitmap's texture (an owner deleting a bitmap it may have drawn calls this).
     void releaseTexture(CBitmap* bitmap);
+    // Every bitmap's texture, and every place in the atlases (whose textures stay, emptied).
     void releaseTextures();
     void releaseFonts();
 
@@ -95,8 +107,15 @@ public:
     const TrueTypeFont* getDefaultFont() const { return defaultFont_; }
 
     // -- for tests -----------------------------------------------------------------------------
-    std::size_t cachedTextureCount() const { return textureCache_.size(); }
+    // Bitmaps holding a texture of their own or a place in an atlas, and the texture holding a
+    // bitmap's pixels (0: none).
+    std::size_t cachedTextureCount() const;
     unsigned int cachedTexture(CBitmap* bitmap) const;
+    // Atlas textures made so far, and the times the atlases were found full and emptied.
+    std::size_t atlasPageCount() const { return atlasPages_.size(); }
+    std::uint64_t atlasResets() const { return atlasResets_; }
+    // Off: every bitmap is drawn from a texture of its own (what the atlases are compared with).
+    void setUseAtlases(bool use) { useAtlases_ = use; }
     std::size_t bakedFontCount() const { return bakedFonts_.size(); }
     // Texture uploads since the context was made (bitmap textures and text bitmaps).
     std::uint64_t uploadCount() const { return uploads_; }
@@ -108,10 +127,27 @@ private:
     // the bitmap cannot be a texture (no pixels, or larger than the GL allows).
     bool bindBitmapTexture(CBitmap* bitmap);
     int maxTextureSize();
-    // Adds a quad (device pixels, texture coordinates) to the batch, first drawing what waits
-    // when it is of another texture or opacity or another context's.
+    // Places the bitmap in an atlas (uploading it when new there or dirty) and answers the
+    // atlas texture and the texel position of the bitmap's top-left there; false when it has no
+    // place (too large, no pixels).
+    bool bindAtlasPlace(CBitmap* bitmap, unsigned int& texture, int& x, int& y);
+    // Room for a w x h box in an atlas (a new one when none has room; all emptied when the
+    // atlases are as many as allowed); false when none can be had.
+    bool allocateAtlasBox(int w, int h, int& page, int& x, int& y);
+    void resetAtlases();
+    // Deletes the bitmap's texture of its own, if any (its atlas place stays).
+    void releaseOwnTexture(CBitmap* bitmap);
+    void deleteAtlases();
+    // Starts a batch of the kind unless one of it is waiting here (what waits of another kind
+    // is drawn first).
+    void beginBatch(unsigned int texture, unsigned int mode, float lineWidth);
+    // Adds a quad (device pixels, texture coordinates) of the texture to the batch at opacity
+    // alpha.
     void addQuad(unsigned int texture, std::uint8_t alpha, float left, float top, float right,
                  float bottom, float s0, float t0, float s1, float t1);
+    // Adds the quads in glyphXYZ_ / glyphST_ (a baked string's) of the font texture in the
+    // colour.
+    void addGlyphQuads(unsigned int texture, const CColor& premultipliedColour);
 
     CFrame* frame_;
     const TrueTypeFont* defaultFont_;
@@ -126,14 +162,41 @@ private:
     std::uint64_t bakes_ = 0;
     int maxTextureSize_ = 0;         // queried at the first upload
     unsigned int boundTexture_ = 0;  // the texture bindBitmapTexture answered for
-    // The batch: its texture and opacity, and its quads' corners and texture coordinates.
-    unsigned int quadTexture_ = 0;
-    std::uint8_t quadAlpha_ = 255;
-    std::vector<float> quadXY_;
-    std::vector<float> quadST_;
+
+    // The atlases: square textures filled shelf by shelf (rows of boxes no taller than the
+    // shelf), and where each bitmap placed there is (its box's top-left texel, the border
+    // included, and its size when placed).
+    struct AtlasShelf {
+        int top = 0, height = 0, used = 0;
+    };
+    struct AtlasPage {
+        unsigned int texture = 0;
+        int bottom = 0;  // below the last shelf
+        std::vector<AtlasShelf> shelves;
+    };
+    struct AtlasPlace {
+        int page = 0, x = 0, y = 0, width = 0, height = 0;
+    };
+    std::vector<AtlasPage> atlasPages_;
+    std::map<CBitmap*, AtlasPlace> atlasPlaces_;
+    int atlasSide_ = 0;  // chosen at the first atlas
+    std::uint64_t atlasResets_ = 0;
+    bool useAtlases_ = true;
+    std::vector<std::uint32_t> atlasStaging_;
+
+    // The batch: its texture (0: untextured), GL primitive and line width, and its vertices'
+    // positions, texture coordinates (textured batches only) and colours.
+    unsigned int batchTexture_ = 0;
+    unsigned int batchMode_ = 0;
+    float batchLineWidth_ = 1.0f;
+    std::vector<float> batchXY_;
+    std::vector<float> batchST_;
+    std::vector<std::uint8_t> batchRGBA_;
+    std::vector<float> glyphXYZ_;  // a baked string's quads before they join the batch
+    std::vector<float> glyphST_;
 };
 
-// Draws the quads a context has batched on the calling thread (none: nothing).
+// Draws what a context has batched on the calling thread (none: nothing).
 void flushGlDrawing();
 // The draw calls issued on the calling thread so far by the contexts and their fonts.
 std::uint64_t glDrawCallCount();
@@ -150,7 +213,8 @@ void fillRectBlended(CDrawContext* context, const CRect& rect);
 void oglDrawRect(CDrawContext* context, const CRect& rect, int style, const CColor& fill,
                  const CColor& frame);
 // A line in the frame's coordinates in (red, green, blue) at alpha x opacity (all 0-1),
-// premultiplied; no offset, no clip. On any other context the kit draws the pixels OpenGL's line
-// rasterisation lights, one pixel wide, inside the context's clip.
+// premultiplied; no offset, no clip; pixelScale pixels wide on a CGLContext. On any other context
+// the kit draws the pixels OpenGL's line rasterisation lights, one pixel wide, inside the
+// context's clip.
 void oglDrawLine(CDrawContext* context, float x0, float y0, float x1, float y1, float red,
                  float green, float blue, float alpha, float opacity);
