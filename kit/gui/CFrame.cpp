@@ -328,9 +328,13 @@ bool CFrame::sizeBackBuffer() {
 bool CFrame::setSize(float width, float height) {
     std::lock_guard guard(viewLock_);
     if (width < 1 || height < 1) return false;
-    CViewContainer::setViewSize(CRect(0, 0, width, height), false);
-    invalidArea_ = CRect();
-    invalid();
+    // The size it has: the picture stays as it is (editors set their size again after every
+    // layout pass, and a full redraw of an unchanged window is the start's slowest frame).
+    if (width != size.width() || height != size.height()) {
+        CViewContainer::setViewSize(CRect(0, 0, width, height), false);
+        invalidArea_ = CRect();
+        invalid();
+    }
     if (window_) window_->setRect({windowX_, windowY_, int(width), int(height)});
     return true;
 }

@@ -254,6 +254,19 @@ void PageEditor::raiseRefreshRequests() {
 
 // ---- The full refresh -----------------------------------------------------------------------
 
+bool PageEditor::keyboardFromSettings() const {
+    // The keyboard strip below the pages; shown unless the setting says "Off" (or another
+    // value than "On").
+    const GlobalPreferences* prefs = preferences();
+    const auto showKeyboard = prefs ? prefs->getString("Show Keyboard") : std::nullopt;
+    return !showKeyboard || strcasecmp(showKeyboard->c_str(), "On") == 0;
+}
+
+float PageEditor::layoutHeightFromSettings() const {
+    return static_cast<float>(static_cast<std::int32_t>(
+        designHeight + (keyboardFromSettings() ? kKeyboardHeight : 0.0f)));
+}
+
 void PageEditor::refreshAllControls() {
     auto lock = lockViews(frame);
     if (!frame) return;
@@ -274,11 +287,7 @@ void PageEditor::refreshAllControls() {
     appliedUiMode = uiMode.load();
     layoutDirty.store(false);
 
-    // The keyboard strip below the pages; shown unless the setting says "Off" (or another
-    // value than "On").
-    const GlobalPreferences* prefs = preferences();
-    const auto showKeyboard = prefs ? prefs->getString("Show Keyboard") : std::nullopt;
-    keyboardShown = !showKeyboard || strcasecmp(showKeyboard->c_str(), "On") == 0;
+    keyboardShown = keyboardFromSettings();
     VGEditor::setParameter(profile.showKeyboardTag, keyboardShown ? 1.0f : 0.0f);
 
     // The window: the design size, the keyboard strip and the help bar below it.
