@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/GlobalPreferences.h"
 #include "device/DevicePlug.h"
@@ -136,8 +137,15 @@ void PageEditor::pushPageState() {
 }
 
 void PageEditor::layOutTables() {
-    for (const TableLayout& layout : profile.tableLayouts) {
-        nTableContainer* container = tableContainer(*this, layout.containerTag);
+    // The containers are found before any table is laid out: a layout adds views to the tree,
+    // and a lookup after that indexes the whole tree again, once per table.
+    std::vector<nTableContainer*> containers;
+    containers.reserve(profile.tableLayouts.size());
+    for (const TableLayout& layout : profile.tableLayouts)
+        containers.push_back(tableContainer(*this, layout.containerTag));
+    for (std::size_t i = 0; i < profile.tableLayouts.size(); ++i) {
+        const TableLayout& layout = profile.tableLayouts[i];
+        nTableContainer* container = containers[i];
         if (!container) continue;
         // A container keeps the table it has: it was laid out by an earlier refresh.
         const bool boundNow = container->getTable() == nullptr;
