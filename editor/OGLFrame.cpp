@@ -404,8 +404,13 @@ bool OGLFrame::setSize(float width, float height) {
     const float scale = contentScale_.load();
     const float w = width * scale;
     const float h = height * scale;
+    // The size and zoom it has keep the render view and its textures as they are.
+    const float zoom = zoom_.load();
+    const bool same =
+        w == getViewSize().width() && h == getViewSize().height() && zoom == sizedZoom_;
     const bool result = CGFrame::setSize(w, h);
-    if (renderView_) {
+    if (result) sizedZoom_ = zoom;
+    if (renderView_ && !same) {
         CRect r(0, 0, w, h);
         r.normalize();
         renderView_->setViewSize(r, true);

@@ -170,6 +170,8 @@ private:
     OGLRender* renderView_ = nullptr;
     const TrueTypeFont* textFont_ = nullptr;
     std::atomic<float> zoom_{1.0f};
+    // The zoom of the last setSize (GUI thread, view lock held).
+    float sizedZoom_ = 1.0f;
     std::atomic<float> inverseScale_{1.0f};
     std::atomic<float> contentScale_{1.0f};
     std::atomic<float> baseScale_{1.0f};

@@ -90,6 +90,9 @@ QorEd::~QorEd() {
 bool QorEd::open(void* parent) {
     close();
     countPreferences();
+    // The frame starts at the size the first layout pass gives it: a different size would be
+    // drawn once and then resized and drawn again.
+    expectLayoutSize();
     openLayout(parent, "ui");
     auto lock = lockViews(frame);
     // The frame factory falls back to a kit-drawn frame when OpenGL cannot start.
@@ -229,9 +232,13 @@ bool QorEd::isValueDirty(std::int32_t tag) const {
     return (valueDirty[tag / kWordBits].load(std::memory_order_acquire) >> (tag % kWordBits)) & 1u;
 }
 
-float QorEd::refreshHelpBar() {
+bool QorEd::helpBarFromSettings() const {
     const GlobalPreferences* prefs = preferences();
-    helpBarShown = prefs && prefs->isText("Mouseover Help", "On");
+    return prefs && prefs->isText("Mouseover Help", "On");
+}
+
+float QorEd::refreshHelpBar() {
+    helpBarShown = helpBarFromSettings();
     VGEditor::setParameter(kHideTooltips, helpBarShown ? 0.0f : 1.0f);
     return helpBarShown ? helpBarHeight : 0.0f;
 }
@@ -286,6 +293,25 @@ void QorEd::applyWindowSize(float width, float height, float pagesBottom) {
         veil->setViewSize(cover);
         veil->setMouseableArea(cover);
     }
+}
+
+void QorEd::expectLayoutSize() {
+    // As applyWindowSize does it for refreshAllControls' sizes; the OpenGL frame may still clamp
+    // the zoom to its monitor, and then the layout pass resizes the window as it always did.
+    const float zoom = userZoom.load();
+    const auto width = static_cast<float>(static_cast<std::int32_t>(designWidth));
+    const float height =
+        layoutHeightFromSettings() + (helpBarFromSettings() ? helpBarHeight : 0.0f);
+    rect.left = 0;
+    rect.top = 0;
+    rect.right = rectEdge(zoom * width);
+    rect.bottom = rectEdge(zoom * height);
+    currentRect = rect;
+}
+
+bool QorEd::getRect(ERect** r) {
+    if (!frame) expectLayoutSize();
+    return VGEditor::getRect(r);
 }
 
 void QorEd::refreshPresetMenu() {

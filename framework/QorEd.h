@@ -122,6 +122,10 @@ public:
     std::int32_t controlModifierClicked(CControl* control, std::int32_t buttons) override;
     // As the editor base's, but -1 when there is no frame or no control at the point.
     void findParameter(int x, int y, int& tag) override;
+    // While no window is open: the size the first layout pass (refreshAllControls) will give the
+    // window, so that a host opens it at that size rather than resizing it right after its first
+    // picture. An open window answers its frame's size, as the editor base does.
+    bool getRect(ERect** rect) override;
     // A page of every parameter without a layout: per parameter its name, a dial and its value
     // text, 50 pixels apart, 12 to a row of 100 pixels; texts in the strip font of the cached
     // bitmap fontBitmapId.
@@ -141,6 +145,8 @@ public:
     virtual const char* getPresetExtension();
     virtual const char* getPresetTypeName();
     virtual void refreshAllControls();
+    // The window's height in layout units without the help bar, as the layout pass sizes it.
+    virtual float layoutHeightFromSettings() const { return designHeight; }
     virtual void refreshAndRedraw();
     virtual void setParameterPlain(std::int32_t index, float value);
     virtual void setParameterPlainAsUndoGroup(std::int32_t index, float value);
@@ -236,6 +242,10 @@ protected:
     // The help bar follows "Mouseover Help" (and the tooltips switch with it); answers the
     // height it takes below the pages (0 while hidden).
     float refreshHelpBar();
+    // Whether "Mouseover Help" shows the help bar.
+    bool helpBarFromSettings() const;
+    // The editor rectangle the layout pass will set for the settings and zoom as they are now.
+    void expectLayoutSize();
     // A window of width x height layout units at the user's zoom: the OpenGL frame's zoom, the
     // size the next idle applies, the editor rectangle, the page frame (kGUIFrame) and the resize
     // grip, and the covers over the pages (the bypass overlay and the settings veil) from below

@@ -441,6 +441,9 @@ public:
     // layouts the first time their containers are seen (PageProfile::tableLayouts), then the
     // page state. Nothing without a frame.
     void refreshAllControls() override;
+    float layoutHeightFromSettings() const override;
+    // Whether "Show Keyboard" shows the keyboard strip below the pages.
+    bool keyboardFromSettings() const;
     // A main page change: the page push.
     void refreshAndRedraw() override;
     // The page push: the names, the main page, the undo buttons, the learn marks and the page

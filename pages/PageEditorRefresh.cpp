@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/GlobalPreferences.h"
 #include "device/DevicePlug.h"
@@ -136,8 +137,15 @@ void PageEditor::pushPageState() {
 }
 
 void PageEditor::layOutTables() {
-    for (const TableLayout& layout : profile.tableLayouts) {
-        nTableContainer* container = tableContainer(*this, layout.containerTag);
+    // The containers are found before any table is laid out: a layout adds views to the tree,
+    // and a lookup after that indexes the whole tree again, once per table.
+    std::vector<nTableContainer*> containers;
+    containers.reserve(profile.tableLayouts.size());
+    for (const TableLayout& layout : profile.tableLayouts)
+        containers.push_back(tableContainer(*this, layout.containerTag));
+    for (std::size_t i = 0; i < profile.tableLayouts.size(); ++i) {
+        const TableLayout& layout = profile.tableLayouts[i];
+        nTableContainer* container = containers[i];
         if (!container) continue;
         // A container keeps the table it has: it was laid out by an earlier refresh.
         const bool boundNow = container->getTable() == nullptr;
@@ -254,6 +262,19 @@ void PageEditor::raiseRefreshRequests() {
 
 // ---- The full refresh -----------------------------------------------------------------------
 
+bool PageEditor::keyboardFromSettings() const {
+    // The keyboard strip below the pages; shown unless the setting says "Off" (or another
+    // value than "On").
+    const GlobalPreferences* prefs = preferences();
+    const auto showKeyboard = prefs ? prefs->getString("Show Keyboard") : std::nullopt;
+    return !showKeyboard || strcasecmp(showKeyboard->c_str(), "On") == 0;
+}
+
+float PageEditor::layoutHeightFromSettings() const {
+    return static_cast<float>(static_cast<std::int32_t>(
+        designHeight + (keyboardFromSettings() ? kKeyboardHeight : 0.0f)));
+}
+
 void PageEditor::refreshAllControls() {
     auto lock = lockViews(frame);
     if (!frame) return;
@@ -274,11 +295,7 @@ void PageEditor::refreshAllControls() {
     appliedUiMode = uiMode.load();
     layoutDirty.store(false);
 
-    // The keyboard strip below the pages; shown unless the setting says "Off" (or another
-    // value than "On").
-    const GlobalPreferences* prefs = preferences();
-    const auto showKeyboard = prefs ? prefs->getString("Show Keyboard") : std::nullopt;
-    keyboardShown = !showKeyboard || strcasecmp(showKeyboard->c_str(), "On") == 0;
+    keyboardShown = keyboardFromSettings();
     VGEditor::setParameter(profile.showKeyboardTag, keyboardShown ? 1.0f : 0.0f);
 
     // The window: the design size, the keyboard strip and the help bar below it.

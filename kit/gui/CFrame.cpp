@@ -263,8 +263,15 @@ void CFrame::drawInto(CDrawContext* context) {
 void CFrame::idle() {
     std::lock_guard guard(viewLock_);
     // Xlib may have read events off the connection while waiting for a reply, so the
-    // descriptor's watch alone does not see them.
-    if (connection_ && modalDepth_ == 0) connection_->dispatch();
+    // descriptor's watch alone does not see them. What they expose is shown at the end of this
+    // idle, with what it draws: shown now, the old picture would be sent to the server and then
+    // most of it again once drawn anew.
+    if (connection_ && modalDepth_ == 0) {
+        const bool deferring = deferExposures_;
+        deferExposures_ = true;
+        connection_->dispatch();
+        deferExposures_ = deferring;
+    }
     if (focusReturnPending_ && !entryField_) {
         focusReturnPending_ = false;
         if (window_) window_->giveBackFocus();
@@ -279,7 +286,10 @@ void CFrame::idle() {
         ++dirtyWalks_;
         invalidateDirtyViews();
     }
-    if (invalidArea_.isEmpty() || !sizeBackBuffer()) return;
+    if (invalidArea_.isEmpty() || !sizeBackBuffer()) {
+        presentDirty();
+        return;
+    }
     const CRect area = invalidArea_;
     invalidArea_ = CRect();
     {
@@ -300,6 +310,21 @@ void CFrame::presentDirty() {
     std::vector<platform::WindowRect> rects;
     for (const CRect& r : presentRects_) rects.push_back(toWindowRect(r));
     presentRects_.clear();
+    // A rectangle inside another one is sent once (an exposure and the drawing after it are
+    // often the whole window each).
+    const auto inside = [](const platform::WindowRect& a, const platform::WindowRect& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width &&
+               a.y + a.height <= b.y + b.height;
+    };
+    for (std::size_t i = 0; i < rects.size();) {
+        bool covered = false;
+        for (std::size_t j = 0; j < rects.size() && !covered; ++j)
+            covered = j != i && inside(rects[i], rects[j]) && (!inside(rects[j], rects[i]) || j < i);
+        if (covered)
+            rects.erase(rects.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
     window_->present(backBuffer_->getPixels(), backBuffer_->getWidth(), backBuffer_->getHeight(),
                      backBuffer_->getStride(), rects);
     connection_->flush();
@@ -328,9 +353,13 @@ bool CFrame::sizeBackBuffer() {
 bool CFrame::setSize(float width, float height) {
     std::lock_guard guard(viewLock_);
     if (width < 1 || height < 1) return false;
-    CViewContainer::setViewSize(CRect(0, 0, width, height), false);
-    invalidArea_ = CRect();
-    invalid();
+    // The size it has: the picture stays as it is (editors set their size again after every
+    // layout pass, and a full redraw of an unchanged window is the start's slowest frame).
+    if (width != size.width() || height != size.height()) {
+        CViewContainer::setViewSize(CRect(0, 0, width, height), false);
+        invalidArea_ = CRect();
+        invalid();
+    }
     if (window_) window_->setRect({windowX_, windowY_, int(width), int(height)});
     return true;
 }
@@ -693,7 +722,7 @@ void CFrame::handleWindowEvent(const platform::WindowEvent& event) {
             const platform::WindowRect& r = event.rect;
             presentRects_.push_back(CRect(float(r.x), float(r.y), float(r.x + r.width),
                                           float(r.y + r.height)));
-            presentDirty();
+            if (!deferExposures_) presentDirty();
             break;
         }
         case T::Configure:

@@ -208,6 +208,8 @@ protected:
     bool walkFoundDirty_ = true;
     std::uint64_t dirtyWalks_ = 0;
     std::vector<CRect> presentRects_;
+    // While idle dispatches: exposures wait for its drawing, shown once after it.
+    bool deferExposures_ = false;
     CView* focusView_ = nullptr;
     CView* modalView_ = nullptr;
     CView* mouseOverView_ = nullptr;

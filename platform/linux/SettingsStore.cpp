@@ -106,7 +106,12 @@ bool writeFileAtomically(const std::string& folder, const std::string& text) {
     return true;
 }
 
-// Reads, changes and writes back the values of a key under the store lock.
+// What a change did to the values it was given.
+enum class Changed { Failed, Nothing, Values };
+
+// Reads, changes and writes back the values of a key under the store lock. A change that left
+// the values as they were writes nothing: each write flushes the file and its folder to the
+// disk, and the programs set some values to what they already hold at every start.
 template <class Change>
 bool updateValues(const std::string& root, const std::string& folder, Change change) {
     StoreLock lock(root);
@@ -118,7 +123,10 @@ bool updateValues(const std::string& root, const std::string& folder, Change cha
         const std::string path = folder + "/" + kValuesFile;
         ::rename(path.c_str(), (path + ".unreadable").c_str());
     }
-    if (!values || !change(values.get())) return false;
+    if (!values) return false;
+    const Changed result = change(values.get());
+    if (result == Changed::Failed) return false;
+    if (result == Changed::Nothing && !corrupt) return true;
     char* printed = cJSON_PrintUnformatted(values.get());
     if (!printed) return false;
     const std::string text(printed);
@@ -184,16 +192,19 @@ bool SettingsStore::writeString(std::string_view keyPath, std::string_view value
     const std::string name(valueName);
     const std::string value(text);
     return updateValues(userRoot_, folder, [&](cJSON* values) {
+        cJSON* old = findValue(values, name);
+        if (old && cJSON_IsString(old) && old->valuestring && value == old->valuestring)
+            return Changed::Nothing;
         cJSON* fresh = cJSON_CreateString(value.c_str());
-        if (!fresh) return false;
-        if (cJSON* old = findValue(values, name)) {
+        if (!fresh) return Changed::Failed;
+        if (old) {
             // Keep the stored spelling of the name, as the registry does.
             const std::string stored(old->string);
             cJSON_ReplaceItemInObjectCaseSensitive(values, stored.c_str(), fresh);
         } else {
             cJSON_AddItemToObject(values, name.c_str(), fresh);
         }
-        return true;
+        return Changed::Values;
     });
 }
 
@@ -204,8 +215,10 @@ bool SettingsStore::deleteValue(std::string_view keyPath, std::string_view value
     if (!keyExists(Hive::CurrentUser, keyPath)) return true;
     const std::string name(valueName);
     return updateValues(userRoot_, folder, [&](cJSON* values) {
-        if (cJSON* old = findValue(values, name)) cJSON_Delete(cJSON_DetachItemViaPointer(values, old));
-        return true;
+        cJSON* old = findValue(values, name);
+        if (!old) return Changed::Nothing;
+        cJSON_Delete(cJSON_DetachItemViaPointer(values, old));
+        return Changed::Values;
     });
 }
 

@@ -1,4 +1,4 @@
-// The rack program's start until its window shows the editor, on both drawing paths: the program
+// Each program's start until its window shows the editor, on both drawing paths: the program
 // is started on the display of $DISPLAY with a fresh home, its top-level window is found, and its
 // area of the screen is read until it stops changing; the time is from the start to the last
 // change. The OpenGL case takes the display's GL whatever renderer it has. Each iteration starts
@@ -34,8 +34,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kQuiet = std::chrono::milliseconds(1500);
 constexpr auto kDeadline = std::chrono::seconds(30);
 
-// A top-level window whose class hint names the rack program, or 0.
-::Window findProgramWindow(Display* display) {
+struct Program {
+    const char* path;
+    const char* name;  // in the window's class hint
+};
+const Program kPrograms[] = {{QV_TOBRACE_PROGRAM, "Tobrace"}, {QV_PARLUNE_PROGRAM, "Parlune"}};
+
+// A top-level window whose class hint names the program, or 0.
+::Window findProgramWindow(Display* display, const char* name) {
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
@@ -45,7 +51,7 @@ constexpr auto kDeadline = std::chrono::seconds(30);
     for (unsigned i = 0; i < count && found == 0; ++i) {
         XClassHint hint{};
         if (XGetClassHint(display, children[i], &hint)) {
-            if (hint.res_name && std::strstr(hint.res_name, "Tobrace")) found = children[i];
+            if (hint.res_name && std::strstr(hint.res_name, name)) found = children[i];
             if (hint.res_name) XFree(hint.res_name);
             if (hint.res_class) XFree(hint.res_class);
         }
@@ -75,8 +81,9 @@ std::vector<char> screenOf(Display* display, ::Window window) {
 void BM_ProgramStartUntilDrawn(benchmark::State& state) {
     // 0: the software setting; 1: the OpenGL setting with any renderer allowed; 2: the OpenGL
     // setting as a user has it (a software rasteriser refused).
-    const bool openGL = state.range(0) != 0;
-    const bool allowSoftwareGl = state.range(0) == 1;
+    const Program& which = kPrograms[state.range(0)];
+    const bool openGL = state.range(1) != 0;
+    const bool allowSoftwareGl = state.range(1) == 1;
     Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
     if (!display) {
         state.SkipWithError("no X display ($DISPLAY)");
@@ -93,7 +100,7 @@ void BM_ProgramStartUntilDrawn(benchmark::State& state) {
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string program = QV_TOBRACE_PROGRAM;
+    std::string program = which.path;
     char* argv[] = {program.data(), nullptr};
 
     for (auto _ : state) {
@@ -108,7 +115,7 @@ void BM_ProgramStartUntilDrawn(benchmark::State& state) {
         Clock::time_point changed = start;
         bool settled = false;
         while (Clock::now() - start < kDeadline) {
-            if (window == 0) window = findProgramWindow(display);
+            if (window == 0) window = findProgramWindow(display, which.name);
             if (window != 0) {
                 std::vector<char> now = screenOf(display, window);
                 if (!now.empty() && now != last) {
@@ -148,16 +155,14 @@ void BM_ProgramStartUntilDrawn(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(changed - start).count());
         // The next program must not find this one's window.
-        while (findProgramWindow(display) != 0)
+        while (findProgramWindow(display, which.name) != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     XCloseDisplay(display);
 }
 BENCHMARK(BM_ProgramStartUntilDrawn)
-    ->ArgName("opengl")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"product", "opengl"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Iterations(1)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,42 @@ TEST_F(SettingsStoreTest, UnreadableFileIsSetAsideNotTrustedOrLost) {
     ASSERT_TRUE(store.readString(Hive::CurrentUser, kKey, "globals", out));
     EXPECT_EQ(out, "fresh");
     EXPECT_EQ(testsupport::readFile(folder + "/values.json.unreadable"), "{\"globals\": \"trunc");
+}
+
+// A write replaces the file (a new inode); writing the value the store holds leaves it alone,
+// and anything that differs at all still lands.
+TEST_F(SettingsStoreTest, WritingTheHeldValueLeavesTheFileAndAnyDifferenceIsWritten) {
+    struct Case {
+        const char* stored;  // the values file as it is before the write
+        const char* name;
+        const char* text;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"{\"Path\":\"/a/b/\"}", "Path", "/a/b/", false},
+        {"{\"Path\":\"/a/b/\"}", "PATH", "/a/b/", false},  // names ignore case
+        {"{\"Path\":\"/a/b/\"}", "Path", "/a/B/", true},   // values do not
+        {"{\"Path\":\"/a/b/\"}", "Path", "/a/b", true},
+        {"{\"Path\":\"/a/b/\"}", "Other", "/a/b/", true},
+        {"{\"Throttle\":100}", "Throttle", "100", true},  // a number becomes the text
+    };
+    const std::string folder = SettingsStore::keyFolder(store.userRoot(), kKey);
+    const std::string path = folder + "/values.json";
+    const auto inode = [&path] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " <- " + c.name + "=" + c.text);
+        testsupport::writeFile(path, c.stored);
+        const ino_t before = inode();
+        ASSERT_NE(before, ino_t(0));
+        ASSERT_TRUE(store.writeString(kKey, c.name, c.text));
+        EXPECT_EQ(inode() != before, c.replaced);
+        std::string out;
+        ASSERT_TRUE(store.readString(Hive::CurrentUser, kKey, c.name, out));
+        EXPECT_EQ(out, c.text);
+    }
 }
 
 TEST_F(SettingsStoreTest, DeleteValueRemovesOnlyThatValue) {

@@ -371,11 +371,12 @@ TEST_P(ProgramX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWindow
         XWindowAttributes a{};
         return XGetWindowAttributes(display, main, &a) && a.map_state == IsViewable;
     }));
-    // A fixed-size window with the program's class, the editor's area below the menu bar.
+    // A fixed-size window with the program's class, the editor's area below the menu bar; from
+    // the start at the editor's laid-out size (the keyboard strip below the pages included).
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display, main, &attributes));
     EXPECT_EQ(attributes.width, 1184);
-    EXPECT_EQ(attributes.height, 828 + 20);
+    EXPECT_EQ(attributes.height, 828 + 112 + 20);
     XClassHint hint{};
     ASSERT_TRUE(XGetClassHint(display, main, &hint));
     EXPECT_EQ(std::string(hint.res_name), program.programName);
@@ -395,7 +396,7 @@ TEST_P(ProgramX11, MainWindowAboutAndMidiSetupOpenByKeysAlsoFromTheEditorsWindow
     EXPECT_EQ(editorAttributes.x, 0);
     EXPECT_EQ(editorAttributes.y, 20);
     EXPECT_EQ(editorAttributes.width, 1184);
-    EXPECT_EQ(editorAttributes.height, 828);
+    EXPECT_EQ(editorAttributes.height, 828 + 112);
     screenshot(main, pictureName("main"));
 
     // Alt+? in the main window; Return closes About.

@@ -5,6 +5,7 @@
 #include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "platform/ScriptedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,80 @@ TEST(ViewTreeDrawing, FrameIdleWalksTheTreeOnlyAfterAChangeAndMissesNoKindOfDirt
         EXPECT_EQ(s.frame.dirtyWalks(), walks + 2);
         EXPECT_EQ(c.draws(parts), before + 1);
     }
+}
+
+// A plain area of one colour, which the test changes.
+class Swatch : public CView {
+public:
+    explicit Swatch(const CRect& r) : CView(r) {}
+    void draw(CDrawContext* context) override {
+        context->setFillColor(colour);
+        context->fillRect(size);
+        setDirty(false);
+    }
+    CColor colour{255, 0, 0, 255};
+};
+
+// What the window system exposes while the frame's idle reads its events is shown once, at the
+// end of that idle, from the picture the idle has just drawn; never lost when nothing is drawn.
+TEST(ViewTreeDrawing, FrameIdleShowsWhatWasExposedDuringItOnceWithItsNewPicture) {
+    platform::ScriptedConnection* connection = nullptr;
+    platform::setConnectionFactory([&]() -> std::unique_ptr<platform::WindowConnection> {
+        auto c = std::make_unique<platform::ScriptedConnection>();
+        connection = c.get();
+        return c;
+    });
+    {
+        platform::WindowParent parent;
+        CFrame frame(CRect(0, 0, 100, 60), &parent, nullptr);
+        ASSERT_TRUE(frame.isOpen());
+        auto* swatch = new Swatch(CRect(10, 10, 40, 40));
+        frame.addView(swatch);
+        frame.idle();
+        const unsigned long id = frame.getSystemWindow();
+        const platform::ScriptedWindowRecord& record = *connection->record(id);
+        ASSERT_EQ(record.presents.size(), 1u);
+        EXPECT_EQ(record.pixel(20, 20), 0xFFFF0000u);
+
+        struct Case {
+            const char* name;
+            platform::WindowRect exposed;
+            bool swatchChanged;
+            std::vector<platform::WindowRect> presented;  // the one present idle makes
+        };
+        const Case cases[] = {
+            {"the whole window, a view drawn anew", {0, 0, 100, 60}, true, {{0, 0, 100, 60}}},
+            {"a part, nothing to draw", {50, 5, 20, 10}, false, {{50, 5, 20, 10}}},
+            {"a part inside what is drawn", {12, 12, 5, 5}, true, {{10, 10, 30, 30}}},
+        };
+        std::uint32_t expected = 0xFFFF0000u;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.swatchChanged) {
+                const bool red = swatch->colour.red == 255;
+                swatch->colour = red ? CColor{0, 0, 255, 255} : CColor{255, 0, 0, 255};
+                expected = red ? 0xFF0000FFu : 0xFFFF0000u;
+                swatch->setDirty(true);
+            }
+            platform::WindowEvent expose;
+            expose.type = platform::WindowEventType::Expose;
+            expose.rect = c.exposed;
+            connection->post(id, expose);
+            const std::size_t before = record.presents.size();
+            frame.idle();
+            ASSERT_EQ(record.presents.size(), before + 1);
+            const std::vector<platform::WindowRect>& rects = record.presents.back();
+            ASSERT_EQ(rects.size(), c.presented.size());
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                EXPECT_EQ(rects[i].x, c.presented[i].x);
+                EXPECT_EQ(rects[i].y, c.presented[i].y);
+                EXPECT_EQ(rects[i].width, c.presented[i].width);
+                EXPECT_EQ(rects[i].height, c.presented[i].height);
+            }
+            EXPECT_EQ(record.pixel(20, 20), expected);
+        }
+    }
+    platform::setConnectionFactory({});
 }
 
 }  // namespace

@@ -129,6 +129,37 @@ TEST_F(RefreshTest, TheWindowTakesTheKeyboardStripUnlessTheSettingSaysOff) {
     }
 }
 
+// A host opens the window at the size the editor reports before it opens: the frame is made at
+// the size the first layout pass gives it, and is not resized (and drawn twice) after it.
+TEST_F(RefreshTest, BeforeItOpensTheEditorReportsTheSizeItsFirstLayoutGivesIt) {
+    struct Case {
+        const char* keyboard;
+        const char* help;
+        int height;
+    };
+    const Case cases[] = {{"Off", "Off", 828},
+                          {"On", "Off", 828 + 112},
+                          {"On", "On", 828 + 112 + 48},
+                          {"Off", "On", 828 + 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keyboard ") + c.keyboard + ", help " + c.help);
+        editor->close();
+        preferences().setString("Show Keyboard", c.keyboard);
+        preferences().setString("Mouseover Help", c.help);
+        ERect* before = nullptr;
+        ASSERT_TRUE(editor->getRect(&before));
+        EXPECT_EQ(before->right - before->left, 1184);
+        EXPECT_EQ(before->bottom - before->top, c.height);
+        ASSERT_TRUE(open());
+        EXPECT_EQ(editor->getFrame()->getViewSize(), CRect(0, 0, 1184, c.height));
+        const ERect& laidOut = Access::windowRect(*editor);
+        EXPECT_EQ(laidOut.right, 1184);
+        EXPECT_EQ(laidOut.bottom, c.height);
+        idleCycle();
+        EXPECT_EQ(editor->getFrame()->getViewSize(), CRect(0, 0, 1184, c.height));
+    }
+}
+
 TEST_F(RefreshTest, AChangedControllerChannelSettingDisarmsALearnAtTheNextRelayout) {
     struct Case {
         const char* name;
