@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "device/DumpModelTestDoubles.h"
 #include "device/DumpRecord.h"
 #include "device/SysexCodec.h"
 #include "rack/RackDumpMaps.h"
 #include "rack/RackParamIds.h"
 #include "rack/RackParams.h"
+#include "tests/device/DumpModelTestDoubles.h"
 #include "tests/support/DumpMessageBody.h"
 
 namespace rack_dump_test {
