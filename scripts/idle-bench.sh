@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what the editors cost while nothing changes: the CPU time of each product's standalone
 # program and of its plug-in in the JUCE test host, with the editor drawn and idle, on the OpenGL
-# and the software drawing path, with the window shown and then hidden; beside them, empty
+# and the software drawing path, with the window shown and then hidden (in the host also before
+# the editor is first opened: the host's and the plug-in's own cost without it); beside them, empty
 # threads that wake every 1 ms and every 10 ms, the timers the programs must run (the
 # standalone's MIDI clock, the editor's idle timer). It prints a table and exits 0: it measures,
 # it does not judge (the goal is an idle cost within 1 % of a core of the timers' own).
@@ -221,6 +222,8 @@ measure_state() {
   echo "   $product in $host, $asked, $state: measuring $IDLE_SECONDS s"
   mapfile -t results < <(measure "$pid" "$timers")
   took=$(drawing_path "$pid")
+  # Without an editor nothing draws yet: the path is the one the editor will be asked for.
+  [[ $state == "no editor" ]] && took=$asked
   [[ $took == "$asked" ]] || took="$asked (took $took)"
   row "$product" "$host" "$took" "$state" "${results[0]}" "$label ${results[1]}" \
     "$(difference "${results[0]}" "${results[1]}")"
@@ -305,10 +308,19 @@ plugin() {
   : >"$log.out"
   : >"$log.err"
   run_env "$dir"
-  "${RUN_ENV[@]}" "$HOST" editor "$BUILD/products/$product.vst3" --seconds 3600 \
-    --hidden-seconds 3600 >>"$log.out" 2>>"$log.err" &
+  "${RUN_ENV[@]}" "$HOST" editor "$BUILD/products/$product.vst3" --before-seconds 3600 \
+    --seconds 3600 --hidden-seconds 3600 >>"$log.out" 2>>"$log.err" &
   pid=$!
   STARTED+=("$pid")
+  # First the host with the plug-in loaded and no editor yet: what the host and the plug-in's
+  # own timer cost, the floor the editor's rows stand on.
+  if wait_for "$IDLE_DEADLINE" said_or_ended "$pid" no-editor "$log.out" &&
+    grep -qs '^no-editor' "$log.out"; then
+    start_timers 10
+    measure_state "$product" vst3host "$path" "no editor" "$pid" "$TIMERS_PID" "10 ms"
+    end_timers
+    kill -USR1 "$pid" 2>/dev/null || true
+  fi
   if ! wait_for "$IDLE_DEADLINE" said_or_ended "$pid" editor-shown "$log.out" ||
     ! grep -qs '^editor-shown' "$log.out"; then
     failed_row "$product" vst3host "$path" "no editor within ${IDLE_DEADLINE} s (see $log.err)"

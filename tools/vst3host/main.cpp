@@ -6,9 +6,11 @@
 //                    [--block-size N] [--set ID=VALUE|default]... [--print ID]...
 //                    [--until ID=PLAIN]... [--until-midi-out N] [--wait-ms MS]
 //   vst3host state   <bundle> --out DIR [--set ID=VALUE|default]... [--print ID]...
-//   vst3host editor  <bundle> [--seconds S] [--hidden-seconds S] [--times N]
+//   vst3host editor  <bundle> [--before-seconds S] [--seconds S] [--hidden-seconds S]
+//                    [--times N]
 //
 // "editor" opens the editor in a window of its own (printing "editor-shown <round> <X window>"),
+// with --before-seconds only after holding the plug-in that long without one ("no-editor"),
 // keeps it open --seconds, then, with --hidden-seconds, hides the window (as a host hides a
 // plug-in's window; "editor-hidden <round>") for that long before it closes the editor. SIGUSR1
 // ends the period it is in at once: a script that measures the open editor moves it on when it
@@ -72,6 +74,7 @@ struct Options {
     int waitMs = 30000;
     double seconds = 1.0;
     double hiddenSeconds = 0.0;
+    double beforeSeconds = 0.0;
     int times = 1;
     double sampleRate = 48000.0;
     // Host edits: id and normalised value, or no value for the parameter's default (a host's
@@ -133,6 +136,8 @@ Options parse(int argc, char** argv) {
             o.seconds = toInt(value(), "--seconds", 0, 3600);
         } else if (arg == "--hidden-seconds") {
             o.hiddenSeconds = toInt(value(), "--hidden-seconds", 0, 3600);
+        } else if (arg == "--before-seconds") {
+            o.beforeSeconds = toInt(value(), "--before-seconds", 0, 3600);
         } else if (arg == "--times") {
             o.times = toInt(value(), "--times", 1, 100);
         } else if (arg == "--set") {
@@ -598,6 +603,10 @@ int commandEditor(const Options& o) {
     const auto description = describe(format, o.bundle);
     auto instance = instantiate(format, description, o);
     if (!instance->hasEditor()) throw Failure{"the plug-in has no editor"};
+    if (o.beforeSeconds > 0) {
+        line({"no-editor"});
+        hold(o.beforeSeconds);
+    }
     for (int round = 1; round <= o.times; ++round) {
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         if (!editor) throw Failure{"the plug-in made no editor"};
