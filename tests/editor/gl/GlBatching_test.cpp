@@ -18,6 +18,14 @@ using gltest::rgb;
 
 using GlBatching = GlFixture;
 
+// The pixels of the top-left width x height whose colours differ between the two pictures.
+int differingPixels(const CDIB& a, const CDIB& b, int width, int height) {
+    int different = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) different += rgb(a.getPixel(x, y)) != rgb(b.getPixel(x, y));
+    return different;
+}
+
 // A strip of two 10 x 16 key faces (white and black with a grey edge; opaque, with alpha bytes
 // of 0 inside the white key as some opaque pictures have), a label, a frame corner and a
 // snapped picture of two texels per point, as an editor draws them.
@@ -128,11 +136,7 @@ TEST_F(GlBatching, SmallBitmapsOfAFrameAreOneDrawCallAndThePictureIsUnchanged) {
     EXPECT_EQ(context_->atlasPageCount(), 1u);
 
     const CDIB& got = picture();
-    int different = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            different += rgb(got.getPixel(x, y)) != rgb(expected->getPixel(x, y));
-    EXPECT_EQ(different, 0);
+    EXPECT_EQ(differingPixels(got, *expected, kWidth, kHeight), 0);
     // The scene is there: keys (the white one opaque), labels, the stretched corner's edge
     // repeated, the snapped picture and the translucent rect over them.
     EXPECT_EQ(rgb(got.getPixel(6, 12)), 0xF0F0F0u);
@@ -317,11 +321,7 @@ TEST_F(GlBatching, GlyphsWaitingWhenTheFontsGoAreDrawnFirst) {
     context_->setDrawScale(2.0f);
     context_->setDrawScale(1.0f);
     const CDIB& got = picture();
-    int different = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            different += rgb(got.getPixel(x, y)) != rgb(expected->getPixel(x, y));
-    EXPECT_EQ(different, 0);
+    EXPECT_EQ(differingPixels(got, *expected, kWidth, kHeight), 0);
 }
 
 // More small bitmaps than the atlases hold: what waits is drawn, the atlases are emptied and
