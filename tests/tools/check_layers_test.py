@@ -1,14 +1,14 @@
 """The layer check on small trees: what it refuses and what it lets pass."""
 
-import importlib.util
 import os
+import runpy
 import sys
 import tempfile
+import types
 import unittest
 
-spec = importlib.util.spec_from_file_location("check_layers", sys.argv.pop(1))
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+# The script under test, by its path (the first argument), as a module of its functions.
+check_layers = types.SimpleNamespace(**runpy.run_path(sys.argv.pop(1)))
 
 FOLDERS = ["core", "device", "rack", "keyboard", "editor", "pages", "rack/pages",
            "keyboard/pages", "standalone"]
