@@ -361,10 +361,8 @@ void CGLContext::addGlyphQuads(unsigned int texture, const CColor& premultiplied
     for (std::size_t i = 0; i < corners; ++i) {
         batchXY_.push_back(glyphXYZ_[i * 3]);
         batchXY_.push_back(glyphXYZ_[i * 3 + 1]);
-        const std::uint8_t rgba[4] = {premultipliedColour.red, premultipliedColour.green,
-                                      premultipliedColour.blue, premultipliedColour.alpha};
-        batchRGBA_.insert(batchRGBA_.end(), rgba, rgba + 4);
     }
+    appendVertexColours(premultipliedColour, corners);
     batchST_.insert(batchST_.end(), glyphST_.begin(), glyphST_.end());
 }
 
@@ -566,10 +564,12 @@ void CGLContext::batchUntextured(unsigned int mode, const float* xy, int count,
     if (!xy || count <= 0) return;
     beginBatch(0, mode, lineWidth);
     batchXY_.insert(batchXY_.end(), xy, xy + std::size_t(count) * 2);
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
-        batchRGBA_.insert(batchRGBA_.end(), rgba, rgba + 4);
-    }
+    appendVertexColours(colour, std::size_t(count));
+}
+
+void CGLContext::appendVertexColours(const CColor& colour, std::size_t vertices) {
+    const std::uint8_t rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+    for (std::size_t i = 0; i < vertices; ++i) batchRGBA_.insert(batchRGBA_.end(), rgba, rgba + 4);
 }
 
 void CGLContext::flushQuads() {

@@ -148,6 +148,8 @@ private:
     // Adds the quads in glyphXYZ_ / glyphST_ (a baked string's) of the font texture in the
     // colour.
     void addGlyphQuads(unsigned int texture, const CColor& premultipliedColour);
+    // The colour (premultiplied) of the next vertices of the batch.
+    void appendVertexColours(const CColor& colour, std::size_t vertices);
 
     CFrame* frame_;
     const TrueTypeFont* defaultFont_;

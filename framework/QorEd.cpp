@@ -35,6 +35,14 @@ std::int16_t rectEdge(float value) {
     return static_cast<std::int16_t>(std::clamp(value, 1.0f, 32767.0f));
 }
 
+// The editor rectangle of a layout of width x height at the zoom.
+ERect editorRect(float zoom, float width, float height) {
+    ERect r{};
+    r.right = rectEdge(zoom * width);
+    r.bottom = rectEdge(zoom * height);
+    return r;
+}
+
 }  // namespace
 
 void PrefControlListener::valueChanged(CControl* control) {
@@ -254,10 +262,7 @@ void QorEd::applyWindowSize(float width, float height, float pagesBottom) {
     const float zoom = userZoom.load();
     sizeDirty.store(true);
     freeWidth.store(static_cast<std::int32_t>(zoom * width));
-    rect.left = 0;
-    rect.top = 0;
-    rect.right = rectEdge(zoom * width);
-    rect.bottom = rectEdge(zoom * height);
+    rect = editorRect(zoom, width, height);
 
     // The page that holds the whole layout, and the resize grip in its bottom right corner.
     const auto place = [this](std::int32_t tag, const CRect& r) {
@@ -302,10 +307,7 @@ void QorEd::expectLayoutSize() {
     const auto width = static_cast<float>(static_cast<std::int32_t>(designWidth));
     const float height =
         layoutHeightFromSettings() + (helpBarFromSettings() ? helpBarHeight : 0.0f);
-    rect.left = 0;
-    rect.top = 0;
-    rect.right = rectEdge(zoom * width);
-    rect.bottom = rectEdge(zoom * height);
+    rect = editorRect(zoom, width, height);
     currentRect = rect;
 }
 
