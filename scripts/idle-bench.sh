@@ -136,10 +136,12 @@ until xdotool getdisplaygeometry >/dev/null 2>&1; do
 done
 
 # ---- Measuring ------------------------------------------------------------------------------------
-# cpu_ticks <pid>: the process's user and system time so far (all its threads), in clock ticks.
+# cpu_ticks <pid>|<pid>/<thread id>: the process's user and system time so far (all its
+# threads), or one thread's, in clock ticks.
 cpu_ticks() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  local stat file=/proc/$1/stat
+  [[ $1 == */* ]] && file=/proc/${1%/*}/task/${1#*/}/stat
+  stat=$(cat "$file" 2>/dev/null) || return 1
   # The name in parentheses may hold spaces: the fields are counted after its closing one.
   stat=${stat##*) }
   # shellcheck disable=SC2086
@@ -147,8 +149,8 @@ cpu_ticks() {
   echo $((${12} + ${13}))
 }
 
-# measure <pid>...: the share of one core each process used over IDLE_SECONDS, one a line
-# ("-" for one that ended meanwhile).
+# measure <pid>|<pid>/<thread id>...: the share of one core each process (or thread) used over
+# IDLE_SECONDS, one a line ("-" for one that ended meanwhile).
 measure() {
   local pid before=() after=() i start end
   start=$(date +%s%N)
@@ -215,18 +217,33 @@ run_env() {
     HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" QORVANE_SYSTEM_SETTINGS_DIR="$dir/system")
 }
 
+# thread_named <pid> <name>: the id of the process's first thread of that name, if any.
+thread_named() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    if [[ $(cat "$task/comm" 2>/dev/null) == "$2" ]]; then
+      echo "${task##*/}"
+      return 0
+    fi
+  done
+}
+
 # measure_state <product> <host> <path asked> <state> <pid> <timer pid> <timers label>: one row.
 measure_state() {
   local product=$1 host=$2 asked=$3 state=$4 pid=$5 timers=$6 label=$7 took results
   if [[ -n $IDLE_WARMUP && $IDLE_WARMUP -gt 0 ]]; then sleep "$IDLE_WARMUP"; fi
   echo "   $product in $host, $asked, $state: measuring $IDLE_SECONDS s"
-  mapfile -t results < <(measure "$pid" "$timers")
+  # In the JUCE host, the host's own timer thread (JUCE's, which also wakes the message loop for
+  # the plug-in's run-loop timers) is shown apart: it is part of the host, not of the plug-in.
+  local juce_timer=
+  [[ $host == vst3host ]] && juce_timer=$(thread_named "$pid" "JUCE Timer")
+  mapfile -t results < <(measure "$pid" "$timers" ${juce_timer:+"$pid/$juce_timer"})
   took=$(drawing_path "$pid")
   # Without an editor nothing draws yet: the path is the one the editor will be asked for.
   [[ $state == "no editor" ]] && took=$asked
   [[ $took == "$asked" ]] || took="$asked (took $took)"
   row "$product" "$host" "$took" "$state" "${results[0]}" "$label ${results[1]}" \
-    "$(difference "${results[0]}" "${results[1]}")"
+    "$(difference "${results[0]}" "${results[1]}")" "${results[2]:--}"
 }
 
 difference() {
@@ -390,10 +407,11 @@ echo "Idle cost, % of one core over $IDLE_SECONDS s ($(nproc) cores; load averag
   "$(cut -d ' ' -f 1-3 /proc/loadavg)). Empty timer threads alone: 1 ms ${alone[0]}," \
   "10 ms ${alone[1]}, 1 ms + 10 ms ${alone[2]}."
 echo "The timers' cost of each row is measured beside it, over the same time; the difference" \
-  "is the program's cost beyond them (goal: within 1)."
+  "is the program's cost beyond them (goal: within 1). In the JUCE host, the last column is" \
+  "the part of the row's % spent in the host's own timer thread."
 echo
 {
-  printf 'product\thost\tpath\twindow\t%% core\ttimers\tdifference\n'
+  printf 'product\thost\tpath\twindow\t%% core\ttimers\tdifference\thost timer thread\n'
   for r in "${ROWS[@]}"; do printf '%s\n' "$r"; done
 } | awk -F '\t' '
   { for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) }
