@@ -35,14 +35,15 @@ stage "building both products' bundles and the real-host checks (no sanitisers)"
 configure "$BUILD/hosts" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_HOST_TESTS=ON -DQV_WERROR=ON
 cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3host hosts_tests
 
-# The Windows targets (mingw-w64): the 64-bit one with its tests, which run under Wine; the
+# The Windows targets (mingw-w64): the 64-bit one with its tests, which run under Wine, and the
+# JUCE test host, whose checks the Linux program built above runs under Wine on the DLLs; the
 # 32-bit one builds what its deliverables need. Their dependencies are built from Debian's sources
 # the first time a build folder is configured.
 stage "building the Windows targets (mingw-w64)"
 # -O2 (g++ 12 warns falsely about array bounds at -O3 in test code); the package script's
 # release builds are -O3.
 configure "$BUILD/win64" --toolchain "$ROOT/cmake/toolchains/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_HOST_TESTS=ON
 cmake --build "$BUILD/win64" -j "$JOBS"
 configure "$BUILD/win32" --toolchain "$ROOT/cmake/toolchains/mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF
@@ -55,7 +56,7 @@ stage "checking that only tools/vst3host includes from JUCE"
 juce_leaks=$(cd "$ROOT" && git ls-files -z -- ':!tools/vst3host/' ':!scripts/test.sh' |
   xargs -0 grep -IlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](juce_[a-z_]+/|JuceHeader\.h|pluginterfaces/|public\.sdk/|base/source/|base/thread/|vstgui/)' \
   2>/dev/null || true)
-for dir in "$BUILD/test" "$BUILD/tsan" "$BUILD/fuzz" "$BUILD/hosts"; do
+for dir in "$BUILD/test" "$BUILD/tsan" "$BUILD/fuzz" "$BUILD/hosts" "$BUILD/win64"; do
   [[ -f "$dir/compile_commands.json" ]] || continue
   juce_leaks+=$(grep -E '"command":.*(/usr/share/juce|VST3_SDK)' "$dir/compile_commands.json" |
     grep -v -- '-o tools/vst3host/CMakeFiles/vst3host\.dir/' | sed 's/^/\n/' || true)

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Builds the libraries a Windows target needs from Debian's own sources, once per build folder:
-#   scripts/windows-deps.sh <toolchain file> <folder>
-# unpacks cJSON, RtMidi and libpng with `apt-get source` (GoogleTest from the sources Debian's
-# googletest package installs) into <folder>/src, builds each as a static library for the
-# toolchain's target and installs it into <folder>/prefix. <folder>/versions.txt lists what was
-# built. A dependency that is missing or fails to build stops the script with its name; what was
-# built already is kept.
+#   scripts/windows-deps.sh <toolchain file> <folder> [--juce]
+# unpacks cJSON, RtMidi and libpng (with --juce also libjpeg, for the JUCE test host) with
+# `apt-get source` (GoogleTest from the sources Debian's googletest package installs) into
+# <folder>/src, builds each as a static library for the toolchain's target and installs it into
+# <folder>/prefix. <folder>/versions.txt lists what was built. A dependency that is missing or
+# fails to build stops the script with its name; what was built already is kept.
 set -euo pipefail
 
 toolchain=$(realpath "$1")
 folder=$(mkdir -p "$2" && cd "$2" && pwd)
+juce=0
+case "${3:-}" in
+  "") ;;
+  --juce) juce=1 ;;
+  *)
+    echo "windows-deps: unknown option $3" >&2
+    exit 2
+    ;;
+esac
 src=$folder/src
 prefix=$folder/prefix
 mkdir -p "$src" "$prefix"
@@ -83,6 +92,16 @@ libpng=$(source_folder libpng1.6)
 build libpng "$(debian_version libpng1.6)" "$libpng" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF \
   -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
+
+# JUCE's image code as Debian ships it uses the system's libjpeg; only the JUCE test host needs
+# it. Without the SIMD code: that needs nasm, and the host decodes no pictures that matter.
+if ((juce)); then
+  libjpeg=$(source_folder libjpeg-turbo)
+  build libjpeg "$(debian_version libjpeg-turbo)" "$libjpeg" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+  # JUCE asks for the library's internal declarations too, which Debian's package installs.
+  cp "$libjpeg/jpegint.h" "$prefix/include/" || fail "libjpeg's jpegint.h is missing"
+fi
 
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || fail "GoogleTest's sources are missing (install googletest)"
 build googletest "$(dpkg-query -W -f='${Version}' googletest)" /usr/src/googletest \

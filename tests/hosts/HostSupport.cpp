@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 fs::path bundlePath(std::string_view product) {
-    return fs::path(QV_HOST_PRODUCTS_DIR) / (std::string(product) + ".vst3");
+    const char* env = std::getenv("QV_HOST_PRODUCTS_DIR");
+    const fs::path dir = env && *env ? fs::path(env) : fs::path(QV_HOST_PRODUCTS_DIR);
+    return dir / (std::string(product) + ".vst3");
 }
 
 fs::path logDir() {

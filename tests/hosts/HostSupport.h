@@ -17,7 +17,8 @@
 
 namespace hosts {
 
-// The built <product>.vst3 folder of a product ("Tobrace", "Parlune"; the build tells where).
+// The built <product>.vst3 folder of a product ("Tobrace", "Parlune"): in the products folder
+// $QV_HOST_PRODUCTS_DIR names (another build's, such as the Windows one), else in this build's.
 std::filesystem::path bundlePath(std::string_view product = "Tobrace");
 // Where transcripts, session and state files are kept: $QV_HOST_LOG_DIR when set, else a folder
 // in the build tree. Created on first use.

@@ -42,6 +42,46 @@ constexpr std::int32_t partParam(std::int32_t part1Id, std::int32_t part) {
 
 using hosts::parameterName;
 
+// The host program the checks drive: this build's tools/vst3host, or another build of it that
+// the environment names: QV_VST3HOST the program and QV_HOST_PRODUCTS_DIR that build's products.
+// A Windows build (the program's name ends in ".exe") runs under Wine: it is given paths on
+// Wine's drive Z: (the root), and the DLL inside the bundle, which JUCE on Windows loads by the
+// path it is given.
+struct HostProgram {
+    std::vector<std::string> command;  // "wine" for a Windows program, then the program
+    bool windows = false;
+
+    static const HostProgram& get() {
+        static const HostProgram program = [] {
+            HostProgram p;
+            const char* env = std::getenv("QV_VST3HOST");
+#ifdef QV_VST3HOST_PATH
+            const std::string exe = env && *env ? env : QV_VST3HOST_PATH;
+#else
+            const std::string exe = env && *env ? env : "vst3host";
+#endif
+            p.windows = exe.size() > 4 && exe.compare(exe.size() - 4, 4, ".exe") == 0;
+            if (p.windows) p.command.push_back("wine");
+            p.command.push_back(exe);
+            return p;
+        }();
+        return program;
+    }
+
+    std::string path(const fs::path& file) const {
+        return windows ? "Z:" + file.string() : file.string();
+    }
+    // The plug-in's binary in a bundle, for this host's system.
+    fs::path binary(const fs::path& bundle, const std::string& product) const {
+        return windows ? bundle / "Contents" / "x86_64-win" / (product + ".vst3")
+                       : bundle / "Contents" / "x86_64-linux" / (product + ".so");
+    }
+    // What the host is given to load.
+    std::string loadPath(const fs::path& installed, const std::string& product) const {
+        return windows ? path(binary(installed, product)) : installed.string();
+    }
+};
+
 // One run of the tool in a fresh home; its records are its output lines split at tabs.
 struct HostRun {
     hosts::ChildResult result;
@@ -71,16 +111,46 @@ class JuceHostOn {
 protected:
     void startHome(const std::string& product) {
         const fs::path bundle = hosts::bundlePath(product);
-        ASSERT_TRUE(fs::exists(bundle / "Contents" / "x86_64-linux" / (product + ".so")))
+        ASSERT_TRUE(fs::exists(host().binary(bundle, product)))
             << "no bundle at " << bundle << " (build the target " << product << "_vst3)";
+        product_ = product;
         home_ = std::make_unique<hosts::HostHome>(bundle);
+        if (host().windows) {
+            // The plug-in's settings go to a registry key of this home's own, in Wine's prefix.
+            settingsKey_ = "SOFTWARE\\QorvaneHostChecks\\" + home_->root().filename().string();
+            home_->setEnv("QORVANE_SETTINGS_KEY", settingsKey_);
+        }
+    }
+
+    static const HostProgram& host() { return HostProgram::get(); }
+
+    // A file or folder as the host names it.
+    static std::string hostPath(const fs::path& file) { return host().path(file); }
+
+    // Writes a value into the user settings the plug-in in the host reads: the home's settings
+    // files, or for the Windows host the home's registry key (written with Wine's reg tool).
+    void writeUserSetting(const char* keyPath, const char* valueName, const std::string& text) {
+        if (!host().windows) {
+            platform::SettingsStore store((home_->configHome() / "qorvane-settings").string(),
+                                          home_->systemSettings().string());
+            ASSERT_TRUE(store.writeString(keyPath, valueName, text));
+            return;
+        }
+        const std::vector<std::string> argv = {
+            "wine", "reg",     "add", "HKCU\\" + settingsKey_ + "\\" + keyPath,
+            "/v",   valueName, "/t",  "REG_SZ",
+            "/d",   text,      "/f"};
+        const hosts::ChildResult written =
+            hosts::runChild(*home_, argv, hosts::currentTestName() + ".reg");
+        ASSERT_TRUE(written.succeeded()) << written.describe() << "\n" << written.err;
     }
 
     // vst3host <command> <the bundle in ~/.vst3> <options>
     // The transcript is named after the test, plus the suffix.
     HostRun run(const std::vector<std::string>& commandAndOptions, const std::string& suffix = "") {
-        std::vector<std::string> argv = {QV_VST3HOST_PATH, commandAndOptions.at(0),
-                                         home_->installedBundle().string()};
+        std::vector<std::string> argv = host().command;
+        argv.insert(argv.end(),
+                    {commandAndOptions.at(0), host().loadPath(home_->installedBundle(), product_)});
         argv.insert(argv.end(), commandAndOptions.begin() + 1, commandAndOptions.end());
         HostRun run;
         run.result = hosts::runChild(*home_, argv, hosts::currentTestName() + suffix);
@@ -99,6 +169,8 @@ protected:
     }
 
     std::unique_ptr<hosts::HostHome> home_;
+    std::string product_;
+    std::string settingsKey_;
 };
 
 // The rack's bundle.
@@ -215,8 +287,8 @@ TEST_P(JuceHostProduct, ListsTheClassEveryParameterAndTheUnitsAsThePlugDescribes
                                  plug.getUnitName(u - 1),
                                  std::to_string(perGroup[static_cast<std::size_t>(u)])});
     }
-    expectedUnits.push_back({"unit", std::to_string(groups + 1), std::to_string(groups + 1), "0",
-                             "MIDI", "2080"});
+    expectedUnits.push_back(
+        {"unit", std::to_string(groups + 1), std::to_string(groups + 1), "0", "MIDI", "2080"});
     EXPECT_EQ(info.all("unit"), expectedUnits);
 }
 
@@ -246,7 +318,7 @@ TEST_F(JuceHost, TheToolRefusesBadInputWithAReason) {
         std::vector<std::string> args = c.args;
         if (!c.midi.empty()) {
             const fs::path file = dir / ("bad" + std::to_string(n++) + ".mid");
-            args.insert(args.end(), {"--midi", writeBytes(file, c.midi)});
+            args.insert(args.end(), {"--midi", hostPath(writeBytes(file, c.midi))});
         }
         const HostRun refused = run(args, "." + std::to_string(&c - cases));
         EXPECT_TRUE(refused.result.started);
@@ -258,9 +330,9 @@ TEST_F(JuceHost, TheToolRefusesBadInputWithAReason) {
 
 TEST_P(JuceHostProduct, OutputIsSilentAtBothSampleSizesWithMidiIn) {
     // Notes, a controller and pitch bend at the MIDI input: the plug makes no sound of its own.
-    const std::vector<std::uint8_t> midi = {0x90, 60, 100, 0xB0, 7, 90, 0xE0, 0, 0x50,
-                                            0x90, 64, 80,  0x80, 60, 0, 0x80, 64, 0};
-    const std::string file = writeBytes(home_->root() / "notes.mid", midi);
+    const std::vector<std::uint8_t> midi = {0x90, 60, 100, 0xB0, 7,  90, 0xE0, 0,  0x50,
+                                            0x90, 64, 80,  0x80, 60, 0,  0x80, 64, 0};
+    const std::string file = hostPath(writeBytes(home_->root() / "notes.mid", midi));
     const HostRun process =
         run({"process", "--precision", "both", "--blocks", "16", "--midi", file});
     expectClean(process);
@@ -318,7 +390,7 @@ TEST_F(JuceHost, APerformanceDumpAtMidiInChangesTheParametersItCarries) {
     hosts::keepFile(file, hosts::currentTestName() + ".syx");
 
     // The dump is parsed away from the process call; the host waits until the values arrive.
-    std::vector<std::string> args = {"process", "--precision", "32", "--midi", file};
+    std::vector<std::string> args = {"process", "--precision", "32", "--midi", hostPath(file)};
     for (const std::int32_t id : changed) {
         args.insert(args.end(),
                     {"--print", std::to_string(id), "--until",
@@ -367,10 +439,8 @@ TEST_F(JuceHost, AControllerLearntInTheMidiMapMovesItsParameter) {
     MIDIMap::Table table;
     table.fill(-1);
     table[20] = id;
-    platform::SettingsStore store((home_->configHome() / "qorvane-settings").string(),
-                                  home_->systemSettings().string());
-    ASSERT_TRUE(store.writeString(QorGlobalPreferences::kTobraceKeyPath, MIDIMap::kValueName,
-                                  MIDIMap::formatTable(table)));
+    ASSERT_NO_FATAL_FAILURE(writeUserSetting(QorGlobalPreferences::kTobraceKeyPath,
+                                             MIDIMap::kValueName, MIDIMap::formatTable(table)));
 
     tobrace::DummyPlug model;
     const float before = model.getParameterPlain(id);
@@ -379,7 +449,7 @@ TEST_F(JuceHost, AControllerLearntInTheMidiMapMovesItsParameter) {
     ASSERT_NE(expected, before);
 
     const std::vector<std::uint8_t> controller = {0xB0, 20, 30};
-    const std::string file = writeBytes(home_->root() / "controller.mid", controller);
+    const std::string file = hostPath(writeBytes(home_->root() / "controller.mid", controller));
     const HostRun process =
         run({"process", "--precision", "32", "--midi", file, "--print", std::to_string(id),
              "--until", std::to_string(id) + "=" + std::to_string(expected)});
@@ -396,7 +466,7 @@ TEST_P(JuceHostProduct, StateLoadedIntoAFreshInstanceSavesAsTheSameDocument) {
     const std::unique_ptr<PlugBase> made = GetParam().makeModel();
     PlugBase& model = *made;
     const fs::path out = home_->root() / "state";
-    std::vector<std::string> args = {"state", "--out", out.string()};
+    std::vector<std::string> args = {"state", "--out", hostPath(out)};
     for (const auto& e : edits) {
         const float host =
             model.convertIntegerRange(e.id, model.plainToNormalized(e.id, float(e.plain)), true);

@@ -9,12 +9,12 @@
 //   vst3host editor  <bundle> [--before-seconds S] [--seconds S] [--hidden-seconds S]
 //                    [--times N]
 //
-// "editor" opens the editor in a window of its own (printing "editor-shown <round> <X window>"),
-// with --before-seconds only after holding the plug-in that long without one ("no-editor"),
-// keeps it open --seconds, then, with --hidden-seconds, hides the window (as a host hides a
-// plug-in's window; "editor-hidden <round>") for that long before it closes the editor. SIGUSR1
-// ends the period it is in at once: a script that measures the open editor moves it on when it
-// is done. While it waits, the host sleeps in its message loop as a host's own loop does.
+// "editor" opens the editor in a window of its own (printing "editor-shown <round> <window>", the X
+// window or HWND), with --before-seconds only after holding the plug-in that long without one
+// ("no-editor"), keeps it open --seconds, then, with --hidden-seconds, hides the window (as a host
+// hides a plug-in's window; "editor-hidden <round>") for that long before it closes the editor.
+// SIGUSR1 ends the period it is in at once: a script that measures the open editor moves it on when
+// it is done. While it waits, the host sleeps in its message loop as a host's own loop does.
 //
 // "info" prints the class, the buses, the parameter list and the plug-in's units
 // ("unit <index> <id> <parent id> <name> <parameters in it>").
@@ -32,8 +32,10 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstunits.h>
 #include <public.sdk/source/common/memorystream.h>
+#if JUCE_LINUX
 // After JUCE: Xlib's macros (None, Bool, Status) would clash with JUCE's names.
 #include <X11/Xlib.h>
+#endif
 // clang-format on
 
 #include <csignal>
@@ -44,8 +46,8 @@
 #include <string>
 #include <vector>
 
-// JUCE's own step of its message loop (juce_linux_Messaging.cpp): dispatches what is pending, or
-// sleeps until something comes.
+// JUCE's own step of its message loop (juce_linux_Messaging.cpp, juce_win32_Messaging.cpp):
+// dispatches what is pending, or sleeps until something comes.
 namespace juce {
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }
@@ -253,7 +255,7 @@ void pump(int milliseconds) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
-// Set by SIGUSR1: the editor's current period ends.
+// Set by SIGUSR1 (Linux): the editor's current period ends.
 volatile std::sig_atomic_t periodEnds = 0;
 
 // Runs the message loop for the time given or until SIGUSR1. Unlike pump(), which polls the
@@ -635,6 +637,7 @@ int commandEditor(const Options& o) {
     return 0;
 }
 
+#if JUCE_LINUX
 // JUCE installs its X error handlers only inside a JUCE application; without them Xlib's default
 // handler ends the process on the first error, and JUCE's own windows raise some on a server
 // without a window manager (properties of atoms nobody interned). Errors are reported and passed.
@@ -645,6 +648,16 @@ int reportXError(Display* display, XErrorEvent* event) {
                  event->request_code, event->minor_code);
     return 0;
 }
+
+// What the Linux host sets up before JUCE starts: the X error handler above, and SIGUSR1 to end
+// the editor's period (Windows has no such signal; there the periods run their time).
+void prepareSystem() {
+    XSetErrorHandler(reportXError);
+    std::signal(SIGUSR1, [](int) { periodEnds = 1; });
+}
+#else
+void prepareSystem() {}
+#endif
 
 }  // namespace
 
@@ -658,8 +671,7 @@ int main(int argc, char** argv) {
                      e.what.c_str());
         return 2;
     }
-    XSetErrorHandler(reportXError);
-    std::signal(SIGUSR1, [](int) { periodEnds = 1; });
+    prepareSystem();
     juce::ScopedJuceInitialiser_GUI gui;
     try {
         if (options.command == "info") return commandInfo(options);
