@@ -134,8 +134,13 @@ TEST(FrameDragX11, DragFromOneFrameToAnotherDeliversTheSourcesItem) {
                            return source->entered.load();
                        }),
                        "the source view never saw the pointer");
+        // A drag the frame refuses at once (its pointer grab failed) is over before a look at
+        // `dragging` could see it: its end counts as a start, and the result says what it was.
         ok = ok && step(xdotool({"mousedown", "1"}), "xdotool mousedown failed") &&
-             step(eventually([&] { return source->dragging.load(); }), "no drag started");
+             step(eventually([&] { return source->dragging.load() || source->finished.load(); }),
+                  "no drag started");
+        ok = ok && step(!source->finished.load() || source->results.at(0) != kDragRefused,
+                        "the first drag was refused at once (the pointer could not be grabbed)");
         ok = ok && step(eventually([&] {
                             xdotool({"mousemove", "600", "200"});
                             xdotool({"mousemove", "605", "205"});
