@@ -101,6 +101,7 @@ public:
     std::unique_ptr<Window> createWindow(const WindowOptions& options) override;
     WaitHandle fd() const override { return wake_.handle(); }
     void dispatch() override;
+    bool hasQueuedEvents() const override { return !queue_.empty(); }
     void waitAndDispatch(int timeoutMs) override;
     void flush() override { ++flushes; }
     WindowRect monitorAt(int x, int y) const override;
@@ -113,6 +114,11 @@ public:
     // Queues an event for the window with this id; dispatch() delivers it (dropped if the
     // window is gone by then).
     void post(unsigned long window, const WindowEvent& event);
+    // Queues an event without making the descriptor readable, as Xlib keeps the events it read
+    // while it waited for a reply.
+    void postUnsignalled(unsigned long window, const WindowEvent& event) {
+        queue_.emplace_back(window, event);
+    }
     // Delivers an event to the window at once; false when there is no such window.
     bool deliver(unsigned long window, const WindowEvent& event);
     std::size_t queued() const { return queue_.size(); }

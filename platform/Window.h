@@ -160,6 +160,9 @@ public:
     // descriptor it had (which stays readable) and modal loops end.
     virtual WaitHandle fd() const = 0;
     virtual void dispatch() = 0;
+    // True when events already read off the descriptor wait for dispatch(): a watcher that made
+    // requests after its dispatch() looks here before it waits on the descriptor again.
+    virtual bool hasQueuedEvents() const = 0;
     // Waits up to timeoutMs for an event (the modal loops), then delivers what came. Returns at
     // once when the connection is lost.
     virtual void waitAndDispatch(int timeoutMs) = 0;

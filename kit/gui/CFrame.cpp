@@ -126,6 +126,13 @@ void CFrame::setRunLoop(platform::RunLoop* loop) {
                     return;
                 }
                 idle();
+                // The idle's requests may have read events off the descriptor (Xlib does while
+                // it waits for a reply): the watch would not see those until more came, so a
+                // click without a move after it would wait. A few rounds at most: what is still
+                // queued then goes with the next idle.
+                for (int round = 0; round < 4 && connection_ && connection_->hasQueuedEvents();
+                     ++round)
+                    idle();
             }))
             watchedFd_ = -1;
     }

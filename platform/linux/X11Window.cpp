@@ -381,6 +381,11 @@ void X11Connection::dispatch() {
     }
 }
 
+bool X11Connection::hasQueuedEvents() const {
+    // What Xlib holds already; no request, no reading.
+    return !broken_ && XEventsQueued(display_, QueuedAlready) > 0;
+}
+
 void X11Connection::waitAndDispatch(int timeoutMs) {
     if (broken_) return;
     if (XPending(display_) == 0) {

@@ -50,6 +50,7 @@ public:
     std::unique_ptr<Window> createWindow(const WindowOptions& options) override;
     WaitHandle fd() const override;
     void dispatch() override;
+    bool hasQueuedEvents() const override;
     void waitAndDispatch(int timeoutMs) override;
     void flush() override;
     WindowRect monitorAt(int x, int y) const override;

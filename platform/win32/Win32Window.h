@@ -39,6 +39,8 @@ public:
     // The thread's message queue delivers the events: there is no handle to watch.
     WaitHandle fd() const override { return kNoWaitHandle; }
     void dispatch() override;
+    // The thread's message queue is the loop's own: nothing waits behind its back.
+    bool hasQueuedEvents() const override { return false; }
     void waitAndDispatch(int timeoutMs) override;
     void flush() override { GdiFlush(); }
     WindowRect monitorAt(int x, int y) const override;

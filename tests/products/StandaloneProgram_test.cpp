@@ -66,6 +66,7 @@ public:
     }
     platform::WaitHandle fd() const override { return inner_->fd(); }
     void dispatch() override { inner_->dispatch(); }
+    bool hasQueuedEvents() const override { return inner_->hasQueuedEvents(); }
     void waitAndDispatch(int timeoutMs) override { inner_->waitAndDispatch(timeoutMs); }
     void flush() override { inner_->flush(); }
     platform::WindowRect monitorAt(int x, int y) const override { return inner_->monitorAt(x, y); }

@@ -5,6 +5,7 @@
 #include "kit/gui/CControl.h"
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
+#include "platform/RunLoop.h"
 #include "platform/ScriptedWindow.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,66 @@ TEST(ViewTreeDrawing, FrameIdleShowsWhatWasExposedDuringItOnceWithItsNewPicture)
             }
             EXPECT_EQ(record.pixel(20, 20), expected);
         }
+    }
+    platform::setConnectionFactory({});
+}
+
+// A view that, the first time it draws, has the window system's library keep a press it read
+// meanwhile (as Xlib does with events that arrive while it waits for a reply), and counts the
+// presses it gets.
+class PressAfterDrawing : public CView {
+public:
+    using CView::CView;
+    void draw(CDrawContext* context) override {
+        context->setFillColor(CColor{0, 128, 0, 255});
+        context->fillRect(getViewSize());
+        setDirty(false);
+        if (connection && !pressQueued) {
+            pressQueued = true;
+            platform::WindowEvent press;
+            press.type = platform::WindowEventType::ButtonDown;
+            press.x = 20;
+            press.y = 20;
+            press.buttons = platform::kWindowLeftButton;
+            connection->postUnsignalled(getFrame()->getSystemWindow(), press);
+        }
+    }
+    CMouseEventResult onMouseDown(CPoint&, const std::int32_t&) override {
+        ++presses;
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    platform::ScriptedConnection* connection = nullptr;
+    bool pressQueued = false;
+    int presses = 0;
+};
+
+// The loop watches the connection's descriptor, which does not show events the library already
+// read: a press read while the frame's idle drew reaches its view in the same round of the loop,
+// not only when something else arrives.
+TEST(ViewTreeDrawing, APressReadWhileTheIdleDrewIsDeliveredInTheSameRound) {
+    platform::ScriptedConnection* connection = nullptr;
+    platform::setConnectionFactory([&]() -> std::unique_ptr<platform::WindowConnection> {
+        auto c = std::make_unique<platform::ScriptedConnection>();
+        connection = c.get();
+        return c;
+    });
+    {
+        platform::EventLoop loop;
+        platform::WindowParent parent{0, &loop};
+        CFrame frame(CRect(0, 0, 100, 60), &parent, nullptr);
+        ASSERT_TRUE(frame.isOpen());
+        auto* view = new PressAfterDrawing(CRect(0, 0, 100, 60));
+        view->connection = connection;
+        frame.addView(view);
+        platform::WindowEvent expose;
+        expose.type = platform::WindowEventType::Expose;
+        expose.rect = {0, 0, 100, 60};
+        connection->post(frame.getSystemWindow(), expose);
+
+        loop.runOnce(0);
+        ASSERT_TRUE(view->pressQueued) << "the exposure did not make the frame draw";
+        EXPECT_EQ(view->presses, 1);
+        EXPECT_FALSE(connection->hasQueuedEvents());
     }
     platform::setConnectionFactory({});
 }
