@@ -220,15 +220,27 @@ public:
     CColor colour{255, 0, 0, 255};
 };
 
+// While it lives, frames open their windows on a scripted connection (the last one made is
+// `connection`).
+struct ScriptedDisplay {
+    ScriptedDisplay() {
+        platform::setConnectionFactory([this]() -> std::unique_ptr<platform::WindowConnection> {
+            auto c = std::make_unique<platform::ScriptedConnection>();
+            connection = c.get();
+            return c;
+        });
+    }
+    ~ScriptedDisplay() { platform::setConnectionFactory({}); }
+    ScriptedDisplay(const ScriptedDisplay&) = delete;
+    ScriptedDisplay& operator=(const ScriptedDisplay&) = delete;
+    platform::ScriptedConnection* connection = nullptr;
+};
+
 // What the window system exposes while the frame's idle reads its events is shown once, at the
 // end of that idle, from the picture the idle has just drawn; never lost when nothing is drawn.
 TEST(ViewTreeDrawing, FrameIdleShowsWhatWasExposedDuringItOnceWithItsNewPicture) {
-    platform::ScriptedConnection* connection = nullptr;
-    platform::setConnectionFactory([&]() -> std::unique_ptr<platform::WindowConnection> {
-        auto c = std::make_unique<platform::ScriptedConnection>();
-        connection = c.get();
-        return c;
-    });
+    ScriptedDisplay display;
+    platform::ScriptedConnection*& connection = display.connection;
     {
         platform::WindowParent parent;
         CFrame frame(CRect(0, 0, 100, 60), &parent, nullptr);
@@ -279,7 +291,6 @@ TEST(ViewTreeDrawing, FrameIdleShowsWhatWasExposedDuringItOnceWithItsNewPicture)
             EXPECT_EQ(record.pixel(20, 20), expected);
         }
     }
-    platform::setConnectionFactory({});
 }
 
 // A view that, the first time it draws, has the window system's library keep a press it read
@@ -315,12 +326,8 @@ public:
 // read: a press read while the frame's idle drew reaches its view in the same round of the loop,
 // not only when something else arrives.
 TEST(ViewTreeDrawing, APressReadWhileTheIdleDrewIsDeliveredInTheSameRound) {
-    platform::ScriptedConnection* connection = nullptr;
-    platform::setConnectionFactory([&]() -> std::unique_ptr<platform::WindowConnection> {
-        auto c = std::make_unique<platform::ScriptedConnection>();
-        connection = c.get();
-        return c;
-    });
+    ScriptedDisplay display;
+    platform::ScriptedConnection*& connection = display.connection;
     {
         platform::EventLoop loop;
         platform::WindowParent parent{0, &loop};
@@ -339,7 +346,6 @@ TEST(ViewTreeDrawing, APressReadWhileTheIdleDrewIsDeliveredInTheSameRound) {
         EXPECT_EQ(view->presses, 1);
         EXPECT_FALSE(connection->hasQueuedEvents());
     }
-    platform::setConnectionFactory({});
 }
 
 }  // namespace
