@@ -6,6 +6,7 @@
 #include "core/ValueCurve.h"
 #include "device/DeviceEditor.h"
 #include "keyboard/ParlunePlug.h"
+#include "keyboard/ParluneSysex.h"
 
 namespace parlune {
 
@@ -67,18 +68,24 @@ void Plug::receiveSysexIntoBank(const std::uint8_t* bytes, std::size_t size, Ban
 
 namespace {
 
-// Parameter messages of the pump carry no object kind of their own (the builder gives each group
-// its target bytes; insert-effect parameters it declines, so they are not sent live).
+// Parameter messages of the pump carry no object kind of their own: the builder gives each group
+// its target bytes. The insert effects are the exception: the device takes their fields only as
+// insert-effect messages to its edit buffer, the messages an effect preset holds (the rack sends
+// its performance's insert effect the same way).
 constexpr int kNoKind = -1;
-// The drum kit bank, where programs 0 and 1 are the song and the rhythm edit kit.
-constexpr int kEditKitBank = 10;
-// kDrumKitDumpUseBankProg: 0 the song edit kit, 1 the rhythm edit kit, 2 a stored kit.
-constexpr std::int32_t kStoredKit = 2;
+constexpr int kInsertFXKind = 2;
 // The command that empties a stored sound slot.
 constexpr std::int32_t kEmptySlotCommand = 1;
 
 bool isSoundTarget(std::int32_t id) {
     return id >= kSoundPitchTable && id <= kSFXInsertFXParam32;
+}
+
+// The kit's and the sound's insert-effect fields; the sound's program FX bus is a field of the
+// sound record.
+bool isInsertFXField(std::int32_t id) {
+    return (id >= kKFXModSource && id <= kKFXInsertFXParam32) ||
+           (id >= kSFXModSource && id <= kSFXInsertFXParam32 && id != kSFXProgFXBus);
 }
 
 }  // namespace
@@ -89,8 +96,9 @@ std::int32_t Plug::storedInt(std::int32_t id) const {
 
 Plug::ObjectAddress Plug::drumKitTarget() const {
     const std::int32_t target = storedInt(kDrumKitDumpUseBankProg);
-    if (target == kStoredKit) return {storedInt(kDrumKitDumpBank), storedInt(kDrumKitDumpProg)};
-    return {kEditKitBank, target == 1 ? 1 : 0};
+    if (target == kStoredKitTarget)
+        return {storedInt(kDrumKitDumpBank), storedInt(kDrumKitDumpProg)};
+    return {kEditKitBank, target == kRhythmEditKitTarget ? 1 : 0};
 }
 
 Plug::ObjectAddress Plug::soundTarget() const {
@@ -98,9 +106,13 @@ Plug::ObjectAddress Plug::soundTarget() const {
 }
 
 int Plug::sendParameterMessage(std::int32_t id, ObjectAddress target, int flag) {
+    int kind = kNoKind;
+    if (isInsertFXField(id)) {
+        kind = kInsertFXKind;
+        target = {kEditBufferSlot, kEditBufferSlot};
+    }
     SysexBytes message;
-    if (!buildMessage(message, kSysexParameter, kNoKind, target.bank, target.program, id))
-        return -1;
+    if (!buildMessage(message, kSysexParameter, kind, target.bank, target.program, id)) return -1;
     return sendSysex(message, flag) ? 1 : 0;
 }
 
@@ -141,7 +153,7 @@ int Plug::runSenderSteps(SysexPass& pass) {
         if (takeWaveformChanged(layer)) sendParameter(kLayer1Waveform + layer, soundTarget(), 1);
     if (takeName(kSoundName)) sendParameter(kSoundName, soundTarget(), 1);
     // The edit kits' names are not the device's to take: only a stored kit's name goes out.
-    if (takeName(kDrumKitName) && storedInt(kDrumKitDumpUseBankProg) == kStoredKit)
+    if (takeName(kDrumKitName) && storedInt(kDrumKitDumpUseBankProg) == kStoredKitTarget)
         sendParameter(kDrumKitName, drumKitTarget(), 1);
     for (std::int32_t layer = 0; layer < kNumLayers; ++layer)
         if (takeName(kLayer1Name + layer)) sendParameter(kLayer1Name + layer, soundTarget(), 1);

@@ -82,6 +82,16 @@ protected:
         return parameterMessage(id, static_cast<int>(plug->getParameterPlain(kSoundDumpBank)),
                                 static_cast<int>(plug->getParameterPlain(kSoundDumpProg)));
     }
+    // The insert-effect message of id to the device's edit buffer; empty when none.
+    SysexBytes insertFXMessage(std::int32_t id) {
+        SysexBytes message;
+        plug->buildMessage(message, kSysexParameter, 2, 127, 127, id);
+        return message;
+    }
+    static bool isInsertFXField(std::int32_t id) {
+        return (id >= kKFXModSource && id <= kKFXInsertFXParam32) ||
+               (id >= kSFXModSource && id <= kSFXInsertFXParam32 && id != kSFXProgFXBus);
+    }
     SysexBytes requestMessage(int kind, int bank, int program) {
         SysexBytes message;
         EXPECT_TRUE(plug->buildMessage(message, kSysexRequest, kind, bank, program, 0));
@@ -123,16 +133,47 @@ TEST_F(ParluneSenderTest, TheLayerCountGoesAsTheWholeSoundDump) {
     EXPECT_EQ(written[1], soundMessage(kLayer1Vol)) << "then the scan";
 }
 
-// Insert-effect edits are not sent one by one: the builder declines them, their marks go and
-// nothing leaves.
-TEST_F(ParluneSenderTest, InsertEffectEditsLeaveNothing) {
+// Insert-effect edits of the kit and of the sound go to the insert effect of the device's edit
+// buffer, whatever kit or sound the dumps address: the algorithms first (in the device's code),
+// then the fields in turn. The sound's program FX bus stays a field of the sound.
+TEST_F(ParluneSenderTest, InsertEffectEditsGoToTheEditBuffersInsertEffect) {
+    setQuietly(kDrumKitDumpUseBankProg, 1);
+    setQuietly(kSoundDumpBank, 4);
+    setQuietly(kSoundDumpProg, 17);
+    setQuietly(kKFXInsertFXAlgo, 1);   // Hall Reverb
+    setQuietly(kSFXInsertFXAlgo, 39);  // EQ~Chorus~DDL
+    takeDirty(*plug);
+    const std::vector<std::int32_t> fields = {kKFXModSource, kKFXInsertFXParam1 + 3,
+                                              kKFXInsertFXParam32, kSFXReverbAmt,
+                                              kSFXInsertFXParam1 + 5};
+    for (const std::int32_t id : fields) plug->markParamDirty(id);
+    plug->markParamDirty(kSFXInsertFXAlgo);
+    plug->markParamDirty(kKFXInsertFXAlgo);
+    plug->markParamDirty(kSFXProgFXBus);
+
+    std::vector<SysexBytes> expected = {insertFXMessage(kKFXInsertFXAlgo),
+                                        insertFXMessage(kSFXInsertFXAlgo)};
+    // The scan goes on after the sound's algorithm and wraps to the kit's fields.
+    expected.push_back(insertFXMessage(kSFXInsertFXParam1 + 5));
     for (const std::int32_t id :
-         std::initializer_list<std::int32_t>{kKFXInsertFXAlgo, kSFXInsertFXAlgo, kKFXInsertFXParam1,
-                                             kSFXInsertFXParam1 + 5, kSFXReverbAmt})
-        plug->markParamDirty(id);
-    plug->sysexSender().setThrottleMs(100);
-    EXPECT_EQ(plug->pumpSysexOutput(), 0);
-    EXPECT_EQ(port.count(), 0u);
+         {std::int32_t{kKFXModSource}, kKFXInsertFXParam1 + 3, std::int32_t{kKFXInsertFXParam32}})
+        expected.push_back(insertFXMessage(id));
+    expected.push_back(soundMessage(kSFXProgFXBus));
+    expected.push_back(insertFXMessage(kSFXReverbAmt));
+    for (const SysexBytes& message : expected) ASSERT_FALSE(message.empty());
+    // The algorithm goes as the device's code (Hall Reverb: 1, 2) at the algorithm's address 830
+    // of object 2, program and bank 7F 7F.
+    EXPECT_EQ(SysexBytes(expected[0].begin() + 6, expected[0].begin() + 12),
+              (SysexBytes{2, 0x7F, 0x7F, 0, 0, 0}));
+    EXPECT_EQ(unpackWord(expected[0].data() + 12), 830u);
+    EXPECT_EQ(unpackWord(expected[0].data() + 17), 4u);
+    EXPECT_EQ(unpackWord(expected[0].data() + 22), 0x00010002u);
+    // The program FX bus goes to the sound selected for dumps.
+    EXPECT_EQ(SysexBytes(expected[6].begin() + 6, expected[6].begin() + 12),
+              (SysexBytes{1, 17, 4, 1, 0, 0}));
+
+    EXPECT_EQ(plug->pumpSysexOutput(), 2);
+    EXPECT_EQ(port.take(), expected);
     EXPECT_TRUE(takeDirty(*plug).empty());
 }
 
@@ -155,7 +196,9 @@ TEST_F(ParluneSenderTest, AThrottledPassSendsOneMessageInTurnWrappingPastTheLast
     for (const std::int32_t id : dirty) {
         plug->markParamDirty(id);
         const bool sound = id >= kSoundPitchTable && id <= kSFXInsertFXParam32;
-        const SysexBytes message = sound ? soundMessage(id) : parameterMessage(id, 10, 0);
+        const SysexBytes message = isInsertFXField(id) ? insertFXMessage(id)
+                                   : sound             ? soundMessage(id)
+                                                       : parameterMessage(id, 10, 0);
         if (!message.empty()) expected.push_back(message);
     }
     ASSERT_GE(expected.size(), 30u);
