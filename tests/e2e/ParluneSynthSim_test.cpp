@@ -13,6 +13,8 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,8 +26,11 @@
 #include "core/PlugInstanceList.h"
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
+#include "device/DumpRecord.h"
 #include "device/SysexCodec.h"
 #include "keyboard/ParluneBanks.h"
+#include "keyboard/ParluneDumpMaps.h"
+#include "keyboard/ParluneParams.h"
 #include "keyboard/ParlunePlug.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
@@ -210,6 +215,193 @@ TEST_F(ParluneSynthSimTest, EditsLandInTheDevicesRecords) {
     setPlain(kLayer1Vol + 112, -3);
     EXPECT_TRUE(waitFor([&] { return deviceByte(sound, kLayer1 + kLayerSize + 21) == 0xFD; }))
         << "layer 2's volume never landed";
+    EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
+}
+
+// Every edit a musician can make reaches the device as the message the device's tables give
+// for it: each device parameter, name and waveform is changed once, and the device must have
+// received, for each, the parameter message of its field (target bytes, address, width, value)
+// or, for a System parameter, the whole System record holding the value. Layer fields are sent
+// for all 16 layers of a sound; the insert effects play the algorithm with the most parameters.
+TEST_F(ParluneSynthSimTest, EveryEditReachesTheDeviceAsItsMessage) {
+    ReceivedMessages received;
+    received.listen(*sim);
+    const SysexHeader header{deviceModel, kDeviceId};
+    // Where the messages go: the sound and the kit the dump selectors name, and the edit
+    // buffer's insert effect.
+    const SysexTarget soundCommon{1, 127, kFlashBank, 1, 0, 0};
+    const SysexTarget songKit{3, 0, 10, 0, 0, 0};
+    const SysexTarget insertFX{2, 0x7F, 0x7F, 0, 0, 0};
+    const auto layerTarget = [](int n) {
+        return SysexTarget{1, 127, kFlashBank, 2, static_cast<std::uint8_t>(n), 0};
+    };
+
+    // EQ~Chorus~DDL: its device code, the first of its parameters in both blocks, and where
+    // the device keeps each of its 32 parameters.
+    constexpr int kAlgorithm = 39;
+    constexpr std::int64_t kAlgorithmCode = (17 << 16) | 0;
+    constexpr std::int32_t kFirstKitParam = kKIFXAlgo1Param1 + 769;
+    constexpr std::int32_t kFirstSoundParam = kSIFXAlgo1Param1 + 769;
+    std::vector<int> slotOf = {0, 2, 3, 6, 7, 8, 9, 10, 11, 4, 5, 1, 31};
+    for (int slot = 12; slot <= 30; ++slot) slotOf.push_back(slot);
+    ASSERT_EQ(slotOf.size(), 32u);
+
+    // The whole sound, once it has 16 layers, and the algorithms come first: the layer fields
+    // and the algorithm parameters are read through them.
+    setPlain(kSoundNumLayers, 16);
+    ASSERT_TRUE(waitFor([&] {
+        const auto body = sim->device().object(synthsim::kFlashSoundAddress);
+        return body && body->size() == kLayer1 + 16 * kLayerSize;
+    })) << "the 16-layer sound never arrived";
+    std::vector<std::string> what;
+    const auto expectMessage = [&](const SysexBytes& message, std::string name) {
+        received.expect(message);
+        what.push_back(std::move(name));
+    };
+    const auto expect = [&](const SysexTarget& target, std::int32_t address, int width,
+                            std::int64_t value, std::string name) {
+        SysexBytes message;
+        appendParameterMessage(message, header, target, address, width, value);
+        expectMessage(message, std::move(name));
+    };
+    for (const std::int32_t algorithm : {kKFXInsertFXAlgo, kSFXInsertFXAlgo}) {
+        setPlain(algorithm, kAlgorithm);
+        expect(insertFX, 830, 4, kAlgorithmCode, std::to_string(algorithm));
+    }
+    ASSERT_TRUE(waitFor([&] { return received.allArrived(); })) << "the algorithms never arrived";
+
+    const auto integer = [&](std::int32_t id) {
+        return static_cast<std::int32_t>(plug->getParameterPlain(id));
+    };
+    // An insert-effect field of the kit (`kit` its kit identifier) with the value of `id`,
+    // whose side's parameters start at `firstParam`.
+    const auto insertFXField = [&](std::int32_t id, std::int32_t kit, std::int32_t modDest,
+                                   std::int32_t firstParam) {
+        const DumpMapEntry* entry = drumKitFXParamMap.find(kit);
+        ASSERT_NE(entry, nullptr) << id;
+        const std::string name = std::to_string(id);
+        switch (entry->conversion) {
+            case DumpConversion::SlotOrder:
+                expect(insertFX, entry->field.offset, 1, slotOf.at(integer(id)), name);
+                break;
+            case DumpConversion::DestinationRange: {
+                const std::int32_t destination = firstParam + integer(modDest);
+                const float value = plug->normalizedToPlain(destination, plug->getParameter(id));
+                expect(insertFX, entry->field.offset, 2, static_cast<std::int32_t>(value), name);
+                break;
+            }
+            case DumpConversion::AlgorithmParameter: {
+                const int k = kit - kKFXInsertFXParam1;
+                const float value = plug->normalizedToPlain(firstParam + k, plug->getParameter(id));
+                expect(insertFX, 850 + 2 * slotOf.at(static_cast<std::size_t>(k)), 2,
+                       static_cast<std::int32_t>(value), name);
+                break;
+            }
+            default:
+                expect(insertFX, entry->field.offset, entry->field.width, integer(id), name);
+                break;
+        }
+    };
+    // A record field: its value by the entry's conversion; the bits of a shared byte all come
+    // from the model.
+    const auto recordField = [&](const SysexTarget& target, const DumpRecordMap& map,
+                                 std::int32_t key, std::int32_t id, std::int32_t shift,
+                                 std::int32_t firstOfInstance) {
+        const DumpMapEntry* entry = map.find(key);
+        ASSERT_NE(entry, nullptr) << id;
+        std::int64_t value = 0;
+        if (entry->conversion == DumpConversion::Bit) {
+            for (std::int32_t other = firstOfInstance; other < firstOfInstance + 112; ++other) {
+                const DumpMapEntry* shared = map.find(key - id + other);
+                if (shared && shared->field.offset == entry->field.offset &&
+                    shared->conversion == DumpConversion::Bit && plug->getParameter(other) != 0)
+                    value |= 1 << shared->bit;
+            }
+        } else if (entry->conversion == DumpConversion::TriggerMode) {
+            value = plug->getParameter(id) != 0 ? 0x90 : 0x80;
+        } else {
+            value = dumpRawFromPlain(entry->conversion, integer(id));
+        }
+        expect(target, entry->field.offset + shift, entry->field.width, value, std::to_string(id));
+    };
+
+    // Each parameter from one end of its range to the other.
+    const auto change = [&](std::int32_t id) {
+        setPlain(id, plug->normalizedToPlain(id, plug->getParameter(id) < 0.5f ? 1.0f : 0.0f));
+    };
+    std::vector<std::int32_t> systemEdits;
+    std::vector<std::function<void()>> later;
+    for (std::int32_t id = 0; id < kNumParams; ++id) {
+        // The layer count went above; the algorithms too. The device id would move the plug
+        // to another device; the dump selectors and the keyboard channel are the editor's own.
+        // The System record and the kit's messages have no field for the pressure threshold and
+        // the kit's category: they reach the device only with the kit or as the device's own.
+        if (id == kSoundNumLayers || id == kKFXInsertFXAlgo || id == kSFXInsertFXAlgo ||
+            id == kSysSysexID || id == kSysPressThresh || id >= kDrumKitDumpBank)
+            continue;
+        change(id);
+        // Each message is built from the values as they stand once every edit is made.
+        later.push_back([&, id] {
+            if (id <= kSysRewindSound) {
+                systemEdits.push_back(id);
+            } else if (kDrumKeyParams.contains(id)) {
+                const int k = kDrumKeyParams.indexOf(id);
+                recordField(songKit, drumKeyParamMap, drumKeyParamKey(id), id, 6 * k, id);
+            } else if (id >= kKFXModSource && id <= kKFXInsertFXParam32) {
+                insertFXField(id, id, kKFXModDest, kFirstKitParam);
+            } else if (id >= kSoundPitchTable && id <= kSoundFinderCat) {
+                recordField(soundCommon, soundCommonParamMap, id, id, 0, id);
+            } else if (kLayerParams.contains(id)) {
+                const int n = kLayerParams.indexOf(id);
+                recordField(layerTarget(n), layerParamMap, layerParamKey(id), id, 0,
+                            kLayer1UseLayer + 112 * n);
+            } else if (id == kSFXProgFXBus) {
+                recordField(soundCommon, soundCommonParamMap, id, id, 0, id);
+            } else {
+                // The sound's fields at the kit's addresses.
+                const std::int32_t kit = id < kSFXProgFXBus ? id - kSFXModSource + kKFXModSource
+                                                            : id - kSFXChorusMix + kKFXChorusMix;
+                insertFXField(id, kit, kSFXModDest, kFirstSoundParam);
+            }
+        });
+    }
+    // The names of the sound and its layers, and the layers' waveforms.
+    plug->setNameValue(kSoundName, "EVERY EDIT");
+    plug->markNameChanged(kSoundName);
+    SysexBytes soundName;
+    appendNameParameterMessage(soundName, header, soundCommon, 8, "EVERY EDIT");
+    expectMessage(soundName, "kSoundName");
+    for (int n = 0; n < 16; ++n) {
+        const std::string name = "LAYER " + std::to_string(n + 1);
+        plug->setNameValue(kLayer1Name + n, name.c_str());
+        plug->markNameChanged(kLayer1Name + n);
+        SysexBytes layerName;
+        appendNameParameterMessage(layerName, header, layerTarget(n), 32, name);
+        expectMessage(layerName, "layer name " + std::to_string(n + 1));
+        // Wave 5 of set 0x0102: the wave most significant byte first, then the set least
+        // significant byte first.
+        plug->setLayerWaveform(n, 5 + n, 0x0102, "");
+        expect(layerTarget(n), 76, 4, ((5 + n) << 16) | 0x0201,
+               "waveform " + std::to_string(n + 1));
+    }
+
+    for (const auto& expectation : later) expectation();
+    EXPECT_TRUE(waitFor([&] { return received.allArrived(); }, 120s)) << "not every edit arrived";
+    for (const std::size_t i : received.missing())
+        ADD_FAILURE() << "no message, or another message, for " << what[i];
+
+    // The System goes as the whole record each time; the last one holds every value.
+    const SysexBytes system = *sim->device().object(synthsim::kSystemAddress);
+    for (const std::int32_t id : systemEdits) {
+        const DumpMapEntry* entry = systemParamMap.find(id);
+        ASSERT_NE(entry, nullptr) << id;
+        const std::uint8_t stored = system.at(static_cast<std::size_t>(entry->field.offset));
+        if (entry->conversion == DumpConversion::Bit)
+            EXPECT_EQ((stored >> entry->bit) & 1, plug->getParameter(id) != 0 ? 1 : 0) << id;
+        else
+            EXPECT_EQ(stored, dumpRawFromPlain(entry->conversion, integer(id)) & 0xFF) << id;
+    }
+    sim->setListener(nullptr);
     EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
 }
 

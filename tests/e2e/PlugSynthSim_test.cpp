@@ -22,6 +22,7 @@
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/DeviceEditor.h"
+#include "device/DumpRecord.h"
 #include "device/SysexCodec.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -29,7 +30,9 @@
 #include "rack/DummyPlug.h"
 #include "rack/Plug.h"
 #include "rack/RackBanks.h"
+#include "rack/RackDumpMaps.h"
 #include "rack/RackParamIds.h"
+#include "rack/RackParams.h"
 #include "support/DumpMessageBody.h"
 #include "support/JackMidiPeer.h"
 #include "support/TestEnvironment.h"
@@ -174,6 +177,201 @@ TEST_F(PlugSynthSimTest, AnEditOnThePlugArrivesInTheDevicesMemory) {
     EXPECT_TRUE(sim->device().parameter(target, address)->inRecord)
         << "the volume is not in the edit buffer";
     EXPECT_TRUE(takeAlerts().empty());
+}
+
+// Every edit a musician can make reaches the device as the message the device's tables give
+// for it: each device parameter, name and waveform is changed once, and the device must have
+// received, for each, the parameter message of its field (target bytes, address, width, value)
+// or, for a System parameter, the whole System record holding the value. Layer fields are sent
+// for all 16 layers of the sound; the performance's insert effect plays the algorithm with the
+// most parameters. The sound's insert effect has no message of its own: the device takes it
+// with the whole sound.
+TEST_F(PlugSynthSimTest, EveryEditReachesTheDeviceAsItsMessage) {
+    ReceivedMessages received;
+    received.listen(*sim);
+    const SysexHeader header{0, kDeviceId};
+    const auto integer = [&](std::int32_t id) {
+        return static_cast<std::int32_t>(plug->getParameterPlain(id));
+    };
+    const std::uint8_t soundBank = static_cast<std::uint8_t>(integer(kSoundDumpBank));
+    const std::uint8_t soundProgram = static_cast<std::uint8_t>(integer(kSoundDumpProg));
+    const SysexTarget performance{2, 0x7F, 0x7F, 0, 0, 0};
+    const SysexTarget soundCommon{1, soundProgram, soundBank, 1, 0, 0};
+    const auto layerTarget = [&](int n) {
+        return SysexTarget{1, soundProgram, soundBank, 2, static_cast<std::uint8_t>(n), 0};
+    };
+
+    // EQ~Chorus~DDL: its device code, its first parameter and where the device keeps each of
+    // its 32 parameters.
+    constexpr int kAlgorithm = 39;
+    constexpr std::int64_t kAlgorithmCode = (17 << 16) | 0;
+    constexpr std::int32_t kFirstParam = kIFXAlgo1Param1 + 769;
+    std::vector<int> slotOf = {0, 2, 3, 6, 7, 8, 9, 10, 11, 4, 5, 1, 31};
+    for (int slot = 12; slot <= 30; ++slot) slotOf.push_back(slot);
+    ASSERT_EQ(slotOf.size(), 32u);
+
+    // The whole sound, once it has 16 layers, and the algorithm come first: the layer fields
+    // and the algorithm parameters are read through them.
+    setPlain(*plug, kSoundNumLayers, 16);
+    ASSERT_TRUE(waitFor([&] {
+        const auto body = sim->device().object({kObjectSound, soundProgram, soundBank});
+        return body && body->size() == synthsim::kSoundFixedSize + 16 * kLayerRecordSize;
+    })) << "the 16-layer sound never arrived";
+    std::vector<std::string> what;
+    const auto expectMessage = [&](const SysexBytes& message, std::string name) {
+        received.expect(message);
+        what.push_back(std::move(name));
+    };
+    const auto expect = [&](const SysexTarget& target, std::int32_t address, int width,
+                            std::int64_t value, std::string name) {
+        SysexBytes message;
+        appendParameterMessage(message, header, target, address, width, value);
+        expectMessage(message, std::move(name));
+    };
+    setPlain(*plug, kFXInsertFXAlgo, kAlgorithm);
+    expect(performance, 830, 4, kAlgorithmCode, "kFXInsertFXAlgo");
+    ASSERT_TRUE(waitFor([&] { return received.allArrived(); })) << "the algorithm never arrived";
+
+    const auto insertFXField = [&](std::int32_t id) {
+        const DumpMapEntry* entry = performanceFXParamMap.find(id);
+        ASSERT_NE(entry, nullptr) << id;
+        const std::string name = std::to_string(id);
+        switch (entry->conversion) {
+            case DumpConversion::SlotOrder:
+                expect(performance, entry->field.offset, 1, slotOf.at(integer(id)), name);
+                break;
+            case DumpConversion::DestinationRange: {
+                const std::int32_t destination = kFirstParam + integer(kFXModDest);
+                const float value = plug->normalizedToPlain(destination, plug->getParameter(id));
+                expect(performance, entry->field.offset, 2, static_cast<std::int32_t>(value), name);
+                break;
+            }
+            case DumpConversion::AlgorithmParameter: {
+                const int k = id - kFXInsertFXParam1;
+                const float value =
+                    plug->normalizedToPlain(kFirstParam + k, plug->getParameter(id));
+                expect(performance, 850 + 2 * slotOf.at(static_cast<std::size_t>(k)), 2,
+                       static_cast<std::int32_t>(value), name);
+                break;
+            }
+            default:
+                expect(performance, entry->field.offset, entry->field.width,
+                       dumpRawFromPlain(entry->conversion, integer(id)), name);
+                break;
+        }
+    };
+    // A field of a repeated record (`first` the first id of the instance, `stride` its size);
+    // the bits of a shared byte all come from the model.
+    const auto recordField = [&](const SysexTarget& target, const DumpRecordMap& map,
+                                 std::int32_t key, std::int32_t id, std::int32_t shift,
+                                 std::int32_t first, std::int32_t stride) {
+        const DumpMapEntry* entry = map.find(key);
+        ASSERT_NE(entry, nullptr) << id;
+        std::int64_t value = 0;
+        if (entry->conversion == DumpConversion::Bit) {
+            for (std::int32_t other = first; other < first + stride; ++other) {
+                const DumpMapEntry* shared = map.find(key - id + other);
+                if (shared && shared->field.offset == entry->field.offset &&
+                    shared->conversion == DumpConversion::Bit && plug->getParameter(other) != 0)
+                    value |= 1 << shared->bit;
+            }
+        } else if (entry->conversion == DumpConversion::TriggerMode) {
+            value = plug->getParameter(id) != 0 ? 0x90 : 0x80;
+        } else {
+            value = dumpRawFromPlain(entry->conversion, integer(id));
+        }
+        expect(target, entry->field.offset + shift, entry->field.width, value, std::to_string(id));
+    };
+
+    // Each parameter from one end of its range to the other.
+    const auto change = [&](std::int32_t id) {
+        setPlain(*plug, id,
+                 plug->normalizedToPlain(id, plug->getParameter(id) < 0.5f ? 1.0f : 0.0f));
+    };
+    std::vector<std::int32_t> systemEdits;
+    std::vector<std::function<void()>> later;
+    for (std::int32_t id = 0; id < kNumParams; ++id) {
+        // The layer count went above; the algorithm too. The device id would move the plug to
+        // another device; the dump selectors and the keyboard channel are the editor's own. The
+        // sound's insert effect but its program FX bus, and the kit's category, have no message.
+        if (id == kSoundNumLayers || id == kFXInsertFXAlgo || id == kSysSysexID ||
+            (id >= kSFXModSource && id <= kSFXInsertFXParam32 && id != kSFXProgFXBus) ||
+            id >= kPerfDumpBank)
+            continue;
+        change(id);
+        // Each message is built from the values as they stand once every edit is made.
+        later.push_back([&, id] {
+            if (id <= kSysAuxToMain) {
+                systemEdits.push_back(id);
+            } else if (kPartParams.contains(id)) {
+                const int p = kPartParams.indexOf(id);
+                recordField(performance, partParamMap, kPartParams.firstGroupIdOf(id), id,
+                            static_cast<std::int32_t>(kPartRecordOffset + kPartRecordSize * p),
+                            kPart1MIDIChan + 50 * p, 50);
+            } else if (kDrumKeyParams.contains(id)) {
+                const int k = kDrumKeyParams.indexOf(id);
+                recordField(
+                    performance, drumKeyParamMap, kDrumKeyParams.firstGroupIdOf(id), id,
+                    static_cast<std::int32_t>(kDrumKeyRecordOffset + kDrumKeyRecordSize * k), id,
+                    1);
+            } else if (id == kFXInsertCtrlPart) {
+                recordField(performance, performanceCommonParamMap, id, id, 0, id, 1);
+            } else if (id >= kFXModSource && id <= kFXReverbDef) {
+                insertFXField(id);
+            } else if ((id >= kSoundPitchTable && id <= kSoundFinderCat) || id == kSFXProgFXBus) {
+                recordField(soundCommon, soundCommonParamMap, id, id, 0, id, 1);
+            } else if (kLayerParams.contains(id)) {
+                const int n = kLayerParams.indexOf(id);
+                recordField(layerTarget(n), layerParamMap, kLayerParams.firstGroupIdOf(id), id, 0,
+                            kLayer1UseLayer + 112 * n, 112);
+            } else {
+                ADD_FAILURE() << "no rule for " << id;
+            }
+        });
+    }
+    // The names of the performance, the sound and its layers, and the layers' waveforms.
+    const auto name = [&](std::int32_t tag, const SysexTarget& target, const DumpRecordMap& map,
+                          std::int32_t key, const std::string& text) {
+        plug->setNameValue(tag, text.c_str());
+        plug->markNameChanged(tag);
+        SysexBytes message;
+        appendNameParameterMessage(message, header, target, map.field(key)->offset, text);
+        expectMessage(message, text);
+    };
+    name(kPerformanceName, performance, performanceCommonParamMap, kPerformanceName, "EVERY PERF");
+    name(kSoundName, soundCommon, soundCommonParamMap, kSoundName, "EVERY SOUND");
+    for (int n = 0; n < 16; ++n) {
+        name(kLayer1Name + n, layerTarget(n), layerParamMap, kLayer1Name,
+             "LAYER " + std::to_string(n + 1));
+        // Wave 5 of set 0x0102: the wave most significant byte first, then the set least
+        // significant byte first.
+        plug->setLayerWaveform(n, 5 + n, 0x0102, "");
+        expect(layerTarget(n), layerParamMap.field(kLayer1Waveform)->offset, 4,
+               ((5 + n) << 16) | 0x0201, "waveform " + std::to_string(n + 1));
+    }
+
+    for (const auto& expectation : later) expectation();
+    EXPECT_TRUE(waitFor([&] { return received.allArrived(); }, 120s)) << "not every edit arrived";
+    for (const std::size_t i : received.missing())
+        ADD_FAILURE() << "no message, or another message, for " << what[i];
+
+    // The System goes as the whole record each time; the last one holds every value.
+    const SysexBytes system = *sim->device().object(synthsim::kSystemAddress);
+    for (const std::int32_t id : systemEdits) {
+        const DumpMapEntry* entry = systemParamMap.find(id);
+        ASSERT_NE(entry, nullptr) << id;
+        const auto at = static_cast<std::size_t>(entry->field.offset);
+        if (entry->conversion == DumpConversion::Bit) {
+            EXPECT_EQ((system.at(at) >> entry->bit) & 1, plug->getParameter(id) != 0 ? 1 : 0) << id;
+        } else {
+            std::int64_t stored = 0;
+            for (int b = 0; b < entry->field.width; ++b) stored = (stored << 8) | system.at(at + b);
+            const std::int64_t mask = (std::int64_t{1} << (8 * entry->field.width)) - 1;
+            EXPECT_EQ(stored, dumpRawFromPlain(entry->conversion, integer(id)) & mask) << id;
+        }
+    }
+    sim->setListener(nullptr);
+    EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
 }
 
 // A System dump request fills the plug with the device's System values.

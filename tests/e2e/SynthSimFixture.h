@@ -7,25 +7,116 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/Alerts.h"
 #include "core/PlugInstanceList.h"
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
 #include "device/DeviceMidiPorts.h"
+#include "device/SysexCodec.h"
 #include "device/SysexSender.h"
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
 #include "support/JackMidiPeer.h"
 #include "support/TestEnvironment.h"
 #include "tools/synthsim/SynthSim.h"
+
+// A parameter message (type 5) as the device files it: its header, its six target bytes, the
+// field's address and width, and the field's bytes as they sit in a record (the value words'
+// bits below the field are no part of it). Any other message stays as it is.
+inline SysexBytes filedForm(const SysexBytes& message) {
+    constexpr std::size_t kTarget = kSysexHeaderSize + 1;
+    constexpr std::size_t kAddress = kTarget + 6;
+    constexpr std::size_t kValue = kAddress + 2 * kPackedWordSize;
+    if (message.size() < kValue + kPackedWordSize + 1 ||
+        message[kSysexHeaderSize] != kSysexParameter)
+        return message;
+    const std::uint32_t address = unpackWord(message.data() + kAddress);
+    const std::uint32_t width = unpackWord(message.data() + kAddress + kPackedWordSize);
+    const std::size_t words = width == 16 ? 4 : 1;
+    if (message.size() != kValue + words * kPackedWordSize + 1) return message;
+    SysexBytes filed(message.begin(), message.begin() + kAddress);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        filed.push_back(static_cast<std::uint8_t>(address >> shift));
+    filed.push_back(static_cast<std::uint8_t>(width));
+    SysexBytes bytes;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint32_t word = unpackWord(message.data() + kValue + w * kPackedWordSize);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    }
+    bytes.resize(std::min<std::size_t>(width, bytes.size()));
+    filed.insert(filed.end(), bytes.begin(), bytes.end());
+    return filed;
+}
+
+// Every message the simulated device has handled, in its filed form, from any thread, and the
+// messages a test waits for.
+class ReceivedMessages {
+public:
+    void listen(synthsim::SynthSim& sim) {
+        sim.setListener([this](const SysexBytes& message, synthsim::Outcome, const auto&) {
+            SysexBytes filed = filedForm(message);
+            std::lock_guard<std::mutex> hold(lock_);
+            messages_.insert(std::move(filed));
+            ++count_;
+        });
+    }
+    // Waits for `message` (any message the device takes).
+    void expect(const SysexBytes& message) {
+        std::lock_guard<std::mutex> hold(lock_);
+        awaited_.push_back({filedForm(message), awaited_.size()});
+        pending_.push_back(awaited_.back());
+    }
+    std::size_t expectedCount() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return awaited_.size();
+    }
+    // Whether every message waited for has come; cheap when nothing new came.
+    bool allArrived() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (count_ != looked_ || pending_.size() != lookedPending_) {
+            std::erase_if(pending_, [this](const Awaited& a) { return messages_.count(a.filed); });
+            looked_ = count_;
+            lookedPending_ = pending_.size();
+        }
+        return pending_.empty();
+    }
+    // The positions (in the order of `expect`) of the messages that have not come.
+    std::vector<std::size_t> missing() {
+        allArrived();
+        std::lock_guard<std::mutex> hold(lock_);
+        std::vector<std::size_t> left;
+        for (const Awaited& a : pending_) left.push_back(a.index);
+        return left;
+    }
+
+private:
+    struct Awaited {
+        SysexBytes filed;
+        std::size_t index;
+    };
+    mutable std::mutex lock_;
+    std::set<SysexBytes> messages_;
+    std::size_t count_ = 0;
+    std::vector<Awaited> awaited_;
+    std::vector<Awaited> pending_;
+    std::size_t looked_ = SIZE_MAX;
+    std::size_t lookedPending_ = SIZE_MAX;
+};
 
 template <class ProductTest, class ProductPlug>
 class SynthSimFixture : public ProductTest {
