@@ -334,8 +334,8 @@ TEST_F(ParluneSynthSimTest, EveryEditReachesTheDeviceAsItsMessage) {
     for (std::int32_t id = 0; id < kNumParams; ++id) {
         // The layer count went above; the algorithms too. The device id would move the plug
         // to another device; the dump selectors and the keyboard channel are the editor's own.
-        // The System record and the kit's messages have no field for the pressure threshold and
-        // the kit's category: they reach the device only with the kit or as the device's own.
+        // No message carries the pressure threshold (the System record has no field for it)
+        // or the kit's category (it travels with the whole kit only).
         if (id == kSoundNumLayers || id == kKFXInsertFXAlgo || id == kSFXInsertFXAlgo ||
             id == kSysSysexID || id == kSysPressThresh || id >= kDrumKitDumpBank)
             continue;
