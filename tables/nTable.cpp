@@ -349,8 +349,9 @@ void nTable::layoutRows(bool rebuildCells) {
     for (std::int32_t i = 0; i < rowCount; ++i) {
         nTableRow* row = updateRowAt(rect, i, -1, rebuildCells);
         if (row) {
-            if (i == rowCount - 1 && (!canAddRows || rowCount == maxRowCount))
-                row->setSeparatorBelow(false);
+            // Only a last row with nothing under it goes without; a row that was the last
+            // before the table grew shows its line again.
+            row->setSeparatorBelow(i != rowCount - 1 || (canAddRows && rowCount < maxRowCount));
             if (keepStateOnLayout && selectionMode != 0)
                 row->setSelected(selectedRows[std::size_t(i)]);
         }

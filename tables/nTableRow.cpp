@@ -360,6 +360,81 @@ CPoint nTableRow::toFrame(float x, float y) const {
     return p;
 }
 
+namespace {
+
+// A row-coordinate point of a row in frame coordinates.
+CPoint rowToFrame(const nTableRow& row, float x, float y) {
+    const CRect& size = row.CView::getViewSize();
+    CPoint p(size.left + x, size.top + y);
+    row.localToFrame(p);
+    return p;
+}
+
+// The x range of a row's decorations in row coordinates.
+void decorationSpan(const nTableRow& row, const nTable& table, float& left, float& right) {
+    const CRect& size = row.CView::getViewSize();
+    const float tableWidth = table.CView::getViewSize().getWidth();
+    const float P = size.left;
+    const float M = table.getMarginLeft();
+    const float V = table.hasVerticalBar() ? float(table.getScrollBarWidth()) : 0.0f;
+    left = std::max(P - M, -P);
+    if (table.hasHorizontalBar())
+        right = std::min(tableWidth + left - V - std::max(0.0f, 2.0f * P - M), size.getWidth());
+    else
+        right = tableWidth - M - table.getMarginRight() - V;
+}
+
+// An opaque fill of a row-coordinate rectangle, clipped to the table; a rectangle clipped away
+// collapses instead of turning inside out.
+void fillBand(CDrawContext* context, const nTableRow& row, float left, float top, float right,
+              float bottom, std::uint32_t argb) {
+    CRect clip;
+    row.getTableFrameRect(clip);
+    const CPoint a = rowToFrame(row, left, top);
+    const CPoint b = rowToFrame(row, right, bottom);
+    CRect r(a.x, a.y, b.x, b.y);
+    r.left = std::max(r.left, clip.left);
+    r.top = std::max(r.top, clip.top);
+    r.right = std::min(r.right, clip.right);
+    r.bottom = std::min(r.bottom, clip.bottom);
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    const CColor colour = opaque(argb);
+    oglDrawRect(context, r, 1, colour, colour);
+}
+
+// The separator line under a row, when it shows one.
+void drawSeparator(CDrawContext* context, const nTableRow& row, const nTable& table) {
+    const CRect& size = row.CView::getViewSize();
+    const float hbw = table.hasHorizontalBar() ? float(table.getScrollBarWidth()) : 0.0f;
+    if (!row.getSeparatorBelow() || !(size.bottom < table.CView::getViewSize().getHeight() - hbw))
+        return;
+    float L = 0.0f, Rt = 0.0f;
+    decorationSpan(row, table, L, Rt);
+    const float h = size.getHeight();
+    const CPoint a = rowToFrame(row, L, h);
+    const CPoint b = rowToFrame(row, Rt, h);
+    const std::uint32_t c = table.getSeparatorColour();
+    context->setLineWidth(1.0f);
+    oglDrawLine(context, a.x, a.y, b.x, b.y, float((c >> 16) & 0xff) / 255.0f,
+                float((c >> 8) & 0xff) / 255.0f, float(c & 0xff) / 255.0f, 1.0f, 1.0f);
+}
+
+// The shown row of the table whose bottom edge is the row's top edge (rows are stacked by the
+// pitch); null when there is none.
+const nTableRow* rowOnTop(const nTableRow& row, const nTable& table) {
+    const CRect& size = row.CView::getViewSize();
+    for (CCView* n = table.getFirstChild(); n; n = n->pNext) {
+        const auto* other = dynamic_cast<const nTableRow*>(n->pView);
+        if (!other || other == &row || !other->isVisible()) continue;
+        const CRect& r = other->CView::getViewSize();
+        if (r.bottom == size.top && r.left == size.left) return other;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void nTableRow::drawRect(CDrawContext* context, const CRect& update) {
     if (context && table) {
         // The decorations reach one pixel past the row's own rectangle; on the software path
@@ -368,35 +443,21 @@ void nTableRow::drawRect(CDrawContext* context, const CRect& update) {
         const CRect rowClip = context->getClipRect();
         const bool software = dynamic_cast<CGLContext*>(context) == nullptr;
         if (software) context->setClipRect(update);
-        const CRect& tableSize = table->CView::getViewSize();
-        const float tableWidth = tableSize.getWidth();
-        const float tableHeight = tableSize.getHeight();
-        const float P = size.left;
-        const float M = table->getMarginLeft();
-        const float V = table->hasVerticalBar() ? float(table->getScrollBarWidth()) : 0.0f;
-        const float L = std::max(P - M, -P);
-        float Rt;
-        if (table->hasHorizontalBar())
-            Rt = std::min(tableWidth + L - V - std::max(0.0f, 2.0f * P - M), size.getWidth());
-        else
-            Rt = tableWidth - M - table->getMarginRight() - V;
+        float L = 0.0f, Rt = 0.0f;
+        decorationSpan(*this, *table, L, Rt);
+        const std::uint32_t bandColour = table->getSelectedTextColour();
 
-        CRect clip;
-        getTableFrameRect(clip);
-        auto fill = [&](float left, float top, float right, float bottom, std::uint32_t argb) {
-            const CPoint a = toFrame(left, top);
-            const CPoint b = toFrame(right, bottom);
-            CRect r(a.x, a.y, b.x, b.y);
-            r.left = std::max(r.left, clip.left);
-            r.top = std::max(r.top, clip.top);
-            r.right = std::min(r.right, clip.right);
-            r.bottom = std::min(r.bottom, clip.bottom);
-            // A rectangle clipped away collapses instead of turning inside out.
-            if (r.right < r.left) r.right = r.left;
-            if (r.bottom < r.top) r.bottom = r.top;
-            const CColor colour = opaque(argb);
-            oglDrawRect(context, r, 1, colour, colour);
-        };
+        if (software) {
+            // The row on top draws its separator and its bottom drop band across this row's
+            // first pixel line. The software frame repaints only what changed, and a cell of
+            // this row repainted alone would leave a gap in them: this row paints that line
+            // again first, as the row on top painted it before this row drew.
+            if (const nTableRow* top = rowOnTop(*this, *table)) {
+                drawSeparator(context, *top, *table);
+                if (top->getDropIndicator() == 2)
+                    fillBand(context, *this, L, 0.0f, Rt, 1.0f, bandColour);
+            }
+        }
 
         const std::uint32_t selectionColour = table->getSelectionColour();
         if (selected && selectionColour != 0) {
@@ -414,28 +475,18 @@ void nTableRow::drawRect(CDrawContext* context, const CRect& update) {
             float fillLeft = L;
             float fillRight = Rt;
             selectionFillSpan(fillLeft, fillRight);
-            fill(fillLeft, top, fillRight, rowPitch, selectionColour);
+            fillBand(context, *this, fillLeft, top, fillRight, rowPitch, selectionColour);
         }
 
-        const float hbw = table->hasHorizontalBar() ? float(table->getScrollBarWidth()) : 0.0f;
-        if (separatorBelow && size.bottom < tableHeight - hbw) {
-            const float h = size.getHeight();
-            const CPoint a = toFrame(L, h);
-            const CPoint b = toFrame(Rt, h);
-            const std::uint32_t c = table->getSeparatorColour();
-            context->setLineWidth(1.0f);
-            oglDrawLine(context, a.x, a.y, b.x, b.y, float((c >> 16) & 0xff) / 255.0f,
-                        float((c >> 8) & 0xff) / 255.0f, float(c & 0xff) / 255.0f, 1.0f, 1.0f);
-        }
+        drawSeparator(context, *this, *table);
 
-        const std::uint32_t bandColour = table->getSelectedTextColour();
         if (dropIndicator == 2)
-            fill(L, rowPitch - 1.0f, Rt, rowPitch + 1.0f, bandColour);
+            fillBand(context, *this, L, rowPitch - 1.0f, Rt, rowPitch + 1.0f, bandColour);
         else if (dropIndicator == 1) {
             if (getRowNumber() == 0)
-                fill(L, 0.0f, Rt, 2.0f, bandColour);
+                fillBand(context, *this, L, 0.0f, Rt, 2.0f, bandColour);
             else
-                fill(L, -1.0f, Rt, 1.0f, bandColour);
+                fillBand(context, *this, L, -1.0f, Rt, 1.0f, bandColour);
         }
         if (software) context->setClipRect(rowClip);
     }

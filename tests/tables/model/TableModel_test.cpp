@@ -97,6 +97,13 @@ TEST_F(TableModel, TableWithoutGrowthHasNoMarkerAndNoLastSeparator) {
     makeRows(3, 0);
     EXPECT_EQ(table->getInsertMarker(), nullptr);
     EXPECT_FALSE(table->getRowObject(2)->getSeparatorBelow());
+    // Rows that were the last before the table grew show their line again; the new last none.
+    for (std::int32_t rows : {1, 3, 4}) {
+        table->setRowCount(rows);
+        table->invalidateRows(false, true);
+        for (std::int32_t r = 0; r < rows; ++r)
+            EXPECT_EQ(table->getRowObject(r)->getSeparatorBelow(), r != rows - 1) << rows << r;
+    }
 }
 
 TEST_F(TableModel, DrawWhileAnotherThreadHoldsTheLockLaysOutLater) {
