@@ -227,6 +227,10 @@ float PlugBase::getParameter(VstInt32 index) {
         .load(std::memory_order_relaxed);
 }
 
+float PlugBase::heldValue(VstInt32 index, float normalized) {
+    return validParam(index) ? quantised(index, normalized) : normalized;
+}
+
 float PlugBase::quantised(VstInt32 index, float normalized) {
     // A continuous value has no step to move to: the way through its plain value would only
     // add float rounding, and a state saved and loaded again would not give the same value.

@@ -107,6 +107,11 @@ public:
     virtual float normalizedToPlain(VstInt32 index, float normalized);  // 0
     virtual float getParameterNormalized(VstInt32 index);               // 0
     virtual float getParameterPlain(VstInt32 index);                    // 0
+    // The value the object keeps when a host sets parameter `index` to `normalized`: a stepped
+    // parameter's step (the normalised value of its plain value), any other value within 0..1;
+    // a state saved and loaded again gives it back unchanged. Products narrow it to what their
+    // device holds. A bad index answers `normalized`.
+    virtual float heldValue(VstInt32 index, float normalized);
     // The current value as text; nothing is written for a bad index.
     virtual void getParameterDisplayText(VstInt32 index, char* text, std::size_t size, VstInt32 arg,
                                          VstInt32 precision);

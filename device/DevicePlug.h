@@ -162,7 +162,12 @@ public:
     // Device ids answer from the table, block ids from their side's block (the description of
     // the block's row), anything else as the base does.
     float getParameter(VstInt32 index) override;
+    // A side's generic parameters answer the values a new model starts them at (the rows of the
+    // algorithm selected then), which a reset to the default brings back.
     float getParameterDefault(VstInt32 index) override;
+    // A side's generic parameters and destination range ends keep what the device holds of the
+    // value (heldInsertFXValue).
+    float heldValue(VstInt32 index, float normalized) override;
     float plainToNormalized(VstInt32 index, float plain) override;
     float normalizedToPlain(VstInt32 index, float normalized) override;
     VstInt32 getParameterKind(VstInt32 index) override;
@@ -702,6 +707,9 @@ protected:
     // Sets `id` as the copy of a linked change (copy flag raised, host gesture, no undo entry).
     void mirrorInsertFXParameter(std::int32_t id, float value);
 
+    // The values a new model starts the generic parameters at: the first side's 32, then the
+    // second side's (written once, by initInsertFXBlocks).
+    std::array<float, 2 * kInsertFXGenericParameters> genericStartValues{};
     InsertFXBlock performanceIFX;           // the first side's block
     InsertFXBlock soundIFX;                 // the second side's block
     std::atomic<bool> ifxLinked{false};     // the two insert effects follow each other

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The place of a side's generic parameter among the start values.
+std::size_t genericStartSlot(InsertFXSide side, std::int32_t index) {
+    return static_cast<std::size_t>(side == InsertFXSide::kPerformance ? 0 : 1) *
+               kInsertFXGenericParameters +
+           static_cast<std::size_t>(index);
+}
+
 // The description of a block id's row (the same on both sides), or null for any other id.
 const ParamInfo* blockRowInfo(const InsertFXBlocks& blocks, std::int32_t id) {
     const auto blockRow = blocks.blockRowOf(id);
@@ -32,7 +39,13 @@ float DevicePlug::getParameter(VstInt32 index) {
 
 float DevicePlug::getParameterDefault(VstInt32 index) {
     if (const ParamInfo* row = blockRowInfo(insertFX(), index)) return row->normalized;
+    if (const auto generic = insertFX().genericOf(index))
+        return genericStartValues[genericStartSlot(generic->side, generic->index)];
     return PlugBaseJSON::getParameterDefault(index);
+}
+
+float DevicePlug::heldValue(VstInt32 index, float normalized) {
+    return heldInsertFXValue(index, PlugBaseJSON::heldValue(index, normalized));
 }
 
 float DevicePlug::plainToNormalized(VstInt32 index, float plain) {
@@ -174,13 +187,20 @@ void DevicePlug::initInsertFXBlocks() {
     // The generic parameters stand for the selected algorithm's rows of its block, so they start
     // at those rows' values, as on the device. Otherwise the first program a host applies (its
     // generic values, which the block follows) would put every row of the algorithm to the
-    // generic parameters' table minimum. Only the values change: the table defaults, which the
-    // state chunk is written against, stay as they are. Construction only: nothing else reads
-    // the values yet.
+    // generic parameters' table minimum. These start values are the defaults reported for the
+    // generic parameters; the table defaults, which the state chunk is written against (a value
+    // equal to its table default is left out), stay as they are, so that every state reads
+    // back as before. Construction only: nothing else reads the values yet.
     for (const InsertFXSide side : {InsertFXSide::kPerformance, InsertFXSide::kSound}) {
+        const std::int32_t firstGeneric = insertFX().sideIds(side).firstGeneric;
+        for (std::int32_t i = 0; i < kInsertFXGenericParameters; ++i)
+            genericStartValues[genericStartSlot(side, i)] =
+                PlugBaseJSON::getParameterDefault(firstGeneric + i);
         for (const ParamSetting& generic : insertFX().genericsForAlgorithm(
                  side, insertFXBlock(side), selectedInsertFXAlgorithm(side))) {
             if (!validParam(generic.id)) continue;
+            genericStartValues[genericStartSlot(side, generic.id - firstGeneric)] =
+                generic.normalized;
             const auto at = static_cast<std::size_t>(generic.id);
             params[at].normalized = generic.normalized;
             params[at].value = normalizedToPlain(generic.id, generic.normalized);

@@ -1,8 +1,6 @@
 // The keyboard's dump parsers: the System, drum kit and sound bodies into the model or into a bank
 // slot's summary, and the sound's link container text into the layers' link flags.
 
-#include <algorithm>
-
 #include "device/DrumKitDump.h"
 #include "device/DumpInsertFX.h"
 #include "device/InsertFXBlockMapping.h"
@@ -29,16 +27,11 @@ constexpr KitFXReset kKitFXReset[] = {
     {kKFXModDestMax, 100},   {kKFXInsertFXAlgo, -1},
 };
 
-// The kit's category byte as a bank slot lists it: the edit kits' 38 becomes 0.
+// The kit's category byte as the model and a bank slot read it, from the synthesizer or a file:
+// modulo 38, so the edit kits' 38 becomes 0 (and 40 is 2). A category set in the editor or by
+// a host comes back through the saved state, which keeps the parameter's value as it is.
 int kitCategory(const std::uint8_t* body) {
     return body[24] % kMaxFinderCategory;
-}
-
-// The kit's category byte as the model keeps it: the parameter's own range, 0-38, whose top
-// (its default) is what the edit kits carry. Every category the model writes comes back as
-// itself, so a kit read at start (the default kit file) leaves an unedited category as it was.
-int kitCategoryValue(const std::uint8_t* body) {
-    return std::min<int>(body[24], kMaxFinderCategory);
 }
 
 void fillSlot(BankSound& slot, SoundDumpSummary summary) {
@@ -90,7 +83,7 @@ bool Plug::parseDrumKitDump(const std::uint8_t* body, std::size_t size, BankSoun
     const auto check = checkDrumKitChunk(body, size, 0);
     if (!check) return false;
     const ReceivedDataScope received(*this);
-    setParameterFromRawValue(kDrumKitFinderCat, kitCategoryValue(body), 1);
+    setParameterFromRawValue(kDrumKitFinderCat, kitCategory(body), 1);
     readDrumKitKeys(kKeyboardDrumKitLayout, body, 0, *this);
     if (check->effectOffset) {
         readInsertFXChunk(body, *check->effectOffset, kKitInsertFXIds,

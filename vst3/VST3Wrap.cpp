@@ -153,6 +153,9 @@ VST3Wrap::VST3Wrap(const ProductDescription& product)
     midiPerChannel =
         static_cast<int32>(plug->vendorSpecific(kMakerCode, kPerChannelQuery, nullptr, 0));
 
+    startValues.resize(static_cast<std::size_t>(numParams));
+    for (int32 i = 0; i < numParams; ++i)
+        startValues[static_cast<std::size_t>(i)] = plug->getParameter(i);
     valueCache = makeCache(static_cast<std::size_t>(numParams), 0.0);
     refreshValueCache();
     const auto channels = static_cast<std::size_t>(pseudoChannels());

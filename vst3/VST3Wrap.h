@@ -180,8 +180,11 @@ private:
     // Host form <-> plug-in form of a plug-in parameter value.
     ParamValue toHost(ParamID id, double plugValue) const;
     float toPlug(ParamID id, double hostValue) const;
-    // The default a host gets for a plug-in parameter with `steps` steps: snapped by the host
-    // to its grid it still brings the plug-in back to its default plain value.
+    // The host form of what the plug-in keeps when it is given host value `hostValue`.
+    ParamValue heldHostValue(ParamID id, ParamValue hostValue) const;
+    // The default a host gets for a plug-in parameter with `steps` steps: the value the
+    // plug-in started at, which snapped by the host to its grid still brings the plug-in back
+    // to that plain value.
     ParamValue hostDefault(int32 index, int32 steps) const;
     void refreshValueCache();
 
@@ -215,6 +218,8 @@ private:
     // Host-form values, written on the UI and the audio thread (a late value only changes what
     // the host reads back); -1 in the MIDI caches means never set.
     std::unique_ptr<std::atomic<double>[]> valueCache;
+    // The plug-in's normalised values as it was made: what a new instance holds.
+    std::vector<float> startValues;
     std::unique_ptr<std::atomic<double>[]> pitchBendCache;
     std::unique_ptr<std::atomic<double>[]> aftertouchCache;
     std::unique_ptr<std::atomic<double>[]> controllerCache;

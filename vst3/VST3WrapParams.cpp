@@ -83,6 +83,11 @@ float VST3Wrap::toPlug(ParamID id, double hostValue) const {
                                      false);
 }
 
+ParamValue VST3Wrap::heldHostValue(ParamID id, ParamValue hostValue) const {
+    const auto index = static_cast<VstInt32>(id);
+    return toHost(id, plug->heldValue(index, toPlug(id, hostValue)));
+}
+
 void VST3Wrap::refreshValueCache() {
     for (int32 i = 0; i < numParams; ++i)
         valueCache[static_cast<std::size_t>(i)].store(
@@ -98,12 +103,14 @@ int32 PLUGIN_API VST3Wrap::getParameterCount() {
 }
 
 // The host reports "reset to default" with the value we give here, possibly snapped first to
-// the grid of stepCount steps. The plug-in's integer parameters spread d + 1 values over its
-// normalised range while hosts see d or d + 1 steps, so the plug-in's own default, converted,
-// does not always survive the snap: take the grid point next to it that brings the plug-in back
-// to its default plain value.
+// the grid of stepCount steps. The default is the value the plug-in held when it was made, so
+// that a reset gives what a new instance has (the generic insert-effect parameters start at
+// their algorithm's values, and the default files a new instance reads may change any value).
+// The plug-in's integer parameters spread d + 1 values over its normalised range while hosts
+// see d or d + 1 steps, so that value, converted, does not always survive the snap: take the
+// grid point next to it that brings the plug-in back to its plain value.
 ParamValue VST3Wrap::hostDefault(int32 index, int32 steps) const {
-    const float plugDefault = plug->getParameterDefault(index);
+    const float plugDefault = startValues[static_cast<std::size_t>(index)];
     const auto id = static_cast<ParamID>(index);
     const double converted = toHost(id, plugDefault);
     if (steps <= 0) return converted;
@@ -263,8 +270,10 @@ tresult PLUGIN_API VST3Wrap::setParamNormalized(ParamID id, ParamValue value) {
         plug->setProgram(truncToInt32(numPrograms * value));
         programChangeFromHost.store(false, std::memory_order_release);
     } else if (id < static_cast<ParamID>(numParams)) {
-        // The plug-in hears of host values only through the process call.
-        valueCache[id].store(value, std::memory_order_relaxed);
+        // The plug-in hears of host values only through the process call; the host reads back
+        // what the plug-in will keep of the value (its step, what its device holds), as a state
+        // saved afterwards gives it back.
+        valueCache[id].store(heldHostValue(id, value), std::memory_order_relaxed);
     }
     return kResultOk;
 }
@@ -285,18 +294,25 @@ void VST3Wrap::applyInputParameterChanges(IParameterChanges* changes) {
             sendMidiFromParameter(id, value);
             continue;
         }
+        if (id >= static_cast<ParamID>(numParams)) {
+            plug->setParameter(static_cast<VstInt32>(id), toPlug(id, value));
+            continue;
+        }
+        const auto index = static_cast<VstInt32>(id);
+        const float current = plug->getParameter(index);
+        const float held = plug->heldValue(index, toPlug(id, value));
         // Hosts send values back that the plug-in holds already (a session being loaded sends
         // every saved control). Setting one again would replace the plug-in's own normalised
         // form of an integer value with the canonical one, changing its saved state, and send
         // the device a message for nothing.
-        if (id < static_cast<ParamID>(numParams) &&
-            toHost(id, plug->getParameter(static_cast<VstInt32>(id))) == value) {
-            valueCache[id].store(value, std::memory_order_relaxed);
+        if (toHost(id, current) == value || current == held) {
+            valueCache[id].store(toHost(id, current), std::memory_order_relaxed);
             continue;
         }
-        plug->setParameter(static_cast<VstInt32>(id), toPlug(id, value));
-        if (id < static_cast<ParamID>(numParams))
-            valueCache[id].store(value, std::memory_order_relaxed);
+        // The plug-in gets what it keeps of the value (its step, what its device holds), and
+        // the host reads back what it then holds, as a state saved afterwards gives it back.
+        plug->setParameter(index, held);
+        valueCache[id].store(toHost(id, plug->getParameter(index)), std::memory_order_relaxed);
     }
 }
 

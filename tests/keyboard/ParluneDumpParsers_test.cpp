@@ -82,7 +82,8 @@ TEST(ParluneDumpRoundTrip, EveryDrumKitValueComesBack) {
     for (int algorithm = -1; algorithm < kNumInsertFXAlgorithms; ++algorithm) {
         const auto seed = static_cast<std::uint32_t>(9 + algorithm);
         roundtrip::fill(sent, kDrumKey1Bank, kKFXModSource - 1, seed);
-        sent.setPlain(kDrumKitFinderCat, static_cast<float>((algorithm + 39) % 39));
+        // The categories 0-37; 38 is what the edit kits carry, read as 0 (below).
+        sent.setPlain(kDrumKitFinderCat, static_cast<float>((algorithm + 38) % 38));
         roundtrip::fillEffect(sent, kKitInsertFXIds, algorithm, seed);
         sent.setPlain(kDrumKitDumpUseBankProg, 2);
         // A key on the insert bus, so that the effect goes with the kit.
@@ -101,17 +102,39 @@ TEST(ParluneDumpRoundTrip, EveryDrumKitValueComesBack) {
     }
     EXPECT_EQ(failures, "");
 
-    // An edit kit carries 38, the category's default, which comes back as itself.
+    // An edit kit carries 38, which reads as category 0.
     for (const float target : {0.0f, 1.0f}) {
         ModelPlug fresh, reread;
         fresh.setPlain(kDrumKitDumpUseBankProg, target);
         Bytes message;
         fresh.buildDrumKitDump(message);
         const Bytes body = testsupport::bodyOfDump(message);
+        ASSERT_EQ(body[24], 38);
         reread.setPlain(kDrumKitFinderCat, 5);
         ASSERT_TRUE(reread.parseDrumKitDump(body.data(), body.size()));
-        EXPECT_EQ(reread.getParameter(kDrumKitFinderCat), fresh.getParameter(kDrumKitFinderCat));
-        EXPECT_EQ(reread.plain(kDrumKitFinderCat), 38.0f);
+        EXPECT_EQ(reread.plain(kDrumKitFinderCat), 0.0f);
+    }
+}
+
+// A received kit's category byte is read modulo 38, into the model and into a bank slot alike:
+// the edit kits' 38 becomes 0, and a byte past 38 wraps.
+TEST(ParluneDrumKitParser, TheCategoryByteIsReadModulo38) {
+    const struct {
+        std::uint8_t byte;
+        int category;
+    } cases[] = {{0, 0}, {12, 12}, {37, 37}, {38, 0}, {40, 2}, {76, 0}, {127, 13}, {255, 27}};
+    ModelPlug source;
+    Bytes body = drumKitBody(source, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        body[24] = c.byte;
+        ModelPlug target;
+        target.setPlain(kDrumKitFinderCat, 5);
+        ASSERT_TRUE(target.parseDrumKitDump(body.data(), body.size()));
+        EXPECT_EQ(target.plain(kDrumKitFinderCat), static_cast<float>(c.category));
+        BankSound slot;
+        ASSERT_TRUE(target.parseDrumKitDump(body.data(), body.size(), &slot));
+        EXPECT_EQ(slot.category, c.category);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/PlugInstanceList.h"
 #include "device/Banks.h"
 #include "device/DeviceEditor.h"
+#include "device/SysexCodec.h"
 #include "keyboard/ParluneBanks.h"
 #include "support/TestEnvironment.h"
 
@@ -115,7 +116,8 @@ TEST_F(ParlunePlugTest, ConstructionBuildsTheKeyboardModelAndJoinsTheTimer) {
 }
 
 // Every instance reads the default files at start: one made after they exist starts where the
-// first did, at every default (the kit's category at 38, which the edit kit's dump carries).
+// first did, at every default, but for the kit's category: the default kit is the edit kit,
+// whose category byte 38 reads as 0.
 TEST_F(ParlunePlugTest, AnInstanceMadeAfterTheDefaultFilesExistStartsAtEveryDefault) {
     auto first = makePlug();
     ASSERT_FALSE(testsupport::readFile(userData + "DefaultDrumKit.syx").empty());
@@ -123,12 +125,51 @@ TEST_F(ParlunePlugTest, AnInstanceMadeAfterTheDefaultFilesExistStartsAtEveryDefa
     auto later = makePlug();
     std::string changed;
     for (std::int32_t id = 0; id < kNumParams; ++id)
-        if (later->getParameter(id) != first->getParameter(id) ||
-            later->getParameter(id) != later->getParameterDefault(id))
+        if (id != kDrumKitFinderCat && (later->getParameter(id) != first->getParameter(id) ||
+                                        later->getParameter(id) != later->getParameterDefault(id)))
             changed += std::to_string(id) + " ";
     EXPECT_EQ(changed, "");
-    EXPECT_EQ(later->getParameterPlain(kDrumKitFinderCat), 38.0f);
+    EXPECT_EQ(first->getParameterPlain(kDrumKitFinderCat), 38.0f);
+    EXPECT_EQ(later->getParameterPlain(kDrumKitFinderCat), 0.0f);
     EXPECT_EQ(later->getParameterPlain(kKFXModDestMax), 100.0f);
+}
+
+// The kit's category on its two roads: a kit read from a file (the default kit at start) or from
+// the synthesizer takes its category byte modulo 38; a category set in the editor or by a host
+// comes back from the saved state as it was, 38 (its table default, which the state leaves out)
+// included, into an instance that read 0 from the default kit.
+TEST_F(ParlunePlugTest, TheKitCategoryReadsDumpsModulo38AndStatesAsSaved) {
+    auto first = makePlug();
+    auto plug = makePlug();
+    ASSERT_EQ(plug->getParameterPlain(kDrumKitFinderCat), 0.0f);
+
+    // A stored kit sent by the synthesizer with the category byte 40.
+    SysexBytes built;
+    plug->setParameterPlain(kDrumKitDumpUseBankProg, 2, true);
+    plug->setParameterPlain(kDrumKitFinderCat, 12, true);
+    plug->buildDrumKitDump(built);
+    DumpMessage message;
+    ASSERT_EQ(parseDumpMessage(built.data(), built.size(), message), DumpMessageError::None);
+    ASSERT_EQ(message.body[24], 12);
+    message.body[24] = 40;
+    SysexBytes received;
+    appendDumpMessage(received, message.header, message.address, message.body.data(),
+                      message.body.size());
+    EXPECT_TRUE(plug->receiveSysex(received.data(), received.size()));
+    EXPECT_EQ(plug->getParameterPlain(kDrumKitFinderCat), 2.0f);
+
+    for (const float category : {38.0f, 0.0f, 5.0f}) {
+        SCOPED_TRACE(category);
+        plug->setParameterPlain(kDrumKitFinderCat, category, true);
+        plug->setCompressionLevel(0);
+        void* data = nullptr;
+        const VstInt32 size = plug->getChunk(&data, false);
+        std::string state(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        auto loaded = makePlug();
+        ASSERT_EQ(loaded->getParameterPlain(kDrumKitFinderCat), 0.0f);
+        loaded->setChunk(state.data(), size, false);
+        EXPECT_EQ(loaded->getParameterPlain(kDrumKitFinderCat), category);
+    }
 }
 
 TEST_F(ParlunePlugTest, OnlyAHostProductBeginningWithWaveLabSetsItsQuirk) {

@@ -270,8 +270,14 @@ TEST_F(PlugTest, AFreshProgramKeepsTheSelectedAlgorithmAtItsDefaults) {
     // No sound algorithm is selected: its generics stay at 0.
     for (std::int32_t j = 0; j < 32; ++j)
         EXPECT_EQ(plug->getParameter(kSFXInsertFXParam1 + j), 0.0f) << j;
-    // The table defaults, which the state is written against, are unchanged.
-    EXPECT_EQ(plug->getParameterDefault(kFXInsertFXParam1), 0.0f);
+    // The generics' reported defaults are these fresh values (a reset to the default brings
+    // them back); the table defaults, which the state is written against, are unchanged.
+    for (std::int32_t j = 0; j < 32; ++j) {
+        EXPECT_EQ(plug->getParameterDefault(kFXInsertFXParam1 + j),
+                  plug->getParameter(kFXInsertFXParam1 + j))
+            << j;
+    }
+    EXPECT_EQ(plug->getParameterDefault(kSFXInsertFXParam1), 0.0f);
     // Nothing was marked for sending to the device.
     EXPECT_TRUE(takeDirty(*plug).empty());
 }

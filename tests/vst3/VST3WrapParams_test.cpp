@@ -294,12 +294,19 @@ TEST(VST3WrapParams, PseudoParametersSendTheirMessageOnceOnTheCallingThread) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].first, kLevel);
     EXPECT_FLOAT_EQ(calls[0].second, 0.4f);
-    EXPECT_DOUBLE_EQ(wrap->getParamNormalized(kLevel), 0.4);
+    // The host reads back what the plug-in keeps of its value (a float).
+    EXPECT_EQ(wrap->getParamNormalized(kLevel), static_cast<double>(0.4f));
 
-    // Host values of plug-in parameters reach the plug-in only through the process call.
+    // Host values of plug-in parameters reach the plug-in only through the process call; the
+    // host reads back what the plug-in will keep of them.
     EXPECT_EQ(wrap->setParamNormalized(kLevel, 0.9), kResultOk);
     EXPECT_TRUE(wrap.plug->takeParameterCalls().empty());
-    EXPECT_DOUBLE_EQ(wrap->getParamNormalized(kLevel), 0.9);
+    EXPECT_EQ(wrap->getParamNormalized(kLevel), static_cast<double>(0.9f));
+    EXPECT_EQ(wrap->setParamNormalized(kTranspose, 7.4 / 99), kResultOk);
+    EXPECT_TRUE(wrap.plug->takeParameterCalls().empty());
+    EXPECT_EQ(wrap->getParamNormalized(kTranspose), static_cast<double>(7.0f / 99.0f));
+    EXPECT_EQ(wrap->setParamNormalized(kSwitch, 0.7), kResultOk);
+    EXPECT_EQ(wrap->getParamNormalized(kSwitch), 0.0);
 }
 
 TEST(VST3WrapParams, OneChannelPluginsShareOneSlotPerKind) {

@@ -8,57 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "WrapTestSupport.h"
+#include "ProductWrapSupport.h"
 #include "device/DumpInsertFX.h"
 #include "device/InsertFX.h"
-#include "keyboard/ParlunePlug.h"
 #include "keyboard/ParluneSysex.h"
-#include "rack/Plug.h"
 #include "vst3/ModuleState.h"
 
 namespace {
 
 using namespace wraptest;
-
-// The rack's parameter model alone: no ports, settings, folders or editor.
-class ScratchRack : public tobrace::Plug {
-public:
-    explicit ScratchRack(audioMasterCallback callback) : tobrace::Plug(callback, ScratchModel{}) {}
-};
-
-PlugBase* makeScratchRack(audioMasterCallback callback) {
-    return new ScratchRack(callback);
-}
-const ProductDescription kScratchRack{"QTBX", "Tobrace", &makeScratchRack};
-
-// The keyboard's parameter model alone.
-class ScratchKeyboard : public parlune::Plug {
-public:
-    explicit ScratchKeyboard(audioMasterCallback callback)
-        : parlune::Plug(callback, ScratchModel{}) {}
-};
-PlugBase* makeScratchKeyboard(audioMasterCallback callback) {
-    return new ScratchKeyboard(callback);
-}
-const ProductDescription kScratchKeyboard{"QPLN", "Parlune", &makeScratchKeyboard};
-
-class RackWrap {
-public:
-    explicit RackWrap(const ProductDescription& product = kScratchRack) {
-        FUnknown* made = VST3Wrap::createInstance(const_cast<ProductDescription*>(&product));
-        wrap = static_cast<VST3Wrap*>(static_cast<IAudioProcessor*>(made));
-        EXPECT_EQ(wrap->initialize(&host), kResultOk);
-    }
-    ~RackWrap() {
-        wrap->terminate();
-        static_cast<IAudioProcessor*>(wrap)->release();
-    }
-    RackWrap(const RackWrap&) = delete;
-    RackWrap& operator=(const RackWrap&) = delete;
-
-    FakeHostContext host;
-    VST3Wrap* wrap = nullptr;
-};
 
 std::string busName(VST3Wrap* wrap, MediaType type, BusDirection dir, int32 index,
                     int32* channels = nullptr, uint32* flags = nullptr) {
@@ -70,7 +28,7 @@ std::string busName(VST3Wrap* wrap, MediaType type, BusDirection dir, int32 inde
 }
 
 TEST(VST3WrapRack, BusesAndParameterCount) {
-    RackWrap rack;
+    ProductWrap rack;
     VST3Wrap* wrap = rack.wrap;
     int32 channels = 0;
     uint32 flags = 0;
@@ -98,7 +56,7 @@ TEST(VST3WrapRack, BusesAndParameterCount) {
 }
 
 TEST(VST3WrapRack, DeviceParameterRecordComesFromThePlugIn) {
-    RackWrap rack;
+    ProductWrap rack;
     PlugBase* plug = rack.wrap->getPlug();
     for (const VstInt32 index : {0, 100, 3125}) {
         SCOPED_TRACE(index);
@@ -119,7 +77,7 @@ TEST(VST3WrapRack, DeviceParameterRecordComesFromThePlugIn) {
 // sent back, gives the plug-in its own default plain value, whether or not the module flag
 // lowered the step count.
 TEST(VST3WrapRack, DefaultsSurviveTheHostsSnapToTheStepGrid) {
-    RackWrap rack;
+    ProductWrap rack;
     VST3Wrap* wrap = rack.wrap;
     PlugBase* plug = wrap->getPlug();
     int stepped = 0;
@@ -157,7 +115,7 @@ TEST(VST3WrapRack, DefaultsSurviveTheHostsSnapToTheStepGrid) {
 // What a host lists as the rack's presets: the one program list, holding the plug-in's one
 // program under its own name ("-"), reached through the program-change parameter.
 TEST(VST3WrapRack, OneProgramNamedAsThePlugInNamesIt) {
-    RackWrap rack;
+    ProductWrap rack;
     VST3Wrap* wrap = rack.wrap;
     PlugBase* plug = wrap->getPlug();
     ASSERT_EQ(plug->getAeffect()->numPrograms, 1);
@@ -192,14 +150,14 @@ TEST(VST3WrapRack, OneProgramNamedAsThePlugInNamesIt) {
 }
 
 TEST(VST3WrapRack, StateRoundTripAndRefusal) {
-    RackWrap source;
+    ProductWrap source;
     PlugBase* plug = source.wrap->getPlug();
     plug->setParameter(100, plug->plainToNormalized(100, plug->getParameterMin(100) + 1));
     MemoryStream saved;
     ASSERT_EQ(source.wrap->getState(&saved), kResultOk);
     ASSERT_FALSE(saved.data.empty());
 
-    RackWrap target;
+    ProductWrap target;
     MemoryStream load(saved.data);
     ASSERT_EQ(target.wrap->setState(&load), kResultOk);
     EXPECT_EQ(target.wrap->getPlug()->getParameterPlain(100), plug->getParameterPlain(100));
@@ -215,7 +173,7 @@ TEST(VST3WrapRack, StateRoundTripAndRefusal) {
 }
 
 TEST(VST3WrapRack, ProcessesBothSampleSizesSilently) {
-    RackWrap rack;
+    ProductWrap rack;
     ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
     ASSERT_EQ(rack.wrap->setupProcessing(setup), kResultOk);
     ASSERT_EQ(rack.wrap->setProcessing(true), kResultOk);
@@ -319,14 +277,14 @@ TEST(VST3WrapValues, EveryValueComesBackThroughAStateAndTheHostsPlainValues) {
     };
     for (const ProductValues& p : products) {
         SCOPED_TRACE(p.product->name);
-        RackWrap source(*p.product);
+        ProductWrap source(*p.product);
         PlugBase& sent = *source.wrap->getPlug();
         fillModel(sent, p);
         MemoryStream saved;
         ASSERT_EQ(source.wrap->getState(&saved), kResultOk);
 
         // The state alone.
-        RackWrap restored(*p.product);
+        ProductWrap restored(*p.product);
         MemoryStream load(saved.data);
         ASSERT_EQ(restored.wrap->setState(&load), kResultOk);
         PlugBase& back = *restored.wrap->getPlug();
@@ -343,7 +301,7 @@ TEST(VST3WrapValues, EveryValueComesBackThroughAStateAndTheHostsPlainValues) {
         }
 
         // A new instance: the state, then every saved value through the process call.
-        RackWrap loaded(*p.product);
+        ProductWrap loaded(*p.product);
         MemoryStream again(saved.data);
         ASSERT_EQ(loaded.wrap->setState(&again), kResultOk);
         ProcessSetup setup{kRealtime, kSample32, 64, 48000.0};
