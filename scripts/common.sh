@@ -52,3 +52,24 @@ configure() {
     return 1
   }
 }
+
+# wine_setup <folder>: makes Wine usable for the tests on a kernel that cannot run 32-bit
+# programs (no IA-32 emulation). Debian's `wine` command starts the 32-bit loader whenever wine32
+# is installed, and there that loader fails with "Exec format error", 64-bit programs included.
+# Then a `wine` of our own in <folder>, first on PATH, starts the 64-bit loader; the 32-bit
+# programs cannot run at all, and QV_WINE32_MISSING tells their tests why they skip.
+wine_setup() {
+  local bin=$1 name
+  if [[ ! -x /usr/lib/wine/wine64 ]] || /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    return 0
+  fi
+  mkdir -p "$bin"
+  for name in wine wine-stable wine64; do
+    printf '#!/bin/sh\nexport WINELOADER=/usr/lib/wine/wine64\nexec /usr/lib/wine/wine64 "$@"\n' \
+      >"$bin/$name"
+    chmod +x "$bin/$name"
+  done
+  export PATH="$bin:$PATH"
+  export QV_WINE32_MISSING="this machine's kernel cannot run 32-bit programs, so Wine cannot start the 32-bit programs"
+  echo "wine: $QV_WINE32_MISSING; 64-bit programs run through Wine's 64-bit loader"
+}

@@ -152,7 +152,8 @@ stage "Windows tests under Wine"
   export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" HOME="$BUILD/win64/winehome"
   rm -rf "$WINEPREFIX" "$HOME"
   mkdir -p "$HOME"
-  if ! wineboot -i >"$BUILD/logs/wineboot.log" 2>&1; then
+  wine_setup "$BUILD/wine-bin"
+  if ! wine wineboot -i >"$BUILD/logs/wineboot.log" 2>&1; then
     echo "Wine could not make its prefix:"
     cat "$BUILD/logs/wineboot.log"
     exit 1

@@ -70,6 +70,8 @@ class WindowsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string why = wintest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+        // Set by the test script where Wine can start no 32-bit program (the kernel cannot).
+        if (const char* why = std::getenv("QV_WINE32_MISSING"); why && *why) GTEST_SKIP() << why;
         home = std::make_unique<testsupport::IsolatedHome>();
     }
 
