@@ -18,13 +18,20 @@ BUILD=${BUILD_DIR:-$ROOT/build}
 OUT=$BUILD/windows
 mkdir -p "$OUT"
 
+# The placeholder factory dumps come from the Linux build of factorydump (in run.sh's release
+# folder), so no Wine runs while the package is built.
+echo "package-windows: building factorydump for this machine"
+configure "$BUILD/release" -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_WERROR=ON
+cmake --build "$BUILD/release" -j "$JOBS" --target factorydump
+factorydump=-DQV_FACTORYDUMP=$BUILD/release/tools/factorydump/factorydump
+
 echo "package-windows: building the 64-bit plug-ins"
 configure "$BUILD/win64-release" --toolchain "$ROOT/cmake/toolchains/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF "$factorydump"
 cmake --build "$BUILD/win64-release" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3
 echo "package-windows: building the 32-bit programs"
 configure "$BUILD/win32-release" --toolchain "$ROOT/cmake/toolchains/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF "$factorydump"
 cmake --build "$BUILD/win32-release" -j "$JOBS" --target Tobrace-StandaloneMIDI Parlune-StandaloneMIDI
 
 stage=$OUT/stage
