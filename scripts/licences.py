@@ -109,6 +109,18 @@ def owning_packages(paths):
     return owners
 
 
+def source_folder(build):
+    """The checkout the build folder was configured from (its CMake cache says)."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+            for line in cache:
+                if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return os.path.realpath(line.split("=", 1)[1].strip())
+    except OSError:
+        pass
+    return os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+
+
 def inside(path, folder):
     return os.path.commonpath([path, folder]) == folder
 
@@ -116,7 +128,7 @@ def inside(path, folder):
 def collect(build, maps):
     """Everything the links took in: (kind, name, what pulled it in), kind as in the table."""
     build = os.path.realpath(build)
-    source = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+    source = source_folder(build)
     deps_prefix = os.path.join(build, "deps", "prefix")
     log = None
     found = []
