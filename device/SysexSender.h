@@ -8,8 +8,8 @@
 //
 // Threads. Producers (GUI, host, process and MIDI input threads) set their flags and call wake();
 // the sender thread waits on its condition variable; the receiver (process thread) reports
-// replies through onAck/onNak/onDeviceError/onItemComplete/onDumpReceived and the bank-transfer
-// calls. A pass runs on at most one thread at a time (the pump-busy flag); the bank-transfer state
+// replies through onAck/onNak/onDumpReceived/onRequestRejected and the bank-transfer calls
+// (completeBankSlot). A pass runs on at most one thread at a time (the pump-busy flag); the bank-transfer state
 // is guarded by its own lock, which the receiver takes briefly.
 //
 // Time comes from platform::tickCountMs (milliseconds), so tests drive it with a TestClock: after

@@ -33,7 +33,8 @@ cmake --build "$BUILD/fuzz" -j "$JOBS" --target fuzz_all
 
 stage "building both products' bundles and the real-host checks (no sanitisers)"
 configure "$BUILD/hosts" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_HOST_TESTS=ON -DQV_WERROR=ON
-cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3host hosts_tests
+cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3host hosts_tests \
+  factorydump
 
 # The Windows targets (mingw-w64): the 64-bit one with its tests, which run under Wine, and the
 # JUCE test host, whose checks the Linux program built above runs under Wine on the DLLs; the
@@ -41,12 +42,14 @@ cmake --build "$BUILD/hosts" -j "$JOBS" --target Tobrace_vst3 Parlune_vst3 vst3h
 # the first time a build folder is configured.
 stage "building the Windows targets (mingw-w64)"
 # -O2 (g++ 12 warns falsely about array bounds at -O3 in test code); the package script's
-# release builds are -O3.
+# release builds are -O3. The placeholder factory dumps come from the Linux factorydump built
+# above: no Wine runs while they build.
+factorydump=-DQV_FACTORYDUMP=$BUILD/hosts/tools/factorydump/factorydump
 configure "$BUILD/win64" --toolchain "$ROOT/cmake/toolchains/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_HOST_TESTS=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_HOST_TESTS=ON "$factorydump"
 cmake --build "$BUILD/win64" -j "$JOBS"
 configure "$BUILD/win32" --toolchain "$ROOT/cmake/toolchains/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF "$factorydump"
 cmake --build "$BUILD/win32" -j "$JOBS"
 
 # JUCE carries a copy of the VST 3 SDK headers; only the test host may see them. Fails when a

@@ -48,6 +48,8 @@ source_folder() {
 }
 
 # build <name> <version> <source folder> <cmake options...>
+# A library's export(PACKAGE) would register it in the user's ~/.cmake/packages: none is written
+# or read.
 build() {
   local name=$1 version=$2 source=$3
   shift 3
@@ -61,7 +63,8 @@ build() {
   {
     cmake -S "$source" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-      -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${launcher[@]}" "$@" &&
+      -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${launcher[@]}" \
+      -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@" &&
       cmake --build "$work" -j "$jobs" && cmake --install "$work"
   } >"$folder/$name.log" 2>&1 || fail "building $name $version failed (see $folder/$name.log)"
   sed -i "/^$name /d" "$folder/versions.txt" 2>/dev/null || true

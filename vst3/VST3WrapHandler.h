@@ -21,7 +21,7 @@ public:
     // Period of the delivery timer, in milliseconds.
     static constexpr Linux::TimerInterval kDeliveryPeriodMs = 10;
 
-    // `handlerSource` answers the handler to use at delivery time (null: the report is dropped).
+    // The source answers the handler to use at delivery time (null: the report is dropped).
     using HandlerSource = IComponentHandler* (*)(void* owner);
     HandlerQueue(HandlerSource source, void* owner);
     ~HandlerQueue();

@@ -26,9 +26,9 @@ double pseudoToNormalized(double p, double centre) {
 constexpr double kPitchBendCentre = 8192.0;
 constexpr double kControllerCentre = 64.0;
 
-// A number as the C library reads it (leading blanks, optional sign, as much of the text as
-// forms a number), in the C locale whatever the host set; 0 when there is none.
-// The number at the start of text; none when it starts with no finite number.
+// The number at the start of text, after blanks (spaces, tabs) and an optional sign, as much of
+// the text as forms one, read in the C locale whatever the host set; none when the text starts
+// with no finite number.
 std::optional<double> readNumber(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);

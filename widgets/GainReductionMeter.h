@@ -40,7 +40,8 @@ protected:
     void releaseExpiredHold();
     // The control fields and the display's own into copy.
     void copyDisplayInto(GainReductionDisplay& copy) const;
-    // The readout's dB magnitude text, or noGain for a held gain of 0 (or less).
+    // The readout's dB text (its magnitude, "infdB", or the signed level, "-inf", for a held gain
+    // of 0 or less).
     static void formatHeld(float held, bool magnitude, char* out, std::size_t size);
 
     float gain = 1.0f;

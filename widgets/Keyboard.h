@@ -22,7 +22,8 @@ class PlugBase;
 struct TrueTypeFont;
 class Keyboard;
 
-// The key parameter of note n has the tag kFirstKeyTag + n (n = 0 ... 127) in the rack product.
+// The key parameter of note n has the tag kKeyboardFirstKeyTag + n (n = 0 ... 127) in the rack
+// product.
 constexpr std::int32_t kKeyboardFirstKeyTag = 5449;
 
 // True for the black notes (note mod 12 of 1, 3, 6, 8, 10).

@@ -53,9 +53,8 @@ public:
                          std::int32_t tag, CFrame* frame, const CPoint& offset,
                          const CPoint& handleOffset, char** attributes) override;
 
-    // ---- Page and selection values ---------------------------------------------------------
-    // The page to show and the one the controls show now: 0 Drum Kit, 1 Sound, 2 System.
-    // (mainPage / mainPageShown are the framework's.)
+    // The main pages (0 Drum Kit, 1 Sound, 2 System) are the profile's main page buttons; the
+    // page and selection values are the shared editor's.
 
 protected:
     // Forgets the keyboard's own view references, then the shared ones.

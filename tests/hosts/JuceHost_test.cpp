@@ -533,8 +533,11 @@ TEST_P(JuceHostProduct, EditorHiddenByTheHostStaysUpUntilItCloses) {
                                                "editor-closed"}));
     const auto shown = editor.all("editor-shown");
     ASSERT_EQ(shown.size(), 1u);
-    ASSERT_EQ(shown[0].size(), 3u);
+    ASSERT_EQ(shown[0].size(), 5u);
     EXPECT_NE(shown[0][2], "0") << "the editor has no window of its own";
+    // The whole window is on the screen, its title bar too.
+    EXPECT_GE(std::stoi(shown[0][3]), 0) << "the window's left edge is off the screen";
+    EXPECT_GE(std::stoi(shown[0][4]), 0) << "the window's title bar is off the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, JuceHostProduct, ::testing::ValuesIn(hosts::hostProducts()),

@@ -445,13 +445,16 @@ void runModule(const std::string& path, const std::string& product, int paramete
         module.unload();
         return;
     }
+    // Each record is filled before the text that reports it is made: the order in which a
+    // call's arguments are evaluated is unspecified.
     PFactoryInfo factoryInfo{};
-    check(factory->getFactoryInfo(&factoryInfo) == kResultOk &&
-              std::strcmp(factoryInfo.vendor, "Qorvane") == 0,
+    const bool factoryDescribed = factory->getFactoryInfo(&factoryInfo) == kResultOk;
+    check(factoryDescribed && std::strcmp(factoryInfo.vendor, "Qorvane") == 0,
           std::string("factory vendor '") + factoryInfo.vendor + "'");
     check(factory->countClasses() == 1, "one class");
     PClassInfo info{};
-    check(factory->getClassInfo(0, &info) == kResultOk && product == info.name &&
+    const bool classDescribed = factory->getClassInfo(0, &info) == kResultOk;
+    check(classDescribed && product == info.name &&
               std::strcmp(info.category, kVstAudioEffectClass) == 0,
           std::string("class '") + info.name + "' of category '" + info.category + "'");
     // The class id names the product in GUID byte order.

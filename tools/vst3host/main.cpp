@@ -9,10 +9,11 @@
 //   vst3host editor  <bundle> [--before-seconds S] [--seconds S] [--hidden-seconds S]
 //                    [--times N]
 //
-// "editor" opens the editor in a window of its own (printing "editor-shown <round> <window>", the X
-// window or HWND), with --before-seconds only after holding the plug-in that long without one
-// ("no-editor"), keeps it open --seconds, then, with --hidden-seconds, hides the window (as a host
-// hides a plug-in's window; "editor-hidden <round>") for that long before it closes the editor.
+// "editor" opens the editor in a window of its own (printing "editor-shown <round> <window> <x>
+// <y>": the X window or HWND and the screen position of its frame's top left), with
+// --before-seconds only after holding the plug-in that long without one ("no-editor"), keeps it
+// open --seconds, then, with --hidden-seconds, hides the window (as a host hides a plug-in's
+// window; "editor-hidden <round>") for that long before it closes the editor.
 // SIGUSR1 ends the period it is in at once: a script that measures the open editor moves it on when
 // it is done. While it waits, the host sleeps in its message loop as a host's own loop does.
 //
@@ -614,10 +615,20 @@ int commandEditor(const Options& o) {
         if (!editor) throw Failure{"the plug-in made no editor"};
         editor->setOpaque(true);
         editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible(true);
         auto* peer = editor->getPeer();
+        // The editor's top left is its client area's: moved by the frame's border, the window's
+        // title bar is on the screen too (at (0, 0) it would sit above the screen's top edge).
+        if (peer) {
+            const auto frame = peer->getFrameSize();
+            editor->setTopLeftPosition(frame.getLeft(), frame.getTop());
+        }
+        editor->setVisible(true);
         const auto window = peer ? reinterpret_cast<std::uintptr_t>(peer->getNativeHandle()) : 0;
-        line({"editor-shown", std::to_string(round), std::to_string(window)});
+        // The window's outer top left on the screen, its frame included.
+        const auto frame = peer ? peer->getFrameSize() : juce::BorderSize<int>();
+        line({"editor-shown", std::to_string(round), std::to_string(window),
+              std::to_string(editor->getScreenX() - frame.getLeft()),
+              std::to_string(editor->getScreenY() - frame.getTop())});
         hold(o.seconds);
         peer = editor->getPeer();
         line({"editor", std::to_string(round), std::to_string(editor->getWidth()),
