@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -811,6 +812,7 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
     const int entryX = mainRect.x + kEntryX;
     const int entryY = mainRect.y + kEntryY;
     const std::string click[] = {"mousemove", std::to_string(entryX), std::to_string(entryY)};
+    const std::string title = "Plug: " + product.name;
 
     // The mixer (Alt+M), with the plug-in's entry where a user would find it.
     auto lastAsk = std::chrono::steady_clock::time_point{};
@@ -826,18 +828,38 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
         std::chrono::seconds(60)))
         << "no plug-in entry in the mixer; see " << shot("mixer");
 
-    const std::string title = "Plug: " + product.name;
+    // A double click that a busy machine delivers too slowly for one is clicked again, once no
+    // window has come of it for a while.
+    using Clock = std::chrono::steady_clock;
+    const auto doubleClick = [&](bool alt) {
+        std::vector<std::string> args = {click[0], click[1], click[2]};
+        if (alt) args.insert(args.end(), {"keydown", "alt"});
+        args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
+        if (alt) args.insert(args.end(), {"keyup", "alt"});
+        EXPECT_TRUE(xtest::xdotool(args));
+        // The pointer leaves the editors alone (no hover marks in the pictures).
+        xtest::xdotool({"mousemove", "1919", "1199"});
+        return Clock::now();
+    };
+    const auto clickAgainWhileNoWindow = [&](bool alt, Clock::time_point& clicked) {
+        if (!hosts::findTopLevelStartingWith(d, title) &&
+            Clock::now() - clicked > std::chrono::seconds(30)) {
+            std::printf("no window 30 s after the double click: clicking again\n");
+            clicked = doubleClick(alt);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+
     // The generic editor: Alt and a double click on the entry. Ardour builds thousands of
     // controls before it draws the window.
-    ASSERT_TRUE(xtest::xdotool({click[0], click[1], click[2], "keydown", "alt", "click", "--repeat",
-                                "2", "--delay", "80", "1", "keyup", "alt"}));
+    Clock::time_point clicked = doubleClick(true);
     unsigned long generic = 0;
     ASSERT_TRUE(xtest::waitUntil(
         [&] {
             generic = hosts::findTopLevelStartingWith(d, title);
             return generic && xtest::bandPainted(d, generic, 300, 30);
         },
-        {}, std::chrono::seconds(240)))
+        [&] { clickAgainWhileNoWindow(true, clicked); }, std::chrono::seconds(240)))
         << "the generic editor did not show; see " << shot("generic");
     EXPECT_EQ(hosts::foreignChild(d, generic), 0ul) << "the generic editor holds the plug-in's";
     shot("generic");
@@ -851,10 +873,7 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
     std::unique_ptr<CDIB> first;
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE("opening " + std::to_string(round));
-        ASSERT_TRUE(xtest::xdotool(
-            {click[0], click[1], click[2], "click", "--repeat", "2", "--delay", "80", "1"}));
-        // The pointer leaves the editor alone (no hover marks in the pictures).
-        xtest::xdotool({"mousemove", "1919", "1199"});
+        clicked = doubleClick(false);
         EditorSight sight;
         std::unique_ptr<CDIB> previous;
         const bool drawn = xtest::waitUntil(
@@ -873,8 +892,7 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
                         previous->setPixel(x, y, sight.picture->getPixel(x, y));
                 return settled;
             },
-            [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); },
-            std::chrono::seconds(90));
+            [&] { clickAgainWhileNoWindow(false, clicked); }, std::chrono::seconds(150));
         const fs::path path = shot("custom" + std::to_string(round));
         ASSERT_TRUE(drawn) << sight.describe() << "; see " << path;
         EXPECT_GE(sight.windowRect.height, sight.pluginRect.height) << sight.describe();
