@@ -879,8 +879,9 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
         const bool drawn = xtest::waitUntil(
             [&] {
                 sight = lookAtEditor(d, title);
-                if (!sight.picture || sight.pluginRect.width < 600 ||
-                    sight.pluginRect.height < 400 || coloursIn(*sight.picture, 16) < 16)
+                if (!sight.picture || sight.windowRect.x != 0 || sight.windowRect.y != 0 ||
+                    sight.pluginRect.width < 600 || sight.pluginRect.height < 400 ||
+                    coloursIn(*sight.picture, 16) < 16)
                     return false;
                 // The same picture twice in a row: the editor has finished drawing.
                 if (first) return samePicture(*sight.picture, *first);
@@ -892,7 +893,14 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
                         previous->setPixel(x, y, sight.picture->getPixel(x, y));
                 return settled;
             },
-            [&] { clickAgainWhileNoWindow(false, clicked); }, std::chrono::seconds(150));
+            [&] {
+                // Ardour puts a window it shows at the pointer; moved to the screen's corner
+                // (as a user would drag it) the editor is whole on the screen every time.
+                if (sight.window && (sight.windowRect.x != 0 || sight.windowRect.y != 0))
+                    xtest::xdotool({"windowmove", std::to_string(sight.window), "0", "0"});
+                clickAgainWhileNoWindow(false, clicked);
+            },
+            std::chrono::seconds(150));
         const fs::path path = shot("custom" + std::to_string(round));
         ASSERT_TRUE(drawn) << sight.describe() << "; see " << path;
         EXPECT_GE(sight.windowRect.height, sight.pluginRect.height) << sight.describe();
