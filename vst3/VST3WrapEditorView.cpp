@@ -33,7 +33,7 @@ VST3WrapEditorView::VST3WrapEditorView(SingleComponentEffect* controller, AEffEd
 VST3WrapEditorView::~VST3WrapEditorView() {
     // The editor must not call back into a view that is gone, and the loop adapter must leave
     // the instance timer before it is deleted.
-    if (isAttached() || editorOpened || hostRunLoop) VST3WrapEditorView::removed();
+    if (isAttached() || editorOpened || hostRunLoop || embedding) VST3WrapEditorView::removed();
 }
 
 tresult PLUGIN_API VST3WrapEditorView::queryInterface(const TUID id, void** obj) {
@@ -62,7 +62,7 @@ tresult PLUGIN_API VST3WrapEditorView::attached(void* parent, FIDString type) {
     if (parent == nullptr) return kInvalidArgument;
     // A host that attaches again without removing first gets the editor reopened, not a second
     // loop registration.
-    if (isAttached() || editorOpened || hostRunLoop) removed();
+    if (isAttached() || editorOpened || hostRunLoop || embedding) removed();
 
     if (editor) editor->setFrameCallback(this);
     // The UI thread's loop (on Linux the host's, which comes with its plug frame): the editor's
@@ -70,8 +70,14 @@ tresult PLUGIN_API VST3WrapEditorView::attached(void* parent, FIDString type) {
     // run on the UI thread.
     hostRunLoop = makeViewLoop(plugFrame);
     if (hostRunLoop) attachViewLoop(hostRunLoop.get());
+    // The editor opens inside a window of the view's own that stays until removed: the host's
+    // window sees one child come and go, however often the editor's frame is made anew.
+    const ViewRect size = zoomedEditorSize();
+    embedding = embedInHostWindow(reinterpret_cast<std::uintptr_t>(parent), size.getWidth(),
+                                  size.getHeight(), hostRunLoop.get());
     windowParent = platform::WindowParent{};
-    windowParent.window = reinterpret_cast<std::uintptr_t>(parent);
+    windowParent.window =
+        embedding ? embedding->window() : reinterpret_cast<std::uintptr_t>(parent);
     windowParent.loop = hostRunLoop.get();
     if (editor) {
         // No Cocoa parent on Linux or Windows: the flag is always false.
@@ -91,6 +97,8 @@ tresult PLUGIN_API VST3WrapEditorView::removed() {
     }
     editorOpened = false;
     windowParent = {};
+    // After the editor's frame, which lives inside it.
+    embedding.reset();
     // After the editor has closed, so its frame no longer watches its connection on the loop.
     if (hostRunLoop) {
         detachViewLoop(hostRunLoop.get());
@@ -150,15 +158,22 @@ int VST3WrapEditorView::onFrameEvent(int kind, int) {
     return 0;
 }
 
+ViewRect VST3WrapEditorView::zoomedEditorSize() const {
+    ERect* r = nullptr;
+    if (editor == nullptr || !editor->getRect(&r) || r == nullptr) return {};
+    const float zoom = isAbleton(hostName) ? 1.0f : editor->getZoom();
+    return ViewRect{0, 0, static_cast<int32>(static_cast<float>(r->right - r->left) * zoom),
+                    static_cast<int32>(static_cast<float>(r->bottom - r->top) * zoom)};
+}
+
 tresult VST3WrapEditorView::resizeToEditor(int code) {
     editorFrame = editor != nullptr && editor->isOpen();
-    if (code != 1 || !editorFrame || plugFrame == nullptr) return kResultOk;
+    if (code != 1 || !editorFrame) return kResultOk;
     ERect* r = nullptr;
     if (!editor->getRect(&r) || r == nullptr) return kResultOk;
-    const float zoom = isAbleton(hostName) ? 1.0f : editor->getZoom();
-    ViewRect size{0, 0, static_cast<int32>(static_cast<float>(r->right - r->left) * zoom),
-                  static_cast<int32>(static_cast<float>(r->bottom - r->top) * zoom)};
-    plugFrame->resizeView(this, &size);
+    ViewRect size = zoomedEditorSize();
+    if (embedding) embedding->setSize(size.getWidth(), size.getHeight());
+    if (plugFrame != nullptr) plugFrame->resizeView(this, &size);
     return kResultOk;
 }
 

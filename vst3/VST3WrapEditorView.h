@@ -15,6 +15,7 @@
 
 namespace Steinberg::Vst {
 
+class ViewEmbedding;
 
 class VST3WrapEditorView : public EditorView,
                            public IParameterFinder,
@@ -52,7 +53,8 @@ public:
     int onFrameEvent(int kind, int value) override;
 
     // code 1: asks the host's plug frame for the editor's size times its zoom (zoom 1 in hosts
-    // whose name begins with "Ableton", which scale the window themselves).
+    // whose name begins with "Ableton", which scale the window themselves); the window the
+    // editor opened in takes that size too.
     tresult resizeToEditor(int code);
 
     // The editor's edit gestures, passed to the controller.
@@ -72,9 +74,14 @@ protected:
     bool editorFrame = false;
 
 private:
-    // What the editor got as its parent while attached: the host's window and the adapter of
-    // the plug frame's run loop (null when the host offers none).
+    // The size resizeToEditor asks for: the editor's rectangle times the zoom it applies.
+    ViewRect zoomedEditorSize() const;
+
+    // What the editor got as its parent while attached: the view's own window inside the
+    // host's (the host's window itself when none could be made) and the adapter of the plug
+    // frame's run loop (null when the host offers none).
     platform::WindowParent windowParent;
+    std::unique_ptr<ViewEmbedding> embedding;        // the view's window while attached
     std::unique_ptr<platform::RunLoop> hostRunLoop;  // the UI thread's loop while attached
     bool editorOpened = false;
 };

@@ -2,6 +2,9 @@
 // file; its headless Lua tool runs tests/vst3/ardour_session.lua, which adds the plug-in to a track
 // on the dummy audio backend, sets three parameters, saves, reloads, reads them back and saves
 // again. The checks read what the tools print and the plug-in state inside both session files.
+// Last, Ardour's own window (on the test run's X server, driven with xdotool as a user would)
+// opens the plug-in's editors from its mixer: the generic one, then the plug-in's own, closed and
+// opened again, its pixels read each time.
 //
 // Ardour keeps a VST 3 plug-in's state in the session file as the base64 text of a preset
 // container (the public .vstpreset layout): "VST3", a 32-bit version, the class id as 32 hex
@@ -10,10 +13,15 @@
 // component's own state, the plug-in's chunk.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -21,14 +29,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "core/JsonText.h"
+#include "editor/CDIB.h"
+#include "editor/PngWriter.h"
 #include "editor/XmlParser.h"
+#include "hosts/HostDisplay.h"
 #include "hosts/HostProducts.h"
 #include "hosts/HostSupport.h"
 #include "support/TestEnvironment.h"
+#include "support/XTestSupport.h"
 
 namespace {
 
@@ -601,6 +614,306 @@ TEST_P(ArdourHost, LuaSessionKeepsParametersAndState) {
     EXPECT_GT(blocks, 0) << "no insert-effect rows in the state";
     EXPECT_TRUE(moved.empty()) << moved.size()
                                << " rows moved (in Ardour | fresh), the first: " << moved.front();
+}
+
+// ---- Ardour's own window
+// -------------------------------------------------------------------------
+
+const fs::path kArdour = "/usr/bin/ardour";  // the package's wrapper of the program
+
+// Ardour's settings for a run on the test's X server: the dummy audio backend, started at once
+// (no setup dialog), and the first-run wizard taken as done.
+void writeArdourSettings(const hosts::HostHome& home) {
+    const fs::path dir = home.configHome() / "ardour7";
+    fs::create_directories(dir);
+    testsupport::writeFile(
+        (dir / "config").string(),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Ardour>\n"
+        "  <Config>\n"
+        "    <Option name=\"hide-dummy-backend\" value=\"0\"/>\n"
+        "    <Option name=\"try-autostart-engine\" value=\"1\"/>\n"
+        "  </Config>\n"
+        "  <Extra>\n"
+        "    <AudioMIDISetup>\n"
+        "      <EngineStates>\n"
+        "        <State backend=\"None (Dummy)\" driver=\"Normal Speed\" device=\"Silence\" "
+        "input-device=\"\" output-device=\"\" sample-rate=\"48000\" buffer-size=\"1024\" "
+        "n-periods=\"0\" input-latency=\"0\" output-latency=\"0\" lm-input=\"\" lm-output=\"\" "
+        "active=\"1\" use-buffered-io=\"0\" midi-option=\"1 in, 1 out, Silence\" lru=\"1\">\n"
+        "          <MIDIDevices/>\n"
+        "        </State>\n"
+        "      </EngineStates>\n"
+        "    </AudioMIDISetup>\n"
+        "  </Extra>\n"
+        "</Ardour>\n");
+    // The mark of a first run that is over.
+    testsupport::writeFile((dir / ".a7").string(), "");
+}
+
+// Where the plug-in's entry is in the first track's processor box of Ardour 7.3's mixer, from the
+// main window's corner (the mixer's default layout), and a point of its red background.
+constexpr int kEntryX = 332;
+constexpr int kEntryY = 214;
+constexpr int kEntryBackgroundX = 300;
+
+bool reddish(long pixel) {
+    const long r = (pixel >> 16) & 0xFF;
+    const long g = (pixel >> 8) & 0xFF;
+    const long b = pixel & 0xFF;
+    return pixel >= 0 && r > g + 25 && r > b + 25;
+}
+
+bool samePicture(const CDIB& a, const CDIB& b) {
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixel(x, y) != b.getPixel(x, y)) return false;
+    return true;
+}
+
+// How many colours the picture holds, counted up to `enough`.
+int coloursIn(const CDIB& picture, int enough) {
+    std::vector<std::uint32_t> seen;
+    for (int y = 0; y < picture.getHeight(); y += 3)
+        for (int x = 0; x < picture.getWidth(); x += 3) {
+            const std::uint32_t p = picture.getPixel(x, y);
+            if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
+                seen.push_back(p);
+                if (static_cast<int>(seen.size()) >= enough) return enough;
+            }
+        }
+    return static_cast<int>(seen.size());
+}
+
+// Lines of Ardour's output that tell of a window gone from under someone: X protocol errors
+// (Ardour's and the plug-in's) and GTK's warnings about widgets that cannot be realised.
+std::vector<std::string> windowTroubleLines(const hosts::ChildResult& run) {
+    std::vector<std::string> found;
+    for (const std::string* text : {&run.out, &run.err})
+        for (const std::string& line : hosts::splitLines(*text))
+            for (const char* sign : {"BadWindow", "BadDrawable", "X error", "gtk_widget_realize",
+                                     "GLib-GObject-CRITICAL", "Gtk-CRITICAL"})
+                if (line.find(sign) != std::string::npos) {
+                    found.push_back(line);
+                    break;
+                }
+    return found;
+}
+
+// Ardour's window on the session, run on a thread of its own; ended (its whole process group)
+// when the object goes.
+class ArdourWindowRun {
+public:
+    ArdourWindowRun(const hosts::HostHome& home, const fs::path& session, const std::string& name) {
+        hosts::ChildOptions options;
+        options.timeout = std::chrono::seconds(600);
+        options.started = [this](int pid) { pid_.store(pid); };
+        thread_ = std::thread([this, &home, session, name, options] {
+            result_ = hosts::runChild(home, {kArdour.string(), "-n", "-a", session.string()}, name,
+                                      options);
+            ended_.store(true);
+        });
+    }
+    ~ArdourWindowRun() { end(); }
+
+    // Ends Ardour (it asks nothing on SIGTERM's way out; SIGKILL after a grace) and answers what
+    // it printed.
+    const hosts::ChildResult& end() {
+        if (thread_.joinable()) {
+            const int pid = pid_.load();
+            if (pid > 0) ::kill(-pid, SIGTERM);
+            if (!xtest::waitUntil([this] { return ended_.load(); }, {}, std::chrono::seconds(20)) &&
+                pid > 0)
+                ::kill(-pid, SIGKILL);
+            thread_.join();
+        }
+        return result_;
+    }
+
+private:
+    std::atomic<int> pid_{0};
+    std::atomic<bool> ended_{false};
+    hosts::ChildResult result_;
+    std::thread thread_;
+};
+
+// The plug-in window of Ardour after a "Plug: <name>" window was asked for: what the test sees of
+// the plug-in's own editor in it.
+struct EditorSight {
+    unsigned long window = 0;  // Ardour's plug-in window
+    unsigned long plugin = 0;  // the plug-in's window inside it
+    xtest::ScreenRect windowRect;
+    xtest::ScreenRect pluginRect;
+    std::unique_ptr<CDIB> picture;  // the plug-in's window as the screen shows it
+
+    std::string describe() const {
+        const auto size = [](const xtest::ScreenRect& r) {
+            return std::to_string(r.width) + " x " + std::to_string(r.height);
+        };
+        if (!window) return "no plug-in window is shown";
+        if (!plugin)
+            return "the plug-in window (" + size(windowRect) + ") holds no window of the plug-in";
+        return "the plug-in window is " + size(windowRect) + ", the plug-in's window in it " +
+               size(pluginRect);
+    }
+};
+
+EditorSight lookAtEditor(_XDisplay* display, const std::string& title) {
+    EditorSight sight;
+    sight.window = hosts::findTopLevelStartingWith(display, title);
+    if (!sight.window) return sight;
+    sight.windowRect = xtest::screenRectOf(display, sight.window);
+    sight.plugin = hosts::foreignChild(display, sight.window);
+    if (!sight.plugin) return sight;
+    sight.pluginRect = xtest::screenRectOf(display, sight.plugin);
+    if (sight.pluginRect.width > 0 && sight.pluginRect.height > 0)
+        sight.picture = xtest::screenPicture(display, sight.pluginRect);
+    return sight;
+}
+
+TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(fs::exists(kArdour)) << "Ardour 7 is not installed";
+    const hosts::HostProduct& product = GetParam();
+    const std::string test = hosts::currentTestName();
+    ASSERT_TRUE(scan().succeeded());
+    const fs::path folder = home_->root() / "gui";
+    const hosts::ChildResult made =
+        hosts::runChild(*home_,
+                        {kLuaTool.string(), "--", QV_ARDOUR_SESSION_SCRIPT, folder.string(), "gui",
+                         product.name, "VST3", "--add-only"},
+                        test + ".session");
+    ASSERT_TRUE(made.succeeded() && made.out.find("\ndone") != std::string::npos)
+        << made.describe() << "; see " << made.transcript;
+    writeArdourSettings(*home_);
+
+    const hosts::DisplayPtr display = hosts::openDisplay();
+    ASSERT_TRUE(display) << "no display";
+    _XDisplay* d = display.get();
+    // Nothing of an earlier run may be taken for this one's windows.
+    ASSERT_EQ(hosts::findTopLevelStartingWith(d, "gui - Ardour"), 0ul);
+
+    ArdourWindowRun ardour(*home_, folder / "gui.ardour", test + ".ardour");
+    xtest::FailurePicture picture;
+    picture.watchArea({0, 0, 1920, 1200});
+    const auto shot = [&](const std::string& what) {
+        const fs::path path = hosts::logDir() / (test + "." + what + ".png");
+        xtest::writeScreenPng(d, {0, 0, 1920, 1200}, path.string());
+        return path;
+    };
+    // Starting the engine and loading the plug-in take long on a busy machine.
+    unsigned long main = 0;
+    ASSERT_TRUE(xtest::waitUntil(
+        [&] { return (main = hosts::findTopLevelStartingWith(d, "gui - Ardour")) != 0; }, {},
+        std::chrono::seconds(180)))
+        << "Ardour's window did not show; see " << hosts::logDir() / (test + ".ardour.log");
+    const xtest::ScreenRect mainRect = xtest::screenRectOf(d, main);
+    const int entryX = mainRect.x + kEntryX;
+    const int entryY = mainRect.y + kEntryY;
+    const std::string click[] = {"mousemove", std::to_string(entryX), std::to_string(entryY)};
+    const std::string title = "Plug: " + product.name;
+
+    // The mixer (Alt+M), with the plug-in's entry where a user would find it.
+    auto lastAsk = std::chrono::steady_clock::time_point{};
+    ASSERT_TRUE(xtest::waitUntil(
+        [&] { return reddish(hosts::screenPixel(d, mainRect.x + kEntryBackgroundX, entryY)); },
+        [&] {
+            if (std::chrono::steady_clock::now() - lastAsk > std::chrono::seconds(5)) {
+                lastAsk = std::chrono::steady_clock::now();
+                xtest::xdotool({"key", "--window", std::to_string(main), "alt+m"});
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        },
+        std::chrono::seconds(60)))
+        << "no plug-in entry in the mixer; see " << shot("mixer");
+
+    // A double click that a busy machine delivers too slowly for one is clicked again, once no
+    // window has come of it for a while.
+    using Clock = std::chrono::steady_clock;
+    const auto doubleClick = [&](bool alt) {
+        std::vector<std::string> args = {click[0], click[1], click[2]};
+        if (alt) args.insert(args.end(), {"keydown", "alt"});
+        args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
+        if (alt) args.insert(args.end(), {"keyup", "alt"});
+        EXPECT_TRUE(xtest::xdotool(args));
+        // The pointer leaves the editors alone (no hover marks in the pictures).
+        xtest::xdotool({"mousemove", "1919", "1199"});
+        return Clock::now();
+    };
+    const auto clickAgainWhileNoWindow = [&](bool alt, Clock::time_point& clicked) {
+        if (!hosts::findTopLevelStartingWith(d, title) &&
+            Clock::now() - clicked > std::chrono::seconds(30)) {
+            std::printf("no window 30 s after the double click: clicking again\n");
+            clicked = doubleClick(alt);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+
+    // The generic editor: Alt and a double click on the entry. Ardour builds thousands of
+    // controls before it draws the window.
+    Clock::time_point clicked = doubleClick(true);
+    unsigned long generic = 0;
+    ASSERT_TRUE(xtest::waitUntil(
+        [&] {
+            generic = hosts::findTopLevelStartingWith(d, title);
+            return generic && xtest::bandPainted(d, generic, 300, 30);
+        },
+        [&] { clickAgainWhileNoWindow(true, clicked); }, std::chrono::seconds(240)))
+        << "the generic editor did not show; see " << shot("generic");
+    EXPECT_EQ(hosts::foreignChild(d, generic), 0ul) << "the generic editor holds the plug-in's";
+    shot("generic");
+    ASSERT_TRUE(hosts::requestClose(d, generic));
+    ASSERT_TRUE(xtest::waitUntil([&] { return !hosts::windowViewable(d, generic); }, {},
+                                 std::chrono::seconds(60)))
+        << "the generic editor did not close";
+
+    // The plug-in's own editor, a double click on the entry; closed and shown again. Each time
+    // the plug-in's window fills Ardour's below its bar, drawn, the same picture every time.
+    std::unique_ptr<CDIB> first;
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE("opening " + std::to_string(round));
+        clicked = doubleClick(false);
+        EditorSight sight;
+        std::unique_ptr<CDIB> previous;
+        const bool drawn = xtest::waitUntil(
+            [&] {
+                sight = lookAtEditor(d, title);
+                if (!sight.picture || sight.windowRect.x != 0 || sight.windowRect.y != 0 ||
+                    sight.pluginRect.width < 600 || sight.pluginRect.height < 400 ||
+                    coloursIn(*sight.picture, 16) < 16)
+                    return false;
+                // The same picture twice in a row: the editor has finished drawing.
+                if (first) return samePicture(*sight.picture, *first);
+                const bool settled = previous && samePicture(*sight.picture, *previous);
+                previous = std::make_unique<CDIB>(sight.picture->getWidth(),
+                                                  sight.picture->getHeight(), false);
+                for (int y = 0; y < sight.picture->getHeight(); ++y)
+                    for (int x = 0; x < sight.picture->getWidth(); ++x)
+                        previous->setPixel(x, y, sight.picture->getPixel(x, y));
+                return settled;
+            },
+            [&] {
+                // Ardour puts a window it shows at the pointer; moved to the screen's corner
+                // (as a user would drag it) the editor is whole on the screen every time.
+                if (sight.window && (sight.windowRect.x != 0 || sight.windowRect.y != 0))
+                    xtest::xdotool({"windowmove", std::to_string(sight.window), "0", "0"});
+                clickAgainWhileNoWindow(false, clicked);
+            },
+            std::chrono::seconds(150));
+        const fs::path path = shot("custom" + std::to_string(round));
+        ASSERT_TRUE(drawn) << sight.describe() << "; see " << path;
+        EXPECT_GE(sight.windowRect.height, sight.pluginRect.height) << sight.describe();
+        EXPECT_EQ(sight.pluginRect.x, sight.windowRect.x) << sight.describe();
+        if (!first) first = std::move(sight.picture);
+        ASSERT_TRUE(hosts::requestClose(d, sight.window));
+        ASSERT_TRUE(xtest::waitUntil([&] { return !hosts::windowViewable(d, sight.window); }, {},
+                                     std::chrono::seconds(60)))
+            << "the editor did not close";
+    }
+
+    const hosts::ChildResult& run = ardour.end();
+    EXPECT_EQ(windowTroubleLines(run), std::vector<std::string>()) << "see " << run.transcript;
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, ArdourHost, ::testing::ValuesIn(hosts::hostProducts()),

@@ -218,6 +218,7 @@ ChildResult runChild(const HostHome& home, const std::vector<std::string>& argv,
         return finish();
     }
     result.started = true;
+    if (options.started) options.started(static_cast<int>(pid));
     outWrite.reset();
     errWrite.reset();
     inRead.reset();

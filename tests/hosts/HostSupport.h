@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ struct ChildOptions {
     std::chrono::seconds timeout{180};
     std::filesystem::path workDir;  // empty: the home folder
     std::string input;              // written to the child's standard input, then closed
+    // Called on the calling thread right after the start with the child's process id: a caller
+    // running runChild on a thread of its own can end the child's process group when it is done.
+    std::function<void(int pid)> started;
 };
 
 // Runs argv[0] (a path, or a name looked up in PATH) in the home's environment. The child gets

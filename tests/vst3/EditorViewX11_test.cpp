@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,11 @@ TEST(EditorViewX11, KitFrameConnectionIsWatchedOnTheHostLoopWhileOpen) {
     EXPECT_EQ(editor.frame->getRunLoop(), editor.openedWith.loop);
     const int fd = editor.frame->getConnection()->fd();
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(loop->watchedFds(), std::vector<int>{fd});
+    // Beside the frame's, the connection of the view's own window, which the frame opened in.
+    const std::vector<int> watched = loop->watchedFds();
+    EXPECT_EQ(watched.size(), 2u);
+    EXPECT_NE(std::find(watched.begin(), watched.end(), fd), watched.end());
+    EXPECT_NE(editor.openedWith.window, hostWindow->id());
 
     // The frame's window events (mapping, exposure) arrive through the handler on the host's
     // loop, and the frame reads them there: the descriptor does not stay readable.

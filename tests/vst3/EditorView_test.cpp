@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ViewFakes.h"
+#include "platform/ScriptedWindow.h"
 #include "vst3/HostRunLoop.h"
 #include "vst3/VST3WrapEditorView.h"
 
@@ -35,9 +37,14 @@ void* windowId(unsigned long id) {
     return reinterpret_cast<void*>(id);
 }
 
-// The main thread plays the host's UI thread here.
+// The main thread plays the host's UI thread here. No window system answers unless a test
+// sets one up: the view then opens the editor in the host's window itself.
 class EditorViewTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        platform::setConnectionFactory(
+            [] { return std::unique_ptr<platform::WindowConnection>(); });
+    }
     RecordingEditor editor;  // the plug-in object's editor: outlives every view
     RecordingEffect* effect = new RecordingEffect;
     FakeRunLoop* loop = new FakeRunLoop;
@@ -56,6 +63,7 @@ protected:
         return view;
     }
     void TearDown() override {
+        platform::setConnectionFactory(nullptr);
         frame->release();
         loop->release();
         effect->release();
@@ -423,6 +431,101 @@ TEST(EditorViewLifetime, ViewReleasedAfterItsComponentIsSafe) {
     EXPECT_TRUE(destroyed);
     frame->release();
     loop->release();
+}
+
+}  // namespace
+
+namespace {
+
+// A window system of scripted connections: the view's own and whatever the editor opens.
+struct ScriptedWindowSystem {
+    ScriptedWindowSystem() {
+        platform::setConnectionFactory([this]() -> std::unique_ptr<platform::WindowConnection> {
+            auto connection = std::make_unique<platform::ScriptedConnection>();
+            opened.push_back(connection.get());
+            return connection;
+        });
+    }
+    ~ScriptedWindowSystem() {
+        platform::setConnectionFactory(
+            [] { return std::unique_ptr<platform::WindowConnection>(); });
+    }
+    std::vector<platform::ScriptedConnection*> opened;  // in the order they were opened
+};
+
+// An editor that opens a frame window in the parent it gets, as the kit does: a fresh connection
+// and a child window on it (a second open replaces it, as the kit's OpenGL fallback does).
+class WindowOpeningEditor : public RecordingEditor {
+public:
+    bool openWithPlatformFlag(void* ptr, bool flag) override {
+        RecordingEditor::openWithPlatformFlag(ptr, flag);
+        openFrame();
+        return true;
+    }
+    void openFrame() {
+        window.reset();
+        connection = platform::openWindowConnection();
+        platform::WindowOptions options;
+        options.parent = openedWith.window;
+        options.rect = {0, 0, rect.right, rect.bottom};
+        window = connection->createWindow(options);
+        window->show();
+    }
+    void close() override {
+        window.reset();
+        connection.reset();
+        RecordingEditor::close();
+    }
+    std::unique_ptr<platform::WindowConnection> connection;
+    std::unique_ptr<platform::Window> window;
+};
+
+TEST_F(EditorViewTest, EditorOpensInsideTheViewsOwnWindowWhichStaysUntilRemoved) {
+    ScriptedWindowSystem system;
+    WindowOpeningEditor opening;
+    auto* view = makeView(&opening);
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(windowId(0x3c00007), kPlatformTypeX11EmbedWindowID), kResultOk);
+
+    // The host's window gets one child, the view's, at the editor's size; the editor's frame
+    // opens inside it on a connection of its own.
+    ASSERT_EQ(system.opened.size(), 2u);
+    platform::ScriptedConnection& own = *system.opened[0];
+    ASSERT_EQ(own.windows().size(), 1u);
+    // The record outlives the connection, which goes with the view's window.
+    const std::shared_ptr<platform::ScriptedWindowRecord> record = own.windows()[0];
+    const platform::ScriptedWindowRecord& embedded = *record;
+    EXPECT_EQ(embedded.options.parent, 0x3c00007ul);
+    EXPECT_EQ(embedded.rect.width, 400);
+    EXPECT_EQ(embedded.rect.height, 300);
+    EXPECT_TRUE(embedded.shown);
+    EXPECT_EQ(opening.openedWith.window, embedded.id);
+    EXPECT_EQ(opening.window ? system.opened[1]->record(opening.window->id())->options.parent : 0,
+              embedded.id);
+    // The view's connection is read on the host's loop beside nothing else of the view's.
+    EXPECT_EQ(loop->watchedFds(), std::vector<int>{static_cast<int>(own.fd())});
+
+    // The frame made anew leaves the host's child as it is.
+    opening.openFrame();
+    EXPECT_EQ(own.windows().size(), 1u);
+    EXPECT_FALSE(embedded.destroyed);
+
+    // A new editor size reaches the view's window with the host's resize.
+    frame->takeResizes();
+    opening.rect = ERect{0, 0, 200, 500};
+    opening.setZoom(2.0f);
+    view->onFrameEvent(1, 0);
+    EXPECT_EQ(frame->takeResizes(), (std::vector<ViewRect>{{0, 0, 1000, 400}}));
+    EXPECT_EQ(embedded.rect.width, 1000);
+    EXPECT_EQ(embedded.rect.height, 400);
+
+    // Removed: the editor closes first, then the view's window goes and its connection leaves
+    // the loop.
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(opening.window, nullptr);
+    EXPECT_TRUE(embedded.destroyed);
+    EXPECT_TRUE(loop->watchedFds().empty());
+    view->release();
 }
 
 }  // namespace

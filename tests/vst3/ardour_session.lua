@@ -8,10 +8,13 @@
 --
 -- Usage: ardour7-lua -- ardour_session.lua <folder> <session name> <plug-in name> <type>
 --                       <parameter name> <value> [<parameter name> <value> ...]
+--        ardour7-lua -- ardour_session.lua <folder> <session name> <plug-in name> <type> --add-only
 -- ("--" ends the tool's own options, so that a negative value is not taken for one.)
 -- <type> is a member of ARDOUR.PluginType ("VST3", "LV2"); values are in the range Ardour shows
 -- for the parameter. The session is saved twice: "<session name>.ardour" before closing and
--- "reloaded.ardour" after loading it again.
+-- "reloaded.ardour" after loading it again. With --add-only the script stops once the plug-in is
+-- on its track and the session is saved ("saved" and "done" follow "plugin"): a session for
+-- Ardour's own window to open.
 --
 -- Every line for the caller starts with a keyword and separates fields with tabs:
 --   plugin <name> <maker> <category> <unique id>
@@ -30,14 +33,16 @@ local function fail(what)
 end
 
 local folder, name, plugin_name, type_name = arg[1], arg[2], arg[3], arg[4]
-if not (folder and name and plugin_name and type_name) or #arg < 6 or #arg % 2 ~= 0 then
-	fail("usage: <folder> <session name> <plug-in name> <type> (<parameter> <value>)...")
+local add_only = #arg == 5 and arg[5] == "--add-only"
+if not (folder and name and plugin_name and type_name) or
+	(not add_only and (#arg < 6 or #arg % 2 ~= 0)) then
+	fail("usage: <folder> <session name> <plug-in name> <type> (<parameter> <value>)... | --add-only")
 end
 local plugin_type = ARDOUR.PluginType[type_name]
 if plugin_type == nil then fail("unknown plug-in type " .. type_name) end
 
 local wanted = {}
-for i = 5, #arg, 2 do
+for i = 5, add_only and 0 or #arg, 2 do
 	local value = tonumber(arg[i + 1])
 	if value == nil then fail("not a number: " .. arg[i + 1]) end
 	wanted[#wanted + 1] = { name = arg[i], value = value }
@@ -81,6 +86,17 @@ do
 			end
 		end
 	end
+end
+
+if add_only then
+	if Session:save_state("", false, false, false, false, false) ~= 0 then fail("save") end
+	print("saved\t" .. name .. ".ardour")
+	processor = nil
+	route = nil
+	tracks = nil
+	close_session()
+	print("done")
+	os.exit(0)
 end
 
 -- Input controls as set_processor_param and get_processor_param count them.
