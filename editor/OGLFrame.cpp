@@ -394,7 +394,22 @@ void OGLFrame::showAgainAfterModalWindow(const CRect& area) {
         CGFrame::showAgainAfterModalWindow(area);
         return;
     }
-    if (!area.isEmpty()) renderView_->renderNow();
+    if (area.isEmpty()) return;
+    modalRenderedChanges_ = CView::changeCount();
+    renderView_->renderNow();
+}
+
+void OGLFrame::showChangesInModalLoop() {
+    if (std::this_thread::get_id() != guiThread_) return;
+    std::lock_guard guard(getViewLock());
+    if (!renderView_) {
+        CGFrame::showChangesInModalLoop();
+        return;
+    }
+    const std::uint64_t changes = CView::changeCount();
+    if (changes == modalRenderedChanges_) return;
+    modalRenderedChanges_ = changes;
+    renderView_->renderNow();
 }
 
 // ---- Size and position -----------------------------------------------------------------------

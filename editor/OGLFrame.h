@@ -119,6 +119,8 @@ public:
     // The GL window draws nothing while a modal loop holds the view lock (the render thread
     // waits for it): on the GUI thread one frame is rendered and swapped now.
     void showAgainAfterModalWindow(const CRect& area) override;
+    // Likewise when a view changed since the last frame rendered in the modal loop.
+    void showChangesInModalLoop() override;
 
     // Window pixels in; the kit's handling with the layout position.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
@@ -177,6 +179,8 @@ private:
     std::atomic<float> baseScale_{1.0f};
     std::thread::id guiThread_;
     Overlay drawnOverlay_;  // as the last frame drew it (render thread)
+    // CView::changeCount when the GUI thread last rendered a frame within a modal loop.
+    std::uint64_t modalRenderedChanges_ = 0;
 };
 
 // The frame factory of the OpenGL path: installs scaleFramePointToWindow as the pop-up position

@@ -283,6 +283,10 @@ void CFrame::idle() {
         focusReturnPending_ = false;
         if (window_) window_->giveBackFocus();
     }
+    drawChanges();
+}
+
+void CFrame::drawChanges() {
     // A tree can only turn dirty through a counted change (CView::changeCount): while none
     // happened since the last walk and that walk left nothing dirty behind (what it found is
     // drawn below; a view whose drawing leaves it dirty is found again), the walk would find
@@ -631,6 +635,11 @@ void CFrame::runModalRound(int timeoutMs) {
         --other->modalDepth_;
     }
     --modalDepth_;
+}
+
+void CFrame::showChangesInModalLoop() {
+    std::lock_guard guard(viewLock_);
+    drawChanges();
 }
 
 void CFrame::showAgainAfterModalWindow(const CRect& area) {

@@ -179,6 +179,10 @@ public:
     // modal loop to end. Called on the GUI thread with the view lock held. This frame presents
     // its back buffer there, as for an exposure.
     virtual void showAgainAfterModalWindow(const CRect& area);
+    // Within a modal loop that changes views (a drag's drop marks, a table scrolled under it),
+    // where the editor's idle does not run: draws what changed since the last drawing and shows
+    // it now. Called on the GUI thread with the view lock held.
+    virtual void showChangesInModalLoop();
 
     // Every frame of the process whose window is open (drag targets, the modal loops' repaints).
     static std::vector<CFrame*> openFrames();
@@ -187,6 +191,8 @@ protected:
     bool openWindow(const platform::WindowParent& parent);
     void closeWindow();
     void presentDirty();
+    // The drawing of idle: the dirty views and the invalid area drawn and shown.
+    void drawChanges();
     // The back buffer at the frame's size (made, or made again for a new size, with the whole
     // frame invalid then); false when it cannot be had.
     bool sizeBackBuffer();

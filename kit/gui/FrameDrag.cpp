@@ -337,8 +337,13 @@ bool WindowDragTracker::begin(CFrame& source, CBitmap* image, const CPoint& offs
 DragStep WindowDragTracker::next() {
     State& s = *state_;
     // Once every step so far has reached its target (none waits), the frame shows the place the
-    // image left again, with what the targets made of the steps: a burst of moves repaints once.
-    if (s.steps.empty()) s.showUncovered();
+    // image left again and draws what the targets made of the steps (a drop mark, rows scrolled
+    // under the pointer): the editor's idle does not run during the drag, and a burst of moves
+    // repaints once.
+    if (s.steps.empty()) {
+        s.showUncovered();
+        s.source->showChangesInModalLoop();
+    }
     // Rounds are short so that the other frames keep repainting while the pointer rests.
     while (s.steps.empty()) s.source->runModalRound(50);
     const DragStep step = s.steps.front();
