@@ -24,7 +24,7 @@ protected:
         GlobalPreferences::writeRegistryStringAt(QorGlobalPreferences::kParluneKeyPath, "Path",
                                                  userData.c_str());
         devices = userData + "Data/Devices/";
-        std::filesystem::create_directories(devices);
+        std::filesystem::create_directories(platform::fsPath(devices));
     }
 
     std::string devices;  // the keyboard's device data folder, ends in "/"
