@@ -653,7 +653,7 @@ TEST_F(KeyboardBanksTest, FactoryListHasTheFlashBankSeededAndAnEmptyRamBank) {
     store_->removeInstance(&plug);
 
     const std::string text = testsupport::readFile(bankFile(0));
-    EXPECT_EQ(bankFile(0), devices_ + "000.ParluneBanks");
+    EXPECT_EQ(bankFile(0), platform::toNativePath(devices_ + "000.ParluneBanks"));
     EXPECT_EQ(text.find("performances"), std::string::npos);
 }
 
