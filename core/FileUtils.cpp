@@ -112,11 +112,6 @@ const std::string& getDocumentsFolder() {
 
 namespace {
 
-std::string withSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
-
 // What copyTree does with a destination file that already exists.
 enum class ExistingFiles { Overwrite, Keep };
 
@@ -152,7 +147,8 @@ void copyTree(const std::string& destination, const std::string& source, int dep
             // Keeping the user's files also means writing only into real folders of theirs,
             // never through a link or into a file that carries a folder's name.
             if (keep && !isRealFolder(to)) continue;
-            copyTree(to + "/", from + "/", depth + 1, existing);
+            copyTree(to + platform::pathSeparator(), from + platform::pathSeparator(), depth + 1,
+                     existing);
         } else if (kind == platform::FileKind::Regular) {
             // The user's own file (or link, or anything else of that name).
             if (keep && platform::fileInfo(to, false).kind != platform::FileKind::Missing) continue;
@@ -189,14 +185,14 @@ void copyFolderRecursive(const char* destination, const char* source) {
     const std::string to = nativePath(destination);
     const std::string from = nativePath(source);
     if (to.empty() || from.empty()) return;
-    copyTree(withSlash(to), withSlash(from), 0, ExistingFiles::Overwrite);
+    copyTree(platform::withTrailingSeparator(to), platform::withTrailingSeparator(from), 0, ExistingFiles::Overwrite);
 }
 
 void copyFolderRecursiveKeepingFiles(const char* destination, const char* source) {
     const std::string to = nativePath(destination);
     const std::string from = nativePath(source);
     if (to.empty() || from.empty()) return;
-    copyTree(withSlash(to), withSlash(from), 0, ExistingFiles::Keep);
+    copyTree(platform::withTrailingSeparator(to), platform::withTrailingSeparator(from), 0, ExistingFiles::Keep);
 }
 
 bool loadResourceCopy(const char* name, const char* type, char** data, std::size_t* size) {

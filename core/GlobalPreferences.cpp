@@ -13,8 +13,6 @@ namespace {
 constexpr const char* kGlobalsValue = "globals";
 constexpr const char* kPathValue = "Path";
 constexpr std::size_t kPathBufferBytes = 2048;
-// Where the installer puts a product's data when no "Path" was written: /opt/<vendor>/<product>/.
-constexpr const char* kInstallRoot = "/opt/";
 
 double numberOf(const cJSON* item) {
     return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
@@ -409,12 +407,12 @@ std::size_t GlobalPreferences::readDataFolderFile(const char* fileName, std::str
     char buffer[kPathBufferBytes];
     std::string folder;
     if (readRegistryString(kPathValue, buffer, sizeof buffer)) {
-        folder = buffer;
+        folder = platform::toNativePath(buffer);
     } else {
-        folder = kInstallRoot;
-        folder.append(vendor).append("/").append(product);
+        folder = platform::defaultInstallFolder(vendor);
+        folder.append(product);
     }
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    folder = platform::withTrailingSeparator(std::move(folder));
     if (!fileName || !*fileName) return 0;
     pathOut = folder + fileName;
     // Paths the file system cannot take are refused, never cut.

@@ -143,8 +143,8 @@ public:
     static void writeRegistryStringAt(const char* keyPath, const char* name, const char* text);
 
     // Reads a file of the product's data folder: the value "Path" of the store's key, else the
-    // product's installed data folder, /opt/<vendor>/<product>/ (a "/" is added to either when
-    // missing). pathOut receives the folder followed by fileName; dataOut the whole file.
+    // product's installed data folder (/opt/<vendor>/<product>/; on Windows
+    // C:\Program Files\<vendor>\<product>\ ), with the system's separator added when missing. pathOut receives the folder followed by fileName; dataOut the whole file.
     // Answers the file size, or 0 when there is no file name or the file cannot be read.
     std::size_t readDataFolderFile(const char* fileName, std::string_view vendor,
                                    std::string_view product, std::string& pathOut,

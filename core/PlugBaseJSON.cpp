@@ -334,8 +334,10 @@ void PlugBaseJSON::setCompressionLevel(VstInt32 level) {
 
 bool PlugBaseJSON::ensureDefaultFileFolder() {
     const std::string path = nativePath(getDefaultStatePath());
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return true;
+    std::size_t slash = path.size();
+    while (slash > 0 && !platform::isPathSeparator(path[slash - 1])) --slash;
+    if (slash <= 1) return true;  // no folder part, or the root
+    --slash;
     return !platform::createFolderChain(path.substr(0, slash));
 }
 

@@ -9,12 +9,13 @@
 #include "core/FileUtils.h"
 #include "core/GlobalPreferences.h"
 #include "core/ProcessStores.h"
+#include "platform/KnownFolders.h"
 #include "platform/Resources.h"
 
 namespace {
 
 constexpr const char* kPathValue = "Path";
-constexpr const char* kInstallRoot = "/opt/";
+// Below the data folder, written with either separator (made the system's own).
 constexpr const char* kDevicesFolder = "Data/Devices/";
 
 // Registrations are told apart by a number no other registration of any store ever had, so a
@@ -105,12 +106,12 @@ Banks::Banks(const BankProduct& product) : product_(product) {
     char path[kDataFolderBytes];
     if (GlobalPreferences::readRegistryStringAt(product_.keyPath, kPathValue, path, sizeof path) &&
         path[0] != '\0') {
-        dataFolder_ = path;
+        dataFolder_ = platform::toNativePath(path);
     } else {
-        dataFolder_ = std::string(kInstallRoot) + product_.vendor + "/" + product_.product;
+        dataFolder_ = platform::defaultInstallFolder(product_.vendor) + product_.product;
     }
-    if (dataFolder_.back() != '/' && dataFolder_.back() != '\\') dataFolder_ += '/';
-    dataFolder_ += kDevicesFolder;
+    dataFolder_ = platform::withTrailingSeparator(std::move(dataFolder_));
+    dataFolder_ += platform::toNativePath(kDevicesFolder);
 }
 
 Banks::~Banks() = default;

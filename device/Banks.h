@@ -219,7 +219,9 @@ public:
     static Banks& instance(const BankProduct& product);
 
     // A store of its own (tests make theirs this way). The data folder is the "Path" value of
-    // the product's key with "Data/Devices/" added, else /opt/<vendor>/<product>/Data/Devices/.
+    // the product's key with "Data/Devices/" added, else the product's installed folder's
+    // (platform::defaultInstallFolder(vendor) + product) "Data/Devices/"; in the system's
+    // spelling ("\" on Windows).
     explicit Banks(const BankProduct& product);
     ~Banks() override;
 

@@ -18,11 +18,6 @@ constexpr std::size_t kPresetFolderBytes = 1024;
 constexpr std::size_t kVersionBytes = 32;
 constexpr std::size_t kInstallPathBytes = 2048;
 
-std::string withSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
-
 // The leading decimal number of a text, as the C library's atoi reads it; 0 when there is none.
 long leadingNumber(std::string_view text) {
     std::size_t i = 0;
@@ -38,13 +33,14 @@ long leadingNumber(std::string_view text) {
 FolderRoots productionFolderRoots(std::string_view vendor) {
     FolderRoots roots;
     roots.documentsFolder = getDocumentsFolder();
-    roots.installFolder = "/opt/" + std::string(vendor) + "/";
+    roots.installFolder = platform::installFolderWithoutKey(vendor);
     return roots;
 }
 
 std::string userDataFolderFor(std::string_view documentsFolder, const ProductFolderLayout& layout) {
-    std::string folder = withSlash(std::string(documentsFolder));
-    folder.append(layout.vendor).append("/").append(layout.product).append("/");
+    const char separator = platform::pathSeparator();
+    std::string folder = platform::withTrailingSeparator(platform::toNativePath(documentsFolder));
+    folder.append(layout.vendor).append(1, separator).append(layout.product).append(1, separator);
     return folder;
 }
 
@@ -57,8 +53,8 @@ std::string factoryPresetFolder(const ProductFolderLayout& layout, const FolderR
         install.empty())
         install = roots.installFolder;
     if (install.empty()) return {};
-    std::string folder = withSlash(platform::toNativePath(install));
-    folder.append(layout.product).append("/Factory Presets/");
+    std::string folder = platform::withTrailingSeparator(platform::toNativePath(install));
+    folder.append(layout.product).append(platform::toNativePath("/Factory Presets/"));
     return folder;
 }
 
@@ -86,7 +82,7 @@ ProductFolders setupProductFolders(const GlobalPreferences& prefs,
     // createFolderChain makes the maker folder on the way to the product folder.
     platform::createFolderChain(result.userDataFolder);
     for (const char* sub : layout.subFolders)
-        if (sub) platform::createFolderChain(result.userDataFolder + sub);
+        if (sub) platform::createFolderChain(result.userDataFolder + platform::toNativePath(sub));
 
     const std::string source = factoryPresetFolder(layout, roots);
     const std::string destination = platform::toNativePath(result.presetFolder);

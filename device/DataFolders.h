@@ -20,31 +20,34 @@ struct ProductFolderLayout {
     std::string_view vendor;   // maker folder below the documents folder: "Qorvane"
     std::string_view product;  // product folder below it: "Tobrace"
     std::int32_t version;      // version of this build, written as decimal text: 102
-    // Folders created below the user data folder on a version change ("Banks", "Data/Devices").
+    // Folders created below the user data folder on a version change ("Banks", "Data/Devices";
+    // either separator).
     std::span<const char* const> subFolders;
 };
 
 // Where to look. Production code takes productionFolderRoots(); tests point both elsewhere.
 struct FolderRoots {
-    std::string documentsFolder;  // the user's documents folder, ending in "/"
-    // The installation folder when the machine key names none: "/opt/<vendor>/", where the
-    // installer puts each product's data in a folder of the product's name.
+    std::string documentsFolder;  // the user's documents folder, ending in a separator
+    // The installation folder when the machine key names none (platform::installFolderWithoutKey:
+    // "/opt/<vendor>/" on Linux, where the packages put each product's data in a folder of the
+    // product's name; none on Windows, where nothing is copied then). Empty: none.
     std::string installFolder;
 };
 FolderRoots productionFolderRoots(std::string_view vendor);
 
 struct ProductFolders {
-    std::string userDataFolder;  // ending in "/"
+    std::string userDataFolder;  // ending in the system's separator
     std::string presetFolder;
     bool firstRunOfVersion = false;  // the folders were created and the presets copied
 };
 
-// documentsFolder + vendor + "/" + product + "/".
+// documentsFolder + vendor + separator + product + separator, with the system's separator ("\\"
+// on Windows, "/" on Linux).
 std::string userDataFolderFor(std::string_view documentsFolder, const ProductFolderLayout& layout);
 
 // Folder the factory presets come from: the installation folder (the machine key's "Path", else
-// roots.installFolder) with "/" when missing, the product name and "/Factory Presets/". Empty
-// when there is no installation folder at all.
+// roots.installFolder) with a separator when missing, the product name and "/Factory Presets/",
+// in the system's spelling. Empty when there is no installation folder at all.
 std::string factoryPresetFolder(const ProductFolderLayout& layout, const FolderRoots& roots);
 
 // Once per plug-in object: writes "Path"; reads "PresetFolder" (setting it to the user data

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/KnownFolders.h"
+
 namespace sysexfile {
 
 namespace {
@@ -64,8 +66,17 @@ std::string safeFileName(std::string name) {
     return name;
 }
 
+namespace {
+// The position of the path's last separator of the system ('/', and '\\' on Windows).
+std::size_t lastSeparator(const std::string& path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (platform::isPathSeparator(path[i - 1])) return i - 1;
+    return std::string::npos;
+}
+}  // namespace
+
 bool hasFileExtension(const std::string& path, const char* extension) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = lastSeparator(path);
     const std::size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
     const std::string ext = path.substr(dot + 1);
@@ -78,7 +89,7 @@ bool hasFileExtension(const std::string& path, const char* extension) {
 }
 
 std::string folderOfPath(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = lastSeparator(path);
     return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
 }
 

@@ -43,7 +43,8 @@ std::string safeFileName(std::string name);
 // compared without regard to case.
 bool hasFileExtension(const std::string& path, const char* extension);
 
-// The folder a chosen path lies in, up to and including its last '/' (empty without one).
+// The folder a chosen path lies in, up to and including its last separator ('/', on Windows also
+// '\\'; empty without one).
 std::string folderOfPath(const std::string& path);
 
 }  // namespace sysexfile

@@ -186,10 +186,12 @@ public:
     // ---- end of settings pages ------------------------------------------------------------------
 
     // ---- Presets and state snapshots ------------------------------------------------------------
-    // Folder texts end in "/". The preset folder: the settings value "PresetFolder", else the
-    // installation folder's product folder; worked out at this editor's first call.
+    // Folder texts end in the system's separator. The preset folder: the settings value
+    // "PresetFolder", else the installation folder's product folder (on Windows
+    // C:\Program Files\Qorvane\<product>\ ); worked out at this editor's first call.
     const char* getPresetFolder();
-    // text empty: it receives "PresetFolder" or the preset folder; then subfolder and "/".
+    // text empty: it receives "PresetFolder" or the preset folder; then subfolder and the
+    // separator.
     void appendPresetFolderPath(std::string& text, const char* subfolder);
     // text := path up to and including its last separator (the whole path when it has none).
     static void truncateToFolder(std::string& text, const char* path);

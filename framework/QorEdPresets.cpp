@@ -2,8 +2,9 @@
 // object's state chunk (bank form); loading one is undoable: the state it replaces is kept as a
 // snapshot behind an editor entry (-1003) of the plug-in object's undo stack.
 //
-// Folder texts use "/" and end in one. Files are written through a temporary file and a rename,
-// so a preset or default file is never left half written.
+// Folder texts are in the system's spelling and end in its separator ("\\" on Windows, where a
+// "/" of a value an earlier version stored is taken as well). Files are written through a
+// temporary file and a rename, so a preset or default file is never left half written.
 
 #include <algorithm>
 #include <cctype>
@@ -20,11 +21,11 @@
 #include "core/PlugBase.h"
 #include "core/PlugBaseJSON.h"
 #include "core/ValueCurve.h"
-#include "device/DataFolders.h"
 #include "editor/FileSelectors.h"
 #include "framework/QorEd.h"
 #include "kit/gui/COptionMenu.h"
 #include "platform/Files.h"
+#include "platform/KnownFolders.h"
 #include "widgets/CPresetSubMenu.h"
 
 namespace {
@@ -112,7 +113,7 @@ void scanFolder(COptionMenu* menu, const std::string& folder, std::int32_t tag,
             // A linked folder could lead back up the tree: never followed.
             if (fs::is_symlink(link) || depth >= kMaxPresetDepth) continue;
             auto* sub = new CPresetSubMenu(CRect(0, 0, 0, 0), listener, tag, nullptr, 8);
-            sub->setFolderPath(folder + name + "/");
+            sub->setFolderPath(folder + name + platform::pathSeparator());
             scanFolder(sub, sub->getFolderPath(), tag, listener, extensions, depth + 1);
             items.push_back({true, name, leadingNumber(name), sub});
             continue;
@@ -157,9 +158,9 @@ const char* QorEd::getPresetFolder() {
             stored[0] != 0) {
             presetFolder_ = stored;
         } else {
-            presetFolder_ = productionFolderRoots("Qorvane").installFolder + productName() + "/";
+            presetFolder_ = platform::defaultInstallFolder("Qorvane") + productName();
         }
-        if (!isSeparator(presetFolder_.back())) presetFolder_ += '/';
+        if (!isSeparator(presetFolder_.back())) presetFolder_ += platform::pathSeparator();
     }
     return presetFolder_.c_str();
 }
@@ -191,14 +192,14 @@ void QorEd::appendPresetFolderPath(std::string& text, const char* subfolder) {
         if (prefs && prefs->readRegistryString("PresetFolder", stored, sizeof stored) &&
             stored[0] != 0) {
             text = stored;
-            if (!isSeparator(text.back())) text += '/';
+            if (!isSeparator(text.back())) text += platform::pathSeparator();
         } else {
             text = getPresetFolder();
         }
     }
     if (subfolder) {
         text += subfolder;
-        text += '/';
+        text += platform::pathSeparator();
     }
 }
 
@@ -240,7 +241,7 @@ void QorEd::fillPresetMenu(COptionMenu* menu, std::int32_t tag, const char* exte
     auto* preset = dynamic_cast<CPresetSubMenu*>(menu);
     if (!preset) return;
     std::string folder = getPresetFolder();
-    if (subfolder) folder = folder + subfolder + "/";
+    if (subfolder) folder = folder + subfolder + platform::pathSeparator();
     preset->setFolderPath(folder);
     // extensions: one or more, separated by zero bytes and ended by an empty one.
     std::vector<std::string> list;

@@ -12,6 +12,7 @@
 #include "device/MIDIMap.h"
 #include "editor/FileSelectors.h"
 #include "kit/gui/CFrame.h"
+#include "platform/KnownFolders.h"
 #include "platform/Resources.h"
 #include "tables/TableProduct.h"
 #include "widgets/CJSONMenu.h"
@@ -20,15 +21,15 @@ VstFileType editorFileTypes[2] = {};
 
 namespace {
 
-// The preset folder the dialog folders start from (ends in "/"); set by every editor made with
-// a model, read by the folder accessors on the GUI thread.
+// The preset folder the dialog folders start from (ends in a separator); set by every editor
+// made with a model, read by the folder accessors on the GUI thread.
 std::mutex folderBaseLock;
 std::string folderBase;
 
 std::string& rememberedFolder(std::string& folder, const char* subFolder) {
     if (folder.empty()) {
         std::lock_guard hold(folderBaseLock);
-        folder = folderBase + subFolder + "/";
+        folder = folderBase + subFolder + platform::pathSeparator();
     }
     return folder;
 }

@@ -5,7 +5,34 @@
 
 #include <atomic>
 
+#include "platform/KnownFolders.h"
+
 namespace platform {
+
+std::string defaultExtension(const FileChooserRequest& request) {
+    for (const FileChooserType& type : request.types)
+        for (const std::string& extension : type.extensions)
+            if (!extension.empty()) return extension;
+    return {};
+}
+
+bool nameHasExtension(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        const char c = path[i - 1];
+        if (c == ' ' || isPathSeparator(c)) return false;
+        if (c == '.') return i < path.size();
+    }
+    return false;
+}
+
+std::string withDefaultExtension(const std::string& path, const FileChooserRequest& request) {
+    if (request.mode != FileChooserMode::Save || path.empty() || nameHasExtension(path))
+        return path;
+    // A name ending in a separator names a folder, not a file.
+    if (isPathSeparator(path.back())) return path;
+    const std::string extension = defaultExtension(request);
+    return extension.empty() ? path : path + "." + extension;
+}
 
 bool fileChooserAnswerFits(const std::string& answer, std::size_t answerCapacity) {
     return !answer.empty() && answer.size() < answerCapacity &&

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -61,6 +62,19 @@ public:
                                      const KeepDrawing& keepDrawing) = 0;
 };
 
+// The extension a file saved under a name without one gets: the first extension of the first
+// type that has one ("" when none has). The Windows dialog adds it itself (the one of the type
+// chosen in its filter, else this one); the Linux hosts add it to the answer.
+std::string defaultExtension(const FileChooserRequest& request);
+
+// Whether the last name of path has an extension: a "." followed by at least one character and
+// no space (Windows' rule: "My.Wine Sound" has none, "Sound.syx" has one).
+bool nameHasExtension(std::string_view path);
+
+// For a save request: path with "." and defaultExtension(request) added when its name has no
+// extension and there is a default. Anything else: path unchanged.
+std::string withDefaultExtension(const std::string& path, const FileChooserRequest& request);
+
 // The rule every host applies to an answer before handing it out: it is not empty, fits
 // answerCapacity with its terminating zero, and holds no line feed and no zero byte (either
 // would cut or corrupt the path the caller stores). False: refused.
@@ -79,6 +93,9 @@ std::vector<std::string> kdialogArguments(const FileChooserRequest& request);
 // /dev/null as standard input and none of the caller's other descriptors; it is always reaped
 // before choose returns. Exit 0 with an answer: chosen (one trailing line feed dropped); exit 1
 // or no answer: cancelled; anything else: cancelled with one line on standard error.
+// A name saved without an extension gets the default one (withDefaultExtension); when a file of
+// that name exists already, which the program's own question about replacing did not see, the
+// dialog is shown again with that name typed in, so the user answers that question for it.
 class SpawningFileChooser final : public FileChooserHost {
 public:
     FileChooserResult choose(const FileChooserRequest& request,

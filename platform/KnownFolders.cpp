@@ -19,15 +19,12 @@ std::string documentsFolder() {
 
 void setDocumentsFolderForTesting(const std::string& folder) {
     std::lock_guard guard(gPinnedLock);
-    gPinnedDocuments = folder;
-    if (!gPinnedDocuments.empty() && gPinnedDocuments.back() != '/') gPinnedDocuments += '/';
+    gPinnedDocuments = withTrailingSeparator(toNativePath(folder));
 }
 
-std::string toNativePath(std::string_view path) {
-    std::string out(path);
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
+std::string withTrailingSeparator(std::string path) {
+    if (!path.empty() && !isPathSeparator(path.back())) path += pathSeparator();
+    return path;
 }
 
 }  // namespace platform

@@ -11,7 +11,9 @@
 #include "core/Alerts.h"
 #include "core/JsonText.h"
 #include "kit/vst2/AudioEffect.h"
+#include "platform/Files.h"
 #include "platform/FineTimerResolution.h"
+#include "platform/KnownFolders.h"
 #include "platform/ReplaceFile.h"
 
 namespace standalone {
@@ -63,28 +65,16 @@ std::string withoutWhiteSpace(const std::string& text) {
     return out;
 }
 
+// Through the platform's file functions: on Windows the file is opened by its UTF-16 name, so
+// a folder named outside the system's code page is read back as it was written.
 bool readWholeFile(const std::string& path, std::vector<char>& data) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    data.clear();
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        data.insert(data.end(), buffer, buffer + got);
-        // The plug takes a chunk's size as a signed 32-bit count.
-        if (data.size() > static_cast<std::size_t>(INT32_MAX)) {
-            ok = false;
-            break;
-        }
-        if (got < sizeof buffer) {
-            ok = !std::ferror(file);
-            break;
-        }
-    }
-    std::fclose(file);
-    if (!ok) data.clear();
-    return ok;
+    std::vector<std::uint8_t> bytes;
+    // The plug takes a chunk's size as a signed 32-bit count.
+    if (platform::readRegularFile(path, bytes, static_cast<std::size_t>(INT32_MAX)) !=
+        platform::FileRead::Read)
+        return false;
+    data.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 }  // namespace
@@ -754,10 +744,11 @@ bool StandaloneMIDI::loadStandaloneState(const platform::SettingsStore& store,
     std::string folder;
     if (!store.readString(platform::Hive::CurrentUser, key, kPathValue, folder) || folder.empty())
         return false;
-    if (folder.back() != '/') folder.push_back('/');
+    // A value an earlier version wrote with "/" is read as before, in the system's spelling.
+    folder = platform::withTrailingSeparator(platform::toNativePath(folder));
     std::string path = folder + "StandaloneState." + withoutWhiteSpace(product) + "Preset";
     // The file is replaced through a temporary file beside it, whose name is longer.
-    if (path.size() + platform::kTemporaryNameExtraBytes >= PATH_MAX ||
+    if (path.size() + platform::kTemporaryNameExtraBytes > platform::kMaxPathBytes ||
         path.find('\0') != std::string::npos) {
         if (refused) *refused = true;
         return false;

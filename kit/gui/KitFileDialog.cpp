@@ -81,7 +81,8 @@ std::string workingFolder() {
 // -- the model ----------------------------------------------------------------------------------
 
 KitFileDialogModel::KitFileDialogModel(const platform::FileChooserRequest& request)
-    : saving_(request.mode == platform::FileChooserMode::Save) {
+    : request_(request),
+      saving_(request.mode == platform::FileChooserMode::Save) {
     for (const platform::FileChooserType& type : request.types) {
         for (const std::string& ext : type.extensions) {
             if (ext.empty()) continue;
@@ -204,7 +205,15 @@ void KitFileDialogModel::accept() {
         status_ = saving_ ? "Type a name for the file." : "Choose a file.";
         return;
     }
-    const std::string path = resolve(name_);
+    std::string path = resolve(name_);
+    if (saving_ && !isDirectory(path)) {
+        // Completed before the question about replacing, which is then about the right file.
+        const std::string completed = platform::withDefaultExtension(name_, request_);
+        if (completed != name_) {
+            name_ = completed;
+            path = resolve(name_);
+        }
+    }
     if (isDirectory(path)) {
         if (openFolder(path)) name_.clear();
         return;

@@ -8,7 +8,8 @@
 // move the selection; typed text and Backspace edit the name. Mouse: a click selects an entry
 // (a file's name goes to the name field), a double click opens a folder or takes a file, the
 // wheel scrolls. Loading takes only an existing file; saving takes any name in an existing folder,
-// and one that exists only after a second OK.
+// and one that exists only after a second OK. A name saved without an extension gets the
+// request's default one (platform::withDefaultExtension), in the name field too, before that.
 //
 // The seam: CFileSelector asks kitFileDialogHost(), the window dialog unless a test installed
 // another (ScriptedKitFileDialog). The model (KitFileDialogModel) holds everything but the
@@ -70,6 +71,7 @@ private:
     void take(const std::string& path);
     std::string resolve(const std::string& name) const;
 
+    platform::FileChooserRequest request_;  // its types and mode, for the default extension
     bool saving_ = false;
     std::vector<std::string> extensions_;  // lower case, no dot
     std::string folder_;

@@ -28,6 +28,9 @@ namespace {
 
 // How often the caller's windows are repainted while a dialog is up.
 constexpr std::chrono::milliseconds kRepaintInterval{20};
+// Dialogs shown for one save at most: the first and those asked again because the name completed
+// with its extension was taken.
+constexpr int kMaxSaveRounds = 8;
 
 std::string upperAscii(std::string text) {
     for (char& c : text) {
@@ -370,10 +373,28 @@ FileChooserResult SpawningFileChooser::choose(const FileChooserRequest& request,
     for (const Program& program : kPrograms) {
         const std::string path = findProgramOnPath(program.name);
         if (path.empty()) continue;
-        bool started = false;
-        FileChooserResult result = runChooser(path, program.arguments(request),
-                                              request.answerCapacity, keepDrawing, started);
-        if (started) return result;
+        FileChooserRequest round = request;
+        // Each round is the user's answer to a dialog; a program that keeps answering a name
+        // whose completed form exists is given up on.
+        int rounds = 0;
+        for (; rounds < kMaxSaveRounds; ++rounds) {
+            bool started = false;
+            FileChooserResult result = runChooser(path, program.arguments(round),
+                                                  round.answerCapacity, keepDrawing, started);
+            if (!started) break;
+            if (result.outcome != FileChooserOutcome::Chosen) return result;
+            const std::string completed = withDefaultExtension(result.path, request);
+            if (completed == result.path) return result;
+            if (!fileChooserAnswerFits(completed, request.answerCapacity)) return cancelled();
+            struct stat info {};
+            // Nothing of that name: the completed name is the answer. Otherwise the user is
+            // asked again with it typed in, and the program asks about replacing it.
+            if (::lstat(completed.c_str(), &info) != 0 && errno == ENOENT)
+                return {FileChooserOutcome::Chosen, completed};
+            round.initialPath = completed;
+        }
+        // A program that showed a dialog is not followed by another one.
+        if (rounds > 0) return cancelled();
     }
     return {FileChooserOutcome::NoChooserProgram, {}};
 }

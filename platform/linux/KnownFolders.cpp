@@ -105,4 +105,27 @@ bool createFolderChain(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string toNativePath(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+char pathSeparator() {
+    return '/';
+}
+
+bool isPathSeparator(char c) {
+    return c == '/';
+}
+
+std::string defaultInstallFolder(std::string_view vendor) {
+    return "/opt/" + std::string(vendor) + "/";
+}
+
+std::string installFolderWithoutKey(std::string_view vendor) {
+    return defaultInstallFolder(vendor);
+}
+
 }  // namespace platform

@@ -84,6 +84,9 @@ public:
         if (modalEndRequested()) return cancelled;
         const std::wstring filter = windowsFilterString(request.types);
         const std::wstring title = withoutZeros(request.title);
+        // A name typed without an extension gets the one of the type chosen in the filter, or
+        // this one, before the dialog asks about replacing a file.
+        const std::wstring extension = withoutZeros(defaultExtension(request));
 
         // The start: a folder (given with a trailing separator, or naming one) or a file whose
         // name is typed in and whose folder is shown.
@@ -129,6 +132,7 @@ public:
         bool chosen;
         if (request.mode == FileChooserMode::Save) {
             dialog.Flags |= OFN_OVERWRITEPROMPT;
+            dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
             chosen = GetSaveFileNameW(&dialog) != 0;
         } else {
             dialog.Flags |= OFN_FILEMUSTEXIST;

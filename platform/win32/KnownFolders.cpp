@@ -13,12 +13,6 @@ namespace platform {
 
 namespace {
 
-std::string withForwardSlashes(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 std::string shellDocumentsFolder() {
     PWSTR found = nullptr;
     std::string folder;
@@ -41,11 +35,9 @@ std::string systemDocumentsFolder() {
         std::string name;
         if (!::GetUserNameW(user, &length) || !win32::toUtf8(user, name) || name.empty())
             name = "Default";
-        folder = "C:/Users/" + name + "/Documents";
+        folder = "C:\\Users\\" + name + "\\Documents";
     }
-    folder = withForwardSlashes(std::move(folder));
-    if (folder.back() != '/') folder += '/';
-    return folder;
+    return withTrailingSeparator(toNativePath(folder));
 }
 
 bool createFolderChain(const std::string& path) {
@@ -76,6 +68,29 @@ bool createFolderChain(const std::string& path) {
     }
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string toNativePath(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+char pathSeparator() {
+    return '\\';
+}
+
+bool isPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::string defaultInstallFolder(std::string_view vendor) {
+    return "C:\\Program Files\\" + std::string(vendor) + "\\";
+}
+
+std::string installFolderWithoutKey(std::string_view) {
+    return {};
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/QorGlobalPreferences.h"
+#include "platform/KnownFolders.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
@@ -517,13 +518,17 @@ TEST(GlobalPreferences, ReadsFilesOfTheDataFolder) {
     std::string path;
     std::vector<std::uint8_t> data;
 
-    // Without "Path": the installed data folder of the product.
+    // Without "Path": the installed data folder of the product (Windows: below Program Files).
+    const bool windows = platform::pathSeparator() == '\\';
     EXPECT_EQ(prefs.readDataFolderFile("NoSuch.syx", "Qorvane", "Tobrace", path, data), 0u);
-    EXPECT_EQ(path, "/opt/Qorvane/Tobrace/NoSuch.syx");
+    EXPECT_EQ(path, windows ? "C:\\Program Files\\Qorvane\\Tobrace\\NoSuch.syx"
+                            : "/opt/Qorvane/Tobrace/NoSuch.syx");
 
-    prefs.writeRegistryString("Path", folder.c_str());  // no trailing "/"
+    // The path in the system's spelling, whichever separator "Path" was written with.
+    const std::string native = platform::toNativePath(folder + "/DefaultSound.syx");
+    prefs.writeRegistryString("Path", folder.c_str());  // no trailing separator
     EXPECT_EQ(prefs.readDataFolderFile("DefaultSound.syx", "Qorvane", "Tobrace", path, data), 4u);
-    EXPECT_EQ(path, folder + "/DefaultSound.syx");
+    EXPECT_EQ(path, native);
     EXPECT_EQ(data, (std::vector<std::uint8_t>{0xF0, 0x0F, 0x09, 0xF7}));
     EXPECT_EQ(prefs.readInstallFile("DefaultSound.syx", "Qorvane", "Tobrace", path, data), 4u);
 
@@ -534,7 +539,7 @@ TEST(GlobalPreferences, ReadsFilesOfTheDataFolder) {
     }
     prefs.writeRegistryString("Path", (folder + "/").c_str());
     EXPECT_EQ(prefs.readDataFolderFile("DefaultSound.syx", "Qorvane", "Tobrace", path, data), 4u);
-    EXPECT_EQ(path, folder + "/DefaultSound.syx");
+    EXPECT_EQ(path, native);
 }
 
 TEST(QorGlobalPreferences, OneStorePerProductKeyForTheProcess) {

@@ -14,6 +14,7 @@
 #include "device/BankTestPlug.h"
 #include "device/SysexCodec.h"
 #include "keyboard/ParluneBanks.h"
+#include "platform/KnownFolders.h"
 #include "platform/Resources.h"
 #include "rack/RackBanks.h"
 #include "support/TestEnvironment.h"
@@ -240,18 +241,27 @@ TEST(BankFile, RefusesMalformedFilesWhole) {
 // ---- The store ----
 
 TEST_F(BanksTest, DataFolderAndFileNames) {
-    EXPECT_EQ(store_->dataFolder(), devices_);
-    EXPECT_EQ(bankFile(0), devices_ + "000.TobraceBanks");
-    EXPECT_EQ(bankFile(127), devices_ + "127.TobraceBanks");
+    EXPECT_EQ(store_->dataFolder(), platform::toNativePath(devices_));
+    EXPECT_EQ(bankFile(0), platform::toNativePath(devices_ + "000.TobraceBanks"));
+    EXPECT_EQ(bankFile(127), platform::toNativePath(devices_ + "127.TobraceBanks"));
 
-    // A "Path" that already ends in a separator gets none added; without one the installed
-    // folder is used.
+    // A "Path" that already ends in a separator gets none added; one written with "/" by an
+    // earlier version is read in the system's spelling; without one the installed folder is
+    // used: Linux's under /opt, Windows' under C:\Program Files.
+    const bool windows = platform::pathSeparator() == '\\';
     GlobalPreferences::writeRegistryStringAt(product_.keyPath, "Path", "/data/x/");
-    EXPECT_EQ(Banks(product_).dataFolder(), "/data/x/Data/Devices/");
+    EXPECT_EQ(Banks(product_).dataFolder(),
+              windows ? "\\data\\x\\Data\\Devices\\" : "/data/x/Data/Devices/");
+    GlobalPreferences::writeRegistryStringAt(product_.keyPath, "Path", "C:\\Users\\Jo\\Tobrace");
+    EXPECT_EQ(Banks(product_).dataFolder(), windows ? "C:\\Users\\Jo\\Tobrace\\Data\\Devices\\"
+                                                    : "C:/Users/Jo/Tobrace/Data/Devices/");
     GlobalPreferences::writeRegistryStringAt(product_.keyPath, "Path", "");
-    EXPECT_EQ(Banks(product_).dataFolder(), "/opt/Qorvane/Tobrace/Data/Devices/");
+    EXPECT_EQ(Banks(product_).dataFolder(),
+              windows ? "C:\\Program Files\\Qorvane\\Tobrace\\Data\\Devices\\"
+                      : "/opt/Qorvane/Tobrace/Data/Devices/");
     EXPECT_EQ(Banks(kKeyboardProduct).bankFilePath(5),
-              "/opt/Qorvane/Parlune/Data/Devices/005.ParluneBanks");
+              windows ? "C:\\Program Files\\Qorvane\\Parlune\\Data\\Devices\\005.ParluneBanks"
+                      : "/opt/Qorvane/Parlune/Data/Devices/005.ParluneBanks");
 }
 
 TEST_F(BanksTest, FirstRegistrationSeedsTheFactoryBankFromTheDump) {
@@ -643,7 +653,7 @@ TEST_F(KeyboardBanksTest, FactoryListHasTheFlashBankSeededAndAnEmptyRamBank) {
     store_->removeInstance(&plug);
 
     const std::string text = testsupport::readFile(bankFile(0));
-    EXPECT_EQ(bankFile(0), devices_ + "000.ParluneBanks");
+    EXPECT_EQ(bankFile(0), platform::toNativePath(devices_ + "000.ParluneBanks"));
     EXPECT_EQ(text.find("performances"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Alerts.h"
 #include "core/QorGlobalPreferences.h"
+#include "platform/KnownFolders.h"
 #include "rack/PlugTestSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -23,7 +24,8 @@ protected:
         roots.documentsFolder = home.dir().file("docs") + "/";
         roots.installFolder = home.dir().file("opt") + "/";
         fs::create_directories(roots.documentsFolder);
-        userData = roots.documentsFolder + "Qorvane/Tobrace/";
+        // As the products store it: in the system's spelling.
+        userData = platform::toNativePath(roots.documentsFolder + "Qorvane/Tobrace/");
         installed = home.dir().file("installed") + "/";
         presets = installed + "Tobrace/Factory Presets/";
         testsupport::writeFile(presets + "Piano.TobracePreset", "piano");
@@ -157,13 +159,36 @@ TEST_F(DataFoldersTest, WithoutAnInstallationKeyTheInstalledDataFolderIsUsed) {
 TEST_F(DataFoldersTest, AnEmptyInstallationPathNamesNoFolder) {
     installAt("");
     EXPECT_EQ(factoryPresetFolder(kLayout, roots),
-              roots.installFolder + "Tobrace/Factory Presets/");
+              platform::toNativePath(roots.installFolder + "Tobrace/Factory Presets/"));
     installAt("C:\\Program Files\\Qorvane");
     EXPECT_EQ(factoryPresetFolder(kLayout, roots),
-              "C:/Program Files/Qorvane/Tobrace/Factory Presets/");
+              platform::toNativePath("C:/Program Files/Qorvane/Tobrace/Factory Presets/"));
     roots.installFolder.clear();
     installAt("");
     EXPECT_EQ(factoryPresetFolder(kLayout, roots), "");
+}
+
+TEST_F(DataFoldersTest, PathsAreStoredInTheSystemsSpellingAndOnlyLinuxHasAnInstallFolderOfItsOwn) {
+    const bool windows = platform::pathSeparator() == '\\';
+    // The documents folder as the system gives it: "Path" is it, "Qorvane", the product and a
+    // separator, all in the system's spelling whatever a test's folder was written with.
+    roots.documentsFolder = windows ? "C:/Users/Jo/Documents/" : "/home/jo/Documents/";
+    EXPECT_EQ(userDataFolderFor(roots.documentsFolder, kLayout),
+              windows ? "C:\\Users\\Jo\\Documents\\Qorvane\\Tobrace\\"
+                      : "/home/jo/Documents/Qorvane/Tobrace/");
+
+    // Without the installation key: Linux looks in /opt (its packages write no key); Windows'
+    // installer writes the key, so without it no factory presets are copied.
+    const FolderRoots production = productionFolderRoots("Qorvane");
+    EXPECT_EQ(production.installFolder, windows ? "" : "/opt/Qorvane/");
+    roots = production;
+    EXPECT_EQ(factoryPresetFolder(kLayout, roots),
+              windows ? "" : "/opt/Qorvane/Tobrace/Factory Presets/");
+    // With the key, Windows copies from below its "Path", written with either separator.
+    installAt("C:/Program Files/Qorvane/");
+    EXPECT_EQ(factoryPresetFolder(kLayout, roots),
+              windows ? "C:\\Program Files\\Qorvane\\Tobrace\\Factory Presets\\"
+                      : "C:/Program Files/Qorvane/Tobrace/Factory Presets/");
 }
 
 TEST_F(DataFoldersTest, AnEmptyPresetFolderValueIsReplacedByTheUserDataFolder) {

@@ -8,6 +8,7 @@
 
 #include "core/Alerts.h"
 #include "core/QorGlobalPreferences.h"
+#include "platform/KnownFolders.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -53,12 +54,12 @@ protected:
 };
 
 TEST_F(DefaultDumpFileTest, AMissingFileIsWrittenWithTheDumpAndTheLinks) {
-    EXPECT_EQ(run(true), folder + "DefaultSound.syx");
+    EXPECT_EQ(run(true), platform::toNativePath(folder + "DefaultSound.syx"));
     EXPECT_EQ(testsupport::readFile(folder + "DefaultSound.syx"), text(kDump) + text(kLinks));
     EXPECT_TRUE(received.empty());
 
     // The next start reads it back instead.
-    EXPECT_EQ(run(true), folder + "DefaultSound.syx");
+    EXPECT_EQ(run(true), platform::toNativePath(folder + "DefaultSound.syx"));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(text(received[0]), text(kDump) + text(kLinks));
     EXPECT_EQ(built, 1);
@@ -86,7 +87,7 @@ TEST_F(DefaultDumpFileTest, AFileThatCannotBeWrittenIsSilentlyLeftMissing) {
     const std::string missing = home.dir().file("no such folder") + "/";
     prefs.writeRegistryString("Path", missing.c_str());
     const std::size_t alertsBefore = Alerts::instance().pendingCount();
-    EXPECT_EQ(run(true), missing + "DefaultSound.syx");
+    EXPECT_EQ(run(true), platform::toNativePath(missing + "DefaultSound.syx"));
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(Alerts::instance().pendingCount(), alertsBefore);
     // A rename that fails (a folder holds the name) leaves no temporary file behind.

@@ -177,17 +177,17 @@ TEST_F(ParlunePlugSettings, FoldersAreMadeAndFactoryPresetsCopiedOnTheFirstStart
     EXPECT_EQ(readUserValue("PresetFolder"), userData);
     EXPECT_EQ(readUserValue("VersionNumber"), "102");
     for (const char* sub : {"Banks", "Data", "Data/Devices", "FX Presets", "Sounds", "System"})
-        EXPECT_TRUE(fs::is_directory(userData + sub)) << sub;
-    EXPECT_FALSE(fs::exists(userData + "Performances"));
+        EXPECT_TRUE(fs::is_directory(platform::fsPath(userData + sub))) << sub;
+    EXPECT_FALSE(fs::exists(platform::fsPath(userData + "Performances")));
     EXPECT_EQ(testsupport::readFile(userData + "Bright Piano.ParlunePreset"), "factory piano");
     EXPECT_EQ(testsupport::readFile(userData + "Kits/Room.ParlunePreset"), "factory kit");
     plug.reset();
 
     // Second start: nothing is copied again.
-    fs::remove(userData + "Kits/Room.ParlunePreset");
+    fs::remove(platform::fsPath(userData + "Kits/Room.ParlunePreset"));
     plug = makePlug();
     EXPECT_FALSE(plug->productFolders().firstRunOfVersion);
-    EXPECT_FALSE(fs::exists(userData + "Kits/Room.ParlunePreset"));
+    EXPECT_FALSE(fs::exists(platform::fsPath(userData + "Kits/Room.ParlunePreset")));
     plug.reset();
 
     // An older version copies again, keeping what the user changed.

@@ -27,9 +27,9 @@ using plugtest::ParlunePlugTest;
 
 std::set<std::string> treeOf(const std::string& root) {
     std::set<std::string> entries;
-    if (!fs::exists(root)) return entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        entries.insert(fs::relative(entry.path(), root).string());
+    if (!fs::exists(platform::fsPath(root))) return entries;
+    for (const auto& entry : fs::recursive_directory_iterator(platform::fsPath(root)))
+        entries.insert(platform::utf8Path(fs::relative(entry.path(), platform::fsPath(root))));
     return entries;
 }
 
@@ -382,26 +382,26 @@ TEST_F(ParlunePlugTest, InstancesShareTheBankListOfTheirDeviceId) {
     const BankListPtr list5 = store.getList(5);
     EXPECT_NE(list5, nullptr);
     EXPECT_EQ(store.getList(0), list);
-    EXPECT_FALSE(fs::exists(devices + "000.ParluneBanks"));
+    EXPECT_FALSE(fs::exists(platform::fsPath(devices + "000.ParluneBanks")));
 
     // Moving the last user of id 0 away writes its file and gives the list up.
     setPlain(*first, kSysSysexID, 5);
     EXPECT_EQ(first->getDeviceId(), 5);
-    EXPECT_TRUE(fs::exists(devices + "000.ParluneBanks"));
+    EXPECT_TRUE(fs::exists(platform::fsPath(devices + "000.ParluneBanks")));
     EXPECT_EQ(store.getList(0), nullptr);
     EXPECT_EQ(store.getList(5), list5);  // joined the list of id 5
 
     // Destroying the last user of id 5 writes its file.
     first.reset();
-    EXPECT_FALSE(fs::exists(devices + "005.ParluneBanks"));
+    EXPECT_FALSE(fs::exists(platform::fsPath(devices + "005.ParluneBanks")));
     second.reset();
-    EXPECT_TRUE(fs::exists(devices + "005.ParluneBanks"));
+    EXPECT_TRUE(fs::exists(platform::fsPath(devices + "005.ParluneBanks")));
     EXPECT_EQ(store.getList(5), nullptr);
 }
 
 TEST_F(ParlunePlugTest, DestroyingTheOnlyInstanceWritesItsBankFile) {
     makePlug().reset();
-    EXPECT_TRUE(fs::exists(devices + "000.ParluneBanks"));
+    EXPECT_TRUE(fs::exists(platform::fsPath(devices + "000.ParluneBanks")));
     EXPECT_EQ(Banks::instance(kBankProduct).getList(0), nullptr);
 }
 

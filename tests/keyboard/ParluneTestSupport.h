@@ -23,11 +23,11 @@ protected:
         // (made by the first instance) keeps its device files below it.
         GlobalPreferences::writeRegistryStringAt(QorGlobalPreferences::kParluneKeyPath, "Path",
                                                  userData.c_str());
-        devices = userData + "Data/Devices/";
-        std::filesystem::create_directories(devices);
+        devices = platform::toNativePath(userData + "Data/Devices/");
+        std::filesystem::create_directories(platform::fsPath(devices));
     }
 
-    std::string devices;  // the keyboard's device data folder, ends in "/"
+    std::string devices;  // the keyboard's device data folder, ends in a separator
 
     std::unique_ptr<parlune::Plug> makePlug() {
         return std::make_unique<parlune::Plug>(testsupport::FakeHost::callback);

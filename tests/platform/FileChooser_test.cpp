@@ -100,6 +100,42 @@ protected:
         return args;
     }
 
+    // A chooser program as the user drives it: a save dialog answers the names of `names.txt`,
+    // one per dialog (cancelling once they are used up), and records where each dialog started
+    // in `starts.txt`; an open dialog lists in `listed.txt` the files of its start folder that
+    // its first filter offers (what the user sees) and answers the first. zenity's and
+    // kdialog's arguments are both understood.
+    void writeUserFake(const std::string& name) const {
+        writeFake(name, R"SH(save=0; start=; filter=; want=
+for a in "$@"; do
+  case "$want" in
+    start) start=$a; want=filter; continue ;;
+    filter) filter=$a; want=; continue ;;
+  esac
+  case "$a" in
+    --save|--getsavefilename) save=1 ;;
+  esac
+  case "$a" in
+    --getsavefilename|--getopenfilename) want=start ;;
+    --filename=*) start=${a#--filename=} ;;
+    --file-filter=*) [ -n "$filter" ] || filter=${a#*| } ;;
+  esac
+done
+# kdialog's filter: "Name (patterns)" per line.
+case "$filter" in *"("*) filter=$(printf '%s\n' "$filter" | head -n 1 | sed 's/.*(\(.*\))/\1/') ;; esac
+cd ')SH" + dir + R"SH(' || exit 2
+if [ $save = 1 ]; then
+  printf '%s\n' "$start" >> starts.txt
+  n=$(( $(cat count 2>/dev/null || echo 0) + 1 )); echo $n > count
+  line=$(sed -n "${n}p" names.txt)
+  [ -n "$line" ] || exit 1
+  printf '%s\n' "$line"; exit 0
+fi
+cd "$start" || exit 2
+for f in $filter; do [ -f "$f" ] && printf '%s\n' "$PWD/$f"; done > ')SH" + dir + R"SH(/listed.txt'
+head -n 1 ')SH" + dir + R"SH(/listed.txt')SH");
+    }
+
     platform::FileChooserResult choose(const FileChooserRequest& request,
                                        const platform::FileChooserHost::KeepDrawing& draw = {}) {
         platform::SpawningFileChooser chooser;
@@ -355,6 +391,90 @@ TEST_F(FakeChooserTest, TheChildGetsNoneOfTheCallersDescriptors) {
     const auto result = choose(request(FileChooserMode::Load, "T", "", {kSysex}, 0));
     ::close(inherited);
     EXPECT_EQ(result.outcome, FileChooserOutcome::Chosen);
+}
+
+TEST_F(FakeChooserTest, ANameSavedWithoutExtensionGetsTheDefaultOneAndTheImportOffersIt) {
+    for (const std::string program : {"zenity", "kdialog"}) {
+        SCOPED_TRACE(program);
+        std::filesystem::remove(at("zenity"));
+        const std::string folder = at("sounds-" + program);
+        std::filesystem::create_directory(folder);
+        writeFile("names.txt", folder + "/My Wine Sound\n");
+        std::filesystem::remove(at("count"));
+        writeUserFake(program);
+        const std::vector<FileChooserType> types{kSysex, {"All files", {}}};
+
+        const auto saved = choose(request(FileChooserMode::Save, "Save", folder, types, 0));
+        ASSERT_EQ(saved.outcome, FileChooserOutcome::Chosen);
+        EXPECT_EQ(saved.path, folder + "/My Wine Sound.syx");
+        writeFile("sounds-" + program + "/My Wine Sound.syx", "sound");
+        writeFile("sounds-" + program + "/notes.txt", "text");
+
+        const auto loaded = choose(request(FileChooserMode::Load, "Import", folder, types, 0));
+        EXPECT_EQ(readFile("listed.txt"), folder + "/My Wine Sound.syx\n");
+        ASSERT_EQ(loaded.outcome, FileChooserOutcome::Chosen);
+        EXPECT_EQ(loaded.path, saved.path);
+        EXPECT_TRUE(noChildLeft());
+    }
+}
+
+TEST_F(FakeChooserTest, ACompletedNameThatIsTakenIsAskedForAgainBeforeItIsReplaced) {
+    writeUserFake("zenity");
+    const std::string taken = dir + "/Pad.syx";
+    writeFile("Pad.syx", "the user's pad");
+    const auto save = request(FileChooserMode::Save, "Save", dir, {kSysex}, 0);
+
+    // The user confirms the completed name in the second dialog (zenity asks about replacing).
+    writeFile("names.txt", dir + "/Pad\n" + taken + "\n");
+    const auto replaced = choose(save);
+    ASSERT_EQ(replaced.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(replaced.path, taken);
+    EXPECT_EQ(readFile("starts.txt"), dir + "/\n" + taken + "\n");
+
+    // Or cancels it: nothing is chosen.
+    std::filesystem::remove(at("count"));
+    std::filesystem::remove(at("starts.txt"));
+    writeFile("names.txt", dir + "/Pad\n");
+    EXPECT_EQ(choose(save).outcome, FileChooserOutcome::Cancelled);
+    EXPECT_EQ(readFile("starts.txt"), dir + "/\n" + taken + "\n");
+
+    // A program that answers the bare name for ever is given up on.
+    std::filesystem::remove(at("count"));
+    std::string bare;
+    for (int i = 0; i < 20; ++i) bare += dir + "/Pad\n";
+    writeFile("names.txt", bare);
+    EXPECT_EQ(choose(save).outcome, FileChooserOutcome::Cancelled);
+    EXPECT_EQ(readFile("Pad.syx"), "the user's pad");
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST(DefaultExtension, ASavedNameWithoutOneGetsTheFirstTypesExtension) {
+    auto save = request(FileChooserMode::Save, "Save", "", {{"All", {}}, kSysex, kBank}, 0);
+    EXPECT_EQ(platform::defaultExtension(save), "syx");
+    const struct {
+        const char* path;
+        const char* completed;
+    } cases[] = {
+        {"/a/My Wine Sound", "/a/My Wine Sound.syx"},
+        {"/a/My.Wine Sound", "/a/My.Wine Sound.syx"},  // a space after the dot: no extension
+        {"/a/Sound.", "/a/Sound..syx"},
+        {"/a.b/Sound", "/a.b/Sound.syx"},  // the folder's dot is not the name's
+        {"/a/Sound.SYX", "/a/Sound.SYX"},
+        {"/a/notes.txt", "/a/notes.txt"},
+        {"/a/My Wine.syx", "/a/My Wine.syx"},
+        {"/a/folder/", "/a/folder/"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::withDefaultExtension(c.path, save), c.completed);
+    }
+    // Loading names an existing file; a type list without extensions has no default.
+    auto load = save;
+    load.mode = FileChooserMode::Load;
+    EXPECT_EQ(platform::withDefaultExtension("/a/Sound", load), "/a/Sound");
+    save.types = {{"All", {}}};
+    EXPECT_EQ(platform::withDefaultExtension("/a/Sound", save), "/a/Sound");
 }
 
 TEST(ScriptedFileChooser, RecordsRequestsAndAnswersInOrderUnderTheSameRules) {

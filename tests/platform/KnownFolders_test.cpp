@@ -74,6 +74,16 @@ TEST(FolderChain, CreatesMissingParentsAndAcceptsExisting) {
 TEST(NativePath, BackslashesBecomeSlashes) {
     EXPECT_EQ(platform::toNativePath("Data\\Devices\\001\\"), "Data/Devices/001/");
     EXPECT_EQ(platform::toNativePath("plain/path"), "plain/path");
+    EXPECT_EQ(platform::pathSeparator(), '/');
+    EXPECT_FALSE(platform::isPathSeparator('\\'));  // a character of a name on Linux
+    EXPECT_EQ(platform::withTrailingSeparator("/a"), "/a/");
+    EXPECT_EQ(platform::withTrailingSeparator("/a/"), "/a/");
+    EXPECT_EQ(platform::withTrailingSeparator(""), "");
+}
+
+TEST(InstallFolder, LinuxProductsLiveBelowOptWithOrWithoutAKey) {
+    EXPECT_EQ(platform::defaultInstallFolder("Qorvane"), "/opt/Qorvane/");
+    EXPECT_EQ(platform::installFolderWithoutKey("Qorvane"), "/opt/Qorvane/");
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ std::string readUserValue(const char* name) {
 // Every file and folder below `root`, relative to it.
 std::set<std::string> treeOf(const std::string& root) {
     std::set<std::string> entries;
-    if (!fs::exists(root)) return entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        entries.insert(fs::relative(entry.path(), root).string());
+    if (!fs::exists(platform::fsPath(root))) return entries;
+    for (const auto& entry : fs::recursive_directory_iterator(platform::fsPath(root)))
+        entries.insert(platform::utf8Path(fs::relative(entry.path(), platform::fsPath(root))));
     return entries;
 }
 
@@ -504,7 +504,7 @@ TEST_F(PlugTest, FirstRunCreatesTheFoldersAndCopiesTheFactoryPresets) {
     EXPECT_EQ(readUserValue("VersionNumber"), "102");
     for (const char* sub :
          {"Banks", "Data", "Data/Devices", "FX Presets", "Performances", "Sounds", "System"})
-        EXPECT_TRUE(fs::is_directory(userData + sub)) << sub;
+        EXPECT_TRUE(fs::is_directory(platform::fsPath(userData + sub))) << sub;
     EXPECT_EQ(testsupport::readFile(userData + "Bright Piano.TobracePreset"), "factory piano");
     EXPECT_EQ(testsupport::readFile(userData + "Pads/Warm.TobracePreset"), "factory pad");
     EXPECT_TRUE(plug->productFolders().firstRunOfVersion);
@@ -516,7 +516,7 @@ TEST_F(PlugTest, ANewVersionKeepsThePresetsTheUserChanged) {
     makeTestPlug().reset();
 
     testsupport::writeFile(userData + "Bright Piano.TobracePreset", "my piano");
-    fs::remove(userData + "Pads/Warm.TobracePreset");
+    fs::remove(platform::fsPath(userData + "Pads/Warm.TobracePreset"));
     preferences().writeRegistryString("VersionNumber", "101");
     const std::size_t alertsBefore = Alerts::instance().pendingCount();
 

@@ -23,6 +23,7 @@
 #include "device/DataFolders.h"
 #include "device/DeviceMidiPorts.h"
 #include "device/MIDIMap.h"
+#include "platform/Files.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -42,6 +43,12 @@ struct ProductTestTraits {
     MIDIMap& (*midiMap)();                          // the product's MIDI controller map
 };
 
+// The documents folder below the test's home: "Документы/José 音" (Cyrillic, Latin with an
+// accent, CJK).
+inline constexpr const char* kUnicodeDocuments =
+    "home/\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B/"
+    "Jos\xC3\xA9 \xE9\x9F\xB3";
+
 class PinnedDocumentsFolder : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -51,7 +58,9 @@ public:
         env_->set("XDG_CONFIG_HOME", root_->file("home/.config"));
         std::filesystem::create_directories(root_->file("home"));
         // Windows asks the shell, which knows no HOME: the folder is pinned for the process.
-        platform::setDocumentsFolderForTesting(root_->file("home/Documents"));
+        // Its name has letters of several scripts, outside any one code page: every file of the
+        // products below it must be opened through its UTF-8 (on Windows UTF-16) name.
+        platform::setDocumentsFolderForTesting(root_->file(kUnicodeDocuments));
         documents() = getDocumentsFolder();
     }
     void TearDown() override {
@@ -107,12 +116,13 @@ protected:
         documents = PinnedDocumentsFolder::documents();
         ASSERT_FALSE(documents.empty());
         ASSERT_EQ(getDocumentsFolder(), documents);
-        std::filesystem::remove_all(documents);
-        std::filesystem::create_directories(documents);
-        userData = documents + "Qorvane/" + Product.product + "/";
-        install = home.dir().file("install") + "/";
-        factoryPresets = install + Product.product + "/Factory Presets/";
-        std::filesystem::create_directories(factoryPresets);
+        std::filesystem::remove_all(platform::fsPath(documents));
+        std::filesystem::create_directories(platform::fsPath(documents));
+        // In the system's spelling, as the products write them.
+        userData = platform::toNativePath(documents + "Qorvane/" + Product.product + "/");
+        install = platform::toNativePath(home.dir().file("install") + "/");
+        factoryPresets = platform::toNativePath(install + Product.product + "/Factory Presets/");
+        std::filesystem::create_directories(platform::fsPath(factoryPresets));
         writeMachineValue(kInstallationKeyPath, "Path", install);
         platform::setModuleResources(&Product.resources());
         // The product's store and MIDI map outlive a test; they start again from this test's
@@ -124,17 +134,18 @@ protected:
     void TearDown() override {
         setMidiPortFactoryForTesting(nullptr);
         platform::setModuleResources(nullptr);
-        std::filesystem::remove_all(documents);
+        std::filesystem::remove_all(platform::fsPath(documents));
     }
 
     testsupport::IsolatedHome home;
     testsupport::FakeHost host;
     testsupport::FakeMidiSystem midi;  // declared before the objects whose ports it makes
     FakeMidiPortFactory midiPorts{midi};
-    std::string documents;       // ends in "/"
-    std::string userData;        // the product's user data folder, ends in "/"
-    std::string install;         // the installation folder, ends in "/"
-    std::string factoryPresets;  // the product's factory presets in it, ends in "/"
+    // In the system's spelling (ending in "\\" on Windows, where "/" is taken too).
+    std::string documents;       // ends in a separator
+    std::string userData;        // the product's user data folder, ends in a separator
+    std::string install;         // the installation folder, ends in a separator
+    std::string factoryPresets;  // the product's factory presets in it, ends in a separator
 };
 
 // An alert as the user sees it: (caption, text).

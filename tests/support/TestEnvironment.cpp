@@ -18,7 +18,7 @@ TempDir::TempDir() {
     // TMPDIR on Linux, the user's temporary folder on Windows.
     std::string base =
         platform::toNativePath(platform::utf8Path(std::filesystem::temp_directory_path()));
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && platform::isPathSeparator(base.back())) base.pop_back();
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {

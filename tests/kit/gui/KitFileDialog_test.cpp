@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -170,6 +171,50 @@ TEST_F(KitFileDialogModelTest, SavingTakesATypedNameAndReplacesOnlyAfterASecondO
     EXPECT_EQ(empty.state(), State::Cancelled);
 }
 
+TEST_F(KitFileDialogModelTest, ANameSavedWithoutExtensionGetsTheTypesExtensionFirst) {
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"My Wine Sound", "My Wine Sound.syx"},
+        {"My.Wine Sound", "My.Wine Sound.syx"},  // what follows the dot is no extension
+        {"readme.txt", "readme.txt"},             // another extension is the user's choice
+        {"Bank.SYX", "Bank.SYX"},
+        {"sub/Pad", "sub/Pad.syx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        KitFileDialogModel model(request(FileChooserMode::Save, dir.path()));
+        model.type(c.typed);
+        model.accept();
+        ASSERT_EQ(model.state(), State::Chosen) << model.status();
+        EXPECT_SAME_PATH(model.answer(), dir.file(c.saved));
+    }
+
+    // Completed to the name of a file that is there: the name field shows it, and the second OK
+    // replaces it, as for a name typed whole.
+    KitFileDialogModel taken(request(FileChooserMode::Save, dir.path()));
+    taken.type("b");
+    taken.accept();
+    EXPECT_EQ(taken.state(), State::Open);
+    EXPECT_EQ(taken.name(), "b.syx");
+    EXPECT_NE(taken.status().find("exists"), std::string::npos);
+    taken.accept();
+    EXPECT_EQ(taken.state(), State::Chosen);
+    EXPECT_SAME_PATH(taken.answer(), dir.file("b.syx"));
+
+    // A folder's name still opens the folder; a type without extensions adds none.
+    KitFileDialogModel folder(request(FileChooserMode::Save, dir.path()));
+    folder.type("sub");
+    folder.accept();
+    EXPECT_EQ(folder.state(), State::Open);
+    EXPECT_SAME_PATH(folder.folder(), dir.file("sub"));
+    KitFileDialogModel any(request(FileChooserMode::Save, dir.path(), {{"All files", {}}}));
+    any.type("plain");
+    any.accept();
+    EXPECT_SAME_PATH(any.answer(), dir.file("plain"));
+}
+
 TEST_F(KitFileDialogModelTest, NameFieldEditsWholeCharactersAndDropsControlBytes) {
     KitFileDialogModel m(request(FileChooserMode::Save, dir.path()));
     m.type("a\x01\t\x7F\xC3\xA9");
@@ -268,6 +313,27 @@ TEST_F(KitFileDialogWindowTest, TypedNameAndReturnAnswerThePathInTheFolder) {
     ASSERT_NE(dialogRecord, nullptr);
     EXPECT_EQ(dialogRecord->options.title, "Choose destination filename");
     EXPECT_TRUE(dialogRecord->destroyed);
+}
+
+TEST_F(KitFileDialogWindowTest, ANameSavedWithoutExtensionIsOfferedByTheImportDialog) {
+    script({typing("My Wine Sound"), {key(VKEY_RETURN)}});
+    const auto saved = KitFileDialog().choose(request(FileChooserMode::Save, dir.path()), nullptr);
+    ASSERT_EQ(saved.outcome, FileChooserOutcome::Chosen);
+    EXPECT_SAME_PATH(saved.path, dir.file("My Wine Sound.syx"));
+    testsupport::writeFile(saved.path, "sound");
+
+    // The import dialog, filtered to the type, lists it; a double click on it takes it (rows:
+    // "..", "sub", "A.SYX", "b.syx", "My Wine Sound.syx" in byte order: "M" before "b").
+    KitFileDialogModel import(request(FileChooserMode::Load, dir.path()));
+    const auto listed = names(import);
+    const auto row = std::find(listed.begin(), listed.end(), "My Wine Sound.syx");
+    ASSERT_NE(row, listed.end()) << "the saved file is not in the import list";
+    const int y = rowY(int(row - listed.begin()));
+    script({{click(100, y), release(100, y), click(100, y, true), release(100, y)}});
+    const auto loaded = KitFileDialog().choose(request(FileChooserMode::Load, dir.path()), nullptr);
+    EXPECT_FALSE(overran);
+    ASSERT_EQ(loaded.outcome, FileChooserOutcome::Chosen);
+    EXPECT_SAME_PATH(loaded.path, saved.path);
 }
 
 TEST_F(KitFileDialogWindowTest, MouseOpensFoldersAndTakesFiles) {

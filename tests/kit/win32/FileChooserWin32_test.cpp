@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -50,9 +54,11 @@ protected:
         if (const std::string why = wintest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     }
 
-    // Shows the dialog; once its window is up, types the keys into it from another thread.
+    // Shows the dialog; once its window is up, types the keys into it from another thread
+    // (after `look` has seen the dialog, when given).
     platform::FileChooserResult answer(platform::FileChooserRequest request,
-                                       std::vector<std::vector<std::string>> keys) {
+                                       std::vector<std::vector<std::string>> keys,
+                                       const std::function<void(HWND)>& look = {}) {
         std::atomic<bool> typed{false};
         const std::wstring title = platform::win32::widen(request.title);
         std::thread user([&] {
@@ -65,6 +71,7 @@ protected:
                 [] { Sleep(50); });
             // The dialog fills its lists after it shows: a moment for its focus to settle.
             Sleep(500);
+            if (look) look(dialog);
             for (const auto& k : keys) wintest::xdotool(k);
             typed = true;
         });
@@ -99,6 +106,73 @@ TEST_F(FileDialogWin32, SaveAnswersTheTypedNameInTheStartFolderWhenItFits) {
         answer(request, {{"type", "--delay", "30", "patch.syx"}, {"key", "Return"}});
     EXPECT_EQ(refused.outcome, FileChooserOutcome::Cancelled);
     EXPECT_TRUE(refused.path.empty());
+}
+
+// The names the dialog's file list shows (the list view of its shell view).
+std::vector<std::wstring> listedNames(HWND dialog) {
+    struct Found {
+        HWND list = nullptr;
+    } found;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(child, name, int(std::size(name)));
+            if (std::wstring(name) != WC_LISTVIEWW) return TRUE;
+            reinterpret_cast<Found*>(data)->list = child;
+            return FALSE;
+        },
+        LPARAM(&found));
+    std::vector<std::wstring> names;
+    if (!found.list) return names;
+    const int count = int(SendMessageW(found.list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[MAX_PATH] = {};
+        LVITEMW item{};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        SendMessageW(found.list, LVM_GETITEMTEXTW, WPARAM(i), LPARAM(&item));
+        names.emplace_back(text);
+    }
+    return names;
+}
+
+TEST_F(FileDialogWin32, ANameSavedWithoutExtensionGetsTheTypesOneAndTheImportListsIt) {
+    platform::FileChooserRequest save;
+    save.mode = FileChooserMode::Save;
+    save.title = "Save Sound Qv";
+    save.initialPath = dir.path() + "/";
+    save.types = {{"MIDI SysEx", {"syx"}}, {"All files", {}}};
+    save.answerCapacity = 4096;
+    const auto saved =
+        answer(save, {{"type", "--delay", "30", "My Wine Sound"}, {"key", "Return"}});
+    ASSERT_EQ(saved.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(platform::fsPath(saved.path).lexically_normal(),
+              platform::fsPath(dir.file("My Wine Sound.syx")).lexically_normal());
+    testsupport::writeFile(saved.path, "sound");
+    testsupport::writeFile(dir.file("notes.txt"), "text");
+
+    // The import dialog, filtered to the type, offers it (and nothing else), and takes it.
+    platform::FileChooserRequest load = save;
+    load.mode = FileChooserMode::Load;
+    load.title = "Import Sound Qv";
+    std::vector<std::wstring> listed;
+    const auto loaded = answer(
+        load, {{"type", "--delay", "30", "My Wine Sound.syx"}, {"key", "Return"}},
+        [&](HWND dialog) {
+            wintest::waitUntil([&] { return !(listed = listedNames(dialog)).empty(); },
+                               [] { Sleep(50); });
+        });
+    EXPECT_EQ(listed, std::vector<std::wstring>{L"My Wine Sound.syx"});
+    ASSERT_EQ(loaded.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(platform::fsPath(loaded.path).lexically_normal(),
+              platform::fsPath(saved.path).lexically_normal());
+
+    // A name the user gives an extension keeps it.
+    const auto own = answer(save, {{"type", "--delay", "30", "Other.txt"}, {"key", "Return"}});
+    ASSERT_EQ(own.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(platform::fsPath(own.path).filename(), platform::fsPath("Other.txt"));
 }
 
 TEST_F(FileDialogWin32, EscapeCancels) {

@@ -173,21 +173,21 @@ TEST_F(Win32Files, ALinkIsReportedAsLinkOnlyWhenNotFollowed) {
     EXPECT_EQ(platform::fileInfo(path("link"), true).kind, FileKind::Folder);
 }
 
-TEST(Win32KnownFolders, DocumentsFolderIsTheShellsWithForwardSlashes) {
+TEST(Win32KnownFolders, DocumentsFolderIsTheShellsWithATrailingBackslash) {
     const std::string documents = platform::documentsFolder();
     ASSERT_FALSE(documents.empty());
-    EXPECT_EQ(documents.back(), '/');
-    EXPECT_EQ(documents.find('\\'), std::string::npos);
+    EXPECT_EQ(documents.back(), '\\');
+    EXPECT_EQ(documents.find('/'), std::string::npos);
     PWSTR shell = nullptr;
     ASSERT_EQ(::SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DONT_VERIFY, nullptr, &shell),
               S_OK);
-    std::wstring expected = shell;
+    const std::wstring expected = shell;
     ::CoTaskMemFree(shell);
-    std::replace(expected.begin(), expected.end(), L'\\', L'/');
-    EXPECT_EQ(wide(documents), expected + L"/");
+    EXPECT_EQ(wide(documents), expected + L"\\");
 
+    // A pinned folder is spelt the same way, whatever it was given with.
     platform::setDocumentsFolderForTesting("C:/pinned");
-    EXPECT_EQ(platform::documentsFolder(), "C:/pinned/");
+    EXPECT_EQ(platform::documentsFolder(), "C:\\pinned\\");
     platform::setDocumentsFolderForTesting("");
     EXPECT_EQ(platform::documentsFolder(), documents);
 }
@@ -202,7 +202,20 @@ TEST(Win32KnownFolders, CreateFolderChainTakesEitherSeparatorAndStopsAtAFile) {
     EXPECT_FALSE(platform::createFolderChain(dir.file("file/sub")));
     EXPECT_FALSE(platform::createFolderChain(""));
     EXPECT_FALSE(platform::createFolderChain(std::string(platform::kMaxPathBytes + 1, 'a')));
-    EXPECT_EQ(platform::toNativePath("Qorvane\\Tobrace\\x.syx"), "Qorvane/Tobrace/x.syx");
+}
+
+TEST(Win32KnownFolders, PathsAreSpeltWithBackslashesAndTheInstallFolderIsProgramFiles) {
+    EXPECT_EQ(platform::toNativePath("C:/Users/Jo/Qorvane/Tobrace\\x.syx"),
+              "C:\\Users\\Jo\\Qorvane\\Tobrace\\x.syx");
+    EXPECT_EQ(platform::pathSeparator(), '\\');
+    EXPECT_TRUE(platform::isPathSeparator('/'));
+    EXPECT_TRUE(platform::isPathSeparator('\\'));
+    EXPECT_EQ(platform::withTrailingSeparator("C:\\a"), "C:\\a\\");
+    EXPECT_EQ(platform::withTrailingSeparator("C:/a/"), "C:/a/");  // either ends a folder
+    EXPECT_EQ(platform::withTrailingSeparator(""), "");
+    EXPECT_EQ(platform::defaultInstallFolder("Qorvane"), "C:\\Program Files\\Qorvane\\");
+    // The installer writes the installation key: without it there is no folder to copy from.
+    EXPECT_EQ(platform::installFolderWithoutKey("Qorvane"), "");
 }
 
 }  // namespace
