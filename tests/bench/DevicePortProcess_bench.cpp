@@ -11,7 +11,8 @@
 // its device input, processed one after the other in the process callback of one JACK client,
 // as a host processes its plug-ins, for QV_XRUN_SECONDS (default 60) seconds. Reported: the
 // xruns the server counted meanwhile, the server's period, and the median and maximum time of
-// the callback. Run it against a server at the period to be judged, e.g.
+// the callback. QV_XRUN_INSTANCES (default 8) sets the number of instances: 0 gives the xruns of
+// the machine and server alone. Run it against a server at the period to be judged, e.g.
 //     jackd -n qvports64 -d dummy -r 48000 -p 64 &
 //     JACK_DEFAULT_SERVER=qvports64 build/bench/tests/bench/DevicePortProcess_bench
 //
@@ -169,6 +170,8 @@ private:
 void BM_EightInstancesInAJackHost(benchmark::State& state) {
     const char* secondsText = std::getenv("QV_XRUN_SECONDS");
     const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 60;
+    const char* instancesText = std::getenv("QV_XRUN_INSTANCES");
+    const int instances = instancesText ? std::max(0, std::atoi(instancesText)) : kInstances;
     BenchEnvironment environment("portsbench8", "jack");
     if (!environment.ok()) {
         state.SkipWithError("no temporary folder");
@@ -181,7 +184,7 @@ void BM_EightInstancesInAJackHost(benchmark::State& state) {
     }
     std::vector<std::unique_ptr<tobrace::Plug>> plugs;
     std::vector<tobrace::Plug*> processed;
-    for (int i = 0; i < kInstances; ++i) {
+    for (int i = 0; i < instances; ++i) {
         plugs.push_back(std::make_unique<tobrace::Plug>(&hostCallback));
         // An output belongs to one instance; every instance listens to the device.
         if (!selectDevicePorts(*plugs.back(), sim, i == 0)) {
@@ -212,6 +215,7 @@ void BM_EightInstancesInAJackHost(benchmark::State& state) {
     }
     const std::vector<double> cycles = host.cycles();
     state.counters["seconds"] = seconds;
+    state.counters["instances"] = instances;
     state.counters["period_frames"] = host.period();
     state.counters["callbacks"] = static_cast<double>(cycles.size());
     state.counters["cb_median_us"] = percentile(cycles, 0.5);
