@@ -9,8 +9,8 @@ namespace {
 
 std::atomic<MidiPortFactory*> installedFactory{nullptr};
 
-// The watch that runs on this thread (the process call's, or the error callback's), so that an
-// error it meets itself does not wait for it to end.
+// The watch that runs on this thread (the tick's, or the error callback's), so that an error it
+// meets itself does not wait for it to end.
 thread_local const DeviceMidiPorts* watchOnThisThread = nullptr;
 // Port-layer errors reported on this thread so far: the port layer hands every error to the
 // callback on the thread whose call raised it, so a change of this count tells a caller that its
@@ -104,9 +104,26 @@ void DeviceMidiPorts::selectPortByName(bool input, const char* name) {
 // ---- The watch -----------------------------------------------------------------------------
 
 void DeviceMidiPorts::reopenPorts() {
+    if (watchOnThisThread == this) return;
+    std::lock_guard hold(watchLock_);
+    watchLocked();
+}
+
+void DeviceMidiPorts::watchLocked() {
     WatchScope scope(this);
     watch(true);
     watch(false);
+}
+
+void DeviceMidiPorts::watchWhenDue() {
+    const std::uint64_t now = platform::tickCountMs();
+    if (tickWatched_.load() && now - lastTickWatchMs_.load() < kWatchPeriodMs) return;
+    if (watchOnThisThread == this) return;
+    std::unique_lock hold(watchLock_, std::try_to_lock);
+    if (!hold.owns_lock()) return;  // an error callback runs the watch; a later tick follows
+    lastTickWatchMs_ = now;
+    tickWatched_ = true;
+    watchLocked();
 }
 
 void DeviceMidiPorts::watch(bool input) {
@@ -163,18 +180,6 @@ std::int32_t DeviceMidiPorts::findPort(platform::MidiPort& p, const std::string&
     return -1;
 }
 
-void DeviceMidiPorts::runPortCheck() {
-    checkingPorts_.store(true);
-    if (maintenance_.load() == 0) reopenPorts();
-    {
-        // Cleared under the lock a waiter tests it under, so the wake-up cannot fall between
-        // its test and its wait.
-        std::lock_guard hold(checkLock_);
-        checkingPorts_.store(false);
-    }
-    checkDone_.notify_all();
-}
-
 void DeviceMidiPorts::pollInput(
     const std::function<void(const std::vector<std::uint8_t>&)>& handle) {
     if (!in_) return;
@@ -186,15 +191,11 @@ void DeviceMidiPorts::onMidiPortError(platform::MidiErrorType, const std::string
     ++errorsOnThisThread;
     auto* ports = static_cast<DeviceMidiPorts*>(userData);
     Alerts::instance().add(ports ? ports->hooks_.alertCaption.c_str() : "", text.c_str());
-    // Inside the watch on this thread (the process call's, or this callback's own), the watch
-    // meets the error itself: waiting for it to end would wait for this very thread.
+    // Inside the watch on this thread (the tick's, or this callback's own), the watch meets the
+    // error itself: waiting for it to end would wait for this very thread.
     if (!ports || watchOnThisThread == ports) return;
     std::int32_t expected = 0;
     if (!ports->maintenance_.compare_exchange_strong(expected, 1)) return;  // one already runs
-    {
-        std::unique_lock lock(ports->checkLock_);
-        ports->checkDone_.wait(lock, [ports] { return !ports->checkingPorts_.load(); });
-    }
-    ports->reopenPorts();
+    ports->reopenPorts();  // once a watch of the tick has ended
     ports->maintenance_ = 0;
 }

@@ -2,17 +2,19 @@
 // The plug-in object's own MIDI ports: one input and one output of the computer, opened instead
 // of the host's MIDI for the SysEx traffic with the device. The pseudo-port "HOST" (index -1)
 // means the traffic goes through the host. The ports are found again by name when the computer's
-// port list changes, watched from the process call, and every port-layer error reaches the user
-// as an alert and leaves the direction on "HOST".
+// port list changes, watched from the model's 10 ms tick every 250 ms, and every port-layer error
+// reaches the user as an alert and leaves the direction on "HOST".
 //
-// Threads: openPort runs on the GUI thread (the editor) and, through the watch, on the process
-// thread or on whichever thread a port-layer error was raised; an open-in-progress flag lets only
-// one opening run at a time (a second caller returns at once). The watch runs on the process
-// thread; the error callback runs the watch itself, but only while the process thread is not in
-// its own watch.
+// Threads: the watch lists the computer's ports, which takes system calls and the MIDI system's
+// locks; it runs on the model tick's thread (the GUI thread, or the instance timer's own) and
+// never in the process call, which only takes what waits at the input port (a lock-free queue)
+// and reads the selected indexes (atomics). openPort runs on the GUI thread (the editor) and,
+// through the watch, on the tick's thread or on whichever thread a port-layer error was raised;
+// an open-in-progress flag lets only one opening run at a time (a second caller returns at once).
+// The error callback runs the watch itself once a watch on another thread has ended; watches
+// never overlap.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +57,9 @@ public:
     static constexpr const char* kOutputClientName = "RtMidi Output Client";
     // The pseudo-port of the editor's menus: the host's MIDI.
     static constexpr const char* kHostPortName = "HOST";
+    // How often the model tick runs the watch: the standalone program's clock looks at its port
+    // lists as often.
+    static constexpr std::uint64_t kWatchPeriodMs = 250;
 
     // Creates both port objects (not opened); one the port layer cannot create stays null and
     // leaves its direction on "HOST" for good.
@@ -86,12 +91,14 @@ public:
     // - otherwise, once a second, when the name at the selected index differs from the
     //   editor's, the editor's port is followed to where it moved, or, when it is not listed,
     //   the port at the selected index is selected by its name.
-    // A port-layer error on the way also leaves the direction on "HOST".
+    // A port-layer error on the way also leaves the direction on "HOST". Runs now, once a watch
+    // on another thread has ended; nothing when called from inside a watch of this thread.
     void reopenPorts();
 
-    // The process call's part: runs the watch unless the error callback is running it, then
-    // wakes a callback that waits for the watch to end.
-    void runPortCheck();
+    // The model tick's part: the watch, when kWatchPeriodMs have passed since the last one the
+    // tick ran (the first tick runs it). While the error callback runs a watch the tick leaves
+    // it to a later tick rather than wait.
+    void watchWhenDue();
     // The process call's part: every message waiting at the input port, oldest first.
     void pollInput(const std::function<void(const std::vector<std::uint8_t>&)>& handle);
 
@@ -110,6 +117,7 @@ private:
     Direction& state(bool input) { return input ? inState_ : outState_; }
     const Direction& state(bool input) const { return input ? inState_ : outState_; }
 
+    void watchLocked();  // both directions; watchLock_ held
     void watch(bool input);
     // Index of the named port among the first count of the list, -1 when it is not there.
     static std::int32_t findPort(platform::MidiPort& port, const std::string& name, unsigned count);
@@ -122,9 +130,9 @@ private:
     Direction outState_;
 
     std::atomic<std::int32_t> openInProgress_{0};
-    std::atomic<std::int32_t> maintenance_{0};  // the error callback runs the watch
-    std::atomic<bool> checkingPorts_{false};    // the process call runs the watch
-    std::mutex checkLock_;                      // orders the end of a watch with a waiter
-    std::condition_variable checkDone_;
-    std::vector<std::uint8_t> message_;  // the polling thread's buffer
+    std::atomic<std::int32_t> maintenance_{0};  // an error callback runs (or waits for) the watch
+    std::mutex watchLock_;                      // held by the watch that runs
+    std::atomic<std::uint64_t> lastTickWatchMs_{0};
+    std::atomic<bool> tickWatched_{false};  // the tick ran a watch (lastTickWatchMs_ holds)
+    std::vector<std::uint8_t> message_;     // the polling thread's buffer
 };

@@ -465,6 +465,7 @@ void DevicePlug::serviceRegistryTick() {
     if (transferFinished.testAndClear() && !broadcastTransferFinished())
         transferFinished.testAndSet();
     if (banksChanged.testAndClear() && !broadcastBanksChanged()) banksChanged.testAndSet();
+    if (devicePorts) devicePorts->watchWhenDue();
 }
 
 // ---- SysEx to the device -----------------------------------------------------------------------

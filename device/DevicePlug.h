@@ -429,7 +429,8 @@ protected:
     // An unmapped Control Change, after re-channelling (channel as received).
     virtual void onUnmappedController(std::int32_t channel, std::int32_t controller,
                                       std::int32_t value);
-    // The process call's MIDI work: the port watch and the device input, the host's SysEx output
+    // The process call's MIDI work: the device input (the port watch is the tick's), the host's
+    // SysEx output
     // (a pump pass at most once per throttle interval when the output is the host), then the
     // host's MIDI output.
     void processMidi();
@@ -629,7 +630,8 @@ protected:
     // receiving into them).
     void noteTransferFinished(int id);
     void broadcastTransferCut(int id, bool listsChanged);
-    // The tick's part: a state change that was left for later, then the two broadcasts.
+    // The tick's part: a state change that was left for later, the two broadcasts, then the
+    // device ports' watch when it is due.
     void serviceRegistryTick();
     // The registration moved to another device id: the editor's bank lists and device tables
     // show the new id's.

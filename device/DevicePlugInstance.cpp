@@ -117,11 +117,10 @@ void DevicePlug::startInstance() {
 }
 
 void DevicePlug::endInstance() {
+    // No tick runs the port watch once the instance is off the timer's list.
+    if (!scratch) unregisterInstance(this);
     devicePorts.reset();
-    if (!scratch) {
-        unregisterInstance(this);
-        leaveDeviceRegistry();
-    }
+    if (!scratch) leaveDeviceRegistry();
     // The editor goes first: its menus are built over the two trees, and closing it reads them
     // (the remembered submenus are saved by name).
     setEditor(nullptr);

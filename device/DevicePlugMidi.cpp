@@ -152,9 +152,9 @@ bool DevicePlug::receiveDeviceSysex(const std::uint8_t*, std::size_t, std::int32
 
 // ---- The device's ports and the process call -------------------------------------------------
 
+// Only what waits at the input: the port lists are watched by the model tick, never here.
 void DevicePlug::pollDevicePorts() {
     if (!devicePorts) return;
-    devicePorts->runPortCheck();
     // Only whole SysEx messages are the device's; anything else from its port is not for us.
     devicePorts->pollInput([this](const std::vector<std::uint8_t>& message) {
         if (message.size() < 2 || message.front() != kSysexStartByte ||

@@ -19,6 +19,7 @@
 #include "core/PlugInstanceList.h"
 #include "core/QorGlobalPreferences.h"
 #include "device/DeviceEditor.h"
+#include "device/DeviceMidiPorts.h"
 #include "device/MIDIMap.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -51,6 +52,13 @@ using testsupport::RecordedEvent;
 using Message = std::vector<unsigned char>;  // status and data bytes as queued (three)
 using plugtest::Alert;
 using plugtest::takeAlerts;
+
+// A clock the test moves by hand, for the whole process while it lives.
+struct InstalledClock {
+    platform::TestClock clock{5000};
+    InstalledClock() { platform::setClockForTesting(&clock); }
+    ~InstalledClock() { platform::setClockForTesting(nullptr); }
+};
 
 // Part n's (1-based) parameter of a Part 1 column.
 std::int32_t partId(std::int32_t n, std::int32_t part1Id) {
@@ -141,6 +149,8 @@ protected:
         return messages;
     }
     void process(Plug& plug) { plug.processReplacing(nullptr, nullptr, 0); }
+    // The device ports' watch, as the model tick runs it when it is due.
+    static void watch(Plug& plug) { plug.reopenMidiPorts(); }
 
     platform::EventLoop timerLoop;
 };
@@ -684,7 +694,7 @@ TEST_F(PlugMidiTest, OpeningAnOutputThatIsInUseGivesThePortLayersText) {
                   {"Tobrace", "Error: cannot open MIDI port as it is already in use.\n."}}));
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
     EXPECT_FALSE(plug->isSysexSenderRunning());
-    process(*plug);
+    watch(*plug);
     EXPECT_TRUE(takeAlerts().empty());
 
     midi.holdDestination("Synth In", false);
@@ -745,14 +755,14 @@ TEST_F(PlugMidiTest, APortThatDisappearsIsReportedAndThePlugRecoversWhenItReturn
     HeadlessEditor& editor = headlessEditor(*plug);
     editor.selectMidiPortMenu(false, "Synth In");
     editor.selectMidiPortMenu(true, "Synth Out");
-    process(*plug);
+    watch(*plug);
     ASSERT_EQ(plug->getMidiPortIndex(false), 1);
     ASSERT_EQ(plug->getMidiPortIndex(true), 0);
 
-    // Unplugged: the next process call notices, tells the user once and goes to the host.
+    // Unplugged: the next watch notices, tells the user once and goes to the host.
     midi.setDestinations({"Other"});
     midi.setSources({});
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(
         takeAlerts(),
         (std::vector<Alert>{{"Tobrace", "Error: the MIDI port Synth Out is not there any more."},
@@ -761,13 +771,13 @@ TEST_F(PlugMidiTest, APortThatDisappearsIsReportedAndThePlugRecoversWhenItReturn
     EXPECT_EQ(plug->getMidiPortIndex(true), -1);
     EXPECT_EQ(editor.midiPortName(false), "HOST");
     EXPECT_EQ(midi.openCount("Synth In"), 0);
-    process(*plug);
+    watch(*plug);
     EXPECT_TRUE(takeAlerts().empty());
 
     // Plugged in again: nothing reopens by itself; picking it works as before.
     midi.setDestinations({"Synth In", "Other"});
     midi.setSources({"Synth Out"});
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
     editor.selectMidiPortMenu(false, "Synth In");
     editor.selectMidiPortMenu(true, "Synth Out");
@@ -781,31 +791,27 @@ TEST_F(PlugMidiTest, APortThatDisappearsIsReportedAndThePlugRecoversWhenItReturn
 }
 
 TEST_F(PlugMidiTest, APortThatMovesIsFollowedByItsName) {
-    struct InstalledClock {
-        platform::TestClock clock{5000};
-        InstalledClock() { platform::setClockForTesting(&clock); }
-        ~InstalledClock() { platform::setClockForTesting(nullptr); }
-    } installed;
+    InstalledClock installed;
     platform::TestClock& clock = installed.clock;
     midi.setDestinations({"A", "Synth In"});
     auto plug = makePlug();
     plug->getPlugEd()->selectMidiPortMenu(false, "Synth In");
-    process(*plug);
+    watch(*plug);
 
     midi.setDestinations({"Synth In"});  // A went: the count changed
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), 0);
     midi.setDestinations({"Synth In", "A"});  // A came back behind it: the port stays
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), 0);
 
     // A went and B came before the port between two calls: the count is the same, and the name
     // check of the next second follows the port rather than keeping the index for B.
     midi.setDestinations({"B", "Synth In"});
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), 0) << "the name is checked once a second";
     clock.advance(1000);
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), 1);
     EXPECT_EQ(plug->getPlugEd()->midiPortName(false), "Synth In");
     EXPECT_TRUE(takeAlerts().empty());
@@ -815,7 +821,7 @@ TEST_F(PlugMidiTest, APortThatMovesIsFollowedByItsName) {
     // Without the editor's menus a move can only go to the host.
     plug->getPlugEd()->setMidiPortMenusAttached(false);
     midi.setDestinations({"Synth In"});
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
 }
 
@@ -824,7 +830,7 @@ TEST_F(PlugMidiTest, APortOpenedWithoutTheEditorsMenuGivesTheEditorItsName) {
     auto plug = makePlug();
     plug->openMidiPort(0, "Synth In", false);
     ASSERT_EQ(plug->getPlugEd()->midiPortName(false), "HOST");
-    process(*plug);  // the name check finds another name at the index than the editor's
+    watch(*plug);  // the name check finds another name at the index than the editor's
     EXPECT_EQ(plug->getPlugEd()->midiPortName(false), "Synth In");
     EXPECT_EQ(plug->getMidiPortIndex(false), 0);
     EXPECT_EQ(midi.openCount("Synth In"), 1);
@@ -834,7 +840,7 @@ TEST_F(PlugMidiTest, APortOpenedWithoutTheEditorsMenuGivesTheEditorItsName) {
     plug->getPlugEd()->selectMidiPortMenu(false, nullptr);
     plug->openMidiPort(0, "Synth In", false);
     midi.setDestinations({"Synth In", "Other"});
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
     EXPECT_TRUE(takeAlerts().empty());
 }
@@ -843,23 +849,74 @@ TEST_F(PlugMidiTest, AnErrorInsideThePortCheckIsReportedWithoutWaitingForIt) {
     midi.setDestinations({"Synth In"});
     auto plug = makePlug();
     plug->getPlugEd()->selectMidiPortMenu(false, "Synth In");
-    // The process call's own watch meets the error: the callback must not wait for the watch.
+    // The watch meets the error on its own thread: the callback must not wait for the watch.
     midi.failNextCall(platform::MidiErrorType::DriverError, "Error: the MIDI driver failed.");
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{"Tobrace", "Error: the MIDI driver failed."}}));
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
 }
 
-TEST_F(PlugMidiTest, ErrorsOnOtherThreadsRunTheWatchBetweenProcessCalls) {
+// The process call lists no ports: the port system's calls and locks stay off the audio
+// thread. The model tick watches the lists every 250 ms, and the process call reads the input.
+TEST_F(PlugMidiTest, TheTickWatchesThePortsEveryQuarterSecondAndTheProcessCallListsNone) {
+    InstalledClock installed;
+    platform::TestClock& clock = installed.clock;
+    midi.setDestinations({"Synth In"});
+    midi.setSources({"Synth Out"});
+    auto plug = makePlug();
+    plug->getPlugEd()->selectMidiPortMenu(false, "Synth In");
+    plug->getPlugEd()->selectMidiPortMenu(true, "Synth Out");
+    plug->onTimerTick();  // the first tick watches
+    const int listed = midi.listings();
+    for (int i = 0; i < 100; ++i) process(*plug);
+    EXPECT_EQ(midi.listings(), listed) << "the process call listed the ports";
+
+    // Unplugged: nothing happens until the watch is due; then the user is told once.
+    midi.setDestinations({});
+    midi.setSources({});
+    clock.advance(DeviceMidiPorts::kWatchPeriodMs - 1);
+    plug->onTimerTick();
+    process(*plug);
+    EXPECT_EQ(midi.listings(), listed);
+    EXPECT_EQ(plug->getMidiPortIndex(false), 0);
+    EXPECT_EQ(plug->getMidiPortIndex(true), 0);
+    clock.advance(1);
+    plug->onTimerTick();
+    EXPECT_GT(midi.listings(), listed);
+    EXPECT_EQ(plug->getMidiPortIndex(false), -1);
+    EXPECT_EQ(plug->getMidiPortIndex(true), -1);
+    EXPECT_EQ(takeAlerts().size(), 2u);
+    const int watched = midi.listings();
+    clock.advance(DeviceMidiPorts::kWatchPeriodMs - 1);
+    plug->onTimerTick();
+    EXPECT_EQ(midi.listings(), watched);
+
+    // What arrives at a selected input reaches the receiver through the process call.
+    midi.setSources({"Synth Out"});
+    plug->getPlugEd()->selectMidiPortMenu(true, "Synth Out");
+    const int reselected = midi.listings();
+    midi.deliver("Synth Out", {0xF0, 0x7D, 0x03, 0xF7});
+    process(*plug);
+    ASSERT_EQ(plug->received().size(), 1u);
+    EXPECT_EQ(plug->received()[0].port, 0);
+    EXPECT_EQ(midi.listings(), reselected);
+}
+
+TEST_F(PlugMidiTest, ErrorsOnOtherThreadsRunTheWatchBetweenTheTicksWatches) {
+    InstalledClock installed;
     midi.setDestinations({"Synth In"});
     auto plug = makePlug();
     plug->getPlugEd()->selectMidiPortMenu(false, "Synth In");
     std::atomic<bool> done{false};
-    std::thread processThread([&] {
-        while (!done) process(*plug);
+    // The model tick, with its watch due at every call.
+    std::thread tickThread([&] {
+        while (!done) {
+            installed.clock.advance(DeviceMidiPorts::kWatchPeriodMs);
+            plug->onTimerTick();
+        }
     });
-    // Each failed send reports on the sending thread; its callback waits for the process call's
-    // watch to end, then runs the watch itself.
+    // Each failed send reports on the sending thread; its callback waits for the tick's watch to
+    // end, then runs the watch itself.
     int failures = 0;
     for (int i = 0; i < 50; ++i) {
         midi.failNextCall(platform::MidiErrorType::DriverError, "Error: send failed.");
@@ -867,15 +924,15 @@ TEST_F(PlugMidiTest, ErrorsOnOtherThreadsRunTheWatchBetweenProcessCalls) {
         if (!plug->getMidiOut()->sendMessage(&clock, 1)) ++failures;
     }
     done = true;
-    processThread.join();
-    // A failure scripted for the next call may be met by the process call's watch instead of
-    // the send (the output then goes to the host, and later sends fail quietly on the closed
-    // port); whoever met one reported it.
+    tickThread.join();
+    // A failure scripted for the next call may be met by the tick's watch instead of the send
+    // (the output then goes to the host, and later sends fail quietly on the closed port);
+    // whoever met one reported it.
     EXPECT_GE(failures, 1);
     const std::vector<Alert> alerts = takeAlerts();
     EXPECT_FALSE(alerts.empty());
     for (const Alert& alert : alerts) EXPECT_EQ(alert, Alert("Tobrace", "Error: send failed."));
-    process(*plug);
+    watch(*plug);
     EXPECT_TRUE(takeAlerts().empty());
 }
 
@@ -895,6 +952,7 @@ TEST_F(PlugMidiTest, APlugWithoutPortObjectsStaysOnTheHost) {
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
     EXPECT_EQ(plug->getMidiPortIndex(true), -1);
     process(*plug);
+    watch(*plug);
     EXPECT_TRUE(takeAlerts().empty());
 }
 
@@ -952,10 +1010,10 @@ TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsB
     editor.selectMidiPortMenu(false, peer->inPort().c_str());
     ASSERT_GE(plug->getMidiPortIndex(true), 0);
     ASSERT_GE(plug->getMidiPortIndex(false), 0);
-    process(*plug);
+    watch(*plug);
 
     peer->disappear();
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(
         takeAlerts(),
         (std::vector<Alert>{
@@ -965,7 +1023,7 @@ TEST_F(PlugMidiJackTest, TheDeviceVanishesIsReportedAndCanBePickedAgainWhenItIsB
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
 
     ASSERT_TRUE(peer->reappear());
-    process(*plug);
+    watch(*plug);
     EXPECT_EQ(plug->getMidiPortIndex(false), -1) << "nothing reopens by itself";
     EXPECT_EQ(peer->waitForConnectionCount(peer->inPort(), 0), 0);
     editor.selectMidiPortMenu(true, peer->outPort().c_str());

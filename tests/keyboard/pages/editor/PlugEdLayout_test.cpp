@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 
 #include "ControlClasses.h"
 #include "KeyboardEditorFixture.h"
+#include "KeyboardStripChecks.h"
 #include "LayoutViews.h"
 #include "faces/iControl.h"
 #include "keyboard/ParluneParams.h"
@@ -237,6 +239,22 @@ TEST_F(KeyboardLayout, PagesCarryTheirTagsAndNumbers) {
         ASSERT_TRUE(pages.count(tag)) << "no page of the tag";
         for (int n : numbers) EXPECT_TRUE(pages[tag].count(n)) << "no page " << n;
     }
+}
+
+// The keyboard strip's short names stand on one line below their strips, clear of the channel
+// menu; the drawing is left as parlune-keyboard-strip.png.
+TEST_F(KeyboardLayout, TheStripsNamesShareOneLineClearOfTheChannelMenu) {
+    ASSERT_TRUE(editor->keyboardShown);
+    const std::unique_ptr<CDIB> drawing = picture("parlune-keyboard-strip.png");
+    ASSERT_NE(drawing, nullptr);
+    checkKeyboardStripLabels(editor->getFrame(), *drawing,
+                             {{"PB", kPitchBend},
+                              {"MOD", kModWheel},
+                              {"C1", kCtrl1},
+                              {"C2", kCtrl2},
+                              {"C3", kCtrl3},
+                              {"C4", kCtrl4}},
+                             0xFF090B0Du);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "ControlClasses.h"
+#include "KeyboardStripChecks.h"
 #include "LayoutViews.h"
 #include "PlugEdAccess.h"
 #include "RackEditorFixture.h"
@@ -302,6 +304,22 @@ TEST_F(PlugEdLayout, EveryPlacedControlCanBeReachedOnScreen) {
         const int y = int((r.top + r.bottom) / 2);
         EXPECT_EQ(tagAt(x, y), tag) << "at " << x << ", " << y << " in " << describe(r);
     }
+}
+
+// The keyboard strip's short names stand on one line below their strips, clear of the channel
+// menu; the drawing is left as tobrace-keyboard-strip.png.
+TEST_F(PlugEdLayout, TheStripsNamesShareOneLineClearOfTheChannelMenu) {
+    ASSERT_TRUE(editor->keyboardShown);
+    const std::unique_ptr<CDIB> drawing = picture("tobrace-keyboard-strip.png");
+    ASSERT_NE(drawing, nullptr);
+    checkKeyboardStripLabels(editor->getFrame(), *drawing,
+                             {{"PB", kPitchBend},
+                              {"MOD", kModWheel},
+                              {"C1", kCtrl1},
+                              {"C2", kCtrl2},
+                              {"C3", kCtrl3},
+                              {"C4", kCtrl4}},
+                             0xFF090B0Du);
 }
 
 }  // namespace
