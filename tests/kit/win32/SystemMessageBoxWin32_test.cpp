@@ -78,7 +78,8 @@ TEST(SystemMessageBox, AWarningBoxHasNoOwnerTheWarningIconItsTextsAndAnOkButton)
         },
         LPARAM(&children));
     EXPECT_TRUE(children.text) << "the text is not shown";
-    EXPECT_EQ(children.icon, LoadIconW(nullptr, IDI_WARNING)) << "not the warning icon";
+    // IDI_WARNING, which the headers give as a narrow resource name.
+    EXPECT_EQ(children.icon, LoadIconW(nullptr, MAKEINTRESOURCEW(32515))) << "not the warning icon";
     EXPECT_EQ(children.buttons, 1);
     EXPECT_TRUE(children.ok);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
