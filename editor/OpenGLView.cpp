@@ -11,11 +11,11 @@ FramePacer::Clock::time_point FramePacer::now() {
 }
 
 void FramePacer::sleepFor(Clock::duration duration) {
-    std::this_thread::sleep_for(duration);
+    wait_.pause(duration);
 }
 
 void FramePacer::sleepUntil(Clock::time_point when) {
-    std::this_thread::sleep_until(when);
+    wait_.wait(when - Clock::now());
 }
 
 namespace {

@@ -24,20 +24,26 @@
 #include <thread>
 
 #include "kit/gui/CControl.h"
+#include "platform/FrameWait.h"
 
 namespace platform {
 class GlSurface;
 }
 
-// The render thread's clock and sleeps (the steady clock and std::this_thread here; tests
-// script them).
+// The render thread's clock and sleeps (the steady clock and the system's frame waits here,
+// platform::FrameWait: a high-resolution waitable timer on Windows; tests script them). One
+// pacer serves one render thread at a time.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
     virtual ~FramePacer() = default;
     virtual Clock::time_point now();
+    // The short pause after a late frame.
     virtual void sleepFor(Clock::duration duration);
     virtual void sleepUntil(Clock::time_point when);
+
+private:
+    platform::FrameWait wait_;
 };
 
 class OpenGLView : public CControl {

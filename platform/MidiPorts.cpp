@@ -92,6 +92,13 @@ constexpr std::size_t kJackLongestMessage = 16383 - 4;
 // How often an opening follows its port to a new place in a list that keeps changing.
 constexpr int kOpenAttempts = 8;
 
+// The Windows multimedia API hands SysEx input over in buffers the program queues, one buffer
+// at a time: 4 of 2048 bytes, so that a whole performance dump (1767 bytes) comes in one piece
+// (RtMidi's default of 1024 would cut it in two). Longer messages still come in pieces, which
+// the input queue joins.
+constexpr unsigned kSysexBufferBytes = 2048;
+constexpr unsigned kSysexBufferCount = 4;
+
 RtMidi::Api rtMidiApi(MidiBackend backend) {
 #ifdef _WIN32
     // Windows has one MIDI system: the multimedia API's ports.
@@ -464,6 +471,9 @@ public:
         guarded(errors_, [&] {
             rt_->ignoreTypes(/*midiSysex=*/false, /*midiTime=*/true, /*midiSense=*/true);
             rt_->setCallback(&onRtMidiInput, &queue_);
+            // Before any port opens: RtMidi allocates the buffers as it opens one.
+            if (rtMidiApi(backend) == RtMidi::WINDOWS_MM)
+                rt_->setBufferSize(kSysexBufferBytes, kSysexBufferCount);
         });
     }
     ~RtMidiInPort() override { shutDown(); }

@@ -1,7 +1,8 @@
 # The standalone MIDI programs on Windows: a 32-bit GUI executable per product, with its resource
-# script (menu, accelerators, About and MIDI Setup dialogs, strings, icon, manifest, version) made
-# from StandaloneProgram.rc.in with the product's texts. The texts are the ones the product's
-# description gives (standalone/*Product.cpp); a test under Wine compares the two.
+# script (menu, accelerators, About and MIDI Setup dialogs, strings, icon, manifest; no version
+# resource, which only the plug-in modules carry) made from StandaloneProgram.rc.in with the
+# product's texts. The texts are the ones the product's description gives
+# (standalone/*Product.cpp); a test under Wine compares the two.
 set(QV_ICON_SCRIPT ${PROJECT_SOURCE_DIR}/tools/iconmake/make_icon.py)
 
 # qv_windows_program(<product> <initial> <description source> <texts...>)
@@ -15,7 +16,6 @@ function(qv_windows_program product initial)
   set(QV_RC_ABOUT_VERSION "${product} Version 1.02")
   set(QV_RC_ABOUT_RIGHTS "${RC_ABOUT_RIGHTS}")
   set(QV_RC_MIDI_SETUP_TITLE "${product} MIDI Setup")
-  set(QV_RC_PROGRAM ${product}-StandaloneMIDI)
   set(QV_RC_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/StandaloneProgram.manifest)
   set(QV_RC_ICON ${CMAKE_CURRENT_BINARY_DIR}/${product}.ico)
   add_custom_command(OUTPUT ${QV_RC_ICON}

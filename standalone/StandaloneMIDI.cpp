@@ -649,16 +649,17 @@ VstInt32 StandaloneMIDI::sendEvents(const VstEvents* events) {
 
 bool StandaloneMIDI::requestPort(bool isInput, std::int32_t index, const std::string& name,
                                  bool enable) {
-    if (!requests(isInput).push(PortRequest{index, name, enable})) {
-        showError(enable ? "Error: could not process MIDI port enable request."
-                         : "Error: could not process MIDI port disable request.");
-        return false;
-    }
+    const bool queued = requests(isInput).push(PortRequest{index, name, enable});
+    // The alert names the list whose queue is full, not what the click asked for.
+    if (!queued)
+        showError(isInput ? "Error: could not process MIDI port enable request."
+                          : "Error: could not process MIDI port disable request.");
+    // The saved defaults follow the click even when the port cannot be opened or closed now.
     if (enable)
         addDefaultPort(name, isInput);
     else
         removeDefaultPort(name, isInput);
-    return true;
+    return queued;
 }
 
 std::string StandaloneMIDI::readDefaultPortsText() const {

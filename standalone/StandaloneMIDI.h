@@ -161,10 +161,11 @@ public:
 
     // ---- Requests and saved defaults (the dialog's side) ---------------------------------------
     PortRequestQueue& requests(bool isInput) { return isInput ? inputRequests : outputRequests; }
-    // A click on a port's box (main thread): queues the request for the clock thread and, when it
-    // was queued, adds the name to or removes it from the saved defaults. A full queue changes
-    // nothing and queues the alert "Error: could not process MIDI port enable request." (or
-    // "... disable request."). True when the request was queued.
+    // A click on a port's box (main thread): queues the request for the clock thread and adds
+    // the name to or removes it from the saved defaults. A full queue takes no request and
+    // queues the alert of its list, "Error: could not process MIDI port enable request." for
+    // the inputs and "... disable request." for the outputs, whatever the click asked; the saved
+    // defaults change all the same. True when the request was queued.
     bool requestPort(bool isInput, std::int32_t index, const std::string& name, bool enable);
     // "defaultPorts" under the product key: {"inputs":[...],"outputs":[...]}.
     void addDefaultPort(const std::string& name, bool isInput);

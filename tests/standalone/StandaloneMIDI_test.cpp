@@ -325,37 +325,47 @@ TEST_F(PortRequestTest, StoredDefaultsThatAreNotUsableReadAsNone) {
     EXPECT_EQ(storedDefaults(), "");
 }
 
-TEST_F(PortRequestTest, AFullQueueChangesNothingAndNamesTheClick) {
+TEST_F(PortRequestTest, AFullQueueRefusesTheSixteenthWithItsListsAlertAndStillSavesTheClick) {
     midi.setSources({"A"});
     midi.setDestinations({"Y"});
     start();
     struct Case {
         bool isInput;
-        bool enable;
+        bool enable;  // what the sixteenth click asks
         const char* text;
+        const char* savedAfter;
     };
+    // The text is the list's (input: "enable", output: "disable"), whatever the click asked.
     const Case cases[] = {
-        {true, true, "Error: could not process MIDI port enable request."},
-        {true, false, "Error: could not process MIDI port disable request."},
-        {false, true, "Error: could not process MIDI port enable request."},
-        {false, false, "Error: could not process MIDI port disable request."},
+        {true, true, "Error: could not process MIDI port enable request.", R"({"inputs":["A"]})"},
+        {true, false, "Error: could not process MIDI port enable request.", R"({"inputs":[]})"},
+        {false, true, "Error: could not process MIDI port disable request.",
+         R"({"outputs":["Y"]})"},
+        {false, false, "Error: could not process MIDI port disable request.", R"({"outputs":[]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.isInput ? "input " : "output ") + (c.enable ? "on" : "off"));
         const char* name = c.isInput ? "A" : "Y";
-        setStoredDefaults(c.enable ? "{}"
-                                   : (c.isInput ? R"({"inputs":["A"]})" : R"({"outputs":["Y"]})"));
-        // Fifteen fit, each changing the saved defaults as its click says.
+        setStoredDefaults("{}");
+        // Fifteen clicks the other way wait in the queue, each changing the saved defaults as
+        // it says (removing from an absent list writes nothing).
         for (int i = 0; i < 15; ++i)
             ASSERT_TRUE(host->requestPort(c.isInput, 0, name, !c.enable)) << i;
-        const std::string before = storedDefaults();
+        EXPECT_EQ(storedDefaults(),
+                  c.enable ? "{}" : (c.isInput ? R"({"inputs":["A"]})" : R"({"outputs":["Y"]})"));
+        EXPECT_TRUE(takeAlerts().empty());
+        // The sixteenth is refused with the list's alert, and saved all the same.
         EXPECT_FALSE(host->requestPort(c.isInput, 0, name, c.enable));
-        EXPECT_EQ(storedDefaults(), before);
+        EXPECT_EQ(storedDefaults(), c.savedAfter);
         EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{kCaption, c.text}}));
-        advance(1);  // the clock thread empties the queue
+        // The clock thread empties the queue: the port is as the fifteen left it. A click now
+        // is taken again.
+        advance(1);
+        EXPECT_EQ(midi.openCount(name), c.enable ? 0 : 1);
         EXPECT_TRUE(host->requestPort(c.isInput, 0, name, c.enable));
         advance(1);
         EXPECT_EQ(midi.openCount(name), c.enable ? 1 : 0);
+        EXPECT_TRUE(takeAlerts().empty());
     }
 }
 

@@ -90,15 +90,16 @@ protected:
         ASSERT_TRUE(IsWindow(window));
         EXPECT_EQ(GetParent(window),
                   reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(host->id()))));
-        if (GetParam().openGL && dynamic_cast<OGLFrame*>(frame) == nullptr)
-            GTEST_SKIP() << "no OpenGL frame: Wine's OpenGL on this display gave the editor no "
-                            "usable context, so it draws through the kit";
+        if (GetParam().openGL && dynamic_cast<OGLFrame*>(frame) == nullptr) {
+            noOpenGLFrame();
+            return;  // skipped, or failed in CI
+        }
         ASSERT_TRUE(settle());
     }
 
     // Opens the editor in a top-level window titled `title` and waits until it has settled.
-    // Skips the OpenGL path where the system gives the editor no OpenGL frame. Call under
-    // ASSERT_NO_FATAL_FAILURE, then return when IsSkipped().
+    // Skips the OpenGL path where the system gives the editor no OpenGL frame (fails in CI). Call
+    // under ASSERT_NO_FATAL_FAILURE, then return when IsSkipped().
     void openInWindow(const char* title, const std::string& prefix) {
         platform::setConnectionFactory(nullptr);
         picturePrefix = std::string(QV_SCREENSHOT_DIR) + "/win-" + prefix;
@@ -115,10 +116,22 @@ protected:
         window = reinterpret_cast<HWND>(
             static_cast<LONG_PTR>(static_cast<LONG>(frame->getSystemWindow())));
         ASSERT_TRUE(IsWindow(window));
-        if (GetParam().openGL && dynamic_cast<OGLFrame*>(frame) == nullptr)
-            GTEST_SKIP() << "no OpenGL frame: Wine's OpenGL on this display gave the editor no "
-                            "usable context, so it draws through the kit";
+        if (GetParam().openGL && dynamic_cast<OGLFrame*>(frame) == nullptr) {
+            noOpenGLFrame();
+            return;  // skipped, or failed in CI
+        }
         ASSERT_TRUE(settle());
+    }
+
+    // The editor drew through the kit although the OpenGL path was asked for: Wine's OpenGL on
+    // this display gave it no usable WGL context. Skipped where that can happen; in CI
+    // (CI=true), where Wine gives one, a failure.
+    static void noOpenGLFrame() {
+        const char* ci = std::getenv("CI");
+        if (ci && std::strcmp(ci, "true") == 0)
+            FAIL() << "no OpenGL frame: Wine gave the editor no usable WGL context (CI=true)";
+        GTEST_SKIP() << "no OpenGL frame: Wine's OpenGL on this display gave the editor no "
+                        "usable context, so it draws through the kit";
     }
 
     static std::wstring wide(const std::string& text) {

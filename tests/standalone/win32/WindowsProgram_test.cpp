@@ -1,9 +1,10 @@
 // The 32-bit standalone programs built for Windows, started under Wine on the test run's X display
-// and driven from outside as a user would: the main window with the editor and the native menu,
-// About by the menu and by Alt+?, MIDI Setup with its two port lists (no ports under Wine), File /
-// Exit and the close button saving the state file, and a changed page coming back at the next
-// start. Each test points the program's settings at a registry key of its own (deleted after it)
-// and leaves pictures of what it saw in $QV_LOG_DIR (win-*.png).
+// and driven from outside as a user would, each product's: the main window with the editor and the
+// native menu, About by the menu and by Alt+?, MIDI Setup with its two port lists (no ports under
+// Wine), File / Exit and the close button saving the state file, a changed page coming back at the
+// next start, and an alert in the system's warning box. Each test points the program's settings at
+// a registry key of its own (deleted after it) and leaves pictures of what it saw in $QV_LOG_DIR
+// (win-*.png).
 
 #include <windows.h>
 #include <commctrl.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/KnownFolders.h"
+#include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/WinDisplay.h"
 
@@ -27,10 +29,17 @@ struct Product {
     const wchar_t* wideTitle;
     const wchar_t* windowClass;
     const wchar_t* program;
+    int secondPageX;  // a header button that shows another page (the editor's x; y is 16)
 };
 
-const Product kTobrace{"Tobrace", L"Tobrace", L"TOBRACE", L"Tobrace-StandaloneMIDI.exe"};
-const Product kParlune{"Parlune", L"Parlune", L"PARLUNE", L"Parlune-StandaloneMIDI.exe"};
+// The rack editor's SOUND tab; the keyboard editor's Sound page button.
+const Product kTobrace{"Tobrace", L"Tobrace", L"TOBRACE", L"Tobrace-StandaloneMIDI.exe", 487};
+const Product kParlune{"Parlune", L"Parlune", L"PARLUNE", L"Parlune-StandaloneMIDI.exe", 488};
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // Where a test's pictures go.
 std::string picturePath(const std::string& name) {
@@ -196,29 +205,38 @@ TEST_F(WindowsProgram, MainWindowHoldsTheEditorUnderTheNativeMenu) {
         GetClientRect(editorWindow(), &editor);
         EXPECT_EQ(client.right, editor.right);
         EXPECT_EQ(client.bottom, editor.bottom);
-        std::string lower = p->title;
-        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_TRUE(wintest::writePicture(mainPicture(),
-                                          picturePath("win-" + lower + "-main.png")));
+                                          picturePath("win-" + lowerCase(p->title) + "-main.png")));
         PostMessageW(main, WM_CLOSE, 0, 0);
         EXPECT_TRUE(waitExited());
         main = nullptr;
     }
 }
 
-TEST_F(WindowsProgram, AboutOpensFromTheHelpMenuAndWithAltQuestionMark) {
-    start(kTobrace);
+// The tests below run for each product's program.
+class EachWindowsProgram : public WindowsProgram, public ::testing::WithParamInterface<Product> {
+protected:
+    std::string lower() const { return lowerCase(GetParam().title); }
+    std::wstring aboutTitle() const { return L"About " + std::wstring(GetParam().wideTitle); }
+    std::wstring setupTitle() const { return std::wstring(GetParam().wideTitle) + L" MIDI Setup"; }
+    // The caption of the program's alerts: maker and product.
+    std::wstring alertCaption() const { return L"Qorvane " + std::wstring(GetParam().wideTitle); }
+};
+
+TEST_P(EachWindowsProgram, AboutOpensFromTheHelpMenuAndWithAltQuestionMark) {
+    const Product& p = GetParam();
+    start(p);
     // The Help menu by keyboard, then its one item.
     focusMain();
     menu("alt+h", {"Return"});
-    HWND about = waitForWindow(L"About Tobrace");
+    HWND about = waitForWindow(aboutTitle());
     ASSERT_NE(about, nullptr) << "Alt+H, Return opened no About box";
-    EXPECT_TRUE(hasChildWithText(about, L"Tobrace Version 1.02"));
+    EXPECT_TRUE(hasChildWithText(about, std::wstring(p.wideTitle) + L" Version 1.02"));
     EXPECT_TRUE(hasChildWithText(about, L"Copyright (C) Qorvane"));
     EXPECT_TRUE(wintest::writePicture(wintest::readWindow(about),
-                                      picturePath("win-tobrace-about.png")));
+                                      picturePath("win-" + lower() + "-about.png")));
     keys({"Return"});
-    ASSERT_TRUE(waitGone(L"About Tobrace")) << "OK did not close the About box";
+    ASSERT_TRUE(waitGone(aboutTitle())) << "OK did not close the About box";
 
     // The accelerator, also while the editor has the keyboard.
     HWND editor = editorWindow();
@@ -227,9 +245,9 @@ TEST_F(WindowsProgram, AboutOpensFromTheHelpMenuAndWithAltQuestionMark) {
     ASSERT_TRUE(wintest::xdotool({"mousemove", std::to_string(r.right - 30),
                                   std::to_string(r.bottom - 8), "click", "1"}));
     keys({"alt+question"});
-    ASSERT_NE(waitForWindow(L"About Tobrace"), nullptr) << "Alt+? opened no About box";
+    ASSERT_NE(waitForWindow(aboutTitle()), nullptr) << "Alt+? opened no About box";
     keys({"Escape"});
-    EXPECT_TRUE(waitGone(L"About Tobrace"));
+    EXPECT_TRUE(waitGone(aboutTitle()));
 
     // The mouse: a click on "File" at the menu bar's left end opens its menu (a pop-up window
     // of the system's menu class); from there the arrow keys walk to Help and its item.
@@ -241,16 +259,17 @@ TEST_F(WindowsProgram, AboutOpensFromTheHelpMenuAndWithAltQuestionMark) {
     ASSERT_TRUE(wintest::waitUntil([&] { return FindWindowW(L"#32768", nullptr) != nullptr; }, idle))
         << "a click on File opened no menu";
     keys({"Right", "Right", "Return"});
-    ASSERT_NE(waitForWindow(L"About Tobrace"), nullptr) << "the menu opened by the mouse gave no About box";
+    ASSERT_NE(waitForWindow(aboutTitle()), nullptr)
+        << "the menu opened by the mouse gave no About box";
     keys({"Return"});
-    EXPECT_TRUE(waitGone(L"About Tobrace"));
+    EXPECT_TRUE(waitGone(aboutTitle()));
 }
 
-TEST_F(WindowsProgram, MidiSetupListsNoPortsWithoutError) {
-    start(kTobrace);
+TEST_P(EachWindowsProgram, MidiSetupListsNoPortsWithoutError) {
+    start(GetParam());
     focusMain();
     menu("alt+o", {"Return"});
-    HWND setup = waitForWindow(L"Tobrace MIDI Setup");
+    HWND setup = waitForWindow(setupTitle());
     ASSERT_NE(setup, nullptr) << "Alt+O, Return opened no MIDI Setup dialog";
     HWND inputs = GetDlgItem(setup, 11);
     HWND outputs = GetDlgItem(setup, 12);
@@ -261,32 +280,33 @@ TEST_F(WindowsProgram, MidiSetupListsNoPortsWithoutError) {
     EXPECT_TRUE(hasChildWithText(setup, L"MIDI Inputs:"));
     EXPECT_TRUE(hasChildWithText(setup, L"MIDI Outputs:"));
     EXPECT_TRUE(wintest::writePicture(wintest::readWindow(setup),
-                                      picturePath("win-tobrace-midisetup.png")));
+                                      picturePath("win-" + lower() + "-midisetup.png")));
     keys({"Return"});
-    EXPECT_TRUE(waitGone(L"Tobrace MIDI Setup"));
-    // No warning box came up meanwhile: the only windows of the title are the main window's.
-    EXPECT_EQ(findTopLevel(L"Qorvane Tobrace"), nullptr);
+    EXPECT_TRUE(waitGone(setupTitle()));
+    // No warning box came up meanwhile.
+    EXPECT_EQ(findTopLevel(alertCaption()), nullptr);
 }
 
-TEST_F(WindowsProgram, ExitAndTheCloseButtonSaveTheStateAndAChangedPageComesBack) {
-    const std::wstring state = statePath(kTobrace);
+TEST_P(EachWindowsProgram, ExitAndTheCloseButtonSaveTheStateAndAChangedPageComesBack) {
+    const Product& p = GetParam();
+    const std::wstring state = statePath(p);
     DeleteFileW(state.c_str());
 
     // File / Exit by keyboard.
-    start(kTobrace);
+    start(p);
     focusMain();
     menu("alt+f", {"x"});
     ASSERT_TRUE(waitExited()) << "File / Exit did not end the program";
     EXPECT_NE(GetFileAttributesW(state.c_str()), INVALID_FILE_ATTRIBUTES)
         << "no state file after File / Exit";
 
-    // The close button, after a click on the SOUND page's tab.
+    // The close button, after a click on a header button that shows another page.
     DeleteFileW(state.c_str());
-    start(kTobrace);
+    start(p);
     RECT editor{};
     GetWindowRect(editorWindow(), &editor);
     const wintest::ScreenPicture before = mainPicture();
-    ASSERT_TRUE(wintest::xdotool({"mousemove", std::to_string(editor.left + 487),
+    ASSERT_TRUE(wintest::xdotool({"mousemove", std::to_string(editor.left + p.secondPageX),
                                   std::to_string(editor.top + 16), "click", "1"}));
     wintest::ScreenPicture changed;
     ASSERT_TRUE(wintest::waitUntil(
@@ -305,7 +325,7 @@ TEST_F(WindowsProgram, ExitAndTheCloseButtonSaveTheStateAndAChangedPageComesBack
         << "no state file after the close button";
 
     // The next start shows the page it was left on.
-    start(kTobrace);
+    start(p);
     wintest::pumpMessages(500);
     int differing = 0;
     wintest::ScreenPicture again;
@@ -321,10 +341,74 @@ TEST_F(WindowsProgram, ExitAndTheCloseButtonSaveTheStateAndAChangedPageComesBack
         idle);
     EXPECT_LT(differing, int(again.pixels.size() / 100))
         << "the restarted program does not show the page it was closed on";
-    wintest::writePicture(again, picturePath("win-tobrace-restored.png"));
+    wintest::writePicture(again, picturePath("win-" + lower() + "-restored.png"));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitExited());
     main = nullptr;
 }
+
+// An alert of the program (here the start's warning about a user data folder too long for a
+// path) shows in the system's warning box: owned by no window, in front of the main window and
+// taking the keyboard, and Return closes it with the program running on.
+TEST_P(EachWindowsProgram, AnAlertShowsInTheSystemsWarningBoxInFrontOfTheMainWindow) {
+    const Product& p = GetParam();
+    ASSERT_TRUE(platform::SettingsStore::fromEnvironment().writeString(
+        std::string("SOFTWARE\\Qorvane\\") + p.title, "Path", "C:\\" + std::string(300, 'd')));
+    start(p);
+    HWND box = nullptr;
+    ASSERT_TRUE(wintest::waitUntil(
+        [&] {
+            box = FindWindowW(L"#32770", alertCaption().c_str());
+            return box != nullptr && IsWindowVisible(box);
+        },
+        idle))
+        << "no warning box came up";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "the box has an owner window";
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
+        << "the box never became the active window";
+    // What the screen shows at the box's middle is the box, not the main window behind it.
+    RECT r{};
+    GetWindowRect(box, &r);
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const HWND shown = WindowFromPoint(middle);
+    EXPECT_TRUE(shown == box || IsChild(box, shown)) << "the box is behind another window";
+    wintest::ScreenPicture picture;
+    int face = 0;
+    const std::uint32_t faceColour = [] {
+        const COLORREF c = GetSysColor(COLOR_BTNFACE);
+        return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    }();
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+            picture = wintest::readScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            face = 0;
+            for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+                if ((picture.pixels[i] & 0xffffff) == faceColour) ++face;
+            return face > int(picture.pixels.size() / 2);
+        },
+        idle))
+        << "the screen does not show the box: " << face << " of " << picture.pixels.size()
+        << " pixels have its colour";
+    RECT around = r;
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    UnionRect(&around, &around, &frame);
+    wintest::writePicture(wintest::readScreen(around.left, around.top, around.right - around.left,
+                                              around.bottom - around.top),
+                          picturePath("win-" + lower() + "-alert.png"));
+    keys({"Return"});
+    EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle))
+        << "Return did not close the box";
+    EXPECT_TRUE(child->running());
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitExited());
+    main = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, EachWindowsProgram, ::testing::Values(kTobrace, kParlune),
+                         [](const ::testing::TestParamInfo<Product>& info) {
+                             return std::string(info.param.title);
+                         });
 
 }  // namespace
