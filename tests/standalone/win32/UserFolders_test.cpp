@@ -8,6 +8,7 @@
 
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include <functional>
 #include <iterator>
@@ -90,6 +91,8 @@ class UserFoldersWin32 : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string why = wintest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+        // Set by the test script where Wine can start no 32-bit program (the kernel cannot).
+        if (const char* why = std::getenv("QV_WINE32_MISSING"); why && *why) GTEST_SKIP() << why;
         home = std::make_unique<testsupport::IsolatedHome>();
         documents = platform::toNativePath(home->dir().path()) + "\\" + kUnicodeName + "\\";
         ASSERT_TRUE(platform::createFolderChain(documents));
