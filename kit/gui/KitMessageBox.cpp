@@ -21,9 +21,7 @@ struct OpenFrame {
 
 std::mutex registryLock;
 std::vector<OpenFrame> registry;  // frames with an open window, in opening order
-// The host the frames installed (the kit's box, or the system's where it has one), null when
-// none is installed by them.
-platform::MessageBoxHost* installed = nullptr;
+bool installed = false;           // the kit's box is the host because the frames put it there
 
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -114,11 +112,8 @@ void KitMessageBox::frameOpened(CFrame* frame) {
     registry.push_back({frame, std::this_thread::get_id()});
     if (!installed &&
         dynamic_cast<platform::StderrMessageBox*>(&platform::messageBoxHost()) != nullptr) {
-        // A system with a warning box of its own (Windows) shows the frames' alerts in it; the
-        // kit draws its box where there is none.
-        platform::MessageBoxHost* system = platform::systemMessageBox();
-        installed = system ? system : &instance();
-        platform::setMessageBoxHost(installed);
+        platform::setMessageBoxHost(&instance());
+        installed = true;
     }
 }
 
@@ -128,9 +123,9 @@ void KitMessageBox::frameClosed(CFrame* frame) {
                                   [frame](const OpenFrame& f) { return f.frame == frame; }),
                    registry.end());
     if (registry.empty() && installed) {
+        installed = false;
         // Only our own installation is undone; a host installed meanwhile stays.
-        if (&platform::messageBoxHost() == installed) platform::setMessageBoxHost(nullptr);
-        installed = nullptr;
+        if (&platform::messageBoxHost() == &instance()) platform::setMessageBoxHost(nullptr);
     }
 }
 

@@ -13,8 +13,6 @@
 // window installs the kit's box as the process's message-box host, but only in place of the
 // standard-error default (a host a program or a test installed stays); when the last such frame
 // closes its window the default comes back, so the host never outlives the windows it needs.
-// Where the system has a warning box of its own (platform::systemMessageBox, Windows), the
-// frames install that one instead, by the same rules: the kit's box is for systems without one.
 
 #include "platform/MessageBox.h"
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,7 +127,6 @@ TEST_F(KitdemoWin32, TheMessageBoxOpensOverTheWindowAndReturnClosesIt) {
     ASSERT_TRUE(clickAt(kMessageX, kRowY));
     EXPECT_EQ(demo.lineStartingWith("valueChanged 18 "), "valueChanged 18 1");
     HWND box = nullptr;
-    wchar_t className[64] = {};
     ASSERT_TRUE(wintest::waitUntil(
         [&] {
             box = FindWindowW(nullptr, kMessageTitle);
@@ -137,12 +135,8 @@ TEST_F(KitdemoWin32, TheMessageBoxOpensOverTheWindowAndReturnClosesIt) {
         idle))
         << "no window titled \"Kit demo\" appeared";
     EXPECT_NE(box, window);
-    // On Windows the frames' boxes are the system's: a warning box of no owner window, which
-    // takes the keyboard as it shows.
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-    const int length = GetClassNameW(box, className, int(std::size(className)));
-    EXPECT_TRUE(std::wstring(className, std::size_t(length > 0 ? length : 0)) == L"#32770")
-        << "not the system's message box";
+    // It stays above the program's window and takes the keyboard as it shows.
+    EXPECT_EQ(GetWindow(box, GW_OWNER), window);
     EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
         << "the message box never became the active window";
     ASSERT_TRUE(wintest::xdotool({"key", "Return"}));
