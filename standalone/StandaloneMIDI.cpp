@@ -28,6 +28,11 @@ constexpr const char* kPathValue = "Path";
 constexpr const char* kOwnPortName = "RtMidi";
 constexpr const char* kInputClientName = "RtMidi Input Client";
 constexpr const char* kOutputClientName = "RtMidi Output Client";
+#ifdef _WIN32
+constexpr bool kListerIsFirstPort = true;
+#else
+constexpr bool kListerIsFirstPort = false;
+#endif
 // Longest message an input keeps while it joins SysEx pieces: the port layer's own limit.
 const std::size_t kMaxInputMessageBytes = platform::MidiInputLimits{}.maxMessageBytes;
 
@@ -106,8 +111,17 @@ struct StandaloneMIDI::PortSlot {
 
 // Everything of one direction; guarded by portsLock.
 struct StandaloneMIDI::Direction {
-    // Object i belongs to system port i; the first one also lists the system's ports.
+    // Object i belongs to system port i.
     std::vector<PortSlot> ports;
+    // The object made at start, under the program's client name, which answers the system's
+    // port count and names. On the Windows API it becomes port 0's object the first time ports
+    // show (the system names no client there); elsewhere every port gets an object of its own
+    // and this one only lists.
+    std::unique_ptr<platform::MidiPort> lister;
+    platform::MidiPort* listing() const {
+        if (lister) return lister.get();
+        return ports.empty() ? nullptr : ports.front().port.get();
+    }
     std::vector<PortListEntry> list;
     std::int32_t known = 0;
     // The last failure to create a port object, so one that keeps failing is reported once.
@@ -179,14 +193,14 @@ StartResult StandaloneMIDI::init() {
         std::string inWhy, outWhy;
         if (auto in = factory_->createIn(clientName_, &inWhy)) {
             in->setErrorCallback(&rtMidiErrorCallback, this);
-            inputs_->ports.push_back(PortSlot{std::move(in), {}, false});
+            inputs_->lister = std::move(in);
         } else {
             showError(inWhy);
         }
         if (auto out = factory_->createOut(clientName_, &outWhy)) {
             out->setErrorCallback(&rtMidiErrorCallback, this);
-            outputs_->ports.push_back(PortSlot{std::move(out), {}, false});
-        } else if (!inputs_->ports.empty() || outWhy != inWhy) {
+            outputs_->lister = std::move(out);
+        } else if (inputs_->lister || outWhy != inWhy) {
             // Without a MIDI system both objects fail for the same reason: it is said once.
             showError(outWhy);
         }
@@ -233,6 +247,7 @@ void StandaloneMIDI::closePorts() {
         for (PortSlot& slot : direction->ports)
             if (slot.port->isPortOpen()) slot.port->closePort();
         direction->ports.clear();
+        direction->lister.reset();
         direction->list.clear();
         direction->known = 0;
     }
@@ -383,9 +398,9 @@ bool StandaloneMIDI::syncPorts(bool isInput) {
 
 bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
     auto& ports = direction.ports;
-    if (ports.empty()) return false;
+    if (!direction.listing()) return false;
     const std::int32_t n = static_cast<std::int32_t>(
-        std::min<unsigned>(ports.front().port->getPortCount(), INT32_MAX));
+        std::min<unsigned>(direction.listing()->getPortCount(), INT32_MAX));
     const std::int32_t known = direction.known;
     bool changed = true;
 
@@ -395,8 +410,8 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
     const auto systemNames = [&]() -> const std::vector<std::string>& {
         if (!haveNames) {
             haveNames = true;
-            for (std::int32_t i = 0; i < n && !ports.empty(); ++i)
-                names.push_back(ports.front().port->getPortName(static_cast<unsigned>(i)));
+            for (std::int32_t i = 0; i < n && direction.listing(); ++i)
+                names.push_back(direction.listing()->getPortName(static_cast<unsigned>(i)));
         }
         return names;
     };
@@ -420,14 +435,15 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
             if (static_cast<std::size_t>(j) >= ports.size()) continue;
             platform::MidiPort& port = *ports[static_cast<std::size_t>(j)].port;
             if (port.isPortOpen()) port.closePort();
-            if (ports.size() > 1) ports.erase(ports.begin() + j);
+            // The last object stays while it is also the one that lists.
+            if (ports.size() > 1 || direction.lister) ports.erase(ports.begin() + j);
         }
     } else {
         // Ports appeared: every new position gets an object; saved defaults open.
         const std::vector<std::string> defaults = enumDefaultPorts(isInput);
         std::int32_t j = 0;
-        // Until every position has its object; when nothing was known the listing object
-        // already stands for port 0, which is new all the same (and may be a default).
+        // Until every position has its object. On the Windows API the listing object becomes
+        // port 0's when nothing was known; port 0 is new all the same (and may be a default).
         for (std::int32_t p = 0;
              p < n && (ports.size() < static_cast<std::size_t>(n) || (known == 0 && p == 0)); ++p) {
             if (p < known && (static_cast<std::size_t>(j) >= direction.list.size() ||
@@ -436,8 +452,10 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
                 continue;
             }
             platform::MidiPort* port = nullptr;
-            if (known == 0 && p == 0) {
-                // The listing object stands for port 0, so object i stays port i.
+            if (known == 0 && p == 0 && kListerIsFirstPort && !ports.empty()) {
+                port = ports.front().port.get();  // already the listing object
+            } else if (known == 0 && p == 0 && kListerIsFirstPort) {
+                ports.insert(ports.begin(), PortSlot{std::move(direction.lister), {}, false});
                 port = ports.front().port.get();
             } else {
                 std::string why;
@@ -483,7 +501,7 @@ bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& r
     auto& ports = direction.ports;
     if (request.index < 0 || static_cast<std::size_t>(request.index) >= ports.size()) return false;
     const auto index = static_cast<unsigned>(request.index);
-    const std::string systemName = ports.front().port->getPortName(index);
+    const std::string systemName = direction.listing()->getPortName(index);
     // The row still names this port (the list may have changed since the dialog showed it): its
     // text begins with the port's name, or is the port's display name (which cuts a long name
     // that repeats an earlier one before its number).
@@ -491,7 +509,7 @@ bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& r
     if (systemName.empty() || factory_->isOwnPort(systemName)) return false;
     if (request.name.compare(0, systemName.size(), systemName) != 0) {
         std::vector<std::string> names;
-        for (unsigned i = 0; i <= index; ++i) names.push_back(ports.front().port->getPortName(i));
+        for (unsigned i = 0; i <= index; ++i) names.push_back(direction.listing()->getPortName(i));
         if (request.name != portDisplayName(names, index)) return false;
     }
     platform::MidiPort& port = *ports[index].port;
@@ -507,7 +525,7 @@ void StandaloneMIDI::rebuildList(Direction& direction) {
     direction.list.clear();
     std::vector<std::string> names;
     for (std::int32_t p = 0; p < direction.known; ++p)
-        names.push_back(direction.ports.front().port->getPortName(static_cast<unsigned>(p)));
+        names.push_back(direction.listing()->getPortName(static_cast<unsigned>(p)));
     for (std::int32_t p = 0; p < direction.known; ++p) {
         const auto i = static_cast<std::size_t>(p);
         // The program's own ports are left out: ticking one would feed its output into its

@@ -558,6 +558,16 @@ TEST_P(ProgramX11, TickingPeerPortsConnectsThemAndSavesThemAsDefaults) {
     EXPECT_EQ(first.waitForConnectionCount(first.inPort(), 1, xtest::kDeadline), 1);
     EXPECT_EQ(defaultPorts(), "{\"inputs\":[\"" + first.outPort() + "\"],\"outputs\":[\"" +
                                   first.inPort() + "\"]}");
+    // Both products connect through port objects of the port layer's own client names (the
+    // server numbers a name that is taken: "RtMidi Input Client-01"), not the program's.
+    const auto connectedClient = [&](const std::string& port) {
+        const std::vector<std::string> names = first.connections(port);
+        return names.size() == 1 ? names[0].substr(0, names[0].find(':')) : std::string();
+    };
+    EXPECT_EQ(connectedClient(first.outPort()).rfind("RtMidi Input Client", 0), 0u)
+        << connectedClient(first.outPort());
+    EXPECT_EQ(connectedClient(first.inPort()).rfind("RtMidi Output Client", 0), 0u)
+        << connectedClient(first.inPort());
 
     // A peer that comes while the dialog is open is listed without reopening it: its row's box
     // is drawn once the program has refilled the list.

@@ -76,11 +76,14 @@ TEST_F(PortSyncTest, StartOpensTheSavedDefaultsOfEachDirection) {
     EXPECT_EQ(midi.openCount("B"), 1);
     EXPECT_EQ(midi.openCount("Y"), 1);
     EXPECT_EQ(midi.openCount("Z"), 0);  // an input's name does not open an output
-    // The first pair carries the program's client name, later objects the port layer's.
-    ASSERT_GE(ports->clientNames.size(), 3u);
-    EXPECT_EQ(ports->clientNames[0], "Qorvane Tobrace client");
-    EXPECT_EQ(ports->clientNames[1], "Qorvane Tobrace client");
-    EXPECT_EQ(ports->clientNames[2], "RtMidi Input Client");
+    // The first pair, which lists the ports, carries the program's client name; every port has
+    // an object of its own under the port layer's names, the first port too (only the Windows
+    // API, where clients have no names, lets the listing object stand for port 0).
+    EXPECT_EQ(ports->clientNames,
+              (std::vector<std::string>{"Qorvane Tobrace client", "Qorvane Tobrace client",
+                                        "RtMidi Input Client", "RtMidi Input Client",
+                                        "RtMidi Input Client", "RtMidi Output Client",
+                                        "RtMidi Output Client"}));
     EXPECT_TRUE(takeAlerts().empty());
 }
 
@@ -191,7 +194,7 @@ TEST_F(PortSyncTest, ARepeatedLongNameCanBeTickedUnderItsDisplayName) {
 TEST_F(PortSyncTest, APortObjectThatCannotBeMadeEndsTheWalkAndIsTriedAgainLater) {
     midi.setSources({"A", "B", "C"});
     host = makeHost();
-    ports->failInputsFrom = 2;  // the first object and port 1's, then none
+    ports->failInputsFrom = 3;  // the listing object and ports 0 and 1's, then none
     ASSERT_EQ(host->init(), StartResult::Running);
     EXPECT_EQ(host->portList(true), rows({{"A", false}, {"B", false}}));
     for (int look = 0; look < 3; ++look) advancePastPortPoll();
@@ -269,6 +272,35 @@ TEST_F(PortSyncTest, PortsThatComeAndGoAreNoticedAtTheNextLook) {
     advance(1);
     EXPECT_EQ(midi.openCount("B"), 0);
     EXPECT_EQ(host->portList(true), rows({{"B", false}}));
+}
+
+// Unplugging the only interface and plugging it back: the port's object goes with it, and the
+// port that comes back gets a new one under the port layer's name, not the listing object.
+TEST_F(PortSyncTest, APortUnpluggedAndPluggedBackGetsANewObjectAndReopens) {
+    midi.setSources({"A"});
+    setStoredDefaults(R"({"inputs":["A"]})");
+    start();
+    ASSERT_EQ(host->portList(true), rows({{"A", true}}));
+
+    midi.setSources({});
+    advancePastPortPoll();
+    EXPECT_TRUE(host->portList(true).empty());
+    EXPECT_EQ(midi.openCount("A"), 0);
+
+    midi.setSources({"A"});
+    advancePastPortPoll();
+    EXPECT_EQ(host->portList(true), rows({{"A", true}}));
+    EXPECT_EQ(midi.openCount("A"), 1);
+    midi.deliver("A", {0x90, 0x40, 0x7F});
+    advance(1);
+    ASSERT_EQ(record.events.size(), 1u);
+    EXPECT_EQ(record.events[0].port, 0);
+    std::vector<std::string> inputs;
+    for (const std::string& name : ports->clientNames)
+        if (name != "RtMidi Output Client") inputs.push_back(name);
+    EXPECT_EQ(inputs, (std::vector<std::string>{"Qorvane Tobrace client", "Qorvane Tobrace client",
+                                                "RtMidi Input Client", "RtMidi Input Client"}));
+    EXPECT_TRUE(takeAlerts().empty());
 }
 
 // ---- Requests and saved defaults ---------------------------------------------------------------
@@ -396,20 +428,22 @@ protected:
         midi.setSources({"A", "B", "C"});
         setStoredDefaults(R"({"inputs":["A","B","C"]})");
         start();
-        ASSERT_EQ(ports->inputs.size(), 3u);
+        ASSERT_EQ(ports->inputs.size(), 4u);  // the listing object, then one for each port
     }
+    // The input object of port i.
+    PieceInput& portInput(std::size_t i) { return *ports->inputs.at(i + 1); }
 };
 
 TEST_F(InputEventTest, SysexInPiecesBecomesOneEventPerPortWithThePortIndex) {
     // Port 1 in three reads, ports 0 and 2 interleaved over two ticks.
-    ports->inputs[1]->addRead({0xF0, 0x41, 0x10});
-    ports->inputs[1]->addRead({0x01, 0x02});
-    ports->inputs[1]->addRead({0x03, 0xF7});
-    ports->inputs[0]->addRead({0xF0, 0x0A});
-    ports->inputs[2]->addRead({0xF0, 0x2A});
+    portInput(1).addRead({0xF0, 0x41, 0x10});
+    portInput(1).addRead({0x01, 0x02});
+    portInput(1).addRead({0x03, 0xF7});
+    portInput(0).addRead({0xF0, 0x0A});
+    portInput(2).addRead({0xF0, 0x2A});
     advance(1);
-    ports->inputs[0]->addRead({0x0B, 0xF7});
-    ports->inputs[2]->addRead({0x2B, 0x2C, 0xF7});
+    portInput(0).addRead({0x0B, 0xF7});
+    portInput(2).addRead({0x2B, 0x2C, 0xF7});
     advance(1);
     ASSERT_EQ(record.events.size(), 3u);
     const MidiBytes expected1{0xF0, 0x41, 0x10, 0x01, 0x02, 0x03, 0xF7};
@@ -426,18 +460,18 @@ TEST_F(InputEventTest, ASysexThatNeverEndsIsDroppedAndCounted) {
     const std::size_t limit = platform::MidiInputLimits{}.maxMessageBytes;
     MidiBytes head(limit / 2, 0x11);
     head[0] = 0xF0;
-    ports->inputs[0]->addRead(head);
-    ports->inputs[0]->addRead(MidiBytes(limit / 2 + 10, 0x22));  // past the largest message
-    ports->inputs[0]->addRead(MidiBytes(1000, 0x33));            // more of it, skipped
-    ports->inputs[0]->addRead({0x33, 0xF7});                     // its end, skipped
-    ports->inputs[0]->addRead({0x90, 0x40, 0x7F});
+    portInput(0).addRead(head);
+    portInput(0).addRead(MidiBytes(limit / 2 + 10, 0x22));  // past the largest message
+    portInput(0).addRead(MidiBytes(1000, 0x33));            // more of it, skipped
+    portInput(0).addRead({0x33, 0xF7});                     // its end, skipped
+    portInput(0).addRead({0x90, 0x40, 0x7F});
     // A status byte abandons an unfinished SysEx; a real-time byte does not.
-    ports->inputs[1]->addRead({0xF0, 0x01});
-    ports->inputs[1]->addRead({0xF8});
-    ports->inputs[1]->addRead({0x02, 0xF7});
-    ports->inputs[1]->addRead({0xF0, 0x05});
-    ports->inputs[1]->addRead({0xB0, 0x07, 0x64});
-    ports->inputs[1]->addRead({0x06, 0xF7});  // stray data after the abandoned message
+    portInput(1).addRead({0xF0, 0x01});
+    portInput(1).addRead({0xF8});
+    portInput(1).addRead({0x02, 0xF7});
+    portInput(1).addRead({0xF0, 0x05});
+    portInput(1).addRead({0xB0, 0x07, 0x64});
+    portInput(1).addRead({0x06, 0xF7});  // stray data after the abandoned message
     advance(1);
     ASSERT_EQ(record.events.size(), 4u);
     EXPECT_EQ(record.events[0].bytes, (MidiBytes{0x90, 0x40, 0x7F, 0x00}));

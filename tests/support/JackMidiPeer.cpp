@@ -247,16 +247,21 @@ bool JackMidiPeer::connect(const std::string& otherPort) {
 }
 
 int JackMidiPeer::connectionCount(const std::string& port) const {
-    if (!ok()) return -1;
+    if (!ok() || jack_port_by_name(state_->jack.client, port.c_str()) == nullptr) return -1;
+    return static_cast<int>(connections(port).size());
+}
+
+std::vector<std::string> JackMidiPeer::connections(const std::string& port) const {
+    std::vector<std::string> names;
+    if (!ok()) return names;
     jack_port_t* found = jack_port_by_name(state_->jack.client, port.c_str());
-    if (found == nullptr) return -1;
-    const char** connections = jack_port_get_all_connections(state_->jack.client, found);
-    int count = 0;
-    if (connections != nullptr) {
-        while (connections[count] != nullptr) ++count;
-        jack_free(connections);
+    if (found == nullptr) return names;
+    const char** connected = jack_port_get_all_connections(state_->jack.client, found);
+    if (connected != nullptr) {
+        for (int i = 0; connected[i] != nullptr; ++i) names.emplace_back(connected[i]);
+        jack_free(connected);
     }
-    return count;
+    return names;
 }
 
 int JackMidiPeer::waitForConnectionCount(const std::string& port, int expected,

@@ -81,6 +81,8 @@ public:
     // applies a connection made or broken to the graph it hands its clients at its next cycle,
     // so right after a change this may still be the old count: wait for the expected one.
     int connectionCount(const std::string& port) const;
+    // The full names ("client:port") of the ports the named port is connected to.
+    std::vector<std::string> connections(const std::string& port) const;
     // Waits until the named port has `expected` connections; returns the last count seen.
     int waitForConnectionCount(const std::string& port, int expected,
                                std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
