@@ -172,12 +172,13 @@ TEST_P(RackEditorWin32, DISABLED_FramePacingOfAValueDrag) {
         std::lock_guard guard(lock);
         swaps.push_back(Clock::now());
     });
-    // Three seconds of steps of one pixel every 5 ms, to the left and back.
+    // Three seconds of steps of one pixel every 5 ms, up and back down (the cell's value follows
+    // the pointer's height).
     std::vector<std::string> drag{"mousemove", std::to_string(at.x), std::to_string(at.y),
                                   "mousedown", "1"};
     for (int i = 0; i < 600; ++i) {
         drag.insert(drag.end(),
-                    {"mousemove_relative", "--", i < 300 ? "-1" : "1", "0", "sleep", "0.005"});
+                    {"mousemove_relative", "--", "0", i < 300 ? "-1" : "1", "sleep", "0.005"});
     }
     drag.insert(drag.end(), {"mouseup", "1"});
     std::atomic<bool> done{false};
