@@ -4,6 +4,7 @@
 
 #include "core/PlugInstanceList.h"
 #include "core/ProcessStores.h"
+#include "platform/MessageBox.h"
 #include "vst3/ModuleFactory.h"
 #include "vst3/ModuleState.h"
 
@@ -21,11 +22,21 @@ void factoryDestroyed() {
     moduleFactory.store(nullptr);
 }
 
+// The plug-in's alerts show in the system's warning box where the system has one (Windows),
+// from the host's first call on: the kit draws its own box only where there is none. It takes
+// the place of the standard-error default only, so a host installed before stays.
+void useSystemWarningBox() {
+    platform::MessageBoxHost* system = platform::systemMessageBox();
+    if (system && dynamic_cast<platform::StderrMessageBox*>(&platform::messageBoxHost()))
+        platform::setMessageBoxHost(system);
+}
+
 }  // namespace
 
 extern "C" {
 
 Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
+    useSystemWarningBox();
     if (Steinberg::CPluginFactory* factory = moduleFactory.load()) {
         factory->addRef();
         return factory;
@@ -40,6 +51,7 @@ Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() {
 namespace Steinberg::Vst {
 
 void enterModule(void* handle) {
+    useSystemWarningBox();
     enteredHandle.store(handle);
     setModuleInitialised(true);
 }

@@ -3,7 +3,9 @@
 // the module and ModuleExit before unloading it; hosts on Windows call InitDll and ExitDll (the
 // DLL's DllMain only notes its handle). GetPluginFactory hands out the module's one factory. The
 // code is the same for every product: each bundle target defines moduleProduct(). Each system's
-// exports are in this folder's linux/ and win32/.
+// exports are in this folder's linux/ and win32/. On Windows the entry call and GetPluginFactory
+// make the system's warning box (owned by no window) the module's message-box host, in place of
+// the standard-error default; on Linux the frames install the kit's box while a window is open.
 
 #include "kit/vst3/Factory.h"
 #include "platform/SystemAbi.h"

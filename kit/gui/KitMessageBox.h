@@ -13,6 +13,8 @@
 // window installs the kit's box as the process's message-box host, but only in place of the
 // standard-error default (a host a program or a test installed stays); when the last such frame
 // closes its window the default comes back, so the host never outlives the windows it needs.
+// On Windows the plug-in module and the program install the system's warning box as they start,
+// so there the frames leave it in place.
 
 #include "platform/MessageBox.h"
 

@@ -41,16 +41,6 @@ std::wstring loadString(HINSTANCE instance, int id) {
     return buffer;
 }
 
-// Warning boxes of the program: native ones, owned by the main window while it exists.
-class NativeMessageBox final : public platform::MessageBoxHost {
-public:
-    void showWarning(const std::string& caption, const std::string& text) override {
-        MessageBoxW(owner.load(), widen(text).c_str(), widen(caption).c_str(),
-                    MB_OK | MB_ICONWARNING);
-    }
-    std::atomic<HWND> owner{nullptr};
-};
-
 // The program's one instance of everything, reached from the window and dialog procedures.
 struct Program {
     const ProductDescription* product = nullptr;
@@ -61,7 +51,6 @@ struct Program {
     std::unique_ptr<platform::EventLoop> loop;
     platform::WindowParent editorParent;
     bool editorOpen = false;
-    NativeMessageBox messageBox;
 };
 Program gProgram;
 
@@ -239,7 +228,6 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_DESTROY:
             closeEditor();
             if (gProgram.host) gProgram.host->shutdown();
-            gProgram.messageBox.owner.store(nullptr);
             gProgram.mainWindow = nullptr;
             PostQuitMessage(0);
             return 0;
@@ -302,7 +290,8 @@ int runWindowsProgram(const ProductDescription& product, void* instanceHandle, i
     const std::wstring title = loadString(instance, resources::kTitleString);
     const std::wstring className = loadString(instance, resources::kClassString);
 
-    platform::setMessageBoxHost(&gProgram.messageBox);
+    // The program's alerts: the system's warning boxes, owned by no window, one at a time.
+    platform::setMessageBoxHost(platform::systemMessageBox());
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -328,7 +317,6 @@ int runWindowsProgram(const ProductDescription& product, void* instanceHandle, i
         Alerts::instance().showPending();
         return 0;
     }
-    gProgram.messageBox.owner.store(gProgram.mainWindow);
 
     // The plug's 10 ms timer and the editor's idle run on this thread, from window timers that the
     // message loop below dispatches.

@@ -8,15 +8,25 @@
 // with its buses, parameters and units, processing of silence and of MIDI, parameter values, a
 // state round trip, the editor attached to a top-level window of ours (drawn, captured into the
 // PNG), terminate, ExitDll, unload; then loaded again and left the same way.
+//
+//   vst3host-win <module.vst3> <product name> <parameter count> <screenshot.png> <SysEx> <text>
+//
+// also checks the module's alert path while the editor is open: the SysEx message (hex bytes)
+// goes in as a host event and must come up, at the editor's idle, as the system's warning box,
+// owned by no window, captioned with the product name, showing the text, in front of the host's
+// window; the host closes it.
 
 #include <png.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/vst3/Component.h"
@@ -270,11 +280,170 @@ bool looksDrawn(HWND window) {
     return differing > 8;
 }
 
+// A message the module raises an alert for, and what the alert must say.
+struct AlertCase {
+    std::string product;
+    std::vector<unsigned char> sysex;
+    std::string text;
+};
+
+// What a warning box shows: its texts, its icon and its buttons.
+struct BoxContents {
+    std::wstring text;
+    HICON icon = nullptr;
+    int buttons = 0;
+    bool ok = false;
+};
+
+BoxContents readBox(HWND box) {
+    BoxContents contents;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* c = reinterpret_cast<BoxContents*>(data);
+            wchar_t className[32] = {};
+            wchar_t text[256] = {};
+            GetClassNameW(child, className, int(std::size(className)));
+            GetWindowTextW(child, text, int(std::size(text)));
+            if (_wcsicmp(className, L"Static") == 0) {
+                if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    c->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+                else if (text[0] != 0)
+                    c->text = text;
+            } else if (_wcsicmp(className, L"Button") == 0 && IsWindowVisible(child)) {
+                ++c->buttons;
+                if (GetDlgCtrlID(child) == IDOK) c->ok = true;
+            }
+            return TRUE;
+        },
+        LPARAM(&contents));
+    return contents;
+}
+
+// One block of audio with the given events, through a layout the component takes (one input and
+// one output bus of the output's channel count).
+bool processEvents(IComponent* component, IAudioProcessor* processor, EventList& input) {
+    BusInfo info{};
+    if (component->getBusInfo(kAudio, kOutput, 0, info) != kResultOk || info.channelCount < 1)
+        return false;
+    std::vector<std::vector<float>> in(std::size_t(info.channelCount), std::vector<float>(512));
+    std::vector<std::vector<float>> out = in;
+    std::vector<float*> inPointers, outPointers;
+    for (auto& c : in) inPointers.push_back(c.data());
+    for (auto& c : out) outPointers.push_back(c.data());
+    AudioBusBuffers inBus{};
+    inBus.numChannels = info.channelCount;
+    inBus.channelBuffers32 = inPointers.data();
+    AudioBusBuffers outBus{};
+    outBus.numChannels = info.channelCount;
+    outBus.channelBuffers32 = outPointers.data();
+    EventList output;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 512;
+    data.numInputs = 1;
+    data.inputs = &inBus;
+    data.numOutputs = 1;
+    data.outputs = &outBus;
+    data.inputEvents = &input;
+    data.outputEvents = &output;
+    return processor->process(data) == kResultOk;
+}
+
+// The alert of a host SysEx message while the editor is open in the host's window. The box is
+// shown from the editor's idle on this thread and holds it until it is closed, so a second thread
+// watches for it, reads it and closes it (whatever box of the caption it finds, so that a failed
+// check never leaves this thread in a box).
+void checkAlert(IComponent* component, HWND window, const AlertCase& alert) {
+    FUnknownPtr<IAudioProcessor> processor(component);
+    if (!processor.get()) return;
+    ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+    processor->setupProcessing(setup);
+    component->setActive(true);
+    processor->setProcessing(true);
+
+    struct Seen {
+        HWND box = nullptr;
+        bool systemBox = false;
+        HWND owner = nullptr;
+        bool foreground = false;
+        bool inFront = false;
+        BoxContents contents;
+    } seen;
+    std::atomic<bool> closed{false};
+    std::atomic<bool> stop{false};
+    const std::wstring caption = widen(alert.product);
+    std::thread watcher([&] {
+        const ULONGLONG end = GetTickCount64() + 30000;
+        while (!stop.load() && GetTickCount64() < end) {
+            // Any window of the caption: a box of another kind is read and closed as well.
+            HWND box = FindWindowW(nullptr, caption.c_str());
+            if (!box || !IsWindowVisible(box)) {
+                Sleep(20);
+                continue;
+            }
+            seen.box = box;
+            wchar_t className[64] = {};
+            GetClassNameW(box, className, int(std::size(className)));
+            seen.systemBox = std::wstring(className) == L"#32770";
+            seen.owner = GetWindow(box, GW_OWNER);
+            const ULONGLONG activeBy = GetTickCount64() + 10000;
+            while (GetForegroundWindow() != box && GetTickCount64() < activeBy) Sleep(20);
+            seen.foreground = GetForegroundWindow() == box;
+            RECT r{};
+            GetWindowRect(box, &r);
+            const HWND shown =
+                WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            seen.inFront = shown == box || IsChild(box, shown);
+            seen.contents = readBox(box);
+            if (seen.systemBox)
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            else
+                PostMessageW(box, WM_CLOSE, 0, 0);
+            const ULONGLONG goneBy = GetTickCount64() + 10000;
+            while (IsWindow(box) && GetTickCount64() < goneBy) Sleep(20);
+            closed.store(!IsWindow(box));
+            return;
+        }
+    });
+
+    EventList input;
+    Event event{};
+    event.type = Event::kDataEvent;
+    event.data.type = DataEvent::kMidiSysEx;
+    event.data.size = uint32(alert.sysex.size());
+    event.data.bytes = alert.sysex.data();
+    input.events.push_back(event);
+    check(processEvents(component, processor.get(), input), "a block with the SysEx message");
+    pumpUntil([&] { return closed.load(); }, 40000);
+    stop.store(true);
+    watcher.join();
+
+    check(seen.box != nullptr, "the alert comes up in a box");
+    if (seen.box) {
+        check(seen.systemBox, "the box is the system's warning box");
+        check(seen.owner == nullptr, "the box is owned by no window");
+        check(seen.foreground, "the box is the active window");
+        check(seen.inFront, "the box is in front of the host's window");
+        check(seen.contents.text == widen(alert.text), "the box says '" + alert.text + "'");
+        check(seen.contents.icon == LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_WARNING)),
+              "the box has the warning icon");
+        check(seen.contents.buttons == 1 && seen.contents.ok, "the box has one button, OK");
+        check(closed.load(), "the box closes");
+    }
+    check(IsWindow(window) && GetWindow(window, GW_CHILD) != nullptr,
+          "the editor is still in the host's window");
+    processor->setProcessing(false);
+    component->setActive(false);
+}
+
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcW(window, message, w, l);
 }
 
-void checkEditor(IEditController* controller, const std::string& screenshot) {
+void checkEditor(IComponent* component, IEditController* controller, const std::string& screenshot,
+                 const AlertCase& alert) {
     IPlugView* view = controller->createView("editor");
     check(view != nullptr, "the controller makes an editor view");
     if (!view) return;
@@ -313,6 +482,7 @@ void checkEditor(IEditController* controller, const std::string& screenshot) {
     pumpMessages(500);
     if (!screenshot.empty())
         check(writeScreenshot(window, screenshot), "screenshot written to " + screenshot);
+    if (!alert.sysex.empty()) checkAlert(component, window, alert);
     check(view->removed() == kResultOk, "the view is removed");
     pumpMessages(200);
     check(GetWindow(window, GW_CHILD) == nullptr, "no editor window is left in the host's");
@@ -434,7 +604,7 @@ void checkState(IComponent* component, IEditController* controller) {
 
 // One life of the module: load, use, unload.
 void runModule(const std::string& path, const std::string& product, int parameterCount,
-               const std::string& screenshot, bool full) {
+               const std::string& screenshot, const AlertCase& alert, bool full) {
     Module module;
     check(module.load(windowsPath(path)), "load " + path + " with its entry points");
     if (!module.handle) return;
@@ -501,7 +671,7 @@ void runModule(const std::string& path, const std::string& product, int paramete
                 checkParameters(controller.get(), parameterCount);
                 checkProcessing(component);
                 checkState(component, controller.get());
-                checkEditor(controller.get(), screenshot);
+                checkEditor(component, controller.get(), screenshot, alert);
                 controller->setComponentHandler(nullptr);
             }
             check(component->terminate() == kResultOk, "terminate");
@@ -513,20 +683,49 @@ void runModule(const std::string& path, const std::string& product, int paramete
     check(module.unload(), "FreeLibrary");
 }
 
+// Hex digits, two a byte; false when the text is not that.
+bool parseHex(const std::string& text, std::vector<unsigned char>& bytes) {
+    if (text.empty() || text.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        for (std::size_t j = i; j < i + 2; ++j) {
+            const char c = text[j];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return false;
+            value = value * 16 + unsigned(digit);
+        }
+        bytes.push_back(static_cast<unsigned char>(value));
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: vst3host-win <module.vst3> <product> <parameter count> [<png>]\n");
+    if (argc < 4 || argc == 6 || argc > 7) {
+        std::fprintf(stderr,
+                     "usage: vst3host-win <module.vst3> <product> <parameter count> "
+                     "[<png> [<SysEx as hex> <alert text>]]\n");
         return 2;
     }
     const std::string path = argv[1];
     const std::string product = argv[2];
     const int parameters = std::atoi(argv[3]);
     const std::string screenshot = argc > 4 ? argv[4] : "";
-    runModule(path, product, parameters, screenshot, true);
+    AlertCase alert{product, {}, ""};
+    if (argc == 7) {
+        if (!parseHex(argv[5], alert.sysex)) {
+            std::fprintf(stderr, "vst3host-win: '%s' is not SysEx bytes in hex\n", argv[5]);
+            return 2;
+        }
+        alert.text = argv[6];
+    }
+    runModule(path, product, parameters, screenshot, alert, true);
     // A host may load the module again after unloading it.
-    runModule(path, product, parameters, "", false);
+    runModule(path, product, parameters, "", alert, false);
     std::printf("%d check(s) failed\n", failures);
     return failures == 0 ? 0 : 1;
 }

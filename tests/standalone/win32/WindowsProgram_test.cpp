@@ -363,6 +363,8 @@ TEST_P(EachWindowsProgram, AnAlertShowsInTheSystemsWarningBoxInFrontOfTheMainWin
         },
         idle))
         << "no warning box came up";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "the box has an owner window";
+    EXPECT_TRUE(IsWindowEnabled(main)) << "the box disabled the main window as its owner";
     EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
         << "the box never became the active window";
     // What the screen shows at the box's middle is the box, not the main window behind it.
