@@ -97,6 +97,7 @@ void SysexSender::onAck() {
 
 void SysexSender::onNak() {
     if (!handshake_) return;
+    refused_.store(true);
     raiseWakeFlag();
     waiting_.store(0);
     signal();
@@ -274,6 +275,13 @@ void SysexSender::finishTransfer(TransferEnd end) {
 }
 
 // Runs with transferLock_ held.
+void SysexSender::noteBankItemSent(Transfer& t, int kind, bool resending) {
+    // Only a NAK to this item counts from now on.
+    refused_.store(false);
+    t.lastSent = kind;
+    if (!resending) t.resends = 0;
+}
+
 int SysexSender::bankTransferStep() {
     Transfer& t = transfer_;
     if (!t.started) {
@@ -314,6 +322,14 @@ int SysexSender::bankTransferStep() {
     const std::size_t soundCount = request.sounds.size();
     const std::size_t perfCount = request.performances.size();
     int result = 0;
+    // An item of a send that the device refused with NAK goes out again, a few times at most.
+    bool resending = false;
+    if (refused_.exchange(false) && request.send && t.lastSent != 0 &&
+        t.resends < kBankResendAttempts) {
+        resending = true;
+        ++t.resends;
+        --(t.lastSent == 1 ? t.soundPos : t.perfPos);
+    }
     while (t.bankCounter < banks) {
         if (t.soundPos >= soundCount && t.perfPos >= perfCount) {
             t.soundPos = 0;
@@ -337,6 +353,7 @@ int SysexSender::bankTransferStep() {
                 ++t.soundPos;
             if (t.soundPos < soundCount) {
                 const int slot = request.sounds[t.soundPos++];
+                noteBankItemSent(t, 1, resending);
                 const bool sent = slotHasData(bank->sounds, slot)
                                       ? steps_.senderSendBankData(
                                             bank->sounds[static_cast<std::size_t>(slot)].data)
@@ -350,6 +367,7 @@ int SysexSender::bankTransferStep() {
                 ++t.perfPos;
             if (t.perfPos < perfCount) {
                 const int slot = request.performances[t.perfPos++];
+                noteBankItemSent(t, 2, resending);
                 result = steps_.senderSendBankData(
                              bank->performances[static_cast<std::size_t>(slot)].data)
                              ? 2

@@ -9,8 +9,8 @@
 // Threads. Producers (GUI, host, process and MIDI input threads) set their flags and call wake();
 // the sender thread waits on its condition variable; the receiver (process thread) reports
 // replies through onAck/onNak/onDumpReceived/onRequestRejected and the bank-transfer calls
-// (completeBankSlot). A pass runs on at most one thread at a time (the pump-busy flag); the bank-transfer state
-// is guarded by its own lock, which the receiver takes briefly.
+// (completeBankSlot). A pass runs on at most one thread at a time (the pump-busy flag); the
+// bank-transfer state is guarded by its own lock, which the receiver takes briefly.
 //
 // Time comes from platform::tickCountMs (milliseconds), so tests drive it with a TestClock: after
 // moving the clock they call recheckTime() so that a waiting sender looks at it again.
@@ -100,6 +100,9 @@ class SysexSender {
 public:
     static constexpr std::uint64_t kHandshakeWaitMs = 5000;
     static constexpr std::uint64_t kDumpReplyTimeoutMs = 5000;
+    // How often an item of a bank send that the device refused with NAK goes out again before
+    // the transfer goes on without it.
+    static constexpr int kBankResendAttempts = 3;
     static constexpr const char* kNoHandshakeText =
         "Error: no handshake reply received from hardware.";
     static constexpr const char* kTimeoutText =
@@ -193,6 +196,8 @@ private:
         bool requestOutstanding = false;
         std::uint64_t requestTime = 0;
         bool requestRejected = false;  // the device refused the outstanding request
+        int lastSent = 0;              // the item a send sent last: 1 sound, 2 performance
+        int resends = 0;               // how often that item went out again
     };
 
     bool takeWake();
@@ -202,6 +207,8 @@ private:
     std::optional<std::uint64_t> nextDeadline() const;
     void checkDumpTimeouts();
     int bankTransferStep();
+    // Before an item of a bank send goes out (kind 1 a sound, 2 a performance).
+    void noteBankItemSent(Transfer& t, int kind, bool resending);
     enum class TransferEnd { Finished, TimedOut, Rejected, Cut };
     // Ends the active transfer (transferLock_ held): the hold is given back with it.
     void finishTransfer(TransferEnd end);
@@ -223,6 +230,7 @@ private:
 
     std::atomic<std::int32_t> wakeFlag_{0};
     std::atomic<std::int32_t> waiting_{0};
+    std::atomic<bool> refused_{false};  // a NAK came since the last item of a bank send went
     std::atomic<std::int32_t> busy_{0};
 
     // The thread: the wake lock is held only for the checks and the waits, never during a pass.

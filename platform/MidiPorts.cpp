@@ -13,6 +13,12 @@
 #include <set>
 #include <tuple>
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: the multimedia header needs its types.
+#include <mmsystem.h>
+#endif
+
 namespace platform {
 
 MidiBackend midiBackendFromEnvironment() {
@@ -340,6 +346,9 @@ protected:
     virtual void releaseLocked(const std::string& /*target*/) {}
     // Hook of the input: forget what arrived half-way from the last connection.
     virtual void beforeOpenLocked() {}
+    // Whether the port at index, which the backend just refused to open, is held by another
+    // program (RtMidi's error does not say).
+    virtual bool inUseLocked(unsigned /*index*/) { return false; }
 
     unsigned countLocked() {
         unsigned count = 0;
@@ -405,7 +414,12 @@ protected:
                 break;
             }
             if (!connected && static_cast<unsigned>(now) == index) {
-                // Not the list: the backend refused. Its own words go to the user.
+                // Not the list: the backend refused, because another program holds the port,
+                // or for a reason of its own, whose words go to the user.
+                if (inUseLocked(index)) {
+                    errors_.raise(MidiErrorType::DriverError, kMidiPortInUseText);
+                    break;
+                }
                 attemptErrors.setCallback(&passOnError, &errors_);
                 attemptErrors.deliver();
                 if (attemptErrors.raisedCount() == 0)
@@ -523,6 +537,16 @@ private:
     void releaseLocked(const std::string& target) override {
         OpenOutputs::instance().release(key(target));
     }
+#ifdef _WIN32
+    // The multimedia API refuses an output that another program has open with
+    // MMSYSERR_ALLOCATED; RtMidi reports only that the open failed. Asking again tells.
+    bool inUseLocked(unsigned index) override {
+        HMIDIOUT probe = nullptr;
+        const MMRESULT result = midiOutOpen(&probe, index, 0, 0, CALLBACK_NULL);
+        if (result == MMSYSERR_NOERROR) midiOutClose(probe);
+        return result == MMSYSERR_ALLOCATED;
+    }
+#endif
 };
 
 // Without an ALSA sequencer (a container) every client object fails the same way, and ALSA and

@@ -1,7 +1,8 @@
 // The keyboard plug-in object against a keyboard model of the simulated synthesizer over real
-// JACK MIDI ports: the plug's own device ports (the port layer's JACK backend) are connected to
-// the simulator's client; what the plug sends has to land in the device's records, and what the
-// device holds has to come back into the plug's model and bank lists.
+// MIDI ports: the plug's own device ports (the port layer's JACK backend on Linux, the multimedia
+// API on Windows) are connected to the simulator's; what the plug sends has to land in the
+// device's records, and what the device holds has to come back into the plug's model and bank
+// lists.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
 #include "support/DumpMessageBody.h"
-#include "support/JackMidiPeer.h"
+#include "support/SimPorts.h"
 #include "support/TestEnvironment.h"
 #include "tools/synthsim/SynthSim.h"
 
@@ -47,7 +48,7 @@ using plugtest::Alert;
 using plugtest::takeAlerts;
 using synthsim::ReplyMode;
 using synthsim::SynthSim;
-using testsupport::JackMidiPeer;
+using testsupport::uniqueSimName;
 
 constexpr std::uint8_t kDeviceId = 0;  // a new plug's SysEx device id
 constexpr std::uint8_t kFlashBank = 1;
@@ -100,7 +101,7 @@ protected:
         plug.reset();
         sim.reset();
         deviceModel = model;
-        sim = std::make_unique<SynthSim>(JackMidiPeer::uniqueName("qvsim"), kDeviceId, model);
+        sim = std::make_unique<SynthSim>(uniqueSimName("qvsim"), kDeviceId, model);
         ASSERT_TRUE(sim->ok()) << sim->error();
         ASSERT_EQ(sim->device().model().name, "keyboard");
         connectPlug(plugModel);
@@ -559,6 +560,63 @@ TEST_F(ParluneSynthSimTest, RequestingTheRamBankFillsItsSlotsAndEmptiesAMissingO
     }
     EXPECT_TRUE(ram.sounds[3].data.empty()) << "the slot the device has not was kept";
     EXPECT_EQ(ram.sounds[3].name, "");
+    EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
+}
+
+// A bank of 128 sounds with the handshake on, at the device's pace: requested, every sound comes
+// into the bank; sent back, each dump waits for the device's ACK, and a dump the device refuses
+// with NAK goes out again at once, so that the device ends up holding all 128.
+TEST_F(ParluneSynthSimTest, AWholeBankGoesBothWaysWithTheHandshakeAndARefusedDumpIsSentAgain) {
+    setHandshake(true);
+    Bank& ram = bankNumbered(kRamBank);
+    const auto address = [](int slot) {
+        return SysexAddress{kObjectSound, static_cast<std::uint8_t>(slot), kRamBank};
+    };
+    std::vector<SysexBytes> bodies;
+    for (int slot = 0; slot < 128; ++slot) {
+        bodies.push_back(synthsim::keyboardSoundBody("RAM " + std::to_string(slot)));
+        sim->device().storeObject(address(slot), bodies.back());
+    }
+    editSlots([&] {
+        for (BankSound& slot : ram.sounds) slot.clear();
+    });
+
+    auto request = std::make_unique<BankUpdateRequest>();
+    request->bank = kRamBank;
+    request->sounds = allSlots();
+    request->emptyAsCommand = true;
+    ASSERT_TRUE(runBankTransfer(std::move(request), 128, 120s)) << "the bank request never ended";
+    for (int slot = 0; slot < 128; ++slot)
+        ASSERT_EQ(ram.sounds[static_cast<std::size_t>(slot)].name, "RAM " + std::to_string(slot))
+            << "slot " << slot;
+    EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
+
+    // The device forgets them all; the 10th and the 100th dump it takes are refused once each.
+    for (int slot = 0; slot < 128; ++slot) sim->device().eraseObject(address(slot));
+    std::atomic<int> stored{0};
+    std::atomic<int> naks{0};
+    sim->setListener([&](const SysexBytes&, synthsim::Outcome outcome, const auto&) {
+        if (outcome == synthsim::Outcome::Refused) {
+            ++naks;
+            sim->device().setReplyMode(ReplyMode::Answer);
+        } else if (outcome == synthsim::Outcome::Stored) {
+            const int count = ++stored;
+            if (count == 10 || count == 100) sim->device().setReplyMode(ReplyMode::Nak);
+        }
+    });
+    auto send = std::make_unique<BankUpdateRequest>();
+    send->bank = kRamBank;
+    send->sounds = allSlots();
+    send->send = true;
+    send->emptyAsCommand = true;
+    ASSERT_TRUE(runBankTransfer(std::move(send), 128 + 2, 120s))
+        << "the bank send never ended; stored " << stored.load() << " naks " << naks.load();
+    sim->setListener(nullptr);
+    EXPECT_EQ(naks.load(), 2);
+    EXPECT_EQ(stored.load(), 128);
+    for (int slot = 0; slot < 128; ++slot)
+        EXPECT_EQ(sim->device().object(address(slot)), bodies[static_cast<std::size_t>(slot)])
+            << "slot " << slot;
     EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
 }
 

@@ -1,6 +1,7 @@
-// The rack plug-in object against the simulated synthesizer over real JACK MIDI ports: the plug's
-// own device ports (the port layer's JACK backend) are connected to the simulator's client, and
-// what the plug sends has to arrive in the device's memory, and the device's answers in the plug.
+// The rack plug-in object against the simulated synthesizer over real MIDI ports: the plug's own
+// device ports (the port layer's JACK backend on Linux, the multimedia API on Windows) are
+// connected to the simulator's, and what the plug sends has to arrive in the device's memory, and
+// the device's answers in the plug.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@
 #include "rack/RackParamIds.h"
 #include "rack/RackParams.h"
 #include "support/DumpMessageBody.h"
-#include "support/JackMidiPeer.h"
+#include "support/SimPorts.h"
 #include "support/TestEnvironment.h"
 #include "tools/synthsim/SynthSim.h"
 
@@ -48,7 +49,7 @@ using plugtest::setPlain;
 using plugtest::takeAlerts;
 using synthsim::ReplyMode;
 using synthsim::SynthSim;
-using testsupport::JackMidiPeer;
+using testsupport::uniqueSimName;
 
 constexpr std::uint8_t kDeviceId = 0;  // a new plug's SysEx device id
 // The fixture's ping: a parameter message for a field past the end of the edit buffer, which
@@ -84,7 +85,7 @@ protected:
     void SetUp() override {
         SynthSimFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        sim = std::make_unique<SynthSim>(JackMidiPeer::uniqueName("qvsim"), kDeviceId);
+        sim = std::make_unique<SynthSim>(uniqueSimName("qvsim"), kDeviceId);
         ASSERT_TRUE(sim->ok()) << sim->error();
         connectPlug();
     }

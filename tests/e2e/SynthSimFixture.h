@@ -1,9 +1,8 @@
 #pragma once
 // What the end-to-end tests of both products share: a plug-in object of the product with its own
-// device ports on the port layer's JACK backend, connected to a model of the simulated
-// synthesizer. The tests skip without a JACK server and where JACK drops MIDI (TSan); they hold
-// the server's turn so that other tests' clients cannot shift the port lists under them, and
-// drive the sender's time-outs with a test clock.
+// device ports on the port layer's real MIDI ports (JACK on Linux, the multimedia API on Windows),
+// connected to a model of the simulated synthesizer (support/SimPorts.h says where its ports are,
+// and when the tests skip). The tests drive the sender's time-outs with a test clock.
 
 #include <gtest/gtest.h>
 
@@ -29,8 +28,9 @@
 #include "device/SysexCodec.h"
 #include "device/SysexSender.h"
 #include "platform/Clock.h"
+#include "platform/MidiPorts.h"
 #include "platform/RunLoop.h"
-#include "support/JackMidiPeer.h"
+#include "support/SimPorts.h"
 #include "support/TestEnvironment.h"
 #include "tools/synthsim/SynthSim.h"
 
@@ -126,20 +126,15 @@ protected:
     void SetUp() override {
         ProductTest::SetUp();
         std::string why;
-        if (!testsupport::JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
-        if (!testsupport::JackMidiPeer::deliveryIsTimely())
-            GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
-        // The plug's ports come from the port layer itself, on JACK.
+        if (!testsupport::SimMidiSystem::usable(&why)) GTEST_SKIP() << why;
+        // The plug's ports come from the port layer itself, on JACK (Windows has one system).
         env.set("QORVANE_MIDI_API", "jack");
         setMidiPortFactoryForTesting(nullptr);
         // The instance timer runs on a loop the tests never run.
         setInstanceTimerLoop(&timerLoop, false);
         Alerts::instance().clear();
         platform::setClockForTesting(&clock);
-        // Port lists shift whenever another test's client comes or goes: hold the server's turn
-        // (a peer waits for it) for as long as the plug's ports are in use.
-        turn = std::make_unique<testsupport::JackMidiPeer>(
-            testsupport::JackMidiPeer::uniqueName("qvturn"));
+        system = std::make_unique<testsupport::SimMidiSystem>();
     }
     void TearDown() override {
         if (sim) {
@@ -166,8 +161,8 @@ protected:
         ASSERT_EQ(plug->sysexSender().throttleMs(), 1.0);
         ASSERT_TRUE(plug->getMidiIn() && plug->getMidiOut());
         DeviceEditor& editor = *plug->getPlugEd();
-        editor.selectMidiPortMenu(false, sim->inPort().c_str());
-        editor.selectMidiPortMenu(true, sim->outPort().c_str());
+        editor.selectMidiPortMenu(false, listedName(*plug->getMidiOut(), sim->inPort()).c_str());
+        editor.selectMidiPortMenu(true, listedName(*plug->getMidiIn(), sim->outPort()).c_str());
         ASSERT_GE(plug->getMidiPortIndex(false), 0) << "the simulator's input is not listed";
         ASSERT_GE(plug->getMidiPortIndex(true), 0) << "the simulator's output is not listed";
         ASSERT_TRUE(plug->isSysexSenderRunning());
@@ -187,6 +182,10 @@ protected:
             plug->sysexSender().recheckTime();
         }
     }
+    // The simulator's port as the plug's port object lists it ("" when it is not listed).
+    static std::string listedName(platform::MidiPort& ports, const std::string& port) {
+        return testsupport::listedPortName(ports, port);
+    }
     void setHandshake(bool on) {
         ProductTest::productPreferences().setString("Use Handshake", on ? "On" : "Off");
         plug->readPreferences();
@@ -194,19 +193,27 @@ protected:
     }
     // Runs a bank transfer until the device has handled `messages` more messages and the
     // transfer has ended.
-    bool runBankTransfer(std::unique_ptr<BankUpdateRequest> request, std::size_t messages) {
+    bool runBankTransfer(std::unique_ptr<BankUpdateRequest> request, std::size_t messages,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         const std::size_t handled = sim->handledCount();
         plug->queueBankUpdateRequest(std::move(request));
-        return waitFor([&] {
-            return sim->handledCount() >= handled + messages &&
-                   !plug->sysexSender().bankTransferActive();
-        });
+        const bool ended = waitFor(
+            [&] {
+                return sim->handledCount() >= handled + messages &&
+                       !plug->sysexSender().bankTransferActive();
+            },
+            timeout);
+        if (!ended)
+            ADD_FAILURE() << "the device handled " << sim->handledCount() - handled << " of "
+                          << messages << " messages; the transfer "
+                          << (plug->sysexSender().bankTransferActive() ? "runs on" : "ended");
+        return ended;
     }
 
     testsupport::ScopedEnv env;
     platform::EventLoop timerLoop;
     platform::TestClock clock{1000};
-    std::unique_ptr<testsupport::JackMidiPeer> turn;  // declared first: released last
+    std::unique_ptr<testsupport::SimMidiSystem> system;  // declared first: released last
     std::unique_ptr<synthsim::SynthSim> sim;
     std::unique_ptr<ProductPlug> plug;
 };

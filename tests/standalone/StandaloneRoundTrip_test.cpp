@@ -1,7 +1,7 @@
 // The standalone host with the rack's plug and its real clock thread against the simulated
-// synthesizer over JACK MIDI ports: the ports are chosen through the request queues, as the MIDI
-// Setup dialog chooses them, and a sound dump the plug requests through the host arrives in the
-// plug.
+// synthesizer over the port layer's real MIDI ports (JACK on Linux, the multimedia API on
+// Windows): the ports are chosen through the request queues, as the MIDI Setup dialog chooses
+// them, and a sound dump the plug requests through the host arrives in the plug.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "rack/RackParamIds.h"
 #include "standalone/StandaloneMIDI.h"
 #include "support/DumpMessageBody.h"
-#include "support/JackMidiPeer.h"
+#include "support/SimPorts.h"
 #include "tools/synthsim/SynthSim.h"
 
 namespace {
@@ -37,7 +37,7 @@ using plugtest::setPlain;
 using standalone::StandaloneMIDI;
 using standalone::StartResult;
 using synthsim::SynthSim;
-using testsupport::JackMidiPeer;
+using testsupport::SimMidiSystem;
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     for (auto end = std::chrono::steady_clock::now() + timeout;;) {
@@ -52,9 +52,7 @@ protected:
     void SetUp() override {
         PlugTest::SetUp();
         std::string why;
-        if (!JackMidiPeer::serverRunning(&why)) GTEST_SKIP() << why;
-        if (!JackMidiPeer::deliveryIsTimely())
-            GTEST_SKIP() << "JACK drops MIDI of cycles missed under TSan";
+        if (!SimMidiSystem::usable(&why)) GTEST_SKIP() << why;
         env.set("QORVANE_MIDI_API", "jack");
         setInstanceTimerLoop(&timerLoop, false);
         Alerts::instance().clear();
@@ -63,34 +61,39 @@ protected:
         preferences().setString("Sysex Out", "HOST");
         preferences().setString("Use Handshake", "Off");
         preferences().setFloatValue("Sysex Throttle", 1);
-        // Port lists shift whenever another test's client comes or goes: hold the server's turn.
-        turn = std::make_unique<JackMidiPeer>(JackMidiPeer::uniqueName("qvturn"));
-        sim = std::make_unique<SynthSim>(JackMidiPeer::uniqueName("qvsim"), 0);
+        system = std::make_unique<SimMidiSystem>();
+        sim = std::make_unique<SynthSim>(testsupport::uniqueSimName("qvsim"), 0);
         ASSERT_TRUE(sim->ok()) << sim->error();
     }
     void TearDown() override {
         host.reset();
         sim.reset();
-        turn.reset();
+        system.reset();
         setInstanceTimerLoop(nullptr, false);
         Alerts::instance().clear();
         PlugTest::TearDown();
     }
 
-    // Ticks the row of that name until the clock thread has opened its port (a row's index can
-    // go stale while other ports come and go; such a request is ignored and made again).
-    bool choosePort(bool isInput, const std::string& name) {
-        return waitFor(
+    // Ticks the row of the port until the clock thread has opened it (a row's index can go stale
+    // while other ports come and go; such a request is ignored and made again). The row's name,
+    // "" when it never opened.
+    std::string choosePort(bool isInput, const std::string& port) {
+        std::string chosen;
+        waitFor(
             [&] {
                 const auto list = host->portList(isInput);
                 for (std::size_t i = 0; i < list.size(); ++i) {
-                    if (list[i].name != name) continue;
-                    if (list[i].open) return true;
-                    host->requestPort(isInput, static_cast<std::int32_t>(i), name, true);
+                    if (!testsupport::isListedPort(list[i].name, port)) continue;
+                    if (list[i].open) {
+                        chosen = list[i].name;
+                        return true;
+                    }
+                    host->requestPort(isInput, list[i].index, list[i].name, true);
                 }
                 return false;
             },
             30s);
+        return chosen;
     }
 
     // A sound dump's body carrying `name`, from a scratch model.
@@ -104,7 +107,7 @@ protected:
 
     testsupport::ScopedEnv env;
     platform::EventLoop timerLoop;
-    std::unique_ptr<JackMidiPeer> turn;  // declared first: released last
+    std::unique_ptr<SimMidiSystem> system;  // declared first: released last
     std::unique_ptr<SynthSim> sim;
     std::unique_ptr<StandaloneMIDI> host;
 };
@@ -116,10 +119,12 @@ TEST_F(StandaloneRoundTripTest, PortsChosenThroughTheQueuesCarryASoundDump) {
     auto* plug = dynamic_cast<Plug*>(host->plug());
     ASSERT_NE(plug, nullptr);
 
-    ASSERT_TRUE(choosePort(true, sim->outPort())) << "the simulator's output is not listed";
-    ASSERT_TRUE(choosePort(false, sim->inPort())) << "the simulator's input is not listed";
-    EXPECT_EQ(host->enumDefaultPorts(true), std::vector<std::string>{sim->outPort()});
-    EXPECT_EQ(host->enumDefaultPorts(false), std::vector<std::string>{sim->inPort()});
+    const std::string input = choosePort(true, sim->outPort());
+    ASSERT_NE(input, "") << "the simulator's output is not listed";
+    const std::string output = choosePort(false, sim->inPort());
+    ASSERT_NE(output, "") << "the simulator's input is not listed";
+    EXPECT_EQ(host->enumDefaultPorts(true), std::vector<std::string>{input});
+    EXPECT_EQ(host->enumDefaultPorts(false), std::vector<std::string>{output});
 
     const SysexBytes body = soundBody("DEVICE SOUND");
     ASSERT_FALSE(body.empty());
