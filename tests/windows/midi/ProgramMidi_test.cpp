@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct Build {
     const wchar_t* winmm;
     bool is32;
 };
+
+void PrintTo(const Product& p, std::ostream* out) { *out << p.title; }
+void PrintTo(const Build& b, std::ostream* out) { *out << b.name; }
 
 const Build kBuild64{"Win64", QV_WIN64_PRODUCTS_DIR, QV_WIN64_WINMM_DOUBLE, false};
 const Build kBuild32{"Win32", QV_WIN32_PRODUCTS_DIR, QV_WIN32_WINMM_DOUBLE, true};
