@@ -816,6 +816,8 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
     const std::string synth = product + "Dev" + std::to_string(GetCurrentProcessId() % 100000);
     const std::string listed = synth + " 0";  // RtMidi numbers the names by their place
     const std::string model = product == "Parlune" ? " 1" : " 0";
+    const std::string globals = "{\"Sysex In\":\"" + listed + "\",\"Sysex Out\":\"" + listed +
+                                "\",\"Send Sys Params On Load\":\"On\"}";
     const auto configure = [&](const std::string& lines) {
         check(writeTextFile(config, lines + "log " + logUtf8 + "\n"),
               "the double's configuration written");
@@ -824,9 +826,7 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
     SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", config.c_str());
     platform::SettingsStore store = platform::SettingsStore::fromEnvironment();
     const std::string key = "SOFTWARE\\Qorvane\\" + product;
-    check(store.writeString(key, "globals",
-                            "{\"Sysex In\":\"" + listed + "\",\"Sysex Out\":\"" + listed +
-                                "\",\"Send Sys Params On Load\":\"On\"}"),
+    check(store.writeString(key, "globals", globals),
           "the settings name the double's ports as the plug-in's device ports");
 
     AlertWatcher alerts;
@@ -896,8 +896,10 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
               "the alert names the missing port");
     }
 
-    // Another program holds the output: a new instance cannot open it and says so.
+    // Another program holds the output: a new instance cannot open it and says so. (The port's
+    // departure may have left the settings on the host's MIDI: they name the port again.)
     configure("synth " + synth + model + "\n");
+    store.writeString(key, "globals", globals);
     HMODULE winmm = GetModuleHandleW(L"winmm.dll");
     using OpenFunction = MMRESULT(WINAPI*)(LPHMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD);
     using CloseFunction = MMRESULT(WINAPI*)(HMIDIOUT);
