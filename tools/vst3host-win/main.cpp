@@ -3,11 +3,13 @@
 // when any failed.
 //
 //   vst3host-win <module.vst3> <product name> <parameter count> [<screenshot.png>]
+//   vst3host-win --midi <module.vst3> <product name> <work folder>
 //
 // The module is loaded with LoadLibraryW; InitDll, the factory and its class info, a component
 // with its buses, parameters and units, processing of silence and of MIDI, parameter values, a
 // state round trip, the editor attached to a top-level window of ours (drawn, captured into the
-// PNG), terminate, ExitDll, unload; then loaded again and left the same way.
+// PNG), terminate, ExitDll, unload; then loaded again and left the same way. With --midi it walks
+// the plug-in's own device ports instead, on the test double of winmm.dll (runMidiWalk below).
 //
 //   vst3host-win <module.vst3> <product name> <parameter count> <screenshot.png> <SysEx> <text>
 //
@@ -27,12 +29,14 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "kit/vst3/Component.h"
 #include "kit/vst3/Factory.h"
 #include "kit/vst3/Gui.h"
 #include "kit/vst3/Host.h"
+#include "platform/SettingsStore.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -702,9 +706,424 @@ bool parseHex(const std::string& text, std::vector<unsigned char>& bytes) {
     return true;
 }
 
+// ---- The MIDI walk: the plug-in's own device ports on the test double of winmm.dll ----------
+//
+// The double (a winmm.dll in this program's folder) shows the ports its configuration file
+// names and logs what reaches them; the walk writes that file, names the double's ports as the
+// plug-in's "Sysex In" and "Sysex Out" in the product's settings before the module loads, and
+// follows the double's log.
+
+// The plug-in's warning boxes (the system's message box on this process's windows), read and
+// closed by a thread of their own, since the box runs its own loop inside the plug-in's timer.
+class AlertWatcher {
+public:
+    AlertWatcher() : thread_(CreateThread(nullptr, 0, run, this, 0, nullptr)) {}
+    ~AlertWatcher() {
+        stop_ = true;
+        if (thread_) {
+            WaitForSingleObject(thread_, 5000);
+            CloseHandle(thread_);
+        }
+    }
+    std::vector<std::string> texts() {
+        EnterCriticalSection(&lock_);
+        std::vector<std::string> copy = texts_;
+        LeaveCriticalSection(&lock_);
+        return copy;
+    }
+    std::size_t count() { return texts().size(); }
+
+private:
+    static DWORD WINAPI run(void* self) {
+        auto* watcher = static_cast<AlertWatcher*>(self);
+        while (!watcher->stop_) {
+            EnumWindows(visit, LPARAM(self));
+            Sleep(20);
+        }
+        return 0;
+    }
+    static BOOL CALLBACK visit(HWND window, LPARAM self) {
+        auto* watcher = reinterpret_cast<AlertWatcher*>(self);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (pid != GetCurrentProcessId() || std::wstring(name) != L"#32770" ||
+            !IsWindowVisible(window) ||
+            std::find(watcher->seen_.begin(), watcher->seen_.end(), window) != watcher->seen_.end())
+            return TRUE;
+        std::string text;
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM out) -> BOOL {
+                wchar_t buffer[1024] = {};
+                GetWindowTextW(child, buffer, 1024);
+                auto* all = reinterpret_cast<std::string*>(out);
+                for (const wchar_t* c = buffer; *c; ++c) *all += *c < 128 ? char(*c) : '?';
+                *all += '|';
+                return TRUE;
+            },
+            LPARAM(&text));
+        watcher->seen_.push_back(window);
+        EnterCriticalSection(&watcher->lock_);
+        watcher->texts_.push_back(text);
+        LeaveCriticalSection(&watcher->lock_);
+        std::printf("alert: %s\n", text.c_str());
+        std::fflush(stdout);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+
+    struct Lock {
+        Lock() { InitializeCriticalSection(&section); }
+        ~Lock() { DeleteCriticalSection(&section); }
+        CRITICAL_SECTION section;
+    };
+    Lock lockHolder_;
+    CRITICAL_SECTION& lock_ = lockHolder_.section;
+    std::vector<std::string> texts_;
+    std::vector<HWND> seen_;  // the watcher's thread only
+    volatile bool stop_ = false;
+    HANDLE thread_;
+};
+
+struct DoubleLog {
+    std::wstring path;
+    // How many lines are `event` with details starting with `details`.
+    int count(const std::string& event, const std::string& details) const {
+        FILE* file = _wfopen(path.c_str(), L"rb");
+        if (!file) return 0;
+        int n = 0;
+        char line[1024];
+        while (std::fgets(line, sizeof line, file)) {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            // "<ms> <pid> <event> <details>"
+            const std::size_t first = text.find(' ');
+            const std::size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
+            if (second == std::string::npos) continue;
+            const std::string rest = text.substr(second + 1);
+            const std::string wanted = event + " " + details;
+            if (rest.rfind(wanted, 0) == 0) ++n;
+        }
+        std::fclose(file);
+        return n;
+    }
+    void print() const {
+        FILE* file = _wfopen(path.c_str(), L"rb");
+        if (!file) {
+            std::printf("(no log of the double)\n");
+            return;
+        }
+        char line[1024];
+        std::printf("the double's log:\n");
+        while (std::fgets(line, sizeof line, file)) std::printf("  %s", line);
+        std::fclose(file);
+    }
+};
+
+bool writeTextFile(const std::wstring& path, const std::string& text) {
+    const std::wstring part = path + L".part";
+    FILE* file = _wfopen(part.c_str(), L"wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    std::fclose(file);
+    return written && MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+class ParamQueue : public HostObject<IParamValueQueue> {
+public:
+    ParamQueue(ParamID id, ParamValue value) : id_(id), value_(value) {}
+    ParamID PLUGIN_API getParameterId() override { return id_; }
+    int32 PLUGIN_API getPointCount() override { return 1; }
+    tresult PLUGIN_API getPoint(int32 index, int32& offset, ParamValue& value) override {
+        if (index != 0) return kInvalidArgument;
+        offset = 0;
+        value = value_;
+        return kResultOk;
+    }
+    tresult PLUGIN_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
+
+private:
+    ParamID id_;
+    ParamValue value_;
+};
+
+class ParamChanges : public HostObject<IParameterChanges> {
+public:
+    int32 PLUGIN_API getParameterCount() override { return int32(queues.size()); }
+    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override {
+        return index >= 0 && index < int32(queues.size()) ? &queues[std::size_t(index)] : nullptr;
+    }
+    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override {
+        return nullptr;
+    }
+    std::vector<ParamQueue> queues;
+};
+
+// One instance of the plug-in with its editor open in a window of ours (the editor's idle shows
+// the plug-in's alerts), processing blocks as a host's audio thread would while the walk waits.
+class MidiSession {
+public:
+    MidiSession(IPluginFactory* factory, const TUID cid) {
+        factory->createInstance(cid, IComponent::iid, reinterpret_cast<void**>(&component));
+        if (!component) return;
+        initialized = component->initialize(&host) == kResultOk;
+        controller = FUnknownPtr<IEditController>(component);
+        processor = FUnknownPtr<IAudioProcessor>(component);
+        if (!controller.get() || !processor.get()) return;
+        controller->setComponentHandler(&handler);
+        openEditor();
+        ProcessSetup setup{kRealtime, kSample32, 256, 44100.0};
+        processing = processor->setupProcessing(setup) == kResultOk &&
+                     component->setActive(true) == kResultOk &&
+                     processor->setProcessing(true) == kResultOk;
+    }
+    ~MidiSession() {
+        if (processor.get() && processing) {
+            processor->setProcessing(false);
+            component->setActive(false);
+        }
+        if (view) {
+            view->removed();
+            view->release();
+        }
+        if (window) DestroyWindow(window);
+        pumpMessages(100);
+        if (controller.get()) controller->setComponentHandler(nullptr);
+        controller = FUnknownPtr<IEditController>();
+        processor = FUnknownPtr<IAudioProcessor>();
+        if (component) {
+            component->terminate();
+            component->release();
+        }
+    }
+    bool ok() const { return component && initialized && processing && view; }
+
+    // One block, with the parameter change when given; then the window's messages.
+    void step(ParamChanges* changes = nullptr) {
+        std::vector<float> left(256), right(256);
+        float* outs[2] = {left.data(), right.data()};
+        float* ins[2] = {left.data(), right.data()};
+        AudioBusBuffers in{}, out{};
+        in.numChannels = out.numChannels = 2;
+        in.channelBuffers32 = ins;
+        out.channelBuffers32 = outs;
+        EventList input, output;
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = 256;
+        data.numInputs = component->getBusCount(kAudio, kInput) > 0 ? 1 : 0;
+        data.inputs = data.numInputs ? &in : nullptr;
+        data.numOutputs = 1;
+        data.outputs = &out;
+        data.inputEvents = &input;
+        data.outputEvents = &output;
+        data.inputParameterChanges = changes;
+        processor->process(data);
+        pumpMessages(6);
+    }
+
+    // Steps until the condition holds or the deadline passed.
+    template <class Condition>
+    bool until(Condition condition, DWORD deadlineMs = 30000) {
+        const ULONGLONG end = GetTickCount64() + deadlineMs;
+        while (!condition()) {
+            if (GetTickCount64() >= end) return false;
+            step();
+        }
+        return true;
+    }
+
+    // A host edit of the parameter: the value it does not have now.
+    void edit(ParamID id) {
+        ParamChanges changes;
+        const double now = controller->getParamNormalized(id);
+        changes.queues.emplace_back(id, now < 0.5 ? 1.0 : 0.0);
+        step(&changes);
+    }
+
+    void restoreOwnState() {
+        MemoryStream saved;
+        component->getState(&saved);
+        saved.position = 0;
+        loaded = component->setState(&saved) == kResultOk;
+    }
+
+    IComponent* component = nullptr;
+    FUnknownPtr<IEditController> controller;
+    FUnknownPtr<IAudioProcessor> processor;
+    bool initialized = false;
+    bool processing = false;
+    bool loaded = false;
+
+private:
+    void openEditor() {
+        view = controller->createView("editor");
+        if (!view) return;
+        ViewRect size{};
+        view->getSize(&size);
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = hostWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"QorvaneTestHostMidiWindow";
+        RegisterClassW(&windowClass);
+        window = CreateWindowExW(0, windowClass.lpszClassName, L"Windows test host MIDI",
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                 size.right - size.left + 16, size.bottom - size.top + 40, nullptr,
+                                 nullptr, windowClass.hInstance, nullptr);
+        if (!window || view->attached(window, kPlatformTypeHWND) != kResultOk) {
+            view->release();
+            view = nullptr;
+            return;
+        }
+        ShowWindow(window, SW_SHOW);
+    }
+
+    HostApplication host;
+    ComponentHandler handler;
+    IPlugView* view = nullptr;
+    HWND window = nullptr;
+};
+
+bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
+    for (const std::string& t : texts)
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// vst3host-win --midi <module> <product> <work folder>
+int runMidiWalk(const std::string& path, const std::string& product, const std::string& folder) {
+    const std::wstring work = windowsPath(folder);
+    CreateDirectoryW(work.c_str(), nullptr);
+    const std::wstring config = work + L"\\double.conf";
+    DoubleLog log{work + L"\\double.log"};
+    DeleteFileW(log.path.c_str());
+    std::string logUtf8;
+    for (wchar_t c : log.path) logUtf8 += char(c);
+    const std::string synth = product + "Dev" + std::to_string(GetCurrentProcessId() % 100000);
+    const std::string listed = synth + " 0";  // RtMidi numbers the names by their place
+    const std::string model = product == "Parlune" ? " 1" : " 0";
+    const std::string globals = "{\"Sysex In\":\"" + listed + "\",\"Sysex Out\":\"" + listed +
+                                "\",\"Send Sys Params On Load\":\"On\"}";
+    const auto configure = [&](const std::string& lines) {
+        check(writeTextFile(config, lines + "log " + logUtf8 + "\n"),
+              "the double's configuration written");
+    };
+    configure("synth " + synth + model + "\n");
+    SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", config.c_str());
+    platform::SettingsStore store = platform::SettingsStore::fromEnvironment();
+    const std::string key = "SOFTWARE\\Qorvane\\" + product;
+    check(store.writeString(key, "globals", globals),
+          "the settings name the double's ports as the plug-in's device ports");
+
+    AlertWatcher alerts;
+    Module module;
+    check(module.load(windowsPath(path)), "load " + path);
+    if (!module.handle) return 1;
+    module.initDll();
+    IPluginFactory* factory = module.getFactory();
+    PClassInfo info{};
+    if (!factory || factory->getClassInfo(0, &info) != kResultOk) {
+        check(false, "the factory describes its class");
+        return 1;
+    }
+    {
+        MidiSession session(factory, info.cid);
+        check(session.ok(), "an instance with its editor open, processing");
+        if (!session.ok()) {
+            log.print();
+            return 1;
+        }
+        check(session.until([&] {
+            return log.count("open", "out " + synth) >= 1 && log.count("open", "in " + synth) >= 1;
+        }),
+              "the plug-in opens the double's output and input " + synth);
+
+        // The first state load asks the device for its system settings, and the answer comes
+        // back through the double's input.
+        session.restoreOwnState();
+        check(session.loaded, "the state loads");
+        check(session.until([&] { return log.count("handled", synth + " answered") >= 1; }),
+              "the load request reaches the device, which answers it");
+        check(session.until([&] { return log.count("sent", synth) >= 1; }),
+              "the answer is delivered into the plug-in's input buffers");
+        check(log.count("lost", synth) == 0, "no byte of the answer is lost");
+
+        // A host edit goes to the device as a parameter message.
+        ParameterInfo parameter{};
+        session.controller->getParameterInfo(0, parameter);
+        const int parametersBefore = log.count("handled", synth + " parameter");
+        session.edit(parameter.id);
+        check(session.until([&] {
+            return log.count("handled", synth + " parameter") > parametersBefore;
+        }),
+              "a host edit of '" + narrow(parameter.title) + "' reaches the device as SysEx");
+        check(alerts.count() == 0, "no alert so far");
+
+        // A device that rejects: the one edit gives one alert.
+        configure("synth " + synth + model + "\nreply-mode reject\n");
+        const int rejectedBefore = log.count("handled", synth + " rejected");
+        session.edit(parameter.id);
+        check(session.until([&] { return log.count("handled", synth + " rejected") > rejectedBefore; }),
+              "the device rejects the next edit");
+        check(session.until([&] { return alerts.count() >= 1; }), "the rejection gives an alert");
+        check(anyContains(alerts.texts(), "Error: hardware rejected SysEx message."),
+              "the alert says the hardware rejected the message");
+        // The alert comes from the timer's idle; a few more passes of it show no second one.
+        const ULONGLONG settle = GetTickCount64() + 1500;
+        session.until([&] { return GetTickCount64() >= settle; });
+        check(alerts.count() == 1, "one alert for the one rejection (" +
+                                       std::to_string(alerts.count()) + ")");
+
+        // The device goes away: the plug-in says so and closes nothing it cannot.
+        configure("");
+        check(session.until([&] { return alerts.count() >= 2; }),
+              "the port that disappeared is reported");
+        check(anyContains(alerts.texts(), "is not there any more"),
+              "the alert names the missing port");
+    }
+
+    // Another program holds the output: a new instance cannot open it and says so. (The port's
+    // departure may have left the settings on the host's MIDI: they name the port again.)
+    configure("synth " + synth + model + "\n");
+    store.writeString(key, "globals", globals);
+    HMODULE winmm = GetModuleHandleW(L"winmm.dll");
+    using OpenFunction = MMRESULT(WINAPI*)(LPHMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD);
+    using CloseFunction = MMRESULT(WINAPI*)(HMIDIOUT);
+    const auto openOut = winmm ? entryPoint<std::remove_pointer_t<OpenFunction>>(winmm, "midiOutOpen")
+                               : nullptr;
+    const auto closeOut =
+        winmm ? entryPoint<std::remove_pointer_t<CloseFunction>>(winmm, "midiOutClose") : nullptr;
+    HMIDIOUT holder = nullptr;
+    const bool held = openOut && closeOut && openOut(&holder, 0, 0, 0, CALLBACK_NULL) == MMSYSERR_NOERROR;
+    check(held, "the host holds the double's output");
+    if (held) {
+        const std::size_t before = alerts.count();
+        MidiSession session(factory, info.cid);
+        check(session.ok(), "a second instance with its editor open");
+        check(session.until([&] { return alerts.count() > before; }),
+              "the output in use gives an alert");
+        check(anyContains(alerts.texts(), "Error: cannot open MIDI port as it is already in use.\n."),
+              "the alert says the port is in use");
+        check(log.count("refused", "out " + synth + " allocated") >= 1,
+              "the double refused the plug-in's open");
+        closeOut(holder);
+    }
+    factory->release();
+    module.exitDll();
+    module.unload();
+    if (failures) log.print();
+    std::printf("%d check(s) failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--midi") == 0)
+        return runMidiWalk(argv[2], argv[3], argv[4]);
     if (argc < 4 || argc == 6 || argc > 7) {
         std::fprintf(stderr,
                      "usage: vst3host-win <module.vst3> <product> <parameter count> "

@@ -1,0 +1,565 @@
+// Both standalone programs' MIDI path under Wine, with the test double of the multimedia library
+// (winmm.dll) beside each program: its ports and the simulated synthesizer behind them stand where
+// a computer's MIDI interfaces would. Each test copies the program and the double into a folder
+// of its own, writes the double's configuration (QV_WINMM_DOUBLE) and reads the double's log to
+// see what reached the ports. The programs run as the 64-bit test peers of build/win64 and as the
+// 32-bit deliverables of build/win32 (skipped where Wine starts no 32-bit program).
+//
+// Without the double there are no ports under Wine, and every test here fails.
+
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
+#include "support/WinDisplay.h"
+
+namespace {
+
+struct Product {
+    const char* title;
+    const wchar_t* wideTitle;
+    const wchar_t* windowClass;
+    const wchar_t* program;
+};
+
+const Product kTobrace{"Tobrace", L"Tobrace", L"TOBRACE", L"Tobrace-StandaloneMIDI.exe"};
+const Product kParlune{"Parlune", L"Parlune", L"PARLUNE", L"Parlune-StandaloneMIDI.exe"};
+
+// Where a build's programs and its copy of the double are.
+struct Build {
+    const char* name;
+    const wchar_t* programs;
+    const wchar_t* winmm;
+    bool is32;
+};
+
+void PrintTo(const Product& p, std::ostream* out) { *out << p.title; }
+void PrintTo(const Build& b, std::ostream* out) { *out << b.name; }
+
+const Build kBuild64{"Win64", QV_WIN64_PRODUCTS_DIR, QV_WIN64_WINMM_DOUBLE, false};
+const Build kBuild32{"Win32", QV_WIN32_PRODUCTS_DIR, QV_WIN32_WINMM_DOUBLE, true};
+
+std::wstring backslashed(std::wstring path) {
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
+
+std::string narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? char(c) : '?';
+    return out;
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, int(std::size(text)));
+    return text;
+}
+
+// The texts of a dialog's children, joined by "|", for messages and searches.
+std::wstring childTexts(HWND parent) {
+    std::wstring all;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            *reinterpret_cast<std::wstring*>(data) += textOf(child) + L"|";
+            return TRUE;
+        },
+        LPARAM(&all));
+    return all;
+}
+
+// One event of the double's log: "<ms> <pid> <event> <details>".
+struct LogLine {
+    std::string event;
+    std::string details;
+};
+
+// A tree view of another process, read through memory of that process (the control's messages
+// that carry pointers take addresses of the process that owns it).
+class RemoteTree {
+public:
+    explicit RemoteTree(HWND tree) : tree_(tree) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(tree, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        BOOL wow64 = FALSE;
+        if (process_ && IsWow64Process(process_, &wow64)) is32_ = wow64 != FALSE;
+        if (process_)
+            memory_ = VirtualAllocEx(process_, nullptr, 4096, MEM_COMMIT | MEM_RESERVE,
+                                     PAGE_READWRITE);
+    }
+    ~RemoteTree() {
+        if (memory_) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteTree(const RemoteTree&) = delete;
+    RemoteTree& operator=(const RemoteTree&) = delete;
+
+    struct Item {
+        HTREEITEM handle;
+        std::string text;
+        bool ticked;
+    };
+
+    std::vector<Item> items() const {
+        std::vector<Item> out;
+        if (!memory_) return out;
+        auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        while (item) {
+            // The item record first, its text buffer after it.
+            auto* base = static_cast<char*>(memory_);
+            wchar_t* remoteText = reinterpret_cast<wchar_t*>(base + 256);
+            TVITEMW data{};
+            data.mask = TVIF_TEXT | TVIF_HANDLE;
+            data.hItem = item;
+            data.pszText = remoteText;
+            data.cchTextMax = 256;
+            // A 32-bit program reads the record with 32-bit handles and pointers.
+            struct Item32 {
+                UINT mask;
+                DWORD hItem;
+                UINT state, stateMask;
+                DWORD pszText;
+                int cchTextMax, iImage, iSelectedImage, cChildren;
+                DWORD lParam;
+            } data32{TVIF_TEXT | TVIF_HANDLE, DWORD(reinterpret_cast<UINT_PTR>(item)), 0, 0,
+                     DWORD(reinterpret_cast<UINT_PTR>(remoteText)), 256, 0, 0, 0, 0};
+            const void* record = is32_ ? static_cast<const void*>(&data32) : &data;
+            const SIZE_T size = is32_ ? sizeof data32 : sizeof data;
+            wchar_t text[256] = {};
+            SIZE_T done = 0;
+            if (WriteProcessMemory(process_, memory_, record, size, &done) &&
+                SendMessageW(tree_, TVM_GETITEMW, 0, LPARAM(memory_)))
+                ReadProcessMemory(process_, remoteText, text, sizeof text - sizeof(wchar_t), &done);
+            const auto state = UINT(SendMessageW(tree_, TVM_GETITEMSTATE, WPARAM(item),
+                                                 TVIS_STATEIMAGEMASK));
+            out.push_back({item, narrow(text), (state & TVIS_STATEIMAGEMASK) >> 12 == 2});
+            item = reinterpret_cast<HTREEITEM>(
+                SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item)));
+        }
+        return out;
+    }
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const Item& i : items()) out.push_back(i.text);
+        return out;
+    }
+
+    // The middle of the item's check box on the screen: the state image stands just left of
+    // the item's text.
+    bool boxOnScreen(HTREEITEM item, POINT& point) const {
+        if (!memory_) return false;
+        // The item's handle in the rectangle's first bytes, as wide as the program's handles.
+        RECT rect{};
+        const auto handle = reinterpret_cast<UINT_PTR>(item);
+        const DWORD handle32 = DWORD(handle);
+        if (is32_)
+            std::memcpy(&rect, &handle32, sizeof handle32);
+        else
+            std::memcpy(&rect, &handle, sizeof handle);
+        SIZE_T done = 0;
+        if (!WriteProcessMemory(process_, memory_, &rect, sizeof rect, &done) ||
+            !SendMessageW(tree_, TVM_GETITEMRECT, TRUE, LPARAM(memory_)) ||
+            !ReadProcessMemory(process_, memory_, &rect, sizeof rect, &done))
+            return false;
+        point = {rect.left - 9, (rect.top + rect.bottom) / 2};
+        return ClientToScreen(tree_, &point) != 0;
+    }
+
+private:
+    HWND tree_;
+    HANDLE process_ = nullptr;
+    void* memory_ = nullptr;
+    bool is32_ = false;
+};
+
+class ProgramMidi : public ::testing::TestWithParam<std::tuple<Product, Build>> {
+protected:
+    const Product& product() const { return std::get<0>(GetParam()); }
+    const Build& build() const { return std::get<1>(GetParam()); }
+
+    void SetUp() override {
+        if (const std::string why = wintest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+        if (const char* why = std::getenv("QV_WINE32_MISSING"); build().is32 && why && *why)
+            GTEST_SKIP() << why;
+        home = std::make_unique<testsupport::IsolatedHome>();
+        wchar_t temporary[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temporary);
+        static int serial = 0;
+        folder = std::wstring(temporary) + L"qv-midi-" + std::to_wstring(GetCurrentProcessId()) +
+                 L"-" + std::to_wstring(++serial);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        const std::wstring winmm = backslashed(build().winmm);
+        ASSERT_NE(GetFileAttributesW(winmm.c_str()), INVALID_FILE_ATTRIBUTES)
+            << "the test double " << narrow(winmm) << " is missing";
+        ASSERT_TRUE(CopyFileW(winmm.c_str(), (folder + L"\\winmm.dll").c_str(), FALSE));
+        const std::wstring program = backslashed(build().programs) + L"\\" + product().program;
+        ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\" + product().program).c_str(), FALSE))
+            << "cannot copy " << narrow(program);
+        configPath = folder + L"\\double.conf";
+        logPath = folder + L"\\double.log";
+        SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", configPath.c_str());
+        // Names unique to this test program, since an open output port is marked for every
+        // process of the Wine session.
+        suffix = std::to_string(GetCurrentProcessId() % 100000) + std::to_string(serial);
+    }
+
+    void TearDown() override {
+        if (child && main && IsWindow(main)) {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            wintest::waitUntil([&] { return !child->running(); }, idle);
+        }
+        child.reset();
+        SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", nullptr);
+        home.reset();
+    }
+
+    std::string port(const std::string& stem) const { return stem + suffix; }
+
+    // The double's configuration: the lines given, then the log.
+    void configure(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        text += "log " + narrow(logPath) + "\n";
+        // Written whole under another name and moved over the old file, so the double never reads
+        // half of it.
+        const std::wstring part = configPath + L".part";
+        {
+            std::ofstream out(std::filesystem::path(part), std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        ASSERT_TRUE(MoveFileExW(part.c_str(), configPath.c_str(), MOVEFILE_REPLACE_EXISTING));
+    }
+
+    std::vector<LogLine> log() const {
+        std::vector<LogLine> out;
+        std::ifstream in(std::filesystem::path(logPath), std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::istringstream fields(line);
+            std::string ms, pid;
+            LogLine entry;
+            fields >> ms >> pid >> entry.event;
+            std::getline(fields >> std::ws, entry.details);
+            out.push_back(entry);
+        }
+        return out;
+    }
+
+    std::string logText() const {
+        std::string all;
+        for (const LogLine& l : log()) all += "  " + l.event + " " + l.details + "\n";
+        return all;
+    }
+
+    // How many log lines are `event` with details starting with `details`.
+    int logCount(const std::string& event, const std::string& details) const {
+        int n = 0;
+        for (const LogLine& l : log())
+            if (l.event == event && l.details.rfind(details, 0) == 0) ++n;
+        return n;
+    }
+
+    bool waitForLog(const std::string& event, const std::string& details, int count = 1) {
+        return wintest::waitUntil([&] { return logCount(event, details) >= count; }, idle);
+    }
+
+    void writeSettings(const std::string& value, const std::string& text) {
+        ASSERT_TRUE(platform::SettingsStore::fromEnvironment().writeString(
+            std::string("SOFTWARE\\Qorvane\\") + product().title, value, text));
+    }
+
+    std::string readSettings(const std::string& value) const {
+        std::string text;
+        platform::SettingsStore::fromEnvironment().readString(
+            platform::Hive::CurrentUser, std::string("SOFTWARE\\Qorvane\\") + product().title,
+            value, text);
+        return text;
+    }
+
+    void start() {
+        child = std::make_unique<wintest::ChildProgram>();
+        ASSERT_TRUE(child->start(L"\"" + folder + L"\\" + product().program + L"\""))
+            << "cannot start the program";
+        ASSERT_TRUE(wintest::waitUntil(
+            [&] {
+                main = FindWindowW(product().windowClass, product().wideTitle);
+                return main && IsWindowVisible(main) && GetWindow(main, GW_CHILD) != nullptr;
+            },
+            idle))
+            << "no main window with the editor";
+    }
+
+    void stop() {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(wintest::waitUntil([&] { return !child->running(); }, idle))
+            << "the program did not end";
+        main = nullptr;
+    }
+
+    void keys(std::initializer_list<std::string> names) {
+        std::vector<std::string> arguments{"key", "--delay", "80"};
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        ASSERT_TRUE(wintest::xdotool(arguments));
+    }
+
+    // Opens MIDI Setup from the Options menu (the command the menu item sends) and waits for it.
+    HWND openSetup() {
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMidiSetupCommand(), 0), 0);
+        HWND setup = nullptr;
+        wintest::waitUntil(
+            [&] {
+                setup = FindWindowW(nullptr, (std::wstring(product().wideTitle) + L" MIDI Setup").c_str());
+                return setup && IsWindowVisible(setup) && GetDlgItem(setup, 12) != nullptr;
+            },
+            idle);
+        return setup;
+    }
+
+    // The command id of Options / MIDI Setup, read from the main window's menu.
+    UINT kMidiSetupCommand() const {
+        HMENU bar = GetMenu(main);
+        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+            HMENU sub = GetSubMenu(bar, i);
+            for (int j = 0; sub && j < GetMenuItemCount(sub); ++j) {
+                wchar_t text[128] = {};
+                GetMenuStringW(sub, UINT(j), text, int(std::size(text)), MF_BYPOSITION);
+                if (std::wstring(text).find(L"MIDI Setup") != std::wstring::npos)
+                    return GetMenuItemID(sub, j);
+            }
+        }
+        return 0;
+    }
+
+    bool waitForTexts(HWND list, const std::vector<std::string>& wanted) {
+        RemoteTree tree(list);
+        return wintest::waitUntil([&] { return tree.texts() == wanted; }, idle);
+    }
+
+    std::string textsOf(HWND list) const {
+        std::string all;
+        for (const std::string& t : RemoteTree(list).texts()) all += "\"" + t + "\" ";
+        return all;
+    }
+
+    // Clicks the check box of the list's item titled text.
+    void tick(HWND list, const std::string& text) {
+        RemoteTree tree(list);
+        POINT box{};
+        bool found = false;
+        for (const RemoteTree::Item& item : tree.items())
+            if (item.text == text) found = tree.boxOnScreen(item.handle, box);
+        ASSERT_TRUE(found) << "no item " << text << " in " << textsOf(list);
+        ASSERT_TRUE(wintest::xdotool(
+            {"mousemove", std::to_string(box.x), std::to_string(box.y), "click", "1"}));
+    }
+
+    bool ticked(HWND list, const std::string& text) const {
+        for (const RemoteTree::Item& item : RemoteTree(list).items())
+            if (item.text == text) return item.ticked;
+        return false;
+    }
+
+    void closeSetup(HWND setup) {
+        PostMessageW(setup, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(wintest::waitUntil([&] { return !IsWindow(setup); }, idle));
+    }
+
+    // The program's warning box, when one shows.
+    HWND alertBox() const {
+        const std::wstring caption = L"Qorvane " + std::wstring(product().wideTitle);
+        HWND box = FindWindowW(L"#32770", caption.c_str());
+        return box && IsWindowVisible(box) ? box : nullptr;
+    }
+
+    std::unique_ptr<testsupport::IsolatedHome> home;
+    std::unique_ptr<wintest::ChildProgram> child;
+    std::wstring folder, configPath, logPath;
+    std::string suffix;
+    HWND main = nullptr;
+    std::function<void()> idle = [] { wintest::pumpMessages(20); };
+};
+
+// MIDI Setup lists the double's ports under the names the system gives them; a ticked box opens
+// its port at once and is saved in "defaultPorts"; the next start opens it again; when the ports
+// change the lists follow, a vanished port is closed, and it opens again when it is back.
+TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
+    const std::string synth = port("Syn"), in = port("LoneIn"), out = port("LoneOut");
+    configure({"synth " + synth, "in " + in, "out " + out});
+    start();
+    HWND setup = openSetup();
+    ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
+    HWND inputs = GetDlgItem(setup, 11);
+    HWND outputs = GetDlgItem(setup, 12);
+    // RtMidi numbers the names by their place in the system's list.
+    EXPECT_TRUE(waitForTexts(inputs, {synth + " 0", in + " 1"})) << textsOf(inputs);
+    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1"})) << textsOf(outputs);
+
+    tick(outputs, synth + " 0");
+    EXPECT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    tick(inputs, synth + " 0");
+    EXPECT_TRUE(waitForLog("open", "in " + synth)) << logText();
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] { return ticked(outputs, synth + " 0") && ticked(inputs, synth + " 0"); }, idle))
+        << "the boxes do not show ticked";
+    EXPECT_FALSE(ticked(outputs, out + " 1"));
+    const std::string defaults = readSettings("defaultPorts");
+    EXPECT_EQ(defaults, R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    closeSetup(setup);
+    stop();
+    EXPECT_EQ(logCount("close", "out " + synth), 1) << logText();
+
+    // The next start opens both again, with nobody ticking anything.
+    start();
+    EXPECT_TRUE(waitForLog("open", "out " + synth, 2)) << logText();
+    EXPECT_TRUE(waitForLog("open", "in " + synth, 2)) << logText();
+    EXPECT_EQ(logCount("open", "out " + out), 0);
+    setup = openSetup();
+    ASSERT_NE(setup, nullptr);
+    inputs = GetDlgItem(setup, 11);
+    outputs = GetDlgItem(setup, 12);
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] { return ticked(outputs, synth + " 0") && ticked(inputs, synth + " 0"); }, idle))
+        << "the reopened ports do not show ticked";
+
+    // The ports change while the dialog is open: the lists refill.
+    const std::string later = port("Later");
+    configure({"synth " + synth, "out " + later});
+    EXPECT_TRUE(waitForTexts(inputs, {synth + " 0"})) << textsOf(inputs);
+    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", later + " 1"})) << textsOf(outputs);
+    EXPECT_TRUE(ticked(outputs, synth + " 0"));
+
+    // The synthesizer goes: its ports are closed and leave the lists.
+    configure({"out " + later});
+    EXPECT_TRUE(waitForLog("close", "out " + synth, 2)) << logText();
+    EXPECT_TRUE(waitForLog("close", "in " + synth, 2)) << logText();
+    EXPECT_TRUE(waitForTexts(inputs, {})) << textsOf(inputs);
+    EXPECT_TRUE(waitForTexts(outputs, {later + " 0"})) << textsOf(outputs);
+
+    // It comes back: the saved defaults open it again.
+    configure({"synth " + synth, "out " + later});
+    EXPECT_TRUE(waitForLog("open", "out " + synth, 3)) << logText();
+    EXPECT_TRUE(waitForLog("open", "in " + synth, 3)) << logText();
+    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", later + " 1"})) << textsOf(outputs);
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    closeSetup(setup);
+    stop();
+}
+
+// An output port that another program holds: the program's one alert says so, and the program
+// runs on.
+TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRunsOn) {
+    const std::string held = port("Held");
+    configure({"out " + held});
+    // The other program: this test process, through the double's own functions.
+    HMODULE winmm = LoadLibraryW((folder + L"\\winmm.dll").c_str());
+    ASSERT_NE(winmm, nullptr);
+    using OpenFunction = MMRESULT(WINAPI*)(LPHMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD);
+    using CloseFunction = MMRESULT(WINAPI*)(HMIDIOUT);
+    const auto openOut = reinterpret_cast<OpenFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(winmm, "midiOutOpen")));
+    const auto closeOut = reinterpret_cast<CloseFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(winmm, "midiOutClose")));
+    ASSERT_TRUE(openOut && closeOut);
+    HMIDIOUT holder = nullptr;
+    ASSERT_EQ(openOut(&holder, 0, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    writeSettings("defaultPorts", R"({"inputs":[],"outputs":[")" + held + R"( 0"]})");
+
+    start();
+    HWND box = nullptr;
+    EXPECT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
+        << "no warning box; the double's log:\n"
+        << logText();
+    if (box) {
+        const std::wstring texts = childTexts(box);
+        EXPECT_NE(texts.find(L"Error: cannot open MIDI port as it is already in use.\n."),
+                  std::wstring::npos)
+            << narrow(texts);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
+    }
+    EXPECT_GE(logCount("refused", "out " + held + " allocated"), 1) << logText();
+    // The program answers: MIDI Setup opens and shows the port, unticked; no second box came.
+    HWND setup = openSetup();
+    ASSERT_NE(setup, nullptr) << "the program does not answer after the alert";
+    EXPECT_TRUE(waitForTexts(GetDlgItem(setup, 12), {held + " 0"}));
+    EXPECT_FALSE(ticked(GetDlgItem(setup, 12), held + " 0"));
+    EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
+    closeSetup(setup);
+    EXPECT_TRUE(child->running());
+    EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
+    stop();
+    closeOut(holder);
+    FreeLibrary(winmm);
+}
+
+// The SysEx of the program's plug-in object goes through the program's ports (its "Sysex In" and
+// "Sysex Out" on the host): the first state load asks the device for its system settings and
+// the answer comes in; with a device that rejects what it gets, the one request gives one alert.
+TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
+    const std::string synth = port("Dev");
+    configure({"synth " + synth + (product().title == std::string("Parlune") ? " 1" : " 0")});
+    // A first run leaves a state file, whose load at the next start asks the device.
+    start();
+    stop();
+    writeSettings("globals",
+                  R"({"Send Sys Params On Load":"On","Sysex In":"HOST","Sysex Out":"HOST"})");
+    writeSettings("defaultPorts",
+                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    start();
+    EXPECT_TRUE(waitForLog("handled", synth + " answered")) << logText();
+    EXPECT_TRUE(waitForLog("sent", synth)) << logText();
+    EXPECT_EQ(logCount("lost", synth), 0) << logText();
+    EXPECT_EQ(alertBox(), nullptr);
+    stop();
+
+    configure({"synth " + synth + (product().title == std::string("Parlune") ? " 1" : " 0"),
+               "reply-mode reject"});
+    start();
+    EXPECT_TRUE(waitForLog("handled", synth + " rejected")) << logText();
+    HWND box = nullptr;
+    EXPECT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
+        << "no warning box; the double's log:\n"
+        << logText();
+    if (box) {
+        EXPECT_NE(childTexts(box).find(L"Error: hardware rejected SysEx message."),
+                  std::wstring::npos)
+            << narrow(childTexts(box));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
+    }
+    // The program answers, and no second box came for the one request.
+    HWND setup = openSetup();
+    ASSERT_NE(setup, nullptr) << "the program does not answer after the alert";
+    EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
+    closeSetup(setup);
+    EXPECT_EQ(logCount("handled", synth + " rejected"), 1) << logText();
+    stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramMidi,
+    ::testing::Combine(::testing::Values(kTobrace, kParlune), ::testing::Values(kBuild64, kBuild32)),
+    [](const ::testing::TestParamInfo<std::tuple<Product, Build>>& info) {
+        return std::string(std::get<0>(info.param).title) + std::get<1>(info.param).name;
+    });
+
+}  // namespace
