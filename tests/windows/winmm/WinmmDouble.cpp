@@ -4,8 +4,9 @@
 // README.md in this folder for the configuration file and the log.
 #define _WINMM_
 #define QV_WINMM_DOUBLE_BUILD
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <atomic>

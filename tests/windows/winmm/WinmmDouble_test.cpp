@@ -5,9 +5,10 @@
 //
 // With --hold-output <name> the program opens that output port, holds it until the event named
 // by --release is set, and ends: the other process of the "already open" test.
+#include <windows.h>
+// After windows.h, which it needs.
 #include <gtest/gtest.h>
 #include <mmsystem.h>
-#include <windows.h>
 
 #include <chrono>
 #include <condition_variable>
