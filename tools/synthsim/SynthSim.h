@@ -6,6 +6,13 @@
 // answer back for the reply delay. Answers leave in the order they were given.
 //
 // The JACK server is the one JACK_DEFAULT_SERVER names, as for every JACK client.
+//
+// On Windows (win32/SynthSim.cpp) the same class stands behind the ports of the multimedia test
+// double (tests/windows/winmm), which the program must have loaded as its winmm.dll: the name is
+// that of an output port (what the program sends reaches the device) and of an input port (the
+// device's answers), both listed after the ports of the double's configuration file. ok() is
+// false when a port of that name exists already or the double is not loaded. connect() has
+// nothing to do and answers true; droppedOutput() stays 0.
 
 #include <chrono>
 #include <cstddef>
@@ -32,8 +39,22 @@ public:
     bool ok() const;
     const std::string& error() const;
     const std::string& clientName() const;
-    std::string inPort() const { return clientName() + ":in"; }
-    std::string outPort() const { return clientName() + ":out"; }
+#if defined(_WIN32)
+    // The names the program finds in its port lists (RtMidi appends " <index>" to them).
+    std::string inPort() const {
+        return clientName();
+    }
+    std::string outPort() const {
+        return clientName();
+    }
+#else
+    std::string inPort() const {
+        return clientName() + ":in";
+    }
+    std::string outPort() const {
+        return clientName() + ":out";
+    }
+#endif
 
     // The device: its memory and its switches.
     SynthDevice& device();
