@@ -49,7 +49,8 @@ configure "$BUILD/win64" --toolchain "$ROOT/cmake/toolchains/mingw-x86_64.cmake"
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_HOST_TESTS=ON "$factorydump"
 cmake --build "$BUILD/win64" -j "$JOBS"
 configure "$BUILD/win32" --toolchain "$ROOT/cmake/toolchains/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF "$factorydump"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=OFF -DQV_WINMM_DOUBLE=ON \
+  "$factorydump"
 cmake --build "$BUILD/win32" -j "$JOBS"
 
 # JUCE carries a copy of the VST 3 SDK headers; only the test host may see them. Fails when a
