@@ -98,20 +98,12 @@ const std::string& SynthSim::error() const {
     return state_->error;
 }
 
+SynthEngine& SynthSim::engine() const {
+    return state_->engine;
+}
+
 const std::string& SynthSim::clientName() const {
     return state_->name;
-}
-
-SynthDevice& SynthSim::device() {
-    return state_->engine.device();
-}
-
-void SynthSim::setReplyDelay(std::chrono::milliseconds delay) {
-    state_->engine.setReplyDelay(delay);
-}
-
-std::chrono::milliseconds SynthSim::replyDelay() const {
-    return state_->engine.replyDelay();
 }
 
 bool SynthSim::connect(const std::string& otherPort) {
@@ -121,30 +113,6 @@ bool SynthSim::connect(const std::string& otherPort) {
 void SynthSim::send(SysexBytes message) {
     state_->engine.answerQueued();
     state_->toSend.enqueue(std::move(message));
-}
-
-void SynthSim::feedInput(SysexBytes event) {
-    state_->engine.feed(std::move(event));
-}
-
-bool SynthSim::waitForHandled(std::size_t count, std::chrono::milliseconds timeout) {
-    return state_->engine.waitForHandled(count, timeout);
-}
-
-std::size_t SynthSim::handledCount() const {
-    return state_->engine.handledCount();
-}
-
-std::size_t SynthSim::pendingReplies() const {
-    return state_->engine.pendingReplies();
-}
-
-bool SynthSim::waitUntilSent(std::chrono::milliseconds timeout) const {
-    return state_->engine.waitUntilSent(timeout);
-}
-
-std::size_t SynthSim::droppedInput() const {
-    return state_->engine.droppedInput();
 }
 
 std::size_t SynthSim::droppedOutput() const {

@@ -26,6 +26,8 @@
 
 namespace synthsim {
 
+class SynthEngine;
+
 class SynthSim {
 public:
     // Opens the client under clientName (which must be free) and activates it; ok() tells.
@@ -94,6 +96,9 @@ public:
 
 private:
     struct State;
+    // The transport's engine (each transport's file); what only forwards to it is written once,
+    // in SynthSimEngine.cpp.
+    SynthEngine& engine() const;
     std::unique_ptr<State> state_;
 };
 
