@@ -19,6 +19,7 @@
 #include "core/PlugInstanceList.h"
 #include "core/ZipEnvelope.h"
 #include "device/SysexCodec.h"
+#include "platform/Files.h"
 #include "platform/RunLoop.h"
 #include "rack/DummyPlug.h"
 #include "rack/Plug.h"
@@ -145,7 +146,7 @@ TEST_F(StandaloneRoundTripTest, PortsChosenThroughTheQueuesCarryASoundDump) {
     const std::string statePath = host->statePath();
     EXPECT_EQ(statePath, userData + "StandaloneState.TobracePreset");
     EXPECT_TRUE(host->shutdown());
-    EXPECT_GT(std::filesystem::file_size(statePath), 0u);
+    EXPECT_GT(std::filesystem::file_size(platform::fsPath(statePath)), 0u);
     EXPECT_TRUE(plugtest::takeAlerts().empty());
 }
 

@@ -223,6 +223,8 @@ class HeldPortPlugTest : public plugtest::PlugTest {
 protected:
     void SetUp() override {
         PlugTest::SetUp();
+        // The plug's ports come from the port layer itself, not from the fixture's scripted ones.
+        setMidiPortFactoryForTesting(nullptr);
         setInstanceTimerLoop(&timerLoop, false);
         Alerts::instance().clear();
         sim = std::make_unique<SynthSim>(testsupport::uniqueSimName("qvsim"), 0);
