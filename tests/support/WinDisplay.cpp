@@ -42,6 +42,22 @@ std::string skipReason() {
     return {};
 }
 
+std::wstring programsUnderTest(const std::wstring& deliverables) {
+    const char* folder = std::getenv("QV_PROGRAMS_DIR");
+    std::wstring path = folder && *folder ? std::wstring(folder, folder + std::strlen(folder))
+                                          : deliverables;
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
+
+std::string programsSkipReason() {
+    const char* folder = std::getenv("QV_PROGRAMS_DIR");
+    if (folder && *folder) return {};
+    const char* why = std::getenv("QV_WINE32_MISSING");
+    return why && *why ? why : "";
+}
+
 bool xdotool(const std::vector<std::string>& arguments) {
     // Wine starts a Linux program without a process handle to wait on: a shell runs xdotool
     // and then writes its status into a file of /tmp, which the test waits for.

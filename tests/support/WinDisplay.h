@@ -71,4 +71,11 @@ private:
 // The path of this test program's folder, with a trailing backslash.
 std::wstring programFolder();
 
+// The standalone programs under test: the folder QV_PROGRAMS_DIR names (a Windows path: the
+// 64-bit test peers of the 64-bit build folder) or else `deliverables`, the 32-bit programs; and
+// why they cannot run here (empty when they can): 32-bit programs where Wine starts none
+// (QV_WINE32_MISSING, set by the test script).
+std::wstring programsUnderTest(const std::wstring& deliverables);
+std::string programsSkipReason();
+
 }  // namespace wintest

@@ -79,8 +79,7 @@ class WindowsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string why = wintest::skipReason(); !why.empty()) GTEST_SKIP() << why;
-        // Set by the test script where Wine can start no 32-bit program (the kernel cannot).
-        if (const char* why = std::getenv("QV_WINE32_MISSING"); why && *why) GTEST_SKIP() << why;
+        if (const std::string why = wintest::programsSkipReason(); !why.empty()) GTEST_SKIP() << why;
         home = std::make_unique<testsupport::IsolatedHome>();
     }
 
@@ -101,9 +100,8 @@ protected:
     // Starts the program and waits until its main window shows the editor.
     void start(const Product& p) {
         product = &p;
-        std::wstring path = std::wstring(QV_WIN32_PRODUCTS_DIR) + L"\\" + p.program;
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
+        const std::wstring path =
+            wintest::programsUnderTest(QV_WIN32_PRODUCTS_DIR) + L"\\" + p.program;
         child = std::make_unique<wintest::ChildProgram>();
         ASSERT_TRUE(child->start(L"\"" + path + L"\"")) << "cannot start the program";
         ASSERT_TRUE(wintest::waitUntil(
