@@ -1004,12 +1004,21 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
     for (wchar_t c : log.path) logUtf8 += char(c);
     const std::string synth = product + "Dev" + std::to_string(GetCurrentProcessId() % 100000);
     const std::string listed = synth + " 0";  // RtMidi numbers the names by their place
-    const std::string model = product == "Parlune" ? " 1" : " 0";
+    // The model bytes of a fresh instance: the rack's 0, the keyboard's 2 (its default model).
+    const std::string model = product == "Parlune" ? " 2" : " 0";
     const std::string globals = "{\"Sysex In\":\"" + listed + "\",\"Sysex Out\":\"" + listed +
                                 "\",\"Send Sys Params On Load\":\"On\"}";
     const auto configure = [&](const std::string& lines) {
         check(writeTextFile(config, lines + "log " + logUtf8 + "\n"),
               "the double's configuration written");
+    };
+    // The double reads a changed file at the program's next look at the port lists (the
+    // plug-in's timer looks); it logs each reading.
+    const auto configureAndWait = [&](MidiSession& session, const std::string& lines) {
+        const int readings = log.count("config", "");
+        configure(lines);
+        check(session.until([&] { return log.count("config", "") > readings; }),
+              "the double reads its new configuration");
     };
     configure("synth " + synth + model + "\n");
     SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", config.c_str());
@@ -1051,22 +1060,22 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
               "the answer is delivered into the plug-in's input buffers");
         check(log.count("lost", synth) == 0, "no byte of the answer is lost");
 
-        // A host edit goes to the device as a parameter message.
+        // A host edit goes to the device. The first parameter is a System one, which travels
+        // as a whole System dump that the device stores.
         ParameterInfo parameter{};
         session.controller->getParameterInfo(0, parameter);
-        const int parametersBefore = log.count("handled", synth + " parameter");
+        const int storedBefore = log.count("handled", synth + " stored");
         session.edit(parameter.id);
-        check(session.until([&] {
-            return log.count("handled", synth + " parameter") > parametersBefore;
-        }),
-              "a host edit of '" + narrow(parameter.title) + "' reaches the device as SysEx");
+        check(session.until([&] { return log.count("handled", synth + " stored") > storedBefore; }),
+              "a host edit of '" + narrow(parameter.title) +
+                  "' reaches the device as a System dump");
         check(alerts.count() == 0, "no alert so far");
 
         // A device that rejects: the one edit gives one alert.
-        configure("synth " + synth + model + "\nreply-mode reject\n");
-        const int rejectedBefore = log.count("handled", synth + " rejected");
+        configureAndWait(session, "synth " + synth + model + "\nreply-mode reject\n");
+        const int refusedBefore = log.count("handled", synth + " refused");
         session.edit(parameter.id);
-        check(session.until([&] { return log.count("handled", synth + " rejected") > rejectedBefore; }),
+        check(session.until([&] { return log.count("handled", synth + " refused") > refusedBefore; }),
               "the device rejects the next edit");
         check(session.until([&] { return alerts.count() >= 1; }), "the rejection gives an alert");
         check(anyContains(alerts.texts(), "Error: hardware rejected SysEx message."),

@@ -516,7 +516,10 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
 // the answer comes in; with a device that rejects what it gets, the one request gives one alert.
 TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     const std::string synth = port("Dev");
-    configure({"synth " + synth + (product().title == std::string("Parlune") ? " 1" : " 0")});
+    // The model byte of a fresh plug-in: the rack's 0, the keyboard's 2 (its default model).
+    const std::string device =
+        "synth " + synth + (product().title == std::string("Parlune") ? " 2" : " 0");
+    configure({device});
     // A first run leaves a state file, whose load at the next start asks the device.
     start();
     stop();
@@ -531,10 +534,9 @@ TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     EXPECT_EQ(alertBox(), nullptr);
     stop();
 
-    configure({"synth " + synth + (product().title == std::string("Parlune") ? " 1" : " 0"),
-               "reply-mode reject"});
+    configure({device, "reply-mode reject"});
     start();
-    EXPECT_TRUE(waitForLog("handled", synth + " rejected")) << logText();
+    EXPECT_TRUE(waitForLog("handled", synth + " refused")) << logText();
     HWND box = nullptr;
     EXPECT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
         << "no warning box; the double's log:\n"
@@ -551,7 +553,7 @@ TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     ASSERT_NE(setup, nullptr) << "the program does not answer after the alert";
     EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
     closeSetup(setup);
-    EXPECT_EQ(logCount("handled", synth + " rejected"), 1) << logText();
+    EXPECT_EQ(logCount("handled", synth + " refused"), 1) << logText();
     stop();
 }
 
