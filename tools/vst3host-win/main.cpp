@@ -45,8 +45,12 @@ namespace {
 
 int failures = 0;
 
+const ULONGLONG startTick = GetTickCount64();
+
+// Each check with the milliseconds since the start, to line up with the double's log.
 void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    std::printf("%s: %s [%llu ms]\n", ok ? "ok" : "FAILED", what.c_str(),
+                GetTickCount64() - startTick);
     std::fflush(stdout);
     if (!ok) ++failures;
 }

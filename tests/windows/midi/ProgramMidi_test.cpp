@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/SettingsStore.h"
+#include "standalone/windows/WindowsProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/WinDisplay.h"
 
@@ -205,6 +207,10 @@ protected:
         static int serial = 0;
         folder = std::wstring(temporary) + L"qv-midi-" + std::to_wstring(GetCurrentProcessId()) +
                  L"-" + std::to_wstring(++serial);
+        // Wine numbers its processes alike from run to run: a folder of an earlier run goes
+        // first, with its log.
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(folder), ignored);
         CreateDirectoryW(folder.c_str(), nullptr);
         const std::wstring winmm = backslashed(build().winmm);
         ASSERT_NE(GetFileAttributesW(winmm.c_str()), INVALID_FILE_ATTRIBUTES)
@@ -229,6 +235,10 @@ protected:
         child.reset();
         SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", nullptr);
         home.reset();
+        if (!folder.empty() && !HasFailure()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(folder), ignored);
+        }
     }
 
     std::string port(const std::string& stem) const { return stem + suffix; }
@@ -321,32 +331,42 @@ protected:
         ASSERT_TRUE(wintest::xdotool(arguments));
     }
 
-    // Opens MIDI Setup from the Options menu (the command the menu item sends) and waits for it.
+    // The titles and classes of the program's top-level windows, for messages.
+    std::string programWindows() const {
+        struct Search {
+            DWORD pid;
+            std::string all;
+        } search{0, {}};
+        GetWindowThreadProcessId(main, &search.pid);
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (pid != s->pid) return TRUE;
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                s->all += "\"" + narrow(textOf(window)) + "\" (" + narrow(name) +
+                          (IsWindowVisible(window) ? ", visible) " : ") ");
+                return TRUE;
+            },
+            LPARAM(&search));
+        return search.all;
+    }
+
+    // Opens MIDI Setup with the command of its Options menu item and waits for it. (The menu
+    // itself cannot be read from another process under Wine.)
     HWND openSetup() {
-        PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMidiSetupCommand(), 0), 0);
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(standalone::resources::kMidiSetupCommand, 0), 0);
         HWND setup = nullptr;
         wintest::waitUntil(
             [&] {
                 setup = FindWindowW(nullptr, (std::wstring(product().wideTitle) + L" MIDI Setup").c_str());
-                return setup && IsWindowVisible(setup) && GetDlgItem(setup, 12) != nullptr;
+                return setup && IsWindowVisible(setup) && GetDlgItem(setup, standalone::resources::kOutputList) != nullptr;
             },
             idle);
+        if (!setup) std::printf("windows: %s\n", programWindows().c_str());
         return setup;
-    }
-
-    // The command id of Options / MIDI Setup, read from the main window's menu.
-    UINT kMidiSetupCommand() const {
-        HMENU bar = GetMenu(main);
-        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
-            HMENU sub = GetSubMenu(bar, i);
-            for (int j = 0; sub && j < GetMenuItemCount(sub); ++j) {
-                wchar_t text[128] = {};
-                GetMenuStringW(sub, UINT(j), text, int(std::size(text)), MF_BYPOSITION);
-                if (std::wstring(text).find(L"MIDI Setup") != std::wstring::npos)
-                    return GetMenuItemID(sub, j);
-            }
-        }
-        return 0;
     }
 
     bool waitForTexts(HWND list, const std::vector<std::string>& wanted) {
@@ -407,8 +427,8 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     start();
     HWND setup = openSetup();
     ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
-    HWND inputs = GetDlgItem(setup, 11);
-    HWND outputs = GetDlgItem(setup, 12);
+    HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
+    HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
     // RtMidi numbers the names by their place in the system's list.
     EXPECT_TRUE(waitForTexts(inputs, {synth + " 0", in + " 1"})) << textsOf(inputs);
     EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1"})) << textsOf(outputs);
@@ -422,7 +442,8 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
         << "the boxes do not show ticked";
     EXPECT_FALSE(ticked(outputs, out + " 1"));
     const std::string defaults = readSettings("defaultPorts");
-    EXPECT_EQ(defaults, R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    // Each direction's array is added when its first port is ticked: outputs came first.
+    EXPECT_EQ(defaults, R"({"outputs":[")" + synth + R"( 0"],"inputs":[")" + synth + R"( 0"]})");
     closeSetup(setup);
     stop();
     EXPECT_EQ(logCount("close", "out " + synth), 1) << logText();
@@ -434,17 +455,19 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     EXPECT_EQ(logCount("open", "out " + out), 0);
     setup = openSetup();
     ASSERT_NE(setup, nullptr);
-    inputs = GetDlgItem(setup, 11);
-    outputs = GetDlgItem(setup, 12);
+    inputs = GetDlgItem(setup, standalone::resources::kInputList);
+    outputs = GetDlgItem(setup, standalone::resources::kOutputList);
     EXPECT_TRUE(wintest::waitUntil(
         [&] { return ticked(outputs, synth + " 0") && ticked(inputs, synth + " 0"); }, idle))
         << "the reopened ports do not show ticked";
 
-    // The ports change while the dialog is open: the lists refill.
+    // The ports change while the dialog is open: the lists refill. (The program sees a change
+    // in the number of ports: an input goes, an output comes.)
     const std::string later = port("Later");
-    configure({"synth " + synth, "out " + later});
+    configure({"synth " + synth, "out " + out, "out " + later});
     EXPECT_TRUE(waitForTexts(inputs, {synth + " 0"})) << textsOf(inputs);
-    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", later + " 1"})) << textsOf(outputs);
+    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1", later + " 2"}))
+        << textsOf(outputs);
     EXPECT_TRUE(ticked(outputs, synth + " 0"));
 
     // The synthesizer goes: its ports are closed and leave the lists.
@@ -500,8 +523,8 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
     // The program answers: MIDI Setup opens and shows the port, unticked; no second box came.
     HWND setup = openSetup();
     ASSERT_NE(setup, nullptr) << "the program does not answer after the alert";
-    EXPECT_TRUE(waitForTexts(GetDlgItem(setup, 12), {held + " 0"}));
-    EXPECT_FALSE(ticked(GetDlgItem(setup, 12), held + " 0"));
+    EXPECT_TRUE(waitForTexts(GetDlgItem(setup, standalone::resources::kOutputList), {held + " 0"}));
+    EXPECT_FALSE(ticked(GetDlgItem(setup, standalone::resources::kOutputList), held + " 0"));
     EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
     closeSetup(setup);
     EXPECT_TRUE(child->running());
