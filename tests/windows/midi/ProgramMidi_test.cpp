@@ -403,11 +403,15 @@ protected:
         ASSERT_TRUE(wintest::waitUntil([&] { return !IsWindow(setup); }, idle));
     }
 
-    // The program's warning box, when one shows.
+    // The program's warning box, when one shows: the program's own port errors carry the
+    // maker's and the product's name, the plug-in object's the product's name.
     HWND alertBox() const {
-        const std::wstring caption = L"Qorvane " + std::wstring(product().wideTitle);
-        HWND box = FindWindowW(L"#32770", caption.c_str());
-        return box && IsWindowVisible(box) ? box : nullptr;
+        for (const std::wstring& caption :
+             {L"Qorvane " + std::wstring(product().wideTitle), std::wstring(product().wideTitle)}) {
+            HWND box = FindWindowW(L"#32770", caption.c_str());
+            if (box && IsWindowVisible(box)) return box;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<testsupport::IsolatedHome> home;
@@ -509,7 +513,8 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
     start();
     HWND box = nullptr;
     EXPECT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
-        << "no warning box; the double's log:\n"
+        << "no warning box; the program's windows: " << programWindows()
+        << "\nthe double's log:\n"
         << logText();
     if (box) {
         const std::wstring texts = childTexts(box);
@@ -562,7 +567,8 @@ TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     EXPECT_TRUE(waitForLog("handled", synth + " refused")) << logText();
     HWND box = nullptr;
     EXPECT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
-        << "no warning box; the double's log:\n"
+        << "no warning box; the program's windows: " << programWindows()
+        << "\nthe double's log:\n"
         << logText();
     if (box) {
         EXPECT_NE(childTexts(box).find(L"Error: hardware rejected SysEx message."),
