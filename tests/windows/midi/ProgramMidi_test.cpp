@@ -217,8 +217,14 @@ protected:
             << "the test double " << narrow(winmm) << " is missing";
         ASSERT_TRUE(CopyFileW(winmm.c_str(), (folder + L"\\winmm.dll").c_str(), FALSE));
         const std::wstring program = backslashed(build().programs) + L"\\" + product().program;
-        ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\" + product().program).c_str(), FALSE))
+        ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\" + copyName()).c_str(), FALSE))
             << "cannot copy " << narrow(program);
+        // Wine waits two seconds for a window manager (Xvfb has none) at every top-level window
+        // that closes, unless the program's windows are unmanaged; the copy's own name keeps
+        // that setting to this test.
+        const std::wstring wineKey = L"Software\\Wine\\AppDefaults\\" + copyName() + L"\\X11 Driver";
+        const wchar_t no[] = L"N";
+        RegSetKeyValueW(HKEY_CURRENT_USER, wineKey.c_str(), L"Managed", REG_SZ, no, sizeof no);
         configPath = folder + L"\\double.conf";
         logPath = folder + L"\\double.log";
         SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", configPath.c_str());
@@ -235,6 +241,8 @@ protected:
         child.reset();
         SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", nullptr);
         home.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER,
+                       (L"Software\\Wine\\AppDefaults\\" + copyName()).c_str());
         if (!folder.empty() && !HasFailure()) {
             std::error_code ignored;
             std::filesystem::remove_all(std::filesystem::path(folder), ignored);
@@ -242,6 +250,9 @@ protected:
     }
 
     std::string port(const std::string& stem) const { return stem + suffix; }
+
+    // The name of the program's copy in the test's folder.
+    std::wstring copyName() const { return L"midi-test-" + std::wstring(product().program); }
 
     // The double's configuration: the lines given, then the log.
     void configure(const std::vector<std::string>& lines) {
@@ -307,7 +318,7 @@ protected:
 
     void start() {
         child = std::make_unique<wintest::ChildProgram>();
-        ASSERT_TRUE(child->start(L"\"" + folder + L"\\" + product().program + L"\""))
+        ASSERT_TRUE(child->start(L"\"" + folder + L"\\" + copyName() + L"\""))
             << "cannot start the program";
         ASSERT_TRUE(wintest::waitUntil(
             [&] {
