@@ -736,6 +736,15 @@ public:
         return copy;
     }
     std::size_t count() { return texts().size(); }
+    // Whether every box seen so far has been destroyed (its call in the plug-in returned).
+    bool allClosed() {
+        EnterCriticalSection(&lock_);
+        const std::vector<HWND> boxes = boxes_;
+        LeaveCriticalSection(&lock_);
+        for (HWND box : boxes)
+            if (IsWindow(box)) return false;
+        return true;
+    }
 
 private:
     static DWORD WINAPI run(void* self) {
@@ -771,6 +780,7 @@ private:
         watcher->seen_.push_back(window);
         EnterCriticalSection(&watcher->lock_);
         watcher->texts_.push_back(text);
+        watcher->boxes_.push_back(window);
         LeaveCriticalSection(&watcher->lock_);
         std::printf("alert: %s\n", text.c_str());
         std::fflush(stdout);
@@ -786,6 +796,7 @@ private:
     Lock lockHolder_;
     CRITICAL_SECTION& lock_ = lockHolder_.section;
     std::vector<std::string> texts_;
+    std::vector<HWND> boxes_;  // under the lock
     std::vector<HWND> seen_;  // the watcher's thread only
     volatile bool stop_ = false;
     HANDLE thread_;
@@ -1084,8 +1095,10 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
         check(session.until([&] { return alerts.count() >= 1; }), "the rejection gives an alert");
         check(anyContains(alerts.texts(), "Error: hardware rejected SysEx message."),
               "the alert says the hardware rejected the message");
-        // The alert comes from the timer's idle; a few more passes of it show no second one.
-        const ULONGLONG settle = GetTickCount64() + 1500;
+        // The alerts come from the timer's idle, one box after the other: once the box has
+        // gone, a few more passes of it show no second one.
+        check(session.until([&] { return alerts.allClosed(); }), "the alert's box closes");
+        const ULONGLONG settle = GetTickCount64() + 500;
         session.until([&] { return GetTickCount64() >= settle; });
         check(alerts.count() == 1, "one alert for the one rejection (" +
                                        std::to_string(alerts.count()) + ")");
