@@ -45,8 +45,12 @@ namespace {
 
 int failures = 0;
 
+const ULONGLONG startTick = GetTickCount64();
+
+// Each check with the milliseconds since the start, to line up with the double's log.
 void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    std::printf("%s: %s [%llu ms]\n", ok ? "ok" : "FAILED", what.c_str(),
+                GetTickCount64() - startTick);
     std::fflush(stdout);
     if (!ok) ++failures;
 }
@@ -732,6 +736,15 @@ public:
         return copy;
     }
     std::size_t count() { return texts().size(); }
+    // Whether every box seen so far has been destroyed (its call in the plug-in returned).
+    bool allClosed() {
+        EnterCriticalSection(&lock_);
+        const std::vector<HWND> boxes = boxes_;
+        LeaveCriticalSection(&lock_);
+        for (HWND box : boxes)
+            if (IsWindow(box)) return false;
+        return true;
+    }
 
 private:
     static DWORD WINAPI run(void* self) {
@@ -767,6 +780,7 @@ private:
         watcher->seen_.push_back(window);
         EnterCriticalSection(&watcher->lock_);
         watcher->texts_.push_back(text);
+        watcher->boxes_.push_back(window);
         LeaveCriticalSection(&watcher->lock_);
         std::printf("alert: %s\n", text.c_str());
         std::fflush(stdout);
@@ -782,6 +796,7 @@ private:
     Lock lockHolder_;
     CRITICAL_SECTION& lock_ = lockHolder_.section;
     std::vector<std::string> texts_;
+    std::vector<HWND> boxes_;  // under the lock
     std::vector<HWND> seen_;  // the watcher's thread only
     volatile bool stop_ = false;
     HANDLE thread_;
@@ -1004,12 +1019,21 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
     for (wchar_t c : log.path) logUtf8 += char(c);
     const std::string synth = product + "Dev" + std::to_string(GetCurrentProcessId() % 100000);
     const std::string listed = synth + " 0";  // RtMidi numbers the names by their place
-    const std::string model = product == "Parlune" ? " 1" : " 0";
+    // The model bytes of a fresh instance: the rack's 0, the keyboard's 2 (its default model).
+    const std::string model = product == "Parlune" ? " 2" : " 0";
     const std::string globals = "{\"Sysex In\":\"" + listed + "\",\"Sysex Out\":\"" + listed +
                                 "\",\"Send Sys Params On Load\":\"On\"}";
     const auto configure = [&](const std::string& lines) {
         check(writeTextFile(config, lines + "log " + logUtf8 + "\n"),
               "the double's configuration written");
+    };
+    // The double reads a changed file at the program's next look at the port lists (the
+    // plug-in's timer looks); it logs each reading.
+    const auto configureAndWait = [&](MidiSession& session, const std::string& lines) {
+        const int readings = log.count("config", "");
+        configure(lines);
+        check(session.until([&] { return log.count("config", "") > readings; }),
+              "the double reads its new configuration");
     };
     configure("synth " + synth + model + "\n");
     SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", config.c_str());
@@ -1051,28 +1075,30 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
               "the answer is delivered into the plug-in's input buffers");
         check(log.count("lost", synth) == 0, "no byte of the answer is lost");
 
-        // A host edit goes to the device as a parameter message.
+        // A host edit goes to the device. The first parameter is a System one, which travels
+        // as a whole System dump that the device stores.
         ParameterInfo parameter{};
         session.controller->getParameterInfo(0, parameter);
-        const int parametersBefore = log.count("handled", synth + " parameter");
+        const int storedBefore = log.count("handled", synth + " stored");
         session.edit(parameter.id);
-        check(session.until([&] {
-            return log.count("handled", synth + " parameter") > parametersBefore;
-        }),
-              "a host edit of '" + narrow(parameter.title) + "' reaches the device as SysEx");
+        check(session.until([&] { return log.count("handled", synth + " stored") > storedBefore; }),
+              "a host edit of '" + narrow(parameter.title) +
+                  "' reaches the device as a System dump");
         check(alerts.count() == 0, "no alert so far");
 
         // A device that rejects: the one edit gives one alert.
-        configure("synth " + synth + model + "\nreply-mode reject\n");
-        const int rejectedBefore = log.count("handled", synth + " rejected");
+        configureAndWait(session, "synth " + synth + model + "\nreply-mode reject\n");
+        const int refusedBefore = log.count("handled", synth + " refused");
         session.edit(parameter.id);
-        check(session.until([&] { return log.count("handled", synth + " rejected") > rejectedBefore; }),
+        check(session.until([&] { return log.count("handled", synth + " refused") > refusedBefore; }),
               "the device rejects the next edit");
         check(session.until([&] { return alerts.count() >= 1; }), "the rejection gives an alert");
         check(anyContains(alerts.texts(), "Error: hardware rejected SysEx message."),
               "the alert says the hardware rejected the message");
-        // The alert comes from the timer's idle; a few more passes of it show no second one.
-        const ULONGLONG settle = GetTickCount64() + 1500;
+        // The alerts come from the timer's idle, one box after the other: once the box has
+        // gone, a few more passes of it show no second one.
+        check(session.until([&] { return alerts.allClosed(); }), "the alert's box closes");
+        const ULONGLONG settle = GetTickCount64() + 500;
         session.until([&] { return GetTickCount64() >= settle; });
         check(alerts.count() == 1, "one alert for the one rejection (" +
                                        std::to_string(alerts.count()) + ")");

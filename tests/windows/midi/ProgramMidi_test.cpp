@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/SettingsStore.h"
+#include "standalone/windows/WindowsProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/WinDisplay.h"
 
@@ -205,14 +207,24 @@ protected:
         static int serial = 0;
         folder = std::wstring(temporary) + L"qv-midi-" + std::to_wstring(GetCurrentProcessId()) +
                  L"-" + std::to_wstring(++serial);
+        // Wine numbers its processes alike from run to run: a folder of an earlier run goes
+        // first, with its log.
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(folder), ignored);
         CreateDirectoryW(folder.c_str(), nullptr);
         const std::wstring winmm = backslashed(build().winmm);
         ASSERT_NE(GetFileAttributesW(winmm.c_str()), INVALID_FILE_ATTRIBUTES)
             << "the test double " << narrow(winmm) << " is missing";
         ASSERT_TRUE(CopyFileW(winmm.c_str(), (folder + L"\\winmm.dll").c_str(), FALSE));
         const std::wstring program = backslashed(build().programs) + L"\\" + product().program;
-        ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\" + product().program).c_str(), FALSE))
+        ASSERT_TRUE(CopyFileW(program.c_str(), (folder + L"\\" + copyName()).c_str(), FALSE))
             << "cannot copy " << narrow(program);
+        // Wine waits two seconds for a window manager (Xvfb has none) at every top-level window
+        // that closes, unless the program's windows are unmanaged; the copy's own name keeps
+        // that setting to this test.
+        const std::wstring wineKey = L"Software\\Wine\\AppDefaults\\" + copyName() + L"\\X11 Driver";
+        const wchar_t no[] = L"N";
+        RegSetKeyValueW(HKEY_CURRENT_USER, wineKey.c_str(), L"Managed", REG_SZ, no, sizeof no);
         configPath = folder + L"\\double.conf";
         logPath = folder + L"\\double.log";
         SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", configPath.c_str());
@@ -229,9 +241,18 @@ protected:
         child.reset();
         SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", nullptr);
         home.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER,
+                       (L"Software\\Wine\\AppDefaults\\" + copyName()).c_str());
+        if (!folder.empty() && !HasFailure()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(folder), ignored);
+        }
     }
 
     std::string port(const std::string& stem) const { return stem + suffix; }
+
+    // The name of the program's copy in the test's folder.
+    std::wstring copyName() const { return L"midi-test-" + std::wstring(product().program); }
 
     // The double's configuration: the lines given, then the log.
     void configure(const std::vector<std::string>& lines) {
@@ -297,7 +318,7 @@ protected:
 
     void start() {
         child = std::make_unique<wintest::ChildProgram>();
-        ASSERT_TRUE(child->start(L"\"" + folder + L"\\" + product().program + L"\""))
+        ASSERT_TRUE(child->start(L"\"" + folder + L"\\" + copyName() + L"\""))
             << "cannot start the program";
         ASSERT_TRUE(wintest::waitUntil(
             [&] {
@@ -321,32 +342,42 @@ protected:
         ASSERT_TRUE(wintest::xdotool(arguments));
     }
 
-    // Opens MIDI Setup from the Options menu (the command the menu item sends) and waits for it.
+    // The titles and classes of the program's top-level windows, for messages.
+    std::string programWindows() const {
+        struct Search {
+            DWORD pid;
+            std::string all;
+        } search{0, {}};
+        GetWindowThreadProcessId(main, &search.pid);
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (pid != s->pid) return TRUE;
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                s->all += "\"" + narrow(textOf(window)) + "\" (" + narrow(name) +
+                          (IsWindowVisible(window) ? ", visible) " : ") ");
+                return TRUE;
+            },
+            LPARAM(&search));
+        return search.all;
+    }
+
+    // Opens MIDI Setup with the command of its Options menu item and waits for it. (The menu
+    // itself cannot be read from another process under Wine.)
     HWND openSetup() {
-        PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMidiSetupCommand(), 0), 0);
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(standalone::resources::kMidiSetupCommand, 0), 0);
         HWND setup = nullptr;
         wintest::waitUntil(
             [&] {
                 setup = FindWindowW(nullptr, (std::wstring(product().wideTitle) + L" MIDI Setup").c_str());
-                return setup && IsWindowVisible(setup) && GetDlgItem(setup, 12) != nullptr;
+                return setup && IsWindowVisible(setup) && GetDlgItem(setup, standalone::resources::kOutputList) != nullptr;
             },
             idle);
+        if (!setup) std::printf("windows: %s\n", programWindows().c_str());
         return setup;
-    }
-
-    // The command id of Options / MIDI Setup, read from the main window's menu.
-    UINT kMidiSetupCommand() const {
-        HMENU bar = GetMenu(main);
-        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
-            HMENU sub = GetSubMenu(bar, i);
-            for (int j = 0; sub && j < GetMenuItemCount(sub); ++j) {
-                wchar_t text[128] = {};
-                GetMenuStringW(sub, UINT(j), text, int(std::size(text)), MF_BYPOSITION);
-                if (std::wstring(text).find(L"MIDI Setup") != std::wstring::npos)
-                    return GetMenuItemID(sub, j);
-            }
-        }
-        return 0;
     }
 
     bool waitForTexts(HWND list, const std::vector<std::string>& wanted) {
@@ -383,11 +414,15 @@ protected:
         ASSERT_TRUE(wintest::waitUntil([&] { return !IsWindow(setup); }, idle));
     }
 
-    // The program's warning box, when one shows.
+    // The program's warning box, when one shows: the program's own port errors carry the
+    // maker's and the product's name, the plug-in object's the product's name.
     HWND alertBox() const {
-        const std::wstring caption = L"Qorvane " + std::wstring(product().wideTitle);
-        HWND box = FindWindowW(L"#32770", caption.c_str());
-        return box && IsWindowVisible(box) ? box : nullptr;
+        for (const std::wstring& caption :
+             {L"Qorvane " + std::wstring(product().wideTitle), std::wstring(product().wideTitle)}) {
+            HWND box = FindWindowW(L"#32770", caption.c_str());
+            if (box && IsWindowVisible(box)) return box;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<testsupport::IsolatedHome> home;
@@ -407,8 +442,8 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     start();
     HWND setup = openSetup();
     ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
-    HWND inputs = GetDlgItem(setup, 11);
-    HWND outputs = GetDlgItem(setup, 12);
+    HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
+    HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
     // RtMidi numbers the names by their place in the system's list.
     EXPECT_TRUE(waitForTexts(inputs, {synth + " 0", in + " 1"})) << textsOf(inputs);
     EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1"})) << textsOf(outputs);
@@ -422,7 +457,8 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
         << "the boxes do not show ticked";
     EXPECT_FALSE(ticked(outputs, out + " 1"));
     const std::string defaults = readSettings("defaultPorts");
-    EXPECT_EQ(defaults, R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    // Each direction's array is added when its first port is ticked: outputs came first.
+    EXPECT_EQ(defaults, R"({"outputs":[")" + synth + R"( 0"],"inputs":[")" + synth + R"( 0"]})");
     closeSetup(setup);
     stop();
     EXPECT_EQ(logCount("close", "out " + synth), 1) << logText();
@@ -434,17 +470,19 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     EXPECT_EQ(logCount("open", "out " + out), 0);
     setup = openSetup();
     ASSERT_NE(setup, nullptr);
-    inputs = GetDlgItem(setup, 11);
-    outputs = GetDlgItem(setup, 12);
+    inputs = GetDlgItem(setup, standalone::resources::kInputList);
+    outputs = GetDlgItem(setup, standalone::resources::kOutputList);
     EXPECT_TRUE(wintest::waitUntil(
         [&] { return ticked(outputs, synth + " 0") && ticked(inputs, synth + " 0"); }, idle))
         << "the reopened ports do not show ticked";
 
-    // The ports change while the dialog is open: the lists refill.
+    // The ports change while the dialog is open: the lists refill. (The program sees a change
+    // in the number of ports: an input goes, an output comes.)
     const std::string later = port("Later");
-    configure({"synth " + synth, "out " + later});
+    configure({"synth " + synth, "out " + out, "out " + later});
     EXPECT_TRUE(waitForTexts(inputs, {synth + " 0"})) << textsOf(inputs);
-    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", later + " 1"})) << textsOf(outputs);
+    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1", later + " 2"}))
+        << textsOf(outputs);
     EXPECT_TRUE(ticked(outputs, synth + " 0"));
 
     // The synthesizer goes: its ports are closed and leave the lists.
@@ -486,7 +524,8 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
     start();
     HWND box = nullptr;
     EXPECT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
-        << "no warning box; the double's log:\n"
+        << "no warning box; the program's windows: " << programWindows()
+        << "\nthe double's log:\n"
         << logText();
     if (box) {
         const std::wstring texts = childTexts(box);
@@ -500,8 +539,8 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
     // The program answers: MIDI Setup opens and shows the port, unticked; no second box came.
     HWND setup = openSetup();
     ASSERT_NE(setup, nullptr) << "the program does not answer after the alert";
-    EXPECT_TRUE(waitForTexts(GetDlgItem(setup, 12), {held + " 0"}));
-    EXPECT_FALSE(ticked(GetDlgItem(setup, 12), held + " 0"));
+    EXPECT_TRUE(waitForTexts(GetDlgItem(setup, standalone::resources::kOutputList), {held + " 0"}));
+    EXPECT_FALSE(ticked(GetDlgItem(setup, standalone::resources::kOutputList), held + " 0"));
     EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
     closeSetup(setup);
     EXPECT_TRUE(child->running());
@@ -516,7 +555,10 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
 // the answer comes in; with a device that rejects what it gets, the one request gives one alert.
 TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     const std::string synth = port("Dev");
-    configure({"synth " + synth + (product().title == std::string("Parlune") ? " 1" : " 0")});
+    // The model byte of a fresh plug-in: the rack's 0, the keyboard's 2 (its default model).
+    const std::string device =
+        "synth " + synth + (product().title == std::string("Parlune") ? " 2" : " 0");
+    configure({device});
     // A first run leaves a state file, whose load at the next start asks the device.
     start();
     stop();
@@ -531,13 +573,13 @@ TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     EXPECT_EQ(alertBox(), nullptr);
     stop();
 
-    configure({"synth " + synth + (product().title == std::string("Parlune") ? " 1" : " 0"),
-               "reply-mode reject"});
+    configure({device, "reply-mode reject"});
     start();
-    EXPECT_TRUE(waitForLog("handled", synth + " rejected")) << logText();
+    EXPECT_TRUE(waitForLog("handled", synth + " refused")) << logText();
     HWND box = nullptr;
     EXPECT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
-        << "no warning box; the double's log:\n"
+        << "no warning box; the program's windows: " << programWindows()
+        << "\nthe double's log:\n"
         << logText();
     if (box) {
         EXPECT_NE(childTexts(box).find(L"Error: hardware rejected SysEx message."),
@@ -551,7 +593,7 @@ TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     ASSERT_NE(setup, nullptr) << "the program does not answer after the alert";
     EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
     closeSetup(setup);
-    EXPECT_EQ(logCount("handled", synth + " rejected"), 1) << logText();
+    EXPECT_EQ(logCount("handled", synth + " refused"), 1) << logText();
     stop();
 }
 

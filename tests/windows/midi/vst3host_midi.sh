@@ -10,10 +10,17 @@ if [[ ! -f "$double" ]]; then
 fi
 rm -rf "$work"
 mkdir -p "$work"
-cp "$host" "$work/vst3host-win.exe"
+# The copy's own name keeps the Wine setting below to this run.
+exe=vst3host-midi-$product.exe
+cp "$host" "$work/$exe"
 cp "$double" "$work/winmm.dll"
+# Wine waits two seconds for a window manager (Xvfb has none) at every top-level window that
+# closes, the plug-in's warning boxes included, unless the program's windows are unmanaged.
+wineKey="HKCU\\Software\\Wine\\AppDefaults\\$exe"
+"$wine" reg add "$wineKey\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1 || true
 status=0
-"$wine" "$work/vst3host-win.exe" --midi "$module" "$product" "$work" || status=$?
-# The settings key of the run goes with it.
+"$wine" "$work/$exe" --midi "$module" "$product" "$work" || status=$?
+# The settings key of the run goes with it, and so does the Wine setting.
 "$wine" reg delete "HKCU\\$QORVANE_SETTINGS_KEY" /f >/dev/null 2>&1 || true
+"$wine" reg delete "$wineKey" /f >/dev/null 2>&1 || true
 exit $status
