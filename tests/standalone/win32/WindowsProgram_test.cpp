@@ -2,9 +2,9 @@
 // and driven from outside as a user would, each product's: the main window with the editor and the
 // native menu, About by the menu and by Alt+?, MIDI Setup with its two port lists (no ports under
 // Wine), File / Exit and the close button saving the state file, a changed page coming back at the
-// next start, and an alert in the system's warning box. Each test points the program's settings at
-// a registry key of its own (deleted after it) and leaves pictures of what it saw in $QV_LOG_DIR
-// (win-*.png).
+// next start (an alert's box is tested with the MIDI tests, tests/windows/midi). Each test points
+// the program's settings at a registry key of its own (deleted after it) and leaves pictures of
+// what it saw in $QV_LOG_DIR (win-*.png).
 
 #include <windows.h>
 #include <commctrl.h>
@@ -340,65 +340,6 @@ TEST_P(EachWindowsProgram, ExitAndTheCloseButtonSaveTheStateAndAChangedPageComes
     EXPECT_LT(differing, int(again.pixels.size() / 100))
         << "the restarted program does not show the page it was closed on";
     wintest::writePicture(again, picturePath("win-" + lower() + "-restored.png"));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitExited());
-    main = nullptr;
-}
-
-// An alert of the program (here the start's warning about a user data folder too long for a
-// path) shows in the system's warning box: owned by no window, in front of the main window and
-// taking the keyboard, and Return closes it with the program running on.
-TEST_P(EachWindowsProgram, AnAlertShowsInTheSystemsWarningBoxInFrontOfTheMainWindow) {
-    const Product& p = GetParam();
-    ASSERT_TRUE(platform::SettingsStore::fromEnvironment().writeString(
-        std::string("SOFTWARE\\Qorvane\\") + p.title, "Path", "C:\\" + std::string(300, 'd')));
-    start(p);
-    HWND box = nullptr;
-    ASSERT_TRUE(wintest::waitUntil(
-        [&] {
-            box = FindWindowW(L"#32770", alertCaption().c_str());
-            return box != nullptr && IsWindowVisible(box);
-        },
-        idle))
-        << "no warning box came up";
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "the box has an owner window";
-    EXPECT_TRUE(IsWindowEnabled(main)) << "the box disabled the main window as its owner";
-    EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
-        << "the box never became the active window";
-    // What the screen shows at the box's middle is the box, not the main window behind it.
-    RECT r{};
-    GetWindowRect(box, &r);
-    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    const HWND shown = WindowFromPoint(middle);
-    EXPECT_TRUE(shown == box || IsChild(box, shown)) << "the box is behind another window";
-    wintest::ScreenPicture picture;
-    int face = 0;
-    const std::uint32_t faceColour = [] {
-        const COLORREF c = GetSysColor(COLOR_BTNFACE);
-        return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-    }();
-    EXPECT_TRUE(wintest::waitUntil(
-        [&] {
-            picture = wintest::readScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            face = 0;
-            for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-                if ((picture.pixels[i] & 0xffffff) == faceColour) ++face;
-            return face > int(picture.pixels.size() / 2);
-        },
-        idle))
-        << "the screen does not show the box: " << face << " of " << picture.pixels.size()
-        << " pixels have its colour";
-    RECT around = r;
-    RECT frame{};
-    GetWindowRect(main, &frame);
-    UnionRect(&around, &around, &frame);
-    wintest::writePicture(wintest::readScreen(around.left, around.top, around.right - around.left,
-                                              around.bottom - around.top),
-                          picturePath("win-" + lower() + "-alert.png"));
-    keys({"Return"});
-    EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle))
-        << "Return did not close the box";
-    EXPECT_TRUE(child->running());
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitExited());
     main = nullptr;

@@ -532,6 +532,18 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
         EXPECT_NE(texts.find(L"Error: cannot open MIDI port as it is already in use.\n."),
                   std::wstring::npos)
             << narrow(texts);
+        // The system's warning box, owned by no window, in front of the main window and taking
+        // the keyboard.
+        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "the box has an owner window";
+        if (main) {
+            EXPECT_TRUE(IsWindowEnabled(main)) << "the box disabled the main window";
+        }
+        EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
+            << "the box never became the active window";
+        RECT r{};
+        GetWindowRect(box, &r);
+        const HWND shown = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        EXPECT_TRUE(shown == box || IsChild(box, shown)) << "the box is behind another window";
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
     }
