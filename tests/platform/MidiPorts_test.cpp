@@ -17,6 +17,7 @@
 
 #include "support/FakeMidiPorts.h"
 #include "support/JackMidiPeer.h"
+#include "support/MidiErrorLog.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -75,33 +76,7 @@ std::size_t occurrences(const std::string& text, const std::string& word) {
     return count;
 }
 
-// What an error callback was told, from whichever thread.
-class ErrorLog {
-public:
-    static void record(MidiErrorType type, const std::string& text, void* log) {
-        auto* self = static_cast<ErrorLog*>(log);
-        std::lock_guard<std::mutex> hold(self->lock_);
-        self->errors_.emplace_back(type, text);
-    }
-    std::vector<Error> take() {
-        std::lock_guard<std::mutex> hold(lock_);
-        return std::exchange(errors_, {});
-    }
-    // The errors, less RtMidi's warnings about an index that left the list between a count and a
-    // name: other tests add and remove JACK ports all the time.
-    std::vector<Error> takeAllButListWarnings() {
-        auto errors = take();
-        std::erase_if(errors, [](const Error& e) {
-            return e.first == MidiErrorType::Warning &&
-                   e.second.find("'portNumber' argument") != std::string::npos;
-        });
-        return errors;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<Error> errors_;
-};
+using ErrorLog = testsupport::MidiErrorLog;
 
 std::vector<std::string> portNames(platform::MidiPort& port) {
     std::vector<std::string> names;

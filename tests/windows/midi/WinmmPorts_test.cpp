@@ -28,6 +28,7 @@
 #include "rack/PlugTestModel.h"
 #include "rack/PlugTestSupport.h"
 #include "standalone/StandaloneMIDI.h"
+#include "support/MidiErrorLog.h"
 #include "support/MidiTestBytes.h"
 #include "support/SimPorts.h"
 #include "tools/synthsim/SynthSim.h"
@@ -49,22 +50,7 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     }
 }
 
-class ErrorLog {
-public:
-    static void record(MidiErrorType type, const std::string& text, void* log) {
-        auto* self = static_cast<ErrorLog*>(log);
-        std::lock_guard<std::mutex> hold(self->lock_);
-        self->errors_.emplace_back(type, text);
-    }
-    std::vector<Error> take() {
-        std::lock_guard<std::mutex> hold(lock_);
-        return std::exchange(errors_, {});
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<Error> errors_;
-};
+using ErrorLog = testsupport::MidiErrorLog;
 
 // An output port of the multimedia API held open by someone else than the code under test, as
 // another program would hold it.
