@@ -609,6 +609,44 @@ TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
     stop();
 }
 
+// A user's edit in the editor reaches the device as SysEx through the program's output port: a
+// vertical drag on the first row's volume cell (the rack's part mixer, the keyboard's drum kit
+// table, each product's first page, at the same place in its left column).
+TEST_P(ProgramMidi, AValueDraggedInTheEditorReachesTheDeviceAsSysEx) {
+    const std::string synth = port("Edit");
+    const bool keyboard = product().title == std::string("Parlune");
+    configure({"synth " + synth + (keyboard ? " 2" : " 0"), "byte-rate 0"});
+    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST"})");
+    writeSettings("defaultPorts",
+                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    // The editor fills the client area from its top-left corner. The volume column spans x 420
+    // to 548 of the table, which stands at x 16; the first row (24 px a row) starts 25 px under
+    // the table's top: y 72 on the rack's performance page, y 40 on the keyboard's drum kit page.
+    POINT at{16 + 484, (keyboard ? 40 : 72) + 25 + 12};
+    ASSERT_TRUE(ClientToScreen(main, &at));
+    // No parameter reached the device before the edit.
+    EXPECT_EQ(logCount("handled", synth + " parameter"), 0) << logText();
+    std::vector<std::string> drag{"mousemove", std::to_string(at.x), std::to_string(at.y),
+                                  "mousedown", "1"};
+    // Up, then further down: the value changes whatever it was (the program's saved state of an
+    // earlier run may hold it at either end).
+    for (int i = 0; i < 30; ++i)
+        drag.insert(drag.end(),
+                    {"mousemove_relative", "--", "0", i < 10 ? "-2" : "2", "sleep", "0.02"});
+    drag.insert(drag.end(), {"mouseup", "1"});
+    ASSERT_TRUE(wintest::xdotool(drag));
+    EXPECT_TRUE(
+        wintest::waitUntil([&] { return logCount("handled", synth + " parameter") > 0; }, idle))
+        << "no parameter message reached the device; the double's log:\n"
+        << logText();
+    EXPECT_EQ(logCount("handled", synth + " ignored"), 0) << logText();
+    EXPECT_EQ(logCount("lost", synth), 0) << logText();
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, ProgramMidi,
     ::testing::Combine(::testing::Values(kTobrace, kParlune), ::testing::Values(kBuild64, kBuild32)),
