@@ -37,6 +37,7 @@
 #include "kit/vst3/Gui.h"
 #include "kit/vst3/Host.h"
 #include "platform/SettingsStore.h"
+#include "tests/windows/midi/DoubleLog.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -804,37 +805,12 @@ private:
 
 struct DoubleLog {
     std::wstring path;
+    std::vector<doublelog::Line> lines() const { return doublelog::read(path); }
     // How many lines are `event` with details starting with `details`.
     int count(const std::string& event, const std::string& details) const {
-        FILE* file = _wfopen(path.c_str(), L"rb");
-        if (!file) return 0;
-        int n = 0;
-        char line[1024];
-        while (std::fgets(line, sizeof line, file)) {
-            std::string text(line);
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            // "<ms> <pid> <event> <details>"
-            const std::size_t first = text.find(' ');
-            const std::size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
-            if (second == std::string::npos) continue;
-            const std::string rest = text.substr(second + 1);
-            const std::string wanted = event + " " + details;
-            if (rest.rfind(wanted, 0) == 0) ++n;
-        }
-        std::fclose(file);
-        return n;
+        return doublelog::count(lines(), event, details);
     }
-    void print() const {
-        FILE* file = _wfopen(path.c_str(), L"rb");
-        if (!file) {
-            std::printf("(no log of the double)\n");
-            return;
-        }
-        char line[1024];
-        std::printf("the double's log:\n");
-        while (std::fgets(line, sizeof line, file)) std::printf("  %s", line);
-        std::fclose(file);
-    }
+    void print() const { std::printf("the double's log:\n%s", doublelog::text(lines()).c_str()); }
 };
 
 bool writeTextFile(const std::wstring& path, const std::string& text) {
@@ -914,6 +890,28 @@ public:
         }
     }
     bool ok() const { return component && initialized && processing && view; }
+    // The plug-in's own window inside ours.
+    HWND editorWindow() const { return window ? GetWindow(window, GW_CHILD) : nullptr; }
+
+    // A click of the left button at `at` of the editor, as the system's input (the pointer
+    // moves there, then the button goes down and up), with blocks processed between.
+    bool click(POINT at) {
+        HWND editor = editorWindow();
+        if (!editor || !ClientToScreen(editor, &at)) return false;
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = LONG(at.x * 65535 / std::max(1, width - 1));
+        input.mi.dy = LONG(at.y * 65535 / std::max(1, height - 1));
+        for (const DWORD flags : {DWORD(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE),
+                                  DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+            input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+            if (SendInput(1, &input, sizeof input) != 1) return false;
+            const ULONGLONG settle = GetTickCount64() + 60;
+            until([&] { return GetTickCount64() >= settle; });
+        }
+        return true;
+    }
 
     // One block, with the parameter change when given; then the window's messages.
     void step(ParamChanges* changes = nullptr) {
@@ -1009,6 +1007,9 @@ bool anyContains(const std::vector<std::string>& texts, const std::string& part)
 }
 
 // vst3host-win --midi <module> <product> <work folder>
+// The plug-in's device ports on the double's simulated synthesizer: the state load's request,
+// a host edit, a rejection, the editor's transfer buttons clicked (dumps and a whole bank with
+// the handshake), a vanished port and an output another program holds.
 int runMidiWalk(const std::string& path, const std::string& product, const std::string& folder) {
     const std::wstring work = windowsPath(folder);
     CreateDirectoryW(work.c_str(), nullptr);
@@ -1021,8 +1022,9 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
     const std::string listed = synth + " 0";  // RtMidi numbers the names by their place
     // The model bytes of a fresh instance: the rack's 0, the keyboard's 2 (its default model).
     const std::string model = product == "Parlune" ? " 2" : " 0";
+    // The module reads the settings once: the handshake is on for the whole walk.
     const std::string globals = "{\"Sysex In\":\"" + listed + "\",\"Sysex Out\":\"" + listed +
-                                "\",\"Send Sys Params On Load\":\"On\"}";
+                                "\",\"Send Sys Params On Load\":\"On\",\"Use Handshake\":\"On\"}";
     const auto configure = [&](const std::string& lines) {
         check(writeTextFile(config, lines + "log " + logUtf8 + "\n"),
               "the double's configuration written");
@@ -1109,6 +1111,96 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
               "the port that disappeared is reported");
         check(anyContains(alerts.texts(), "is not there any more"),
               "the alert names the missing port");
+    }
+
+    // The editor's own buttons, clicked as a user would, with the handshake on: the performance
+    // (the keyboard's drum kit) and a sound requested and sent back, then a whole bank of 128
+    // sounds requested, and sent back to the emptied device, which refuses one dump once.
+    {
+        const doublelog::EditorButtons& buttons = doublelog::editorButtons(product);
+        std::string memory = "synth " + synth + model + "\n";
+        for (const std::string& line : doublelog::deviceMemory(buttons)) memory += line + "\n";
+        configure(memory);
+        store.writeString(key, "globals", globals);
+        const std::size_t alertsBefore = alerts.count();
+        const int opened = log.count("open", "out " + synth);
+        MidiSession session(factory, info.cid);
+        check(session.ok(), "an instance with its editor open, for the editor's buttons");
+        check(session.until([&] { return log.count("open", "out " + synth) > opened; }),
+              "the plug-in opens the double's output again");
+        const auto click = [&](POINT at, const std::string& what) {
+            check(session.click(at), "a click on " + what);
+            const ULONGLONG settle = GetTickCount64() + 150;
+            session.until([&] { return GetTickCount64() >= settle; });
+        };
+        const auto dumpOf = [&](const char* outcome, const SysexAddress& address) {
+            return doublelog::dumpOf(log.lines(), synth, outcome, address);
+        };
+        const auto roundTrip = [&](POINT page, POINT request, const SysexAddress& address,
+                                   const std::string& name, bool exact) {
+            click(page, "the page of " + name);
+            click(request, "the request button of " + name);
+            std::string answered, stored;
+            check(session.until([&] { return !(answered = dumpOf("answered", address)).empty(); }),
+                  "the request button asks the device for " + name);
+            check(doublelog::nameIn(answered) == name, "the device answers with " + name);
+            check(session.until([&] { return doublelog::answerDelivered(log.lines(), synth); }),
+                  "the answer reaches the plug-in");
+            click(POINT{request.x + 20, request.y}, "the send button of " + name);
+            check(session.until([&] { return !(stored = dumpOf("stored", address)).empty(); }),
+                  "the send button sends " + name + " to the device");
+            check(exact ? stored == answered : doublelog::nameIn(stored) == name,
+                  "what went back is what came (" + answered + " / " + stored + ")");
+        };
+        roundTrip(buttons.objectPage, buttons.objectRequest, buttons.object, buttons.objectName,
+                  buttons.objectExact);
+        if (buttons.object.kind == kObjectPerformance)
+            check(log.count("sent", synth + " 1767") >= 1 &&
+                      log.count("handled", synth + " stored 1767") >= 1,
+                  "the performance dump of 1767 bytes both ways");
+        roundTrip(buttons.soundPage, buttons.soundRequest, {kObjectSound, 127, 1}, "WINE127", true);
+
+        const auto allOf = [&](const char* outcome, std::vector<std::string>& dumps) {
+            const std::vector<doublelog::Line> lines = log.lines();
+            for (int i = 0; i < 128; ++i)
+                if (dumps[std::size_t(i)].empty() &&
+                    (dumps[std::size_t(i)] = doublelog::dumpOf(lines, synth, outcome,
+                                                               doublelog::bankSlot(buttons, i)))
+                        .empty())
+                    return false;
+            return true;
+        };
+        click(buttons.bankPage, "the bank page");
+        if (buttons.bankRow.x) click(buttons.bankRow, "the first bank");
+        click(buttons.bankRequest, "the bank's request button");
+        std::vector<std::string> answered(128), stored(128);
+        check(session.until([&] { return allOf("answered", answered); }, 120000),
+              "the bank request asks for each of the 128 sounds");
+        // The transfer ends with what follows the sounds (the rack's performances): until the
+        // device has handled nothing for a while.
+        std::size_t lines = 0;
+        ULONGLONG since = GetTickCount64();
+        check(session.until(
+                  [&] {
+                      if (const std::size_t now = log.lines().size(); now != lines) {
+                          lines = now;
+                          since = GetTickCount64();
+                      }
+                      return GetTickCount64() - since >= 3000;
+                  },
+                  120000),
+              "the bank request ends");
+        configureAndWait(session, "synth " + synth + model + "\nempty " +
+                                      std::to_string(buttons.bank) + "\nnak-dumps 1\n");
+        click(POINT{buttons.bankRequest.x + buttons.bankSendOffset, buttons.bankRequest.y},
+              "the bank's send button");
+        check(session.until([&] { return allOf("stored", stored); }, 120000),
+              "the bank send stores each of the 128 sounds");
+        check(stored == answered, "the bank came back unchanged");
+        check(log.count("handled", synth + " bad checksum") == 1,
+              "the refused dump was sent again, once");
+        check(log.count("lost", synth) == 0, "no byte lost");
+        check(alerts.count() == alertsBefore, "no alert for the transfers");
     }
 
     // Another program holds the output: a new instance cannot open it and says so. (The port's

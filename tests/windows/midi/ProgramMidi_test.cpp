@@ -28,6 +28,7 @@
 #include "standalone/windows/WindowsProgram.h"
 #include "support/TestEnvironment.h"
 #include "support/WinDisplay.h"
+#include "tests/windows/midi/DoubleLog.h"
 
 namespace {
 
@@ -86,11 +87,6 @@ std::wstring childTexts(HWND parent) {
     return all;
 }
 
-// One event of the double's log: "<ms> <pid> <event> <details>".
-struct LogLine {
-    std::string event;
-    std::string details;
-};
 
 // A tree view of another process, read through memory of that process (the control's messages
 // that carry pointers take addresses of the process that owns it).
@@ -269,34 +265,25 @@ protected:
         ASSERT_TRUE(MoveFileExW(part.c_str(), configPath.c_str(), MOVEFILE_REPLACE_EXISTING));
     }
 
-    std::vector<LogLine> log() const {
-        std::vector<LogLine> out;
-        std::ifstream in(std::filesystem::path(logPath), std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::istringstream fields(line);
-            std::string ms, pid;
-            LogLine entry;
-            fields >> ms >> pid >> entry.event;
-            std::getline(fields >> std::ws, entry.details);
-            out.push_back(entry);
-        }
-        return out;
-    }
-
-    std::string logText() const {
-        std::string all;
-        for (const LogLine& l : log()) all += "  " + l.event + " " + l.details + "\n";
-        return all;
-    }
-
-    // How many log lines are `event` with details starting with `details`.
+    std::vector<doublelog::Line> log() const { return doublelog::read(logPath); }
+    std::string logText() const { return doublelog::text(log()); }
     int logCount(const std::string& event, const std::string& details) const {
-        int n = 0;
-        for (const LogLine& l : log())
-            if (l.event == event && l.details.rfind(details, 0) == 0) ++n;
-        return n;
+        return doublelog::count(log(), event, details);
+    }
+
+    // Until the log has taken no line for `quiet`.
+    bool waitForQuiet(std::chrono::milliseconds quiet) {
+        std::size_t lines = log().size();
+        ULONGLONG since = GetTickCount64();
+        return wintest::waitUntil(
+            [&] {
+                if (const std::size_t now = log().size(); now != lines) {
+                    lines = now;
+                    since = GetTickCount64();
+                }
+                return GetTickCount64() - since >= ULONGLONG(quiet.count());
+            },
+            idle, std::chrono::seconds(120));
     }
 
     bool waitForLog(const std::string& event, const std::string& details, int count = 1) {
@@ -644,6 +631,122 @@ TEST_P(ProgramMidi, AValueDraggedInTheEditorReachesTheDeviceAsSysEx) {
     EXPECT_EQ(logCount("handled", synth + " ignored"), 0) << logText();
     EXPECT_EQ(logCount("lost", synth), 0) << logText();
     EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    stop();
+}
+
+// The requests and the sends of the editors' own buttons, through the double's ports at MIDI's
+// byte rate with the handshake on: the performance (the keyboard's drum kit) and the sound the
+// device answers with come back unchanged when sent, and so does a whole bank of 128 sounds,
+// sent to the emptied device, a refused dump going out again.
+TEST_P(ProgramMidi, DumpsAndAWholeBankRequestedWithTheEditorsButtonsGoBackUnchanged) {
+    const doublelog::EditorButtons& buttons = doublelog::editorButtons(product().title);
+    const std::string synth = port("Dumps");
+    const std::string device =
+        "synth " + synth + (product().title == std::string("Parlune") ? " 2" : " 0");
+    std::vector<std::string> lines = doublelog::deviceMemory(buttons);
+    lines.insert(lines.begin(), device);
+    configure(lines);
+    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST","Use Handshake":"On"})");
+    writeSettings("defaultPorts",
+                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    ASSERT_TRUE(waitForLog("open", "in " + synth)) << logText();
+    const auto click = [&](POINT at) {
+        ASSERT_TRUE(ClientToScreen(main, &at));
+        ASSERT_TRUE(wintest::xdotool(
+            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        // The program's timers pass once before the next click.
+        const ULONGLONG until = GetTickCount64() + 150;
+        wintest::waitUntil([&] { return GetTickCount64() >= until; }, idle);
+    };
+    const auto right = [](POINT at, int by) { return POINT{at.x + by, at.y}; };
+    const auto dumpOf = [&](const char* outcome, const SysexAddress& address) {
+        return doublelog::dumpOf(log(), synth, outcome, address);
+    };
+
+    // One object asked for and sent back: the device gets the very dump it gave (or, where the
+    // program rewrites fields, one of the same name).
+    const auto roundTrip = [&](POINT page, POINT request, const SysexAddress& address,
+                               const std::string& name, bool exact) {
+        SCOPED_TRACE(name);
+        click(page);
+        click(request);
+        std::string answered;
+        ASSERT_TRUE(wintest::waitUntil(
+            [&] { return !(answered = dumpOf("answered", address)).empty(); }, idle))
+            << "the request never reached the device; the double's log:\n"
+            << logText();
+        EXPECT_EQ(doublelog::nameIn(answered), name);
+        // The answer takes its time on the cable.
+        EXPECT_TRUE(wintest::waitUntil(
+            [&] { return doublelog::answerDelivered(log(), synth); }, idle));
+        click(right(request, 20));
+        std::string stored;
+        EXPECT_TRUE(
+            wintest::waitUntil([&] { return !(stored = dumpOf("stored", address)).empty(); }, idle))
+            << "the send never reached the device; the double's log:\n"
+            << logText();
+        if (exact)
+            EXPECT_EQ(stored, answered) << "the dump sent back is not the one received";
+        else
+            EXPECT_EQ(doublelog::nameIn(stored), name) << "the dump sent back lost the name";
+    };
+    ASSERT_NO_FATAL_FAILURE(roundTrip(buttons.objectPage, buttons.objectRequest, buttons.object,
+                                      buttons.objectName, buttons.objectExact));
+    if (buttons.object.kind == kObjectPerformance) {
+        // The performance dump of 1767 bytes both ways, delivered whole.
+        EXPECT_GE(logCount("sent", synth + " 1767"), 1) << logText();
+        EXPECT_GE(logCount("handled", synth + " stored 1767"), 1) << logText();
+    }
+    ASSERT_NO_FATAL_FAILURE(
+        roundTrip(buttons.soundPage, buttons.soundRequest, {kObjectSound, 127, 1}, "WINE127", true));
+
+    // The whole bank requested: each of its 128 sounds answered, at the device's pace.
+    click(buttons.bankPage);
+    if (buttons.bankRow.x) click(buttons.bankRow);
+    click(buttons.bankRequest);
+    const auto allOf = [&](const char* outcome, std::vector<std::string>& dumps) {
+        const std::vector<doublelog::Line> now = log();
+        for (int i = 0; i < 128; ++i)
+            if (dumps[std::size_t(i)].empty() &&
+                (dumps[std::size_t(i)] =
+                     doublelog::dumpOf(now, synth, outcome, doublelog::bankSlot(buttons, i)))
+                    .empty())
+                return false;
+        return true;
+    };
+    std::vector<std::string> answered(128);
+    ASSERT_TRUE(wintest::waitUntil([&] { return allOf("answered", answered); }, idle,
+                                   std::chrono::seconds(120)))
+        << "the bank request did not ask for every sound; the double's log:\n"
+        << logText();
+    // The transfer ends with what follows the sounds (the rack's performances): until the
+    // device has handled nothing for a while.
+    EXPECT_TRUE(waitForQuiet(std::chrono::seconds(3))) << logText();
+
+    // The device forgets the bank and refuses the first dump it gets once: the bank sent back
+    // fills it again with the same dumps, the refused one sent again.
+    const int readings = logCount("config", "");
+    configure({device, "empty " + std::to_string(buttons.bank), "nak-dumps 1"});
+    ASSERT_TRUE(wintest::waitUntil([&] { return logCount("config", "") > readings; }, idle))
+        << "the double did not read its new configuration";
+    click(right(buttons.bankRequest, buttons.bankSendOffset));
+    std::vector<std::string> stored(128);
+    EXPECT_TRUE(wintest::waitUntil([&] { return allOf("stored", stored); }, idle,
+                                   std::chrono::seconds(120)))
+        << "the bank send did not store every sound; the double's log:\n"
+        << logText();
+    EXPECT_EQ(stored, answered) << "the bank came back changed";
+    EXPECT_EQ(logCount("handled", synth + " bad checksum"), 1) << logText();
+    EXPECT_EQ(logCount("lost", synth), 0) << logText();
+    EXPECT_EQ(logCount("handled", synth + " rejected"), 0) << logText();
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    // The page once the transfer is over, for a look.
+    waitForQuiet(std::chrono::seconds(2));
+    wintest::writePicture(wintest::readWindow(main),
+                          std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
+                              build().name + "-bank.png");
     stop();
 }
 

@@ -295,15 +295,23 @@ private:
         std::string name;
         std::uint8_t model = 0, deviceId = 0;
     };
+    // What the file's synthesizers are made to hold at every reading, in the file's order.
+    struct MemoryLine {
+        enum class What { Sounds, Empty, PerformanceName } what;
+        int bank = 0;
+        std::string text;
+    };
     struct Settings {
         long byteRate = 3125;
         long replyDelay = 5;
         synthsim::ReplyMode mode = synthsim::ReplyMode::Answer;
         int nakDumps = 0;
+        std::vector<MemoryLine> memory;
         std::wstring log;
     };
     void parse(const std::string& text, std::vector<Entry>& entries, Settings& settings);
     void startSynth(const std::shared_ptr<Endpoint>& endpoint);
+    static void fillMemory(synthsim::SynthDevice& device, const std::vector<MemoryLine>& lines);
     Clock::duration cableTime(std::size_t bytes) const {
         if (byteRate_ <= 0) return Clock::duration::zero();
         return std::chrono::duration_cast<Clock::duration>(
@@ -382,6 +390,16 @@ void Double::parse(const std::string& text, std::vector<Entry>& entries, Setting
                 settings.mode = synthsim::ReplyMode::Answer;
         } else if (key == "nak-dumps") {
             words >> settings.nakDumps;
+        } else if (key == "sounds" || key == "empty") {
+            MemoryLine memory{key == "sounds" ? MemoryLine::What::Sounds : MemoryLine::What::Empty, 0, {}};
+            if (!(words >> memory.bank) || memory.bank < 0 || memory.bank > 127) continue;
+            words >> memory.text;
+            settings.memory.push_back(memory);
+        } else if (key == "perf-name") {
+            MemoryLine memory{MemoryLine::What::PerformanceName, 0, {}};
+            std::getline(words >> std::ws, memory.text);
+            while (!memory.text.empty() && memory.text.back() == '\r') memory.text.pop_back();
+            settings.memory.push_back(memory);
         } else if (key == "log") {
             std::string rest;
             std::getline(words >> std::ws, rest);
@@ -445,6 +463,7 @@ void Double::refresh() {
                     endpoint->engine->setReplyDelay(std::chrono::milliseconds(settings.replyDelay));
                     endpoint->engine->device().setReplyMode(settings.mode);
                     endpoint->nakDumps.store(settings.nakDumps);
+                    fillMemory(endpoint->engine->device(), settings.memory);
                 }
                 kept.push_back(endpoint);
             }
@@ -467,15 +486,85 @@ void Double::refresh() {
     }
 }
 
+void Double::fillMemory(synthsim::SynthDevice& device, const std::vector<MemoryLine>& lines) {
+    for (const MemoryLine& line : lines) {
+        const auto bank = static_cast<std::uint8_t>(line.bank);
+        switch (line.what) {
+            case MemoryLine::What::Sounds:
+                for (int slot = 0; slot < 128; ++slot) {
+                    char number[8];
+                    std::snprintf(number, sizeof number, "%03d", slot);
+                    device.storeObject({kObjectSound, static_cast<std::uint8_t>(slot), bank},
+                                       synthsim::keyboardSoundBody(line.text + number));
+                }
+                break;
+            case MemoryLine::What::Empty:
+                for (int slot = 0; slot < 128; ++slot) {
+                    const auto program = static_cast<std::uint8_t>(slot);
+                    device.eraseObject({kObjectSound, program, bank});
+                    device.eraseObject(objectAddress(kObjectPerformance, bank, program));
+                }
+                break;
+            case MemoryLine::What::PerformanceName: {
+                SysexBytes body = synthsim::defaultPerformanceBody();
+                const std::size_t length = std::min<std::size_t>(line.text.size(), 16);
+                std::fill(body.begin() + 8, body.begin() + 24, std::uint8_t{0});
+                std::copy_n(line.text.begin(), length, body.begin() + 8);
+                device.storeObject(synthsim::kEditBufferAddress, std::move(body));
+                break;
+            }
+        }
+    }
+}
+
+// The name a sound, performance or drum kit record carries (4 bytes after the tag of its "PGP1",
+// "PRF1" or "DRM1" chunk), trimmed; empty for any other record.
+std::string recordName(const SysexBytes& body) {
+    struct Chunk {
+        const char* tag;
+        std::size_t length;
+    };
+    for (const Chunk& chunk : {Chunk{"PGP1", 16}, Chunk{"PRF1", 16}, Chunk{"DRM1", 11}}) {
+        const auto found = std::search(body.begin(), body.end(), chunk.tag, chunk.tag + 4);
+        if (found == body.end()) continue;
+        const std::size_t at = static_cast<std::size_t>(found - body.begin()) + 4;
+        if (at + chunk.length > body.size()) return {};
+        std::string name;
+        for (std::size_t i = at; i < at + chunk.length; ++i)
+            name += body[i] >= 0x20 && body[i] < 0x7F ? char(body[i]) : ' ';
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        return name;
+    }
+    return {};
+}
+
+// What a dump carried, for the log: its object, a hash of the whole message, so that a test can
+// see a dump go out and come back unchanged, and the record's name in quotes.
+std::string dumpSummary(const SysexBytes& message) {
+    DumpMessage dump;
+    if (parseDumpMessage(message.data(), message.size(), dump) != DumpMessageError::None) return {};
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint8_t byte : message) hash = (hash ^ byte) * 16777619u;
+    char text[48];
+    std::snprintf(text, sizeof text, " %d %d %d #%08x", dump.address.kind, dump.address.x,
+                  dump.address.y, static_cast<unsigned>(hash));
+    return text + (" \"" + recordName(dump.body) + "\"");
+}
+
 void Double::startSynth(const std::shared_ptr<Endpoint>& endpoint) {
     endpoint->engine = std::make_unique<synthsim::SynthEngine>(endpoint->deviceId, endpoint->model);
     synthsim::SynthEngine* engine = endpoint->engine.get();
     std::weak_ptr<Endpoint> weak = endpoint;
     const std::string name = endpoint->name;
     engine->setListener([name](const SysexBytes& message, synthsim::Outcome outcome,
-                               const std::vector<SysexBytes>&) {
+                               const std::vector<SysexBytes>& replies) {
+        std::string dump;
+        if (outcome == synthsim::Outcome::Stored)
+            dump = dumpSummary(message);
+        else if (outcome == synthsim::Outcome::Answered && !replies.empty())
+            dump = dumpSummary(replies.front());
         writeLog("handled " + name + " " + std::string(synthsim::outcomeName(outcome)) + " " +
-                 std::to_string(message.size()));
+                 std::to_string(message.size()) + dump);
     });
     // The next n dumps for this device are answered with NAK and not stored.
     auto filter = [weak](const SysexBytes& message, synthsim::Outcome& outcome,
