@@ -1176,8 +1176,12 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
         std::vector<std::string> answered(128), stored(128);
         check(session.until([&] { return allOf("answered", answered); }, 120000),
               "the bank request asks for each of the 128 sounds");
-        // The transfer ends with what follows the sounds (the rack's performances): until the
-        // device has handled nothing for a while.
+        // The rack then asks for the bank's performances, which the device does not hold; the
+        // transfer is over once the last answer has gone and the device hears nothing more.
+        check(session.until(
+                  [&] { return log.count("handled", synth + " missing") >= buttons.bankPerformances; },
+                  60000),
+              "the bank request asks for the bank's performances");
         std::size_t lines = 0;
         ULONGLONG since = GetTickCount64();
         check(session.until(
@@ -1186,7 +1190,7 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
                           lines = now;
                           since = GetTickCount64();
                       }
-                      return GetTickCount64() - since >= 3000;
+                      return GetTickCount64() - since >= 2000;
                   },
                   120000),
               "the bank request ends");

@@ -113,16 +113,17 @@ struct EditorButtons {
     POINT bankRequest;    // the whole bank's request button
     int bankSendOffset;   // from the request button to the send button
     int bank;             // the bank those buttons move: the rack's RAM001, the keyboard's RAM
+    int bankPerformances;  // the performances a bank request asks for after the sounds
 };
 
 // The simulator's fresh performance holds zeros where the rack's parts have fields with no
 // such value, which the editor sends back as the values it shows: only its name comes back.
 inline constexpr EditorButtons kRackButtons{
     {360, 16}, {176, 507}, {kObjectPerformance, 0x7F, 0x7F}, "WINE PERF", false,
-    {488, 16}, {796, 53},  {616, 16}, {152, 115}, {288, 115}, 32, 1};
+    {488, 16}, {796, 53},  {616, 16}, {152, 115}, {288, 115}, 32, 1, 32};
 inline constexpr EditorButtons kKeyboardButtons{
     {360, 16}, {360, 670}, {kObjectDrumKit, 0, 10}, "SongEditKit", true,
-    {488, 16}, {796, 53},  {616, 16}, {0, 0}, {607, 55}, 20, 2};
+    {488, 16}, {796, 53},  {616, 16}, {0, 0}, {607, 55}, 20, 2, 0};
 
 inline const EditorButtons& editorButtons(const std::string& product) {
     return product == "Parlune" ? kKeyboardButtons : kRackButtons;

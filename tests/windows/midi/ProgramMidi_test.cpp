@@ -721,9 +721,13 @@ TEST_P(ProgramMidi, DumpsAndAWholeBankRequestedWithTheEditorsButtonsGoBackUnchan
                                    std::chrono::seconds(120)))
         << "the bank request did not ask for every sound; the double's log:\n"
         << logText();
-    // The transfer ends with what follows the sounds (the rack's performances): until the
-    // device has handled nothing for a while.
-    EXPECT_TRUE(waitForQuiet(std::chrono::seconds(3))) << logText();
+    // The rack then asks for the bank's performances, which the device does not hold; the
+    // transfer is over once the last answer has gone and the device hears nothing more.
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] { return logCount("handled", synth + " missing") >= buttons.bankPerformances; }, idle,
+        std::chrono::seconds(60)))
+        << logText();
+    EXPECT_TRUE(waitForQuiet(std::chrono::seconds(2))) << logText();
 
     // The device forgets the bank and refuses the first dump it gets once: the bank sent back
     // fills it again with the same dumps, the refused one sent again.
