@@ -14,8 +14,9 @@
 void setVendorNameText(const char* vendor);
 std::string vendorNameText();
 
-// The path as the file system wants it ("\" -> "/"), or empty when it is null, empty, too
-// long (platform::kMaxPathBytes) or holds a zero byte.
+// The path as the file system wants it (separators in the system's spelling: "/" on Linux, "\"
+// on Windows), or empty when it is null, empty, too long (platform::kMaxPathBytes) or holds a
+// zero byte.
 std::string nativePath(const char* path);
 
 // fopen on the converted path; null for a null argument, a refused path, a mode longer than

@@ -1,8 +1,11 @@
-# The standalone MIDI programs on Windows: a 32-bit GUI executable per product, with its resource
+# The standalone MIDI programs on Windows: a GUI executable per product (the deliverables are the
+# 32-bit build's; the 64-bit build makes the same programs as test peers), with its resource
 # script (menu, accelerators, About and MIDI Setup dialogs, strings, icon, manifest; no version
 # resource, which only the plug-in modules carry) made from StandaloneProgram.rc.in with the
-# product's texts. The texts are the ones the product's description gives
-# (standalone/*Product.cpp); a test under Wine compares the two.
+# product's texts, the ones the product's description gives (standalone/*Product.cpp). The program
+# reads the title (103) and class (109) strings; the Wine tests of the programs find its window by
+# them and read About's and MIDI Setup's texts. String 202, the settings key, is read by no code or
+# test: the program takes its key from the description.
 set(QV_ICON_SCRIPT ${PROJECT_SOURCE_DIR}/tools/iconmake/make_icon.py)
 
 # qv_windows_program(<product> <initial> <description source> <texts...>)

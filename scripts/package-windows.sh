@@ -73,9 +73,15 @@ cp "$ROOT/resources/fonts/LICENSE_FONT" "$package/licences/Montserrat-OFL.txt"
 cp "$ROOT/resources/fonts/OpenSans-copyright.txt" "$package/licences/OpenSans.txt"
 cp "$ROOT/resources/fonts/FontAwesome-copyright.txt" "$package/licences/FontAwesome.txt"
 cp "$ROOT/products/windows-readme.txt" "$package/README.txt"
-# Windows readers want CRLF line ends in the texts.
+# Windows readers want CRLF line ends in the texts; a text whose last line has no line end gets
+# one first, so that it does not end in a bare CR.
 for text in "$package"/README.txt "$package"/licences/*.txt; do
+  sed -i -e '$a\' "$text"
   sed -i 's/\r\?$/\r/' "$text"
+  if ! tail -c 2 "$text" | cmp -s - <(printf '\r\n'); then
+    echo "package-windows: $text does not end in CRLF" >&2
+    exit 1
+  fi
 done
 
 archive=$OUT/Qorvane-Windows.zip

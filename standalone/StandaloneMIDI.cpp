@@ -611,7 +611,7 @@ const VstEvent* StandaloneMIDI::buildInputEvent(const std::vector<std::uint8_t>&
     if (!bytes.empty() && bytes.front() == 0xF0) {
         sysexRecord_ = VstMidiSysexEvent{};
         sysexRecord_.type = kVstSysExType;
-        // The record's own size (this program is 64-bit); nothing reads it.
+        // The record's own size, as this build lays it out (32 or 64-bit); nothing reads it.
         sysexRecord_.byteSize = static_cast<VstInt32>(sizeof(VstMidiSysexEvent));
         sysexRecord_.dumpBytes = static_cast<VstInt32>(bytes.size());
         sysexRecord_.resvd1 = port;

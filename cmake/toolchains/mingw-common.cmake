@@ -11,8 +11,8 @@ set(CMAKE_RC_COMPILER ${QV_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${QV_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${QV_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# The target's own headers and libraries (zlib from libz-mingw-w64-dev), then what the build
-# folder's dependency step installed (QV_WINDOWS_DEPS_PREFIX, set by the top CMakeLists).
+# The target's own headers and libraries (zlib from libz-mingw-w64-dev); the build folder's
+# dependency step (cmake/WindowsDependencies.cmake) adds the prefix it installed into.
 set(CMAKE_FIND_ROOT_PATH /usr/${QV_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -591,7 +591,8 @@ TEST_F(ParluneSynthSimTest, AWholeBankGoesBothWaysWithTheHandshakeAndARefusedDum
             << "slot " << slot;
     EXPECT_EQ(takeAlerts(), std::vector<Alert>{});
 
-    // The device forgets them all; the 10th and the 100th dump it takes are refused once each.
+    // The device forgets them all; the dump that follows the 10th it stores, and the one after the
+    // 100th, are refused once each.
     for (int slot = 0; slot < 128; ++slot) sim->device().eraseObject(address(slot));
     std::atomic<int> stored{0};
     std::atomic<int> naks{0};

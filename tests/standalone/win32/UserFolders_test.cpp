@@ -1,10 +1,11 @@
-// Both 32-bit programs with a Documents folder whose name has letters of several scripts
-// ("Документы\José 音", outside any one code page), as a user whose profile is named so has it:
-// the folders and files of the user data folder are made there and named in the settings with
-// Windows' backslashes, the state written at the end is read back at the next start (the page it
-// was left on comes back), and the default SysEx files written at the first start are read at
-// the next one. The Documents folder is the shell's user folder of the test's Wine prefix,
-// pointed at a temporary folder for the test and put back afterwards.
+// Both programs (the 32-bit deliverables, or their 64-bit builds where no 32-bit program runs)
+// with a Documents folder whose name has letters of several scripts ("Документы\José 音",
+// outside any one code page), as a user whose profile is named so has it: the folders and files
+// of the user data folder are made there and named in the settings with Windows' backslashes,
+// the state written at the end is read back at the next start (the page it was left on comes
+// back), and the default SysEx files written at the first start are read at the next one. The
+// Documents folder is the shell's user folder of the test's Wine prefix, pointed at a temporary
+// folder for the test and put back afterwards.
 
 #include <windows.h>
 #include <gtest/gtest.h>

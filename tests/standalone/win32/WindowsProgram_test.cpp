@@ -1,10 +1,12 @@
-// The 32-bit standalone programs built for Windows, started under Wine on the test run's X display
-// and driven from outside as a user would, each product's: the main window with the editor and the
-// native menu, About by the menu and by Alt+?, MIDI Setup with its two port lists (no ports under
-// Wine), File / Exit and the close button saving the state file, a changed page coming back at the
-// next start (an alert's box is tested with the MIDI tests, tests/windows/midi). Each test points
-// the program's settings at a registry key of its own (deleted after it) and leaves pictures of
-// what it saw in $QV_LOG_DIR (win-*.png).
+// The standalone programs built for Windows: the 32-bit deliverables of build/win32 and, where
+// Wine starts no 32-bit program, their 64-bit builds of the same sources (test peers, never
+// packaged). Started under Wine on the test run's X display and driven from outside as a user
+// would, each product's: the main window with the editor and the native menu, About by the menu and
+// by Alt+?, MIDI Setup with its two port lists (empty here: these tests run without the MIDI test
+// double), File / Exit and the close button saving the state file, a changed page coming back at
+// the next start (an alert's box and the ports are tested with the MIDI tests, tests/windows/midi).
+// Each test points the program's settings at a registry key of its own (deleted after it) and
+// leaves pictures of what it saw in $QV_LOG_DIR (win-*.png).
 
 #include <windows.h>
 #include <commctrl.h>

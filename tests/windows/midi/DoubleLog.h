@@ -100,7 +100,8 @@ inline std::string nameIn(const std::string& dump) {
 }
 
 // Where the editor's buttons are, in the editor's pixels: the main page buttons of the header
-// and the transfer buttons of each page (request; send 20 px to its right).
+// and the transfer buttons of each page (request; send 20 px to its right, but on the rack's
+// bank page, whose send button is 32 px to the right of its request).
 struct EditorButtons {
     POINT objectPage;     // the rack's PERFORMANCE, the keyboard's DRUM KIT
     POINT objectRequest;  // the performance's or the drum kit's request button
