@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the deliverables in release mode and starts one product's
 # standalone program: the rack editor (Tobrace, the default) or the keyboard editor (Parlune).
-#   scripts/run.sh [tobrace|parlune] [program arguments...]
-# or PRODUCT=parlune scripts/run.sh
+#   scripts/run.sh [tobrace|parlune]
+# or PRODUCT=parlune scripts/run.sh. The programs take no arguments.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -13,6 +13,10 @@ case "${1:-}" in
     shift
     ;;
 esac
+if (($# > 0)); then
+  echo "run.sh: unexpected argument \"$1\": the programs take no arguments (tobrace or parlune first)" >&2
+  exit 2
+fi
 case "$product" in
   tobrace | Tobrace) product=Tobrace ;;
   parlune | Parlune) product=Parlune ;;
@@ -31,7 +35,7 @@ cmake --build "$BUILD" -j "$JOBS"
 
 program="$BUILD/products/$product-StandaloneMIDI"
 if [[ -x "$program" ]]; then
-  exec "$program" "$@"
+  exec "$program"
 fi
 echo "Built in $BUILD (no program to start yet):"
 find "$BUILD" -maxdepth 3 -type f \( -name '*.a' -o -name '*.so' -o -perm -u+x \) \
