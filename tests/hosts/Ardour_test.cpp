@@ -659,6 +659,11 @@ constexpr int kEntryX = 332;
 constexpr int kEntryY = 214;
 constexpr int kEntryBackgroundX = 300;
 
+// The main window's page buttons "Edit" and "Mix", from its top-right corner.
+constexpr int kPageButtonsFromRight = 21;
+constexpr int kEditButtonY = 43;
+constexpr int kMixButtonY = 72;
+
 bool reddish(long pixel) {
     const long r = (pixel >> 16) & 0xFF;
     const long g = (pixel >> 8) & 0xFF;
@@ -969,8 +974,8 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
 // An alert while the plug-in's editor is open: the port layer cannot reach the JACK server it is
 // told to use (none runs under that name), so the instance asks for a warning box, which the
 // editor's first idle shows. While the box is up Ardour draws and takes input: its main window
-// turns from the mixer to the editor page at its shortcut and back. Then the box's OK closes it
-// and the editor's window closes at the window manager's request.
+// turns from the mixer to the editor page at a click on its "Edit" button and back at "Mix". Then
+// the box's OK closes it and the editor's window closes at the window manager's request.
 TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
     if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(fs::exists(kArdour)) << "Ardour 7 is not installed";
@@ -997,25 +1002,40 @@ TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
     const xtest::ScreenRect boxRect = xtest::screenRectOf(d, box);
     gui.shot("alert");
 
-    // Ardour's main window (below the editor's and the box) as the screen shows it.
-    const auto mainPicture = [&] { return xtest::screenPicture(d, gui.mainRect); };
-    const std::unique_ptr<CDIB> mixer = mainPicture();
+    // Ardour turns its main window from the mixer to the editor page and back at clicks on its
+    // "Edit" and "Mix" buttons (at the right end of its toolbar). Its mixer strips' area, left of
+    // the plug-in's window, tells the pages apart.
+    const xtest::ScreenRect strips{gui.mainRect.x, gui.mainRect.y + 100, 500, 560};
+    const auto stripsPicture = [&] { return xtest::screenPicture(d, strips); };
+    const std::unique_ptr<CDIB> mixer = stripsPicture();
     ASSERT_TRUE(mixer);
+    const auto clickPage = [&](int y) {
+        xtest::xdotool({"mousemove",
+                        std::to_string(gui.mainRect.x + gui.mainRect.width - kPageButtonsFromRight),
+                        std::to_string(gui.mainRect.y + y), "click", "1", "mousemove", "1919",
+                        "1199"});
+    };
     std::unique_ptr<CDIB> now;
-    const bool redrawn = gui.showMainPage("alt+e", [&] {
-        now = mainPicture();
-        return now && !samePicture(*now, *mixer);
-    });
+    clickPage(kEditButtonY);
+    const bool redrawn = xtest::waitUntil(
+        [&] {
+            now = stripsPicture();
+            return now && !samePicture(*now, *mixer);
+        },
+        {}, std::chrono::seconds(60));
     const fs::path editorPage = gui.shot("alert-editor-page");
     EXPECT_TRUE(redrawn) << "Ardour's window did not turn to its editor page while the box was "
                             "up; see "
                          << editorPage;
     EXPECT_TRUE(hosts::windowViewable(d, box)) << "the box went; see " << editorPage;
     if (redrawn) {
-        const bool back = gui.showMainPage("alt+m", [&] {
-            now = mainPicture();
-            return now && samePicture(*now, *mixer);
-        });
+        clickPage(kMixButtonY);
+        const bool back = xtest::waitUntil(
+            [&] {
+                now = stripsPicture();
+                return now && samePicture(*now, *mixer);
+            },
+            {}, std::chrono::seconds(60));
         EXPECT_TRUE(back) << "Ardour's mixer did not come back; see " << gui.shot("alert-mixer");
     }
 

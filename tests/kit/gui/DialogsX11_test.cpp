@@ -165,7 +165,7 @@ private:
     Callback onReadable_;
 };
 
-class DialogsX11OnHostLoop : public DialogsX11 {
+class HostLoopDialogsX11 : public DialogsX11 {
 protected:
     void SetUp() override {
         DialogsX11::SetUp();
@@ -182,7 +182,7 @@ protected:
     HostLikeLoop loop;  // outlives the frame (TearDown closes it)
 };
 
-TEST_F(DialogsX11OnHostLoop, TheWarningBoxStaysUpWhileTheThreadGoesOnAndTheNextFollowsItsAnswer) {
+TEST_F(HostLoopDialogsX11, TheWarningBoxStaysUpWhileTheThreadGoesOnAndTheNextFollowsItsAnswer) {
     ASSERT_EQ(&platform::messageBoxHost(), &KitMessageBox::instance());
     User user;
     ASSERT_TRUE(user.ok());
@@ -215,7 +215,7 @@ TEST_F(DialogsX11OnHostLoop, TheWarningBoxStaysUpWhileTheThreadGoesOnAndTheNextF
     EXPECT_FALSE(KitMessageBox::modelessBoxUp());
 }
 
-TEST_F(DialogsX11OnHostLoop, TheWarningBoxGoesWithItsFrame) {
+TEST_F(HostLoopDialogsX11, TheWarningBoxGoesWithItsFrame) {
     User user;
     ASSERT_TRUE(user.ok());
     int answered = 0;
