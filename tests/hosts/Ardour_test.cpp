@@ -1039,7 +1039,10 @@ TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
         EXPECT_TRUE(back) << "Ardour's mixer did not come back; see " << gui.shot("alert-mixer");
     }
 
-    // The box's OK closes it.
+    // The box's OK closes it. Without a window manager nothing keeps the box above Ardour's
+    // plug-in window, which Ardour may raise at the clicks in its main window: the box is raised
+    // first, as a user would bring it up from a window list.
+    xtest::xdotool({"windowraise", std::to_string(box)});
     const int okX = boxRect.x + boxRect.width / 2;
     const int okY = boxRect.y + boxRect.height - 16 - 14;
     EXPECT_TRUE(
