@@ -4,10 +4,14 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace {
 bool gAlertShowing = false;
+// Counts the queue's clearings (under the queue's lock), so a box closed after one removes
+// nothing.
+std::uint64_t gGeneration = 0;
 }
 
 bool alertShowing() { return gAlertShowing; }
@@ -31,19 +35,28 @@ void Alerts::showPending() {
     // instance (see runInstanceTimerPass).
     if (inInstanceTimerPass()) return;  // called from inside a box's own loop: leave the queue alone
     std::vector<AlertMessage> batch;
+    std::uint64_t generation = 0;
     {
         std::lock_guard guard(*this);
         batch = messages;
+        generation = gGeneration;
     }
     for (const AlertMessage& m : batch) {
         gAlertShowing = true;
-        platform::messageBoxHost().showWarning(m.caption, m.text);
-        gAlertShowing = false;
+        // A message leaves the queue when its box is closed. A box that stays up while the
+        // thread goes on (the kit's box in a host's window) is closed from the thread's event
+        // handling later; the rest of the batch then waits for the next call after that.
+        platform::messageBoxHost().showWarningThen(m.caption, m.text, [generation] {
+            gAlertShowing = false;
+            Alerts& alerts = Alerts::instance();
+            std::lock_guard guard(alerts);
+            // Not when the queue was cleared meanwhile: its front is another message then.
+            if (generation != gGeneration || alerts.messages.empty()) return;
+            alerts.messages.erase(alerts.messages.begin());
+            alerts.count_.store(alerts.messages.size());
+        });
+        if (gAlertShowing) return;
     }
-    std::lock_guard guard(*this);
-    messages.erase(messages.begin(),
-                   messages.begin() + static_cast<std::ptrdiff_t>(std::min(batch.size(), messages.size())));
-    count_.store(messages.size());
 }
 
 void Alerts::showWarningBox(const char* caption, const char* text) {
@@ -54,4 +67,5 @@ void Alerts::clear() {
     std::lock_guard guard(*this);
     messages.clear();
     count_.store(0);
+    ++gGeneration;
 }

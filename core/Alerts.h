@@ -21,7 +21,9 @@ public:
     // Queues a copy of both texts. Any thread; null texts are taken as empty.
     void add(const char* caption, const char* text);
     // GUI thread: shows every message that was queued when the call began, in arrival order, and
-    // removes them. Returns at once when a box of an earlier call is still on screen.
+    // removes each as its box is closed. Returns at once when a box of an earlier call is still
+    // on screen; a box that stays up after it was shown (see MessageBoxHost::showWarningThen)
+    // ends the call, and the messages after it wait for a call after it was closed.
     void showPending();
     // Shows one box at once.
     static void showWarningBox(const char* caption, const char* text);

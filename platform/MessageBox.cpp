@@ -18,6 +18,34 @@ void ScriptedMessageBox::showWarning(const std::string& caption, const std::stri
     if (whileShown) whileShown(box);
 }
 
+void ScriptedMessageBox::showWarningThen(const std::string& caption, const std::string& text,
+                                         std::function<void()> answered) {
+    if (!staysUp) {
+        MessageBoxHost::showWarningThen(caption, text, std::move(answered));
+        return;
+    }
+    showWarning(caption, text);
+    std::lock_guard guard(lock_);
+    up_.push_back(answered ? std::move(answered) : [] {});
+}
+
+std::size_t ScriptedMessageBox::up() const {
+    std::lock_guard guard(lock_);
+    return up_.size();
+}
+
+bool ScriptedMessageBox::answer() {
+    std::function<void()> answered;
+    {
+        std::lock_guard guard(lock_);
+        if (up_.empty()) return false;
+        answered = std::move(up_.front());
+        up_.erase(up_.begin());
+    }
+    answered();
+    return true;
+}
+
 std::vector<ScriptedMessageBox::Shown> ScriptedMessageBox::shown() const {
     std::lock_guard guard(lock_);
     return shown_;

@@ -5,10 +5,12 @@
 #include "kit/gui/KitModalWindow.h"
 #include "kit/gui/TextRenderer.h"
 #include "kit/vst2/AEffect.h"
+#include "platform/RunLoop.h"
 #include "platform/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +24,8 @@ struct OpenFrame {
 std::mutex registryLock;
 std::vector<OpenFrame> registry;  // frames with an open window, in opening order
 bool installed = false;           // the kit's box is the host because the frames put it there
+
+void closeBoxOf(CFrame* frame);
 
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -118,15 +122,20 @@ void KitMessageBox::frameOpened(CFrame* frame) {
 }
 
 void KitMessageBox::frameClosed(CFrame* frame) {
-    std::lock_guard guard(registryLock);
-    registry.erase(std::remove_if(registry.begin(), registry.end(),
-                                  [frame](const OpenFrame& f) { return f.frame == frame; }),
-                   registry.end());
-    if (registry.empty() && installed) {
-        installed = false;
-        // Only our own installation is undone; a host installed meanwhile stays.
-        if (&platform::messageBoxHost() == &instance()) platform::setMessageBoxHost(nullptr);
+    {
+        std::lock_guard guard(registryLock);
+        registry.erase(std::remove_if(registry.begin(), registry.end(),
+                                      [frame](const OpenFrame& f) { return f.frame == frame; }),
+                       registry.end());
+        if (registry.empty() && installed) {
+            installed = false;
+            // Only our own installation is undone; a host installed meanwhile stays.
+            if (&platform::messageBoxHost() == &instance()) platform::setMessageBoxHost(nullptr);
+        }
     }
+    // A box on the frame's connection goes before the connection does (the boxes after it show
+    // over another open frame of the thread, if there is one).
+    closeBoxOf(frame);
 }
 
 KitMessageBox::Layout KitMessageBox::layoutFor(const std::string& text) {
@@ -154,49 +163,55 @@ KitMessageBox::Layout KitMessageBox::layoutFor(const std::string& text) {
     return layout;
 }
 
-void KitMessageBox::showWarning(const std::string& caption, const std::string& text) {
-    CFrame* frame = nullptr;
-    {
-        std::lock_guard guard(registryLock);
-        const auto self = std::this_thread::get_id();
-        for (const OpenFrame& f : registry) {
-            if (f.thread == self) {
-                frame = f.frame;
-                break;
-            }
-        }
-    }
-    const Layout layout = layoutFor(text);
-    KitModalWindow window(frame);
-    if (!window.open(caption, layout.width, layout.height)) {
-        platform::StderrMessageBox().showWarning(caption, text);
-        return;
-    }
+namespace {
 
-    const CRect button(float((layout.width - kButtonWidth) / 2),
-                       float(layout.height - kMargin - kButtonHeight),
-                       float((layout.width + kButtonWidth) / 2), float(layout.height - kMargin));
-    bool done = false;
+// What a box shows and where its button is.
+struct BoxPicture {
+    KitMessageBox::Layout layout;
+    CRect button;
     bool pressed = false;  // the left button went down on OK and is held
-    window.draw = [&](CDrawContext& context) {
+};
+
+BoxPicture boxPicture(const std::string& text) {
+    BoxPicture box;
+    box.layout = KitMessageBox::layoutFor(text);
+    const int width = box.layout.width;
+    const int height = box.layout.height;
+    box.button = CRect(float((width - KitMessageBox::kButtonWidth) / 2),
+                       float(height - KitMessageBox::kMargin - KitMessageBox::kButtonHeight),
+                       float((width + KitMessageBox::kButtonWidth) / 2),
+                       float(height - KitMessageBox::kMargin));
+    return box;
+}
+
+// Makes the window draw the box and answer its keys and clicks: `answer` runs when the user
+// closed it, as the last thing the event handler does (it may destroy the window and the box).
+void dressBox(KitModalWindow& window, BoxPicture& box, std::function<void()> answer) {
+    window.draw = [&box](CDrawContext& context) {
+        const KitMessageBox::Layout& layout = box.layout;
+        const CRect& button = box.button;
         context.setFillColor(CColor(236, 236, 236));
         context.fillRect(CRect(0, 0, float(layout.width), float(layout.height)));
-        context.setFont(kDefaultFontName, kFontSize);
+        context.setFont(kDefaultFontName, KitMessageBox::kFontSize);
         context.setFontColor(kBlackCColor);
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             // drawString puts the text's centre half a font size above the point.
-            const float centre = float(kMargin) + float(i) * kLineHeight + kLineHeight / 2.0f;
-            context.drawString(layout.lines[i].c_str(),
-                               CPoint(float(kMargin), centre + kFontSize / 2.0f));
+            const float centre = float(KitMessageBox::kMargin) +
+                                 float(i) * KitMessageBox::kLineHeight +
+                                 KitMessageBox::kLineHeight / 2.0f;
+            context.drawString(
+                layout.lines[i].c_str(),
+                CPoint(float(KitMessageBox::kMargin), centre + KitMessageBox::kFontSize / 2.0f));
         }
-        context.setFillColor(pressed ? CColor(196, 196, 196) : CColor(252, 252, 252));
+        context.setFillColor(box.pressed ? CColor(196, 196, 196) : CColor(252, 252, 252));
         context.setFrameColor(CColor(64, 64, 64));
         context.setLineWidth(1.0f);
         context.drawRect(CRect(button.left, button.top, button.right - 1, button.bottom - 1),
                          kDrawFilledAndStroked);
         context.drawString("OK", button, kCenterText);
     };
-    window.onEvent = [&](const platform::WindowEvent& event) {
+    window.onEvent = [&window, &box,
+                      answer = std::move(answer)](const platform::WindowEvent& event) {
         using T = platform::WindowEventType;
         const CPoint where(float(event.x), float(event.y));
         switch (event.type) {
@@ -204,26 +219,171 @@ void KitMessageBox::showWarning(const std::string& caption, const std::string& t
                 if (event.virtualKey == VKEY_RETURN || event.virtualKey == VKEY_ENTER ||
                     event.virtualKey == VKEY_ESCAPE || event.virtualKey == VKEY_SPACE ||
                     event.character == ' ')
-                    done = true;
+                    answer();
                 break;
             case T::ButtonDown:
-                if ((event.buttons & kLButton) && button.pointInside(where)) {
-                    pressed = true;
+                if ((event.buttons & kLButton) && box.button.pointInside(where)) {
+                    box.pressed = true;
                     window.invalid();
                 }
                 break;
-            case T::ButtonUp:
-                if (pressed && button.pointInside(where)) done = true;
-                if (pressed) window.invalid();
-                pressed = false;
+            case T::ButtonUp: {
+                const bool wasPressed = box.pressed;
+                box.pressed = false;
+                if (wasPressed) window.invalid();
+                if (wasPressed && box.button.pointInside(where)) answer();
                 break;
+            }
             case T::Close:
-                done = true;
+                answer();
                 break;
             default:
                 break;
         }
     };
+}
+
+// The frame whose connection the calling thread's boxes use: its first open one.
+CFrame* frameOfThisThread() {
+    std::lock_guard guard(registryLock);
+    const auto self = std::this_thread::get_id();
+    for (const OpenFrame& f : registry)
+        if (f.thread == self) return f.frame;
+    return nullptr;
+}
+
+// A box that stays up while its thread goes on: in a host's window, whose loop delivers the
+// frame's events, so the host keeps drawing and taking input.
+struct ModelessBox {
+    CFrame* frame = nullptr;
+    std::string caption;
+    std::string text;
+    std::function<void()> answered;
+    BoxPicture picture;
+    std::unique_ptr<KitModalWindow> window;
+};
+
+std::mutex boxLock;
+std::unique_ptr<ModelessBox> openBox;               // the one on screen
+std::vector<std::unique_ptr<ModelessBox>> waiting;  // asked for while it was up, in order
+
+// Whether the frame's events come from a loop that is not the program's own (the host's): there
+// the box must not wait for the user on the loop's thread.
+bool onHostLoop(CFrame* frame) {
+    platform::RunLoop* loop = frame ? frame->getRunLoop() : nullptr;
+    return loop != nullptr && dynamic_cast<platform::EventLoop*>(loop) == nullptr;
+}
+
+void closeOpenBox(bool byUser);
+
+// Puts the box on screen over its frame; false when the window system refused.
+bool openModeless(ModelessBox& box) {
+    box.picture = boxPicture(box.text);
+    box.window = std::make_unique<KitModalWindow>(box.frame, KitModalWindow::Mode::Modeless);
+    if (!box.window->open(box.caption, box.picture.layout.width, box.picture.layout.height)) {
+        box.window.reset();
+        return false;
+    }
+    dressBox(*box.window, box.picture, [] { closeOpenBox(true); });
+    box.window->invalid();
+    return true;
+}
+
+// Shows the next waiting box of this thread's frame; what cannot show any more goes to standard
+// error (the text is not lost) and counts as closed.
+void showNextWaiting() {
+    while (true) {
+        std::unique_ptr<ModelessBox> next;
+        {
+            std::lock_guard guard(boxLock);
+            if (openBox || waiting.empty()) return;
+            next = std::move(waiting.front());
+            waiting.erase(waiting.begin());
+        }
+        next->frame = frameOfThisThread();
+        if (onHostLoop(next->frame) && openModeless(*next)) {
+            std::lock_guard guard(boxLock);
+            openBox = std::move(next);
+            return;
+        }
+        platform::StderrMessageBox().showWarning(next->caption, next->text);
+        if (next->answered) next->answered();
+    }
+}
+
+// Takes the open box off the screen and tells its caller. Not by the user (its frame closed):
+// the text goes to standard error as well.
+void closeOpenBox(bool byUser) {
+    std::unique_ptr<ModelessBox> box;
+    {
+        std::lock_guard guard(boxLock);
+        box = std::move(openBox);
+    }
+    if (!box) return;
+    box->window.reset();
+    if (!byUser) platform::StderrMessageBox().showWarning(box->caption, box->text);
+    std::function<void()> answered = std::move(box->answered);
+    box.reset();
+    if (answered) answered();
+    showNextWaiting();
+}
+
+void closeBoxOf(CFrame* frame) {
+    bool boxOnFrame = false;
+    {
+        std::lock_guard guard(boxLock);
+        boxOnFrame = openBox && openBox->frame == frame;
+    }
+    if (boxOnFrame) closeOpenBox(false);
+}
+
+}  // namespace
+
+void KitMessageBox::showWarningThen(const std::string& caption, const std::string& text,
+                                    std::function<void()> answered) {
+    CFrame* frame = frameOfThisThread();
+    if (!onHostLoop(frame)) {
+        // The program's own loop (or none): the box waits for the user as it always did.
+        showWarning(caption, text);
+        if (answered) answered();
+        return;
+    }
+    auto box = std::make_unique<ModelessBox>();
+    box->frame = frame;
+    box->caption = caption;
+    box->text = text;
+    box->answered = std::move(answered);
+    {
+        std::lock_guard guard(boxLock);
+        if (openBox) {
+            // One box at a time: this one follows when the open one is closed.
+            waiting.push_back(std::move(box));
+            return;
+        }
+    }
+    if (!openModeless(*box)) {
+        platform::StderrMessageBox().showWarning(caption, text);
+        if (box->answered) box->answered();
+        return;
+    }
+    std::lock_guard guard(boxLock);
+    openBox = std::move(box);
+}
+
+bool KitMessageBox::modelessBoxUp() {
+    std::lock_guard guard(boxLock);
+    return openBox != nullptr;
+}
+
+void KitMessageBox::showWarning(const std::string& caption, const std::string& text) {
+    BoxPicture box = boxPicture(text);
+    KitModalWindow window(frameOfThisThread());
+    if (!window.open(caption, box.layout.width, box.layout.height)) {
+        platform::StderrMessageBox().showWarning(caption, text);
+        return;
+    }
+    bool done = false;
+    dressBox(window, box, [&done] { done = true; });
     window.runUntil([&] { return done; });
     // Closed because the program has to end: the text is not lost.
     if (!done) platform::StderrMessageBox().showWarning(caption, text);

@@ -5,8 +5,9 @@
 // and the text then goes to standard error as well.
 //
 // Where it shows: on the connection of an open frame of the calling thread (the first one
-// opened), transient for that frame's window and under its view lock, so every frame keeps
-// repainting while the box is up. A thread without an open frame gets a connection of its own.
+// opened), transient for that frame's window. showWarning waits under the frame's view lock, so
+// every frame keeps repainting while the box is up; showWarningThen in a host's window does not
+// wait (the host's thread goes on). A thread without an open frame gets a connection of its own.
 // With no display at all the text goes to standard error as before.
 //
 // Installation: frames report their windows opening and closing. The first frame to open a
@@ -30,6 +31,16 @@ public:
     // Puts the standard-error host back if this one is still installed.
     ~KitMessageBox() override;
     void showWarning(const std::string& caption, const std::string& text) override;
+    // In a host's window (a frame of the calling thread whose events come from a loop that is
+    // not the program's own EventLoop) the box stays up and this returns at once: the frame's
+    // watch of its connection on the host's loop delivers the box's events, `answered` runs
+    // from there when the user closes it, and boxes asked for meanwhile follow one at a time.
+    // A box whose frame closes its window goes with it (its text to standard error; it counts
+    // as closed). Elsewhere it waits as showWarning does.
+    void showWarningThen(const std::string& caption, const std::string& text,
+                         std::function<void()> answered) override;
+    // Whether a box of showWarningThen is on screen.
+    static bool modelessBoxUp();
 
     // The process's one box (installed and removed by the frames).
     static KitMessageBox& instance();

@@ -7,12 +7,18 @@
 #include "platform/ModalEnd.h"
 #include "platform/Window.h"
 
-KitModalWindow::KitModalWindow(CFrame* frame) {
+KitModalWindow::KitModalWindow(CFrame* frame, Mode mode) : modeless_(mode == Mode::Modeless) {
     if (frame && frame->isOpen() && frame->getConnection()) {
         frame_ = frame;
-        frameLock_ = std::unique_lock(frame->getViewLock());
+        // The frame's loop goes on while a modeless window is up: it holds no lock across it.
+        if (!modeless_) frameLock_ = std::unique_lock(frame->getViewLock());
         connection_ = frame->getConnection();
     }
+}
+
+void KitModalWindow::invalid() {
+    invalid_ = true;
+    if (modeless_ && window_) redraw();
 }
 
 KitModalWindow::~KitModalWindow() {
@@ -110,7 +116,8 @@ void KitModalWindow::handle(const platform::WindowEvent& event) {
         }
         return;
     }
-    if (onEvent) onEvent(event);
+    // A copy: the owner may destroy this window from its handler.
+    if (const auto handler = onEvent) handler(event);
 }
 
 void KitModalWindow::runUntil(const std::function<bool()>& done) {

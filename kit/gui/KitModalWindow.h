@@ -7,9 +7,14 @@
 // the frame has no window) it opens a connection of its own and waits on that one; frames are
 // not repainted then. Either way it is used by one thread: the frame's GUI thread, or the caller.
 //
+// A modeless one (a warning box in a host's window) lives on the frame's connection too, but takes
+// no lock and has no rounds of its own: the frame's watch of its connection on the GUI thread's
+// loop delivers its events, and the thread goes on meanwhile. Close it before the frame closes
+// its window (the connection goes with the window).
+//
 // The owner draws through `draw` into the window's picture; `invalid()` asks for a redraw before
-// the next round. Exposures are repainted from the picture. The window takes the keyboard focus
-// when it is first exposed and gives it back when it goes.
+// the next round (a modeless window redraws at once). Exposures are repainted from the picture. The
+// window takes the keyboard focus when it is first exposed and gives it back when it goes.
 
 #include "kit/gui/CBitmap.h"
 
@@ -31,7 +36,8 @@ class KitModalWindow {
 public:
     // frame: whose connection and lock to use; null (or a frame without a window): a connection
     // of its own.
-    explicit KitModalWindow(CFrame* frame);
+    enum class Mode { Modal, Modeless };
+    explicit KitModalWindow(CFrame* frame, Mode mode = Mode::Modal);
     ~KitModalWindow();
     KitModalWindow(const KitModalWindow&) = delete;
     KitModalWindow& operator=(const KitModalWindow&) = delete;
@@ -46,8 +52,8 @@ public:
     // Paints the whole picture; the context's clip is the picture.
     std::function<void(CDrawContext&)> draw;
 
-    // The picture is redrawn before the next round.
-    void invalid() { invalid_ = true; }
+    // The picture is redrawn before the next round (a modeless window's at once).
+    void invalid();
     // Rounds of waiting (up to a tenth of a second each) and delivering, until done() answers
     // true or platform::modalEndRequested(); both are asked before every round.
     void runUntil(const std::function<bool()>& done);
@@ -71,4 +77,5 @@ private:
     std::unique_ptr<CBitmap> picture_;
     bool invalid_ = true;
     bool focusTaken_ = false;
+    bool modeless_ = false;
 };

@@ -67,6 +67,45 @@ TEST_F(AlertsTest, ACallWhileABoxIsUpReturnsAndLaterMessagesWaitTheirTurn) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second", "added while up"}));
 }
 
+TEST_F(AlertsTest, ABoxThatStaysUpEndsTheCallAndTheNextFollowsItsAnswer) {
+    // The kit's box in a host's window: the call returns with the box up.
+    boxes.staysUp = true;
+    Alerts::instance().add("Tobrace", "first");
+    Alerts::instance().add("Tobrace", "second");
+    Alerts::instance().showPending();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first"}));
+    EXPECT_TRUE(alertShowing());
+    EXPECT_EQ(Alerts::instance().pendingCount(), 2u);  // the one up leaves when it is answered
+    // The editor's idle goes on meanwhile and shows nothing more.
+    Alerts::instance().add("Tobrace", "third");
+    for (int i = 0; i < 3; ++i) Alerts::instance().showPending();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+
+    ASSERT_TRUE(boxes.answer());
+    EXPECT_FALSE(alertShowing());
+    EXPECT_EQ(Alerts::instance().pendingCount(), 2u);
+    Alerts::instance().showPending();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+    ASSERT_TRUE(boxes.answer());
+    Alerts::instance().showPending();
+    ASSERT_TRUE(boxes.answer());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
+
+    // A queue cleared while a box is up (shutdown) loses nothing queued after it to that box's
+    // answer.
+    Alerts::instance().add("Tobrace", "before the clear");
+    Alerts::instance().showPending();
+    Alerts::instance().clear();
+    Alerts::instance().add("Tobrace", "after the clear");
+    ASSERT_TRUE(boxes.answer());
+    EXPECT_EQ(Alerts::instance().pendingCount(), 1u);
+    Alerts::instance().showPending();
+    EXPECT_EQ(boxes.shown().back().text, "after the clear");
+    ASSERT_TRUE(boxes.answer());
+    EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
+}
+
 TEST_F(AlertsTest, ManyThreadsAddWhileTheGuiThreadShows) {
     constexpr int kThreads = 4, kEach = 100;
     std::vector<std::thread> workers;

@@ -4,7 +4,8 @@
 // again. The checks read what the tools print and the plug-in state inside both session files.
 // Last, Ardour's own window (on the test run's X server, driven with xdotool as a user would)
 // opens the plug-in's editors from its mixer: the generic one, then the plug-in's own, closed and
-// opened again, its pixels read each time.
+// opened again, its pixels read each time; and with a warning box over the plug-in's editor,
+// Ardour's window is seen to redraw and take input while the box is up.
 //
 // Ardour keeps a VST 3 plug-in's state in the session file as the base64 text of a preset
 // container (the public .vstpreset layout): "VST3", a 32-bit version, the class id as 32 hex
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -657,6 +659,11 @@ constexpr int kEntryX = 332;
 constexpr int kEntryY = 214;
 constexpr int kEntryBackgroundX = 300;
 
+// The main window's page buttons "Edit" and "Mix", from its top-right corner.
+constexpr int kPageButtonsFromRight = 21;
+constexpr int kEditButtonY = 43;
+constexpr int kMixButtonY = 72;
+
 bool reddish(long pixel) {
     const long r = (pixel >> 16) & 0xFF;
     const long g = (pixel >> 8) & 0xFF;
@@ -772,67 +779,81 @@ EditorSight lookAtEditor(_XDisplay* display, const std::string& title) {
     return sight;
 }
 
-TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
-    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_TRUE(fs::exists(kArdour)) << "Ardour 7 is not installed";
-    const hosts::HostProduct& product = GetParam();
-    const std::string test = hosts::currentTestName();
-    ASSERT_TRUE(scan().succeeded());
-    const fs::path folder = home_->root() / "gui";
-    const hosts::ChildResult made =
-        hosts::runChild(*home_,
-                        {kLuaTool.string(), "--", QV_ARDOUR_SESSION_SCRIPT, folder.string(), "gui",
-                         product.name, "VST3", "--add-only"},
-                        test + ".session");
-    ASSERT_TRUE(made.succeeded() && made.out.find("\ndone") != std::string::npos)
-        << made.describe() << "; see " << made.transcript;
-    writeArdourSettings(*home_);
+// Ardour's window on a session of the plug-in on a track, its mixer shown: what the checks of
+// Ardour's own window share. Made by start() (fatal failures on the way leave it unusable).
+class ArdourGui {
+public:
+    using Clock = std::chrono::steady_clock;
 
-    const hosts::DisplayPtr display = hosts::openDisplay();
-    ASSERT_TRUE(display) << "no display";
-    _XDisplay* d = display.get();
-    // Nothing of an earlier run may be taken for this one's windows.
-    ASSERT_EQ(hosts::findTopLevelStartingWith(d, "gui - Ardour"), 0ul);
+    ArdourGui(hosts::HostHome& home, const hosts::HostProduct& product, std::string test)
+        : home_(home), product_(product), test_(std::move(test)), title_("Plug: " + product.name) {}
 
-    ArdourWindowRun ardour(*home_, folder / "gui.ardour", test + ".ardour");
-    xtest::FailurePicture picture;
-    picture.watchArea({0, 0, 1920, 1200});
-    const auto shot = [&](const std::string& what) {
-        const fs::path path = hosts::logDir() / (test + "." + what + ".png");
+    // Makes the session, starts Ardour on it and shows its mixer with the plug-in's entry.
+    void start() {
+        const fs::path folder = home_.root() / "gui";
+        const hosts::ChildResult made =
+            hosts::runChild(home_,
+                            {kLuaTool.string(), "--", QV_ARDOUR_SESSION_SCRIPT, folder.string(),
+                             "gui", product_.name, "VST3", "--add-only"},
+                            test_ + ".session");
+        ASSERT_TRUE(made.succeeded() && made.out.find("\ndone") != std::string::npos)
+            << made.describe() << "; see " << made.transcript;
+        writeArdourSettings(home_);
+
+        display_ = hosts::openDisplay();
+        ASSERT_TRUE(display_) << "no display";
+        d = display_.get();
+        // Nothing of an earlier run may be taken for this one's windows.
+        ASSERT_EQ(hosts::findTopLevelStartingWith(d, "gui - Ardour"), 0ul);
+
+        ardour_ =
+            std::make_unique<ArdourWindowRun>(home_, folder / "gui.ardour", test_ + ".ardour");
+        picture_.watchArea({0, 0, 1920, 1200});
+        // Starting the engine and loading the plug-in take long on a busy machine.
+        ASSERT_TRUE(xtest::waitUntil(
+            [&] { return (main = hosts::findTopLevelStartingWith(d, "gui - Ardour")) != 0; }, {},
+            std::chrono::seconds(180)))
+            << "Ardour's window did not show; see " << hosts::logDir() / (test_ + ".ardour.log");
+        mainRect = xtest::screenRectOf(d, main);
+        entryX_ = mainRect.x + kEntryX;
+        entryY_ = mainRect.y + kEntryY;
+
+        // The mixer (Alt+M), with the plug-in's entry where a user would find it.
+        ASSERT_TRUE(showMainPage("alt+m",
+                                 [&] {
+                                     return reddish(hosts::screenPixel(
+                                         d, mainRect.x + kEntryBackgroundX, entryY_));
+                                 }))
+            << "no plug-in entry in the mixer; see " << shot("mixer");
+    }
+
+    // Asks Ardour's main window for a page with its keyboard shortcut (again every 5 s, as a
+    // busy machine may drop one) until `shown` holds; false when it did not within a minute.
+    bool showMainPage(const std::string& shortcut, const std::function<bool()>& shown) {
+        auto lastAsk = Clock::time_point{};
+        return xtest::waitUntil(
+            shown,
+            [&] {
+                if (Clock::now() - lastAsk > std::chrono::seconds(5)) {
+                    lastAsk = Clock::now();
+                    xtest::xdotool({"key", "--window", std::to_string(main), shortcut});
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            },
+            std::chrono::seconds(60));
+    }
+
+    // The whole screen as a PNG beside the transcripts.
+    fs::path shot(const std::string& what) {
+        const fs::path path = hosts::logDir() / (test_ + "." + what + ".png");
         xtest::writeScreenPng(d, {0, 0, 1920, 1200}, path.string());
         return path;
-    };
-    // Starting the engine and loading the plug-in take long on a busy machine.
-    unsigned long main = 0;
-    ASSERT_TRUE(xtest::waitUntil(
-        [&] { return (main = hosts::findTopLevelStartingWith(d, "gui - Ardour")) != 0; }, {},
-        std::chrono::seconds(180)))
-        << "Ardour's window did not show; see " << hosts::logDir() / (test + ".ardour.log");
-    const xtest::ScreenRect mainRect = xtest::screenRectOf(d, main);
-    const int entryX = mainRect.x + kEntryX;
-    const int entryY = mainRect.y + kEntryY;
-    const std::string click[] = {"mousemove", std::to_string(entryX), std::to_string(entryY)};
-    const std::string title = "Plug: " + product.name;
+    }
 
-    // The mixer (Alt+M), with the plug-in's entry where a user would find it.
-    auto lastAsk = std::chrono::steady_clock::time_point{};
-    ASSERT_TRUE(xtest::waitUntil(
-        [&] { return reddish(hosts::screenPixel(d, mainRect.x + kEntryBackgroundX, entryY)); },
-        [&] {
-            if (std::chrono::steady_clock::now() - lastAsk > std::chrono::seconds(5)) {
-                lastAsk = std::chrono::steady_clock::now();
-                xtest::xdotool({"key", "--window", std::to_string(main), "alt+m"});
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        },
-        std::chrono::seconds(60)))
-        << "no plug-in entry in the mixer; see " << shot("mixer");
-
-    // A double click that a busy machine delivers too slowly for one is clicked again, once no
-    // window has come of it for a while.
-    using Clock = std::chrono::steady_clock;
-    const auto doubleClick = [&](bool alt) {
-        std::vector<std::string> args = {click[0], click[1], click[2]};
+    // A double click on the plug-in's entry (with Alt: the generic editor).
+    Clock::time_point doubleClick(bool alt) {
+        std::vector<std::string> args = {"mousemove", std::to_string(entryX_),
+                                         std::to_string(entryY_)};
         if (alt) args.insert(args.end(), {"keydown", "alt"});
         args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
         if (alt) args.insert(args.end(), {"keyup", "alt"});
@@ -840,29 +861,63 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
         // The pointer leaves the editors alone (no hover marks in the pictures).
         xtest::xdotool({"mousemove", "1919", "1199"});
         return Clock::now();
-    };
-    const auto clickAgainWhileNoWindow = [&](bool alt, Clock::time_point& clicked) {
-        if (!hosts::findTopLevelStartingWith(d, title) &&
+    }
+
+    // A double click that a busy machine delivers too slowly for one is clicked again, once no
+    // window has come of it for a while.
+    void clickAgainWhileNoWindow(bool alt, Clock::time_point& clicked) {
+        if (!hosts::findTopLevelStartingWith(d, title_) &&
             Clock::now() - clicked > std::chrono::seconds(30)) {
             std::printf("no window 30 s after the double click: clicking again\n");
             clicked = doubleClick(alt);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    };
+    }
+
+    // Ends Ardour and answers what it printed.
+    const hosts::ChildResult& end() { return ardour_->end(); }
+
+    const std::string& title() const { return title_; }
+
+    _XDisplay* d = nullptr;
+    unsigned long main = 0;  // Ardour's main window
+    xtest::ScreenRect mainRect;
+
+private:
+    hosts::HostHome& home_;
+    const hosts::HostProduct& product_;
+    std::string test_;
+    std::string title_;  // of Ardour's window of the plug-in's editor
+    hosts::DisplayPtr display_;
+    std::unique_ptr<ArdourWindowRun> ardour_;
+    xtest::FailurePicture picture_;
+    int entryX_ = 0;
+    int entryY_ = 0;
+};
+
+TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(fs::exists(kArdour)) << "Ardour 7 is not installed";
+    ASSERT_TRUE(scan().succeeded());
+    ArdourGui gui(*home_, GetParam(), hosts::currentTestName());
+    ASSERT_NO_FATAL_FAILURE(gui.start());
+    _XDisplay* d = gui.d;
+    const std::string& title = gui.title();
+    using Clock = ArdourGui::Clock;
 
     // The generic editor: Alt and a double click on the entry. Ardour builds thousands of
     // controls before it draws the window.
-    Clock::time_point clicked = doubleClick(true);
+    Clock::time_point clicked = gui.doubleClick(true);
     unsigned long generic = 0;
     ASSERT_TRUE(xtest::waitUntil(
         [&] {
             generic = hosts::findTopLevelStartingWith(d, title);
             return generic && xtest::bandPainted(d, generic, 300, 30);
         },
-        [&] { clickAgainWhileNoWindow(true, clicked); }, std::chrono::seconds(240)))
-        << "the generic editor did not show; see " << shot("generic");
+        [&] { gui.clickAgainWhileNoWindow(true, clicked); }, std::chrono::seconds(240)))
+        << "the generic editor did not show; see " << gui.shot("generic");
     EXPECT_EQ(hosts::foreignChild(d, generic), 0ul) << "the generic editor holds the plug-in's";
-    shot("generic");
+    gui.shot("generic");
     ASSERT_TRUE(hosts::requestClose(d, generic));
     ASSERT_TRUE(xtest::waitUntil([&] { return !hosts::windowViewable(d, generic); }, {},
                                  std::chrono::seconds(60)))
@@ -873,7 +928,7 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
     std::unique_ptr<CDIB> first;
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE("opening " + std::to_string(round));
-        clicked = doubleClick(false);
+        clicked = gui.doubleClick(false);
         EditorSight sight;
         std::unique_ptr<CDIB> previous;
         const bool drawn = xtest::waitUntil(
@@ -898,10 +953,10 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
                 // (as a user would drag it) the editor is whole on the screen every time.
                 if (sight.window && (sight.windowRect.x != 0 || sight.windowRect.y != 0))
                     xtest::xdotool({"windowmove", std::to_string(sight.window), "0", "0"});
-                clickAgainWhileNoWindow(false, clicked);
+                gui.clickAgainWhileNoWindow(false, clicked);
             },
             std::chrono::seconds(150));
-        const fs::path path = shot("custom" + std::to_string(round));
+        const fs::path path = gui.shot("custom" + std::to_string(round));
         ASSERT_TRUE(drawn) << sight.describe() << "; see " << path;
         EXPECT_GE(sight.windowRect.height, sight.pluginRect.height) << sight.describe();
         EXPECT_EQ(sight.pluginRect.x, sight.windowRect.x) << sight.describe();
@@ -912,7 +967,97 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
             << "the editor did not close";
     }
 
-    const hosts::ChildResult& run = ardour.end();
+    const hosts::ChildResult& run = gui.end();
+    EXPECT_EQ(windowTroubleLines(run), std::vector<std::string>()) << "see " << run.transcript;
+}
+
+// An alert while the plug-in's editor is open: the port layer cannot reach the JACK server it is
+// told to use (none runs under that name), so the instance asks for a warning box, which the
+// editor's first idle shows. While the box is up Ardour draws and takes input: its main window
+// turns from the mixer to the editor page at a click on its "Edit" button and back at "Mix". Then
+// the box's OK closes it and the editor's window closes at the window manager's request.
+TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(fs::exists(kArdour)) << "Ardour 7 is not installed";
+    ASSERT_TRUE(scan().succeeded());
+    const hosts::HostProduct& product = GetParam();
+    home_->setEnv("JACK_DEFAULT_SERVER", "qv-no-server-" + std::to_string(::getpid()));
+    ArdourGui gui(*home_, product, hosts::currentTestName());
+    ASSERT_NO_FATAL_FAILURE(gui.start());
+    _XDisplay* d = gui.d;
+    using Clock = ArdourGui::Clock;
+
+    // The plug-in's editor opens, and the box with the product's name as its title over it.
+    Clock::time_point clicked = gui.doubleClick(false);
+    unsigned long box = 0;
+    ASSERT_TRUE(xtest::waitUntil(
+        [&] {
+            box = xtest::findTopLevel(d, product.name);
+            return box != 0 && xtest::bandPainted(d, box, 200, 60);
+        },
+        [&] { gui.clickAgainWhileNoWindow(false, clicked); }, std::chrono::seconds(180)))
+        << "no warning box over the editor; see " << gui.shot("alert");
+    const unsigned long editor = hosts::findTopLevelStartingWith(d, gui.title());
+    ASSERT_NE(editor, 0ul);
+    const xtest::ScreenRect boxRect = xtest::screenRectOf(d, box);
+    gui.shot("alert");
+
+    // Ardour turns its main window from the mixer to the editor page and back at clicks on its
+    // "Edit" and "Mix" buttons (at the right end of its toolbar). Its mixer strips' area, left of
+    // the plug-in's window, tells the pages apart.
+    const xtest::ScreenRect strips{gui.mainRect.x, gui.mainRect.y + 100, 500, 560};
+    const auto stripsPicture = [&] { return xtest::screenPicture(d, strips); };
+    const std::unique_ptr<CDIB> mixer = stripsPicture();
+    ASSERT_TRUE(mixer);
+    const auto clickPage = [&](int y) {
+        xtest::xdotool({"mousemove",
+                        std::to_string(gui.mainRect.x + gui.mainRect.width - kPageButtonsFromRight),
+                        std::to_string(gui.mainRect.y + y), "click", "1", "mousemove", "1919",
+                        "1199"});
+    };
+    std::unique_ptr<CDIB> now;
+    clickPage(kEditButtonY);
+    const bool redrawn = xtest::waitUntil(
+        [&] {
+            now = stripsPicture();
+            return now && !samePicture(*now, *mixer);
+        },
+        {}, std::chrono::seconds(60));
+    const fs::path editorPage = gui.shot("alert-editor-page");
+    EXPECT_TRUE(redrawn) << "Ardour's window did not turn to its editor page while the box was "
+                            "up; see "
+                         << editorPage;
+    EXPECT_TRUE(hosts::windowViewable(d, box)) << "the box went; see " << editorPage;
+    if (redrawn) {
+        clickPage(kMixButtonY);
+        const bool back = xtest::waitUntil(
+            [&] {
+                now = stripsPicture();
+                return now && samePicture(*now, *mixer);
+            },
+            {}, std::chrono::seconds(60));
+        EXPECT_TRUE(back) << "Ardour's mixer did not come back; see " << gui.shot("alert-mixer");
+    }
+
+    // The box's OK closes it. Without a window manager nothing keeps the box above Ardour's
+    // plug-in window, which Ardour may raise at the clicks in its main window: the box is raised
+    // first, as a user would bring it up from a window list.
+    xtest::xdotool({"windowraise", std::to_string(box)});
+    const int okX = boxRect.x + boxRect.width / 2;
+    const int okY = boxRect.y + boxRect.height - 16 - 14;
+    EXPECT_TRUE(
+        xtest::xdotool({"mousemove", std::to_string(okX), std::to_string(okY), "click", "1"}));
+    xtest::xdotool({"mousemove", "1919", "1199"});
+    EXPECT_TRUE(xtest::waitUntil([&] { return !hosts::windowViewable(d, box); }, {},
+                                 std::chrono::seconds(60)))
+        << "the box did not close at its OK; see " << gui.shot("answered");
+    gui.shot("answered");
+
+    ASSERT_TRUE(hosts::requestClose(d, editor));
+    EXPECT_TRUE(xtest::waitUntil([&] { return !hosts::windowViewable(d, editor); }, {},
+                                 std::chrono::seconds(60)))
+        << "the editor did not close";
+    const hosts::ChildResult& run = gui.end();
     EXPECT_EQ(windowTroubleLines(run), std::vector<std::string>()) << "see " << run.transcript;
 }
 

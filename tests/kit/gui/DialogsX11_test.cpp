@@ -9,6 +9,7 @@
 #include "kit/gui/KitMessageBox.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBox.h"
+#include "platform/RunLoop.h"
 #include "platform/Window.h"
 #include "support/TestEnvironment.h"
 #include "support/XTestSupport.h"
@@ -18,8 +19,12 @@
 // clang-format off
 #include <X11/Xlib.h>
 // clang-format on
+#include <poll.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -126,6 +131,106 @@ TEST_F(DialogsX11, TheWarningBoxAppearsAndReturnClosesIt) {
     acting.join();
     EXPECT_EQ(user.failure, "");
     EXPECT_EQ(user.find("Tobrace X box"), 0u);
+}
+
+// A host's loop as a plug-in's frame sees it (not the program's own EventLoop): the frame
+// watches its connection on it, and the test's thread runs its rounds, as a host's GUI thread
+// would between its own work.
+class HostLikeLoop final : public platform::RunLoop {
+public:
+    TimerId addTimer(std::uint32_t, Callback) override { return 0; }
+    void removeTimer(TimerId) override {}
+    bool watchFd(platform::WaitHandle fd, Callback onReadable) override {
+        fd_ = fd;
+        onReadable_ = std::move(onReadable);
+        return true;
+    }
+    void unwatchFd(platform::WaitHandle) override {
+        fd_ = -1;
+        onReadable_ = nullptr;
+    }
+    // Waits a little for the descriptor, then runs its callback (which also delivers what Xlib
+    // has read already).
+    void round() {
+        if (fd_ >= 0) {
+            pollfd p{int(fd_), POLLIN, 0};
+            ::poll(&p, 1, 20);
+        }
+        if (onReadable_) onReadable_();
+    }
+    bool watching() const { return onReadable_ != nullptr; }
+
+private:
+    platform::WaitHandle fd_ = -1;
+    Callback onReadable_;
+};
+
+class HostLoopDialogsX11 : public DialogsX11 {
+protected:
+    void SetUp() override {
+        DialogsX11::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        frame->setRunLoop(&loop);
+        ASSERT_TRUE(loop.watching());
+    }
+    // Runs the loop's rounds until `done` (a generous deadline).
+    bool runLoopUntil(const std::function<bool()>& done) {
+        return xtest::waitUntil(
+            done, [this] { loop.round(); }, std::chrono::seconds(60));
+    }
+
+    HostLikeLoop loop;  // outlives the frame (TearDown closes it)
+};
+
+TEST_F(HostLoopDialogsX11, TheWarningBoxStaysUpWhileTheThreadGoesOnAndTheNextFollowsItsAnswer) {
+    ASSERT_EQ(&platform::messageBoxHost(), &KitMessageBox::instance());
+    User user;
+    ASSERT_TRUE(user.ok());
+    std::vector<std::string> answered;
+    // Both calls return at once: the first box is up, the second waits for its answer.
+    platform::messageBoxHost().showWarningThen("Tobrace first box", "Error: the first of two.",
+                                               [&] { answered.push_back("first"); });
+    EXPECT_TRUE(KitMessageBox::modelessBoxUp());
+    platform::messageBoxHost().showWarningThen("Tobrace second box", "Error: the second of two.",
+                                               [&] { answered.push_back("second"); });
+    EXPECT_TRUE(answered.empty());
+
+    std::atomic<bool> userDone{false};
+    std::string secondTooEarly;
+    std::thread acting([&] {
+        const unsigned long first = user.waitFor("Tobrace first box");
+        if (first != 0 && user.find("Tobrace second box") != 0)
+            secondTooEarly = "the second box showed with the first";
+        user.run("Tobrace first box", {{"key", "Return"}});
+        if (user.failure.empty()) user.run("Tobrace second box", {{"key", "Return"}});
+        userDone = true;
+    });
+    // The frame's own window keeps working meanwhile: the loop's rounds deliver and draw.
+    const bool finished = runLoopUntil([&] { return userDone.load() && answered.size() == 2; });
+    acting.join();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(user.failure, "");
+    EXPECT_EQ(secondTooEarly, "");
+    EXPECT_EQ(answered, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(KitMessageBox::modelessBoxUp());
+}
+
+TEST_F(HostLoopDialogsX11, TheWarningBoxGoesWithItsFrame) {
+    User user;
+    ASSERT_TRUE(user.ok());
+    int answered = 0;
+    platform::messageBoxHost().showWarningThen("Tobrace orphan box", "Error: the editor closes.",
+                                               [&] { ++answered; });
+    platform::messageBoxHost().showWarningThen("Tobrace later box", "Error: after it.",
+                                               [&] { ++answered; });
+    ASSERT_TRUE(runLoopUntil([&] { return user.find("Tobrace orphan box") != 0; }));
+    // The editor closes with the box up: both boxes count as closed (their texts go to standard
+    // error), and the box's window goes with the frame's.
+    frame.reset();
+    EXPECT_EQ(answered, 2);
+    EXPECT_FALSE(KitMessageBox::modelessBoxUp());
+    EXPECT_EQ(user.waitFor("Tobrace orphan box", false), 1u);
+    EXPECT_EQ(user.find("Tobrace later box"), 0u);
 }
 
 TEST_F(DialogsX11, TheKitsOwnChooserTakesATypedName) {
