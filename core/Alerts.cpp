@@ -20,6 +20,11 @@ Alerts& Alerts::instance() {
 void Alerts::add(const char* caption, const char* text) {
     AlertMessage message{caption ? caption : "", text ? text : ""};
     std::lock_guard guard(*this);
+    const auto same = [&message](const AlertMessage& m) {
+        return m.caption == message.caption && m.text == message.text;
+    };
+    const auto waiting = messages.begin() + static_cast<std::ptrdiff_t>(taken_);
+    if (std::any_of(waiting, messages.end(), same)) return;
     messages.push_back(std::move(message));
     count_.store(messages.size());
 }
@@ -35,7 +40,12 @@ void Alerts::showPending() {
         std::lock_guard guard(*this);
         batch = messages;
     }
-    for (const AlertMessage& m : batch) {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const AlertMessage& m = batch[i];
+        {
+            std::lock_guard guard(*this);
+            taken_ = std::min(i + 1, messages.size());
+        }
         gAlertShowing = true;
         platform::messageBoxHost().showWarning(m.caption, m.text);
         gAlertShowing = false;
@@ -43,6 +53,7 @@ void Alerts::showPending() {
     std::lock_guard guard(*this);
     messages.erase(messages.begin(),
                    messages.begin() + static_cast<std::ptrdiff_t>(std::min(batch.size(), messages.size())));
+    taken_ = 0;
     count_.store(messages.size());
 }
 
@@ -53,5 +64,6 @@ void Alerts::showWarningBox(const char* caption, const char* text) {
 void Alerts::clear() {
     std::lock_guard guard(*this);
     messages.clear();
+    taken_ = 0;
     count_.store(0);
 }
