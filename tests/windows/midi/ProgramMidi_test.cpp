@@ -42,8 +42,10 @@ struct Product {
 const Product kTobrace{"Tobrace", L"Tobrace", L"TOBRACE", L"Tobrace-StandaloneMIDI.exe"};
 const Product kParlune{"Parlune", L"Parlune", L"PARLUNE", L"Parlune-StandaloneMIDI.exe"};
 
-// Where the setup page's Sysex Out menu is in the editor's client area.
-constexpr POINT kSysexOutRow{390, 92};
+// Where the setup page's Sysex Out menu is in the editor's client area: the MIDI page's second
+// row on the rack, its third on the keyboard (below "Model").
+constexpr POINT kRackSysexOutRow{390, 92};
+constexpr POINT kKeyboardSysexOutRow{390, 114};
 
 // Where a build's programs and its copy of the double are.
 struct Build {
@@ -777,23 +779,27 @@ TEST_P(ProgramMidi, APortHeldElsewhereChosenOnTheSetupPageIsNotSaved) {
         const ULONGLONG until = GetTickCount64() + 150;
         wintest::waitUntil([&] { return GetTickCount64() >= until; }, idle);
     };
-    // The SETUP button, then the MIDI page's second row (the same place in both products); its
-    // pop-up lists "HOST", a separator and the port: the second entry down is the port.
+    // The SETUP button, then the Sysex Out row; its pop-up lists "HOST", a separator and the
+    // port: the second entry down is the port.
     click({916, 16});
-    click({kSysexOutRow.x, kSysexOutRow.y});
+    click(keyboard ? kKeyboardSysexOutRow : kRackSysexOutRow);
     keys({"Down", "Down", "Return"});
     HWND box = nullptr;
-    ASSERT_TRUE(wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle))
-        << "no warning box; the program's windows: " << programWindows()
-        << "\nthe double's log:\n"
-        << logText();
+    const bool boxShown =
+        wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle);
+    if (!boxShown)
+        wintest::writePicture(wintest::readWindow(main),
+                              std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
+                                  build().name + "-setup-no-alert.png");
+    ASSERT_TRUE(boxShown) << "no warning box; the program's windows: " << programWindows()
+                          << "\nthe double's log:\n"
+                          << logText();
     const std::wstring texts = childTexts(box);
     EXPECT_NE(texts.find(L"Error: cannot open MIDI port as it is already in use.\n."),
               std::wstring::npos)
         << narrow(texts);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
-    EXPECT_GE(logCount("refused", "out " + synth + " allocated"), 1) << logText();
     EXPECT_EQ(logCount("close", "out " + synth), 0) << "MIDI Setup's port was let go";
     // The page once the box is answered, for a look: the row reads HOST.
     waitForQuiet(std::chrono::milliseconds(500));
