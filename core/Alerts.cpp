@@ -24,6 +24,11 @@ Alerts& Alerts::instance() {
 void Alerts::add(const char* caption, const char* text) {
     AlertMessage message{caption ? caption : "", text ? text : ""};
     std::lock_guard guard(*this);
+    const auto same = [&message](const AlertMessage& m) {
+        return m.caption == message.caption && m.text == message.text;
+    };
+    const auto waiting = messages.begin() + static_cast<std::ptrdiff_t>(taken_);
+    if (std::any_of(waiting, messages.end(), same)) return;
     messages.push_back(std::move(message));
     count_.store(messages.size());
 }
@@ -42,6 +47,13 @@ void Alerts::showPending() {
         generation = gGeneration;
     }
     for (const AlertMessage& m : batch) {
+        {
+            // The queue's first message is the one on screen from now until its box is closed:
+            // it waits no more.
+            std::lock_guard guard(*this);
+            if (generation != gGeneration || messages.empty()) return;
+            taken_ = 1;
+        }
         gAlertShowing = true;
         // A message leaves the queue when its box is closed. A box that stays up while the
         // thread goes on (the kit's box in a host's window) is closed from the thread's event
@@ -53,6 +65,7 @@ void Alerts::showPending() {
             // Not when the queue was cleared meanwhile: its front is another message then.
             if (generation != gGeneration || alerts.messages.empty()) return;
             alerts.messages.erase(alerts.messages.begin());
+            alerts.taken_ = 0;
             alerts.count_.store(alerts.messages.size());
         });
         if (gAlertShowing) return;
@@ -66,6 +79,7 @@ void Alerts::showWarningBox(const char* caption, const char* text) {
 void Alerts::clear() {
     std::lock_guard guard(*this);
     messages.clear();
+    taken_ = 0;
     count_.store(0);
     ++gGeneration;
 }

@@ -29,7 +29,15 @@ bool DeviceEditor::selectMidiPortMenu(bool input, const char* name) {
     // Entry 0 is the host, entry n port n - 1.
     openDevicePort(static_cast<std::int32_t>(entry) - 1, entry == 0 ? "" : titles[entry].c_str(),
                    input);
+    // Refused (the port layer has told the user why): the traffic goes through the host.
+    if (entry != 0 && !holdsDevicePort(input))
+        setMidiPortName(input, DeviceMidiPorts::kHostPortName);
     return true;
+}
+
+bool DeviceEditor::holdsDevicePort(bool input) const {
+    const platform::MidiPort* port = input ? static_cast<platform::MidiPort*>(midiIn_) : midiOut_;
+    return port && port->isPortOpen();
 }
 
 void DeviceEditor::setMidiPortName(bool input, const std::string& name) {

@@ -76,8 +76,9 @@ public:
     // The port of the direction by name, as its port menu would choose it: rebuilds the list
     // ("HOST", then the port object's ports), takes the entry titled name ("HOST" for null or a
     // name not listed), keeps its title as the direction's port name and opens it with
-    // openDevicePort; an editor with views shows the name in its menu at its next idle. False,
-    // doing nothing, when the editor has no menus or a menu is rebuilding its list.
+    // openDevicePort; a port that does not open leaves the name "HOST". An editor with views
+    // shows the name in its menu at its next idle. False, doing nothing, when the editor has no
+    // menus or a menu is rebuilding its list.
     bool selectMidiPortMenu(bool input, const char* name);
     // The port name kept for the direction ("HOST" at first).
     std::string midiPortName(bool input) const;
@@ -92,6 +93,9 @@ protected:
     virtual void openDevicePort(std::int32_t index, const char* name, bool input) = 0;
     // Keeps name as the direction's port name.
     void setMidiPortName(bool input, const std::string& name);
+    // Whether the direction's port object holds a port (an opening that was refused, or a
+    // fall-back to the host, leaves it closed).
+    bool holdsDevicePort(bool input) const;
     platform::MidiIn* deviceMidiIn() const { return midiIn_; }
     platform::MidiOut* deviceMidiOut() const { return midiOut_; }
 

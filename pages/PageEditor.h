@@ -167,6 +167,10 @@ public:
     // Set while applyUiPreferences falls a port menu back to "HOST": the port opens, the
     // saved setting stays.
     bool keepPortSetting = false;
+    // By direction ([0] input): the saved port whose opening applyUiPreferences met refused (the
+    // user was told); later readings of the settings leave this instance on "HOST" rather than
+    // try and warn again. Empty when none; a choice on the page that holds its port clears it.
+    std::string refusedPortSetting[2];
 
 protected:
     void openDevicePort(std::int32_t index, const char* name, bool input) override;
@@ -341,9 +345,14 @@ protected:
                                   COptionMenu* const* remembered, std::size_t count);
     // Makes the missing port menus (the framework's preference listener, the settings' tags).
     void makePortMenus();
-    // The menu's current entry becomes the direction's port name (nobody is told).
-    void showPortInMenu(MidiPortSelectMenu* menu, bool input);
-    // A port menu's change: the port opens under its new name, the setting keeps it.
+    // The menu lists the ports as they are and chooses the direction's port name (nobody is
+    // told).
+    void showPortInMenu(MidiPortSelectMenu* menu);
+    // Idle: a menu whose chosen entry is not the ticked direction's port name (the port went,
+    // the watch fell back to "HOST", or a choice was made since the last listing) lists again.
+    void followPortNames();
+    // A port menu's change: the port opens under its new name, the setting keeps it. A port
+    // that does not open leaves the direction on "HOST" and the setting as it was.
     void portSettingChanged(CControl* control, std::int32_t n, bool input);
     // Lets go of the editor's reference to the port menus when the editor goes.
     struct PortMenuRelease {

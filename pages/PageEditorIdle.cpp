@@ -176,6 +176,7 @@ void PageEditor::doIdleStuff() {
     }
     if (frame && linkDisplayChanged.testAndClear()) serveLinkDisplayChanged();
     if (learnDisplayChanged.testAndClear()) refreshLearnMarks();
+    followPortNames();
 }
 
 void PageEditor::rebuildFocusColumn(nTable& table, std::int32_t containerTag, std::int32_t position,

@@ -307,17 +307,19 @@ PageEditor::PortMenuRelease::~PortMenuRelease() {
     }
 }
 
-void PageEditor::showPortInMenu(MidiPortSelectMenu* menu, bool input) {
-    if (!menu || !menu->rebuildPortList()) return;
-    const std::string name = midiPortName(input);
-    std::int32_t index = 0;
-    for (std::int32_t i = 2; i < menu->getNbEntries(); ++i) {
-        if (menu->getEntry(i)->getTitle() == name) {
-            index = i;
-            break;
-        }
+void PageEditor::showPortInMenu(MidiPortSelectMenu* menu) {
+    // The rebuild chooses the entry of the port in use, the direction's port name.
+    if (menu) menu->rebuildPortList();
+}
+
+void PageEditor::followPortNames() {
+    for (const bool input : {true, false}) {
+        MidiPortSelectMenu* menu = input ? sysexInMenu : sysexOutMenu;
+        if (!menu) continue;
+        const CMenuItem* current = menu->getCurrent();
+        if (current && current->isChecked() && current->getTitle() == midiPortName(input)) continue;
+        showPortInMenu(menu);
     }
-    menu->setValue(static_cast<float>(index));
 }
 
 void PageEditor::applyUiPreferences() {
@@ -338,11 +340,14 @@ void PageEditor::applyUiPreferences() {
         }
         const std::string wanted = found ? *saved : DeviceMidiPorts::kHostPortName;
         if (wanted == midiPortName(input)) continue;
+        std::string& refused = refusedPortSetting[input ? 0 : 1];
+        if (found && refused == *saved) continue;  // refused before: the user was told once
         // A saved port that is not here now: the host's MIDI is used, the setting stays for the
         // day the port is back.
         keepPortSetting = !found;
         if (MidiPortSelectMenu* menu = input ? sysexInMenu : sysexOutMenu) menu->selectPort(wanted);
         keepPortSetting = false;
+        if (found && midiPortName(input) != wanted) refused = *saved;
     }
 
     autoSelectFocusParam = settingIsOn("Auto Select Focus Param", true);
@@ -361,7 +366,7 @@ CView* PageEditor::buildSetupPage(std::int32_t n, const CRect& rowRect, CControl
         auto* row =
             new MidiPortSelectControl(rowRect, nullptr, tag, container, this,
                                       getTrueTypeFont(kFontName), name, valueWidth, nullptr);
-        showPortInMenu(menu, input);
+        showPortInMenu(menu);
         row->setMenu(menu);
         return row;
     }
@@ -446,13 +451,22 @@ void PageEditor::portSettingChanged(CControl* control, std::int32_t n, bool inpu
     const std::string before = midiPortName(input);
     setMidiPortName(input, chosen);
     const float value = control->getValue();
-    if (chosen != before) {
-        // Entries 0 and 1 are the host and the separator; entry k is port k - 2.
-        const auto index = static_cast<std::int32_t>(value) - 2;
+    // Entries 0 and 1 are the host and the separator; entry k is port k - 2.
+    const auto index = static_cast<std::int32_t>(value) - 2;
+    if (chosen != before || (index >= 0 && !holdsDevicePort(input)))
         openDevicePort(index < 0 ? -1 : index, index < 0 ? "" : chosen.c_str(), input);
+    if (index >= 0 && !holdsDevicePort(input)) {
+        // Refused (the port layer has told the user why): the page shows what this instance
+        // holds, and the setting keeps what worked before.
+        setMidiPortName(input, DeviceMidiPorts::kHostPortName);
+        showPortInMenu(menu);
+        setPreferenceValue(n, menu->getValue());
+        return;
     }
+    if (index >= 0) refusedPortSetting[input ? 0 : 1].clear();
     if (!keepPortSetting)
         if (GlobalPreferences* prefs = preferences())
             prefs->setString(prefs->getSettingName(n), chosen.c_str());
-    setPreferenceValue(n, value);
+    showPortInMenu(menu);  // the tick follows the choice
+    setPreferenceValue(n, menu->getValue());
 }

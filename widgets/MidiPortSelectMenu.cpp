@@ -18,8 +18,7 @@ MidiPortSelectMenu::MidiPortSelectMenu(const CRect& size, CControlListener* list
       portSource(ports),
       currentPort(std::move(currentPort)),
       guiThread(std::this_thread::get_id()) {
-    rebuildPortList();
-    setValue(0.0f);  // also raises the refresh request and updates the shown text
+    rebuildPortList();  // chooses the port in use, raising the refresh request
 }
 
 MidiPortSelectMenu::~MidiPortSelectMenu() {
@@ -38,6 +37,7 @@ bool MidiPortSelectMenu::rebuildPortList() {
     const std::string inUse = currentPort ? currentPort() : std::string();
     addEntry(new CMenuItem(firstEntryTitle));
     bool ticked = false;
+    std::int32_t inUseEntry = 0;
     if (inUse == firstEntryTitle) {
         checkEntry(0, true);
         ticked = true;
@@ -56,9 +56,13 @@ bool MidiPortSelectMenu::rebuildPortList() {
             if (!ticked && name == inUse) {
                 item->setChecked(true);
                 ticked = true;
+                inUseEntry = getNbEntries() - 1;
             }
         }
     }
+    // The chosen entry is the port in use (the first entry when it is not listed): the pop-up
+    // ticks the chosen entry as well, and the row shows its title.
+    setValue(float(inUseEntry));
     rebuilding.store(0);
     return true;
 }
@@ -83,6 +87,13 @@ void MidiPortSelectMenu::takeFocus() {
     // Asked from inside a rebuild the list is half made: no pop-up over it.
     if (!rebuildPortList()) return;
     nOptionMenu::takeFocus();
+}
+
+CMouseEventResult MidiPortSelectMenu::onMouseDown(CPoint& where, const std::int32_t& buttons) {
+    assertGuiThread();
+    const bool opensPopup = !disabled && (buttons & (kLButton | kRButton | kApple)) != 0;
+    if (opensPopup && !rebuildPortList()) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    return nOptionMenu::onMouseDown(where, buttons);
 }
 
 void MidiPortSelectMenu::setValue(float v) {

@@ -1,7 +1,8 @@
 #pragma once
 // The option menu that chooses a MIDI port for the SysEx traffic: a fixed first entry (the
 // host's own MIDI, "HOST" for the rack), a separator and the ports of one port object; the port
-// in use carries the tick, and the chosen title is shown upper-cased, shortened to fit.
+// in use carries the tick and is the chosen entry, whose title is shown upper-cased, shortened to
+// fit.
 //
 // The menu, its entries and its pop-up belong to the GUI thread (asserted in debug builds); the
 // text it shows reaches the drawing side (possibly the OpenGL render thread) through an atomic
@@ -41,11 +42,14 @@ public:
     void draw(CDrawContext* context) override;
     // Lists the ports as they are now, then opens the pop-up (none when asked during a rebuild).
     void takeFocus() override;
+    // A click that opens the pop-up lists the ports first, as takeFocus.
+    CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;
     // The kit's, then the shown text follows the chosen entry.
     void setValue(float value) override;
 
     // Lists the first entry, a separator and the ports (no separator without ports), ticking the
-    // port in use. False, with nothing changed, when called during a rebuild.
+    // port in use, and chooses its entry (the first entry when it is not listed). False, with
+    // nothing changed, when called during a rebuild.
     bool rebuildPortList();
     // The chosen title upper-cased and shortened to the width, handed to the next draw.
     void updateDisplayText();

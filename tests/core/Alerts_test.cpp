@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,12 +107,44 @@ TEST_F(AlertsTest, ABoxThatStaysUpEndsTheCallAndTheNextFollowsItsAnswer) {
     EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
 }
 
+// Identical messages that wait at the same time are shown once; one added while its twin is on
+// screen, or after it was shown, is shown again; the caption counts as much as the text.
+TEST_F(AlertsTest, IdenticalMessagesWaitingTogetherAreShownOnce) {
+    boxes.whileShown = [&](const platform::ScriptedMessageBox::Shown& box) {
+        if (box.text == "in use") Alerts::instance().add("Tobrace", "in use");  // while it is up
+        if (box.text == "other") Alerts::instance().add("Tobrace", "later");    // twin waits
+    };
+    for (int instance = 0; instance < 7; ++instance) Alerts::instance().add("Tobrace", "in use");
+    Alerts::instance().add("Parlune", "in use");
+    Alerts::instance().add("Tobrace", "other");
+    Alerts::instance().add("Tobrace", "later");
+    Alerts::instance().add("Tobrace", "later");
+    EXPECT_EQ(Alerts::instance().pendingCount(), 4u);
+    Alerts::instance().showPending();
+    std::vector<std::string> shown;
+    for (const auto& b : boxes.shown()) shown.push_back(b.caption + ": " + b.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Tobrace: in use", "Parlune: in use",
+                                               "Tobrace: other", "Tobrace: later"}));
+    // Added while its twin was on screen: it waits for the next pass.
+    EXPECT_EQ(Alerts::instance().pendingCount(), 1u);
+    boxes.whileShown = nullptr;
+    Alerts::instance().showPending();
+    EXPECT_EQ(texts().back(), "in use");
+    EXPECT_EQ(Alerts::instance().pendingCount(), 0u);
+    // Shown already: the same message later is shown again.
+    Alerts::instance().add("Tobrace", "other");
+    Alerts::instance().showPending();
+    EXPECT_EQ(boxes.shown().size(), 6u);
+    EXPECT_EQ(texts().back(), "other");
+}
+
 TEST_F(AlertsTest, ManyThreadsAddWhileTheGuiThreadShows) {
     constexpr int kThreads = 4, kEach = 100;
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
-        workers.emplace_back([] {
-            for (int i = 0; i < kEach; ++i) Alerts::instance().add("T", "m");
+        workers.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                Alerts::instance().add("T", ("m" + std::to_string(t) + "." + std::to_string(i)).c_str());
         });
     for (int i = 0; i < 50; ++i) Alerts::instance().showPending();
     for (auto& w : workers) w.join();

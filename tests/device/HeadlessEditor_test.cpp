@@ -30,9 +30,16 @@ protected:
     std::unique_ptr<platform::MidiIn> in = midi.createIn();
     std::unique_ptr<platform::MidiOut> out = midi.createOut();
     std::vector<Opened> opened;
+    // The model's part: the port object of the direction opens the port (or closes for -1).
     HeadlessEditor editor{nullptr, in.get(), out.get(),
                           [this](std::int32_t index, const char* name, bool input) {
                               opened.push_back({index, name, input});
+                              platform::MidiPort& port =
+                                  input ? static_cast<platform::MidiPort&>(*in) : *out;
+                              if (index < 0)
+                                  port.closePort();
+                              else
+                                  port.openPort(static_cast<unsigned>(index), name, name);
                           }};
 };
 
@@ -49,6 +56,19 @@ TEST_F(HeadlessEditorTest, ANameSelectsItsEntryAndAnythingElseTheHost) {
         opened,
         (std::vector<Opened>{
             {1, "Synth In", false}, {0, "Synth Out", true}, {-1, "", false}, {-1, "", true}}));
+}
+
+// A port that does not open (the output is held elsewhere) leaves the name on the host: the
+// editor names what the model holds.
+TEST_F(HeadlessEditorTest, APortThatDoesNotOpenLeavesTheNameOnTheHost) {
+    EXPECT_TRUE(editor.selectMidiPortMenu(false, "Synth In"));
+    ASSERT_TRUE(out->isPortOpen());
+    midi.holdDestination("Other");
+    EXPECT_TRUE(editor.selectMidiPortMenu(false, "Other"));
+    EXPECT_EQ(opened.back(), (Opened{0, "Other", false}));
+    EXPECT_FALSE(out->isPortOpen());
+    EXPECT_EQ(editor.midiPortName(false), "HOST");
+    EXPECT_EQ(midi.openCount("Synth In"), 0) << "the port it held was let go for the new one";
 }
 
 TEST_F(HeadlessEditorTest, AMenuThatIsMissingOrRebuildingRefusesAndOpensNothing) {

@@ -52,19 +52,26 @@ struct PortMenuFixture : ::testing::Test {
 };
 
 TEST_F(PortMenuFixture, ListsTheFirstEntryASeparatorAndThePortsTickingThePortInUse) {
+    // The ticked entry is the chosen one (the first entry when the port in use is not listed).
     struct Case {
         std::vector<std::string> ports;
         std::string inUse;
         std::vector<std::string> expected;
+        float chosen;
+        std::string shown;
     };
     const Case cases[] = {
-        {{"synth:out", "Desk", "other"}, "Desk", {"HOST", "-", "synth:out", "Desk*", "other"}},
-        {{"synth:out", "Desk"}, "HOST", {"HOST*", "-", "synth:out", "Desk"}},
-        {{"synth:out", "Desk"}, "gone", {"HOST", "-", "synth:out", "Desk"}},
-        {{"A", "A"}, "A", {"HOST", "-", "A*", "A"}},           // one tick only
-        {{"HOST", "B"}, "HOST", {"HOST*", "-", "HOST", "B"}},  // the first entry keeps it
-        {{"-", "B"}, "B", {"HOST", "-", "-", "B*"}},           // a port named "-" is a port
-        {{}, "HOST", {"HOST*"}},                               // no ports: no separator
+        {{"synth:out", "Desk", "other"},
+         "Desk",
+         {"HOST", "-", "synth:out", "Desk*", "other"},
+         3,
+         "DESK"},
+        {{"synth:out", "Desk"}, "HOST", {"HOST*", "-", "synth:out", "Desk"}, 0, "HOST"},
+        {{"synth:out", "Desk"}, "gone", {"HOST", "-", "synth:out", "Desk"}, 0, "HOST"},
+        {{"A", "A"}, "A", {"HOST", "-", "A*", "A"}, 2, "A"},  // one tick only
+        {{"HOST", "B"}, "HOST", {"HOST*", "-", "HOST", "B"}, 0, "HOST"},  // the first entry keeps it
+        {{"-", "B"}, "B", {"HOST", "-", "-", "B*"}, 3, "B"},  // a port named "-" is a port
+        {{}, "HOST", {"HOST*"}, 0, "HOST"},                   // no ports: no separator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inUse);
@@ -75,8 +82,8 @@ TEST_F(PortMenuFixture, ListsTheFirstEntryASeparatorAndThePortsTickingThePortInU
         if (c.ports.size() > 1 && c.ports[0] == "-") {
             EXPECT_FALSE(menu->getEntry(2)->isSeparator());
         }
-        EXPECT_EQ(menu->getValue(), 0.0f);
-        EXPECT_EQ(menu->getPendingText(), "HOST");
+        EXPECT_EQ(menu->getValue(), c.chosen);
+        EXPECT_EQ(menu->getPendingText(), c.shown);
     }
     auto none = make(nullptr);
     EXPECT_EQ(listing(*none), std::vector<std::string>{"HOST*"});
@@ -247,6 +254,47 @@ TEST_F(PortMenuFixture, OpeningThePopupListsThePortsAsTheyAreNow) {
     EXPECT_EQ(menu->getPendingText(), "LATE");
     ASSERT_FALSE(listener.changes.empty());
     EXPECT_EQ(listener.changes.back().value, 2.0f);
+    setPopupMenuHost(nullptr);
+}
+
+// The port in use went back to the first entry and the list changed since the last rebuild (the
+// port was unplugged): a click lists the ports as they are before the pop-up opens, and the
+// pop-up ticks the port in use only, as the chosen entry is it too; so does a rebuild.
+TEST_F(PortMenuFixture, AClickListsThePortsAsTheyAreNowAndTicksThePortInUseOnly) {
+    ScriptedPopupMenu popups;
+    setPopupMenuHost(&popups);
+    system.setSources({"Desk"});
+    CFrame frame(CRect(0, 0, 400, 100), nullptr, nullptr);
+    MidiPortSelectMenu* menu = make(in.get()).release();
+    frame.addView(menu);
+    inUse = "Desk";
+    ASSERT_TRUE(menu->selectPort("Desk"));
+    ASSERT_EQ(menu->getValue(), 2.0f);
+
+    inUse = "HOST";
+    system.setSources({"Late"});
+    popups.cancelNext();
+    CPoint where(5, 5);
+    menu->onMouseDown(where, kLButton);
+    ASSERT_EQ(popups.shown().size(), 1u);
+    std::vector<std::string> shown;
+    for (const PopupEntry& entry : popups.shown()[0].entries)
+        shown.push_back(entry.title + (entry.checked ? "*" : ""));
+    EXPECT_EQ(shown, (std::vector<std::string>{"HOST*", "-", "Late"}));
+    EXPECT_EQ(menu->getValue(), 0.0f);
+    EXPECT_EQ(menu->getPendingText(), "HOST");
+
+    inUse = "Late";
+    ASSERT_TRUE(menu->rebuildPortList());
+    EXPECT_EQ(menu->getValue(), 2.0f);
+    EXPECT_EQ(listing(*menu), (std::vector<std::string>{"HOST", "-", "Late*"}));
+    EXPECT_EQ(menu->getPendingText(), "LATE");
+    // A click the menu does not take (a disabled menu's) lists nothing and opens nothing.
+    menu->setDisabled(true);
+    system.setSources({});
+    menu->onMouseDown(where, kLButton);
+    EXPECT_EQ(popups.shown().size(), 1u);
+    EXPECT_EQ(listing(*menu), (std::vector<std::string>{"HOST", "-", "Late*"}));
     setPopupMenuHost(nullptr);
 }
 

@@ -42,6 +42,11 @@ struct Product {
 const Product kTobrace{"Tobrace", L"Tobrace", L"TOBRACE", L"Tobrace-StandaloneMIDI.exe"};
 const Product kParlune{"Parlune", L"Parlune", L"PARLUNE", L"Parlune-StandaloneMIDI.exe"};
 
+// Where the setup page's Sysex Out menu is in the editor's client area: the MIDI page's second
+// row on the rack, its third on the keyboard (below "Model").
+constexpr POINT kRackSysexOutRow{390, 92};
+constexpr POINT kKeyboardSysexOutRow{390, 114};
+
 // Where a build's programs and its copy of the double are.
 struct Build {
     const char* name;
@@ -752,6 +757,61 @@ TEST_P(ProgramMidi, DumpsAndAWholeBankRequestedWithTheEditorsButtonsGoBackUnchan
                           std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
                               build().name + "-bank.png");
     stop();
+}
+
+// A port the program holds already (ticked in MIDI Setup) chosen under SETUP -> Sysex Out: the
+// plug-in object cannot open it and says so in one alert; the page shows "HOST" again (the
+// picture) and the setting keeps "HOST", so the next start neither warns again nor takes the
+// port from MIDI Setup.
+TEST_P(ProgramMidi, APortHeldElsewhereChosenOnTheSetupPageIsNotSaved) {
+    const std::string synth = port("Taken");
+    const bool keyboard = product().title == std::string("Parlune");
+    configure({"synth " + synth + (keyboard ? " 2" : " 0")});
+    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST"})");
+    writeSettings("defaultPorts", R"({"inputs":[],"outputs":[")" + synth + R"( 0"]})");
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    const auto click = [&](POINT at) {
+        ASSERT_TRUE(ClientToScreen(main, &at));
+        ASSERT_TRUE(wintest::xdotool(
+            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        // The program's timers pass once before the next step.
+        const ULONGLONG until = GetTickCount64() + 150;
+        wintest::waitUntil([&] { return GetTickCount64() >= until; }, idle);
+    };
+    // The SETUP button, then the Sysex Out row; its pop-up lists "HOST", a separator and the
+    // port: the second entry down is the port.
+    click({916, 16});
+    click(keyboard ? kKeyboardSysexOutRow : kRackSysexOutRow);
+    keys({"Down", "Down", "Return"});
+    HWND box = nullptr;
+    const bool boxShown =
+        wintest::waitUntil([&] { return (box = alertBox()) != nullptr; }, idle);
+    if (!boxShown)
+        wintest::writePicture(wintest::readWindow(main),
+                              std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
+                                  build().name + "-setup-no-alert.png");
+    ASSERT_TRUE(boxShown) << "no warning box; the program's windows: " << programWindows()
+                          << "\nthe double's log:\n"
+                          << logText();
+    const std::wstring texts = childTexts(box);
+    EXPECT_NE(texts.find(L"Error: cannot open MIDI port as it is already in use.\n."),
+              std::wstring::npos)
+        << narrow(texts);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
+    EXPECT_EQ(logCount("close", "out " + synth), 0) << "MIDI Setup's port was let go";
+    // The page once the box is answered, for a look: the row reads HOST.
+    waitForQuiet(std::chrono::milliseconds(500));
+    wintest::writePicture(wintest::readWindow(main),
+                          std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
+                              build().name + "-setup-refused.png");
+    EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
+    stop();
+    const std::string globals = readSettings("globals");
+    EXPECT_NE(globals.find("Sysex Out"), std::string::npos) << globals;
+    EXPECT_EQ(globals.find(synth), std::string::npos) << "the refused port was saved: " << globals;
+    EXPECT_NE(readSettings("defaultPorts").find(synth), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

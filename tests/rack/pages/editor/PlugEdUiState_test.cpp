@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/JsonText.h"
 #include "framework/QorPreferences.h"
 #include "kit/gui/CFrame.h"
+#include "platform/MidiPorts.h"
 #include "rack/RackParamIds.h"
 #include "widgets/CJSONMenu.h"
 #include "widgets/CStaticTextLabel.h"
@@ -329,6 +331,131 @@ TEST_F(RackUiState, AChoiceInAPortMenuOpensThePortAndStoresItsName) {
     EXPECT_EQ(midi.openCount("Synth Out"), 0);
     EXPECT_EQ(preferences().getString("Sysex Out"), "HOST");
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
+}
+
+// A port menu's entries: "-" for the separator, "*" after the ticked entry and ">" before the
+// chosen one (the pop-up ticks that one as well).
+std::vector<std::string> portEntries(const MidiPortSelectMenu& menu) {
+    std::vector<std::string> out;
+    for (std::int32_t i = 0; i < menu.getNbEntries(); ++i) {
+        const CMenuItem* item = menu.getEntry(i);
+        if (item->isSeparator()) {
+            out.push_back("-");
+            continue;
+        }
+        out.push_back((i == menu.getCurrentIndex() ? ">" : "") + item->getTitle() +
+                      (item->isChecked() ? "*" : ""));
+    }
+    return out;
+}
+
+// The text a port row shows (or will at its next draw).
+std::string rowText(const MidiPortSelectMenu& menu) {
+    const std::string pending = menu.getPendingText();
+    return pending.empty() ? menu.getShownText() : pending;
+}
+
+const plugtest::Alert kInUse{"Tobrace", platform::kMidiPortInUseText};
+
+// A choice the port layer refuses (the output is held elsewhere, as by the program's MIDI Setup)
+// is not saved over the setting that works: the page shows "HOST", what the instance holds, with
+// one tick. The next reading of the settings opens the working port again; the refused port,
+// once free, is chosen and saved as any other.
+TEST_F(RackUiState, ARefusedChoiceShowsTheHostAndLeavesTheWorkingSetting) {
+    midi.setDestinations({"A", "Synth Out"});
+    ASSERT_TRUE(open());
+    editor->setParameter(kGUISetup, 1.0f);
+    idleCycle();
+    MidiPortSelectMenu* out = Access::sysexOutMenu(*editor);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->selectPort("A"));
+    ASSERT_EQ(preferences().getString("Sysex Out"), "A");
+
+    midi.holdDestination("Synth Out");
+    ASSERT_TRUE(out->selectPort("Synth Out"));
+    EXPECT_EQ(plugtest::takeAlerts(), std::vector<plugtest::Alert>{kInUse});
+    EXPECT_EQ(plug->getMidiPortIndex(false), -1);
+    EXPECT_EQ(editor->getSysexOutPortName(), "HOST");
+    EXPECT_EQ(portEntries(*out), (std::vector<std::string>{">HOST*", "-", "A", "Synth Out"}));
+    EXPECT_EQ(rowText(*out), "HOST");
+    EXPECT_EQ(preferences().getString("Sysex Out"), "A");
+    picture("tobrace-setup-refused-port.png");
+
+    editor->applyUiPreferences();
+    EXPECT_EQ(editor->getSysexOutPortName(), "A");
+    EXPECT_EQ(midi.openCount("A"), 1);
+    EXPECT_EQ(portEntries(*out), (std::vector<std::string>{"HOST", "-", ">A*", "Synth Out"}));
+    EXPECT_TRUE(plugtest::takeAlerts().empty());
+
+    midi.holdDestination("Synth Out", false);
+    ASSERT_TRUE(out->selectPort("Synth Out"));
+    EXPECT_EQ(editor->getSysexOutPortName(), "Synth Out");
+    EXPECT_EQ(preferences().getString("Sysex Out"), "Synth Out");
+    EXPECT_TRUE(plugtest::takeAlerts().empty());
+}
+
+// The instances in one host share the settings, and the saved output opens in one of them only
+// (the port layer's claim). Each of the others shows "HOST" and keeps the setting; the seven
+// identical warnings waiting together are one box, and reading the settings again (a setting
+// changed, the host resumed) warns no more. A choice on the page is tried again.
+TEST_F(RackUiState, InstancesThatCannotHoldTheSavedOutputShowTheHostAndSaySoOnce) {
+    midi.setDestinations({"Synth Out"});
+    preferences().setString("Sysex Out", "Synth Out");
+    editor->applyUiPreferences();
+    ASSERT_EQ(plug->getMidiPortIndex(false), 0);
+    std::vector<std::unique_ptr<tobrace::Plug>> others;
+    for (int i = 0; i < 7; ++i)
+        others.push_back(std::make_unique<tobrace::Plug>(testsupport::FakeHost::callback));
+    EXPECT_EQ(plugtest::takeAlerts(), std::vector<plugtest::Alert>{kInUse});
+    for (const auto& other : others) {
+        auto* otherEditor = dynamic_cast<PlugEd*>(other->getPlugEd());
+        ASSERT_NE(otherEditor, nullptr);
+        EXPECT_EQ(other->getMidiPortIndex(false), -1);
+        EXPECT_EQ(otherEditor->getSysexOutPortName(), "HOST");
+        EXPECT_EQ(portEntries(*Access::sysexOutMenu(*otherEditor)),
+                  (std::vector<std::string>{">HOST*", "-", "Synth Out"}));
+        other->readPreferences();
+        EXPECT_EQ(otherEditor->getSysexOutPortName(), "HOST");
+    }
+    EXPECT_TRUE(plugtest::takeAlerts().empty());
+    EXPECT_EQ(preferences().getString("Sysex Out"), "Synth Out");
+    EXPECT_EQ(midi.openCount("Synth Out"), 1);
+    EXPECT_EQ(plug->getMidiPortIndex(false), 0);
+
+    auto* second = dynamic_cast<PlugEd*>(others[0]->getPlugEd());
+    ASSERT_TRUE(Access::sysexOutMenu(*second)->selectPort("Synth Out"));
+    EXPECT_EQ(plugtest::takeAlerts(), std::vector<plugtest::Alert>{kInUse});
+    EXPECT_EQ(second->getSysexOutPortName(), "HOST");
+    EXPECT_EQ(preferences().getString("Sysex Out"), "Synth Out");
+}
+
+// After a fall-back to "HOST" (the ports went), the page's next idle shows "HOST" in both rows
+// with one tick and the ports as they are now.
+TEST_F(RackUiState, AfterAFallBackToTheHostThePageShowsItWithOneTickAndTheCurrentPorts) {
+    midi.setSources({"Synth In"});
+    midi.setDestinations({"Synth Out"});
+    ASSERT_TRUE(open());
+    MidiPortSelectMenu* in = Access::sysexInMenu(*editor);
+    MidiPortSelectMenu* out = Access::sysexOutMenu(*editor);
+    ASSERT_TRUE(in->selectPort("Synth In"));
+    ASSERT_TRUE(out->selectPort("Synth Out"));
+    plug->reopenMidiPorts();  // the watch, which learns the lists
+    idleCycle();
+    EXPECT_EQ(portEntries(*out), (std::vector<std::string>{"HOST", "-", ">Synth Out*"}));
+
+    midi.setSources({"Other In", "Late In"});
+    midi.setDestinations({"Other Out", "Late Out"});
+    plug->reopenMidiPorts();
+    EXPECT_EQ(plugtest::takeAlerts().size(), 2u);
+    idleCycle();
+    EXPECT_EQ(editor->getSysexInPortName(), "HOST");
+    EXPECT_EQ(editor->getSysexOutPortName(), "HOST");
+    EXPECT_EQ(portEntries(*in), (std::vector<std::string>{">HOST*", "-", "Other In", "Late In"}));
+    EXPECT_EQ(portEntries(*out),
+              (std::vector<std::string>{">HOST*", "-", "Other Out", "Late Out"}));
+    EXPECT_EQ(rowText(*in), "HOST");
+    EXPECT_EQ(rowText(*out), "HOST");
+    EXPECT_EQ(preferences().getString("Sysex Out"), "Synth Out") << "kept for its return";
 }
 
 // ---- Setup page and about panel ---------------------------------------------------------------
