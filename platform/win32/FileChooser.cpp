@@ -158,7 +158,10 @@ std::wstring windowsFilterString(const std::vector<FileChooserType>& types) {
         std::wstring patterns;
         for (const std::string& extension : type.extensions) {
             if (extension.empty()) continue;
-            for (const std::string& spelling : {lowerAscii(extension), upperAscii(extension)}) {
+            // The spelling given comes first: a name saved without an extension gets the first
+            // pattern's ("Live set" becomes "Live set.ParlunePreset", not ".parlunepreset").
+            for (const std::string& spelling :
+                 {extension, lowerAscii(extension), upperAscii(extension)}) {
                 // An extension without letters has one spelling.
                 std::wstring pattern = L"*." + withoutZeros(spelling);
                 if (std::find(seen.begin(), seen.end(), pattern) != seen.end()) continue;
