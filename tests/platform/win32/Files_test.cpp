@@ -173,7 +173,7 @@ TEST_F(Win32Files, ALinkIsReportedAsLinkOnlyWhenNotFollowed) {
     EXPECT_EQ(platform::fileInfo(path("link"), true).kind, FileKind::Folder);
 }
 
-TEST(Win32Files, ExtensionsAreTheSameInEitherCaseAsTheFileSystemComparesNames) {
+TEST(Win32FileExtensions, AreTheSameInEitherCaseAsTheFileSystemComparesNames) {
     struct Case {
         const char* a;
         const char* b;
