@@ -195,7 +195,8 @@ public:
     void appendPresetFolderPath(std::string& text, const char* subfolder);
     // text := path up to and including its last separator (the whole path when it has none).
     static void truncateToFolder(std::string& text, const char* path);
-    // The file name of path becomes the program name when path ends in "." + extension.
+    // The file name of path becomes the program name when path ends in "." + extension (in any
+    // case on Windows, whose file names ignore it).
     static void setProgramNameFromPath(PlugBase* plug, const char* path, const char* extension);
     // Depth first: the first submenu (at any depth) whose folder path equals folder, or null.
     static CPresetSubMenu* findSubmenuByFolder(COptionMenu* menu, const std::string& folder);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -121,8 +122,12 @@ void scanFolder(COptionMenu* menu, const std::string& folder, std::int32_t tag,
         if (!fs::is_regular_file(target)) continue;
         const std::size_t dot = name.rfind('.');
         if (dot == std::string::npos) continue;
-        const std::string extension = name.substr(dot + 1);
-        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end())
+        // Windows names a file whatever the case of its extension ("x.parlunepreset" is the
+        // product's file there); Linux tells the spellings apart.
+        const std::string_view extension = std::string_view(name).substr(dot + 1);
+        if (std::none_of(extensions.begin(), extensions.end(), [extension](const std::string& e) {
+                return platform::sameFileExtension(extension, e);
+            }))
             continue;
         const std::string title = cutUtf8(name.substr(0, dot), kMaxTitleBytes);
         items.push_back({false, title, leadingNumber(title), nullptr});
@@ -214,7 +219,9 @@ void QorEd::setProgramNameFromPath(PlugBase* plug, const char* path, const char*
     if (!plug || !path || !extension) return;
     const std::string whole = path;
     const std::size_t dot = whole.rfind('.');
-    if (dot == std::string::npos || whole.compare(dot + 1, std::string::npos, extension) != 0)
+    // The extension as the preset menu takes it: in any case on Windows.
+    if (dot == std::string::npos ||
+        !platform::sameFileExtension(std::string_view(whole).substr(dot + 1), extension))
         return;
     const std::size_t slash = whole.find_last_of("/\\", dot);
     if (slash == std::string::npos) return;

@@ -17,7 +17,8 @@
 namespace platform {
 
 // One entry of the dialog's type filter: "MIDI SysEx" with {"syx"}. Extensions carry no dot;
-// the filter offers each in lower and upper case. A type with no extension matches every file.
+// the filter offers each as given, then in lower and upper case. A type with no extension matches
+// every file.
 struct FileChooserType {
     std::string name;
     std::vector<std::string> extensions;
@@ -105,8 +106,10 @@ public:
 // -- Windows -------------------------------------------------------------------------------------
 
 // The filter string of the Open and Save As dialogs: for each type its name and its patterns
-// ("*.syx;*.SYX", "*.*" for a type without extensions), each ended by a zero character, and one
-// more zero at the end. Zero characters inside a name or an extension are dropped.
+// ("*.syx;*.SYX", "*.ParlunePreset;*.parlunepreset;*.PARLUNEPRESET", "*.*" for a type without
+// extensions), each ended by a zero character, and one more zero at the end. The first pattern
+// is the extension as given, which the dialog adds to a name typed without one. Zero characters
+// inside a name or an extension are dropped.
 std::wstring windowsFilterString(const std::vector<FileChooserType>& types);
 
 // -- every system --------------------------------------------------------------------------------

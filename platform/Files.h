@@ -47,6 +47,11 @@ bool removeFile(const std::string& path);
 // True when a new file can be created in the folder ("" is the current folder).
 bool folderWritable(const std::string& folder);
 
+// Whether two file name extensions (UTF-8, without the dot) name the same kind of file on this
+// system: the same bytes on Linux; on Windows, whose file names ignore case, the same text in
+// either case ("ParlunePreset" and "parlunepreset"), as the file system compares names.
+bool sameFileExtension(std::string_view a, std::string_view b);
+
 // A std::filesystem path of a UTF-8 path and back: the standard library reads narrow strings
 // in the system's code page, which on Windows is not UTF-8.
 inline std::filesystem::path fsPath(std::string_view utf8) {

@@ -71,4 +71,8 @@ bool folderWritable(const std::string& folder) {
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool sameFileExtension(std::string_view a, std::string_view b) {
+    return a == b;
+}
+
 }  // namespace platform

@@ -45,6 +45,20 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
+// A saved name whose extension is one of the offered types' in another case gets the type's own
+// spelling: Wine's dialog adds the filter's extension in lower case ("Live set.parlunepreset").
+// The file system ignores the case, so this names the same file.
+std::string withOwnSpelling(const std::string& path, const FileChooserRequest& request) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || !nameHasExtension(path)) return path;
+    const std::string extension = path.substr(dot + 1);
+    for (const FileChooserType& type : request.types)
+        for (const std::string& own : type.extensions)
+            if (!own.empty() && own != extension && lowerAscii(own) == lowerAscii(extension))
+                return path.substr(0, dot + 1) + own;
+    return path;
+}
+
 struct HookState {
     const FileChooserHost::KeepDrawing* keepDrawing;
 };
@@ -144,6 +158,7 @@ public:
         // rather than answered as some other name.
         std::string path;
         if (!win32::toUtf8(answer.data(), path)) return cancelled;
+        if (request.mode == FileChooserMode::Save) path = withOwnSpelling(path, request);
         if (!fileChooserAnswerFits(path, request.answerCapacity)) return cancelled;
         return {FileChooserOutcome::Chosen, std::move(path)};
     }
@@ -158,7 +173,10 @@ std::wstring windowsFilterString(const std::vector<FileChooserType>& types) {
         std::wstring patterns;
         for (const std::string& extension : type.extensions) {
             if (extension.empty()) continue;
-            for (const std::string& spelling : {lowerAscii(extension), upperAscii(extension)}) {
+            // The spelling given comes first: a name saved without an extension gets the first
+            // pattern's ("Live set" becomes "Live set.ParlunePreset", not ".parlunepreset").
+            for (const std::string& spelling :
+                 {extension, lowerAscii(extension), upperAscii(extension)}) {
                 // An extension without letters has one spelling.
                 std::wstring pattern = L"*." + withoutZeros(spelling);
                 if (std::find(seen.begin(), seen.end(), pattern) != seen.end()) continue;

@@ -247,4 +247,13 @@ bool folderWritable(const std::string& folder) {
     return false;
 }
 
+bool sameFileExtension(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    std::wstring wideA, wideB;
+    if (!toWide(a, wideA) || !toWide(b, wideB)) return false;
+    // The file system's own rule: ordinal, with the system's upper-case table.
+    return ::CompareStringOrdinal(wideA.c_str(), int(wideA.size()), wideB.c_str(),
+                                  int(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace platform

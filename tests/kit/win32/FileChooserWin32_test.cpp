@@ -35,6 +35,9 @@ TEST(WindowsFilterString, NamesAndPatternsOfEachTypeZeroSeparated) {
         // Several extensions; one without letters has one spelling; empty ones are skipped.
         {{{"Banks", {"sbk", "", "b2"}}}, L"Banks\0*.sbk;*.SBK;*.b2;*.B2\0\0"s},
         {{{"Numbers", {"123"}}}, L"Numbers\0*.123\0\0"s},
+        // A spelling of its own comes first: the dialog adds the first pattern's extension.
+        {{{"Parlune preset", {"ParlunePreset"}}},
+         L"Parlune preset\0*.ParlunePreset;*.parlunepreset;*.PARLUNEPRESET\0\0"s},
         // A zero inside a name would end the filter early.
         {{{std::string("Sys\0Ex", 6), {"syx"}}}, L"SysEx\0*.syx;*.SYX\0\0"s},
         // No name: the patterns stand for it; no types at all: every file.
@@ -173,6 +176,18 @@ TEST_F(FileDialogWin32, ANameSavedWithoutExtensionGetsTheTypesOneAndTheImportLis
     const auto own = answer(save, {{"type", "--delay", "30", "Other.txt"}, {"key", "Return"}});
     ASSERT_EQ(own.outcome, FileChooserOutcome::Chosen);
     EXPECT_EQ(platform::fsPath(own.path).filename(), platform::fsPath("Other.txt"));
+}
+
+TEST_F(FileDialogWin32, ANameSavedWithoutExtensionGetsTheTypesOwnSpelling) {
+    platform::FileChooserRequest save;
+    save.mode = FileChooserMode::Save;
+    save.title = "Save Preset Qv";
+    save.initialPath = dir.path() + "/";
+    save.types = {{"Parlune preset", {"ParlunePreset"}}, {"All files", {}}};
+    save.answerCapacity = 4096;
+    const auto saved = answer(save, {{"type", "--delay", "30", "Live set"}, {"key", "Return"}});
+    ASSERT_EQ(saved.outcome, FileChooserOutcome::Chosen);
+    EXPECT_EQ(platform::fsPath(saved.path).filename().wstring(), L"Live set.ParlunePreset");
 }
 
 TEST_F(FileDialogWin32, EscapeCancels) {

@@ -173,6 +173,29 @@ TEST_F(Win32Files, ALinkIsReportedAsLinkOnlyWhenNotFollowed) {
     EXPECT_EQ(platform::fileInfo(path("link"), true).kind, FileKind::Folder);
 }
 
+TEST(Win32FileExtensions, AreTheSameInEitherCaseAsTheFileSystemComparesNames) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"ParlunePreset", "ParlunePreset", true},
+        {"ParlunePreset", "parlunepreset", true},
+        {"ParlunePreset", "PARLUNEPRESET", true},
+        {"\xC3\x84rger", "\xC3\xA4RGER", true},  // beyond ASCII too: "Ärger", "äRGER"
+        {"ParlunePreset", "ParlunePresets", false},
+        {"syx", "sbk", false},
+        {"syx", "", false},
+        {"syx", "\xFFsyx", false},  // not UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(platform::sameFileExtension(c.a, c.b), c.same);
+        EXPECT_EQ(platform::sameFileExtension(c.b, c.a), c.same);
+    }
+}
+
 TEST(Win32KnownFolders, DocumentsFolderIsTheShellsWithATrailingBackslash) {
     const std::string documents = platform::documentsFolder();
     ASSERT_FALSE(documents.empty());
