@@ -223,13 +223,29 @@ void closeEditor() {
             if (AEffEditor* editor = plug->getEditor()) editor->close();
 }
 
+// What the program does before it ends: the editor closed, then the plug's state saved and the
+// plug closed. The host's shutdown runs once; a second call does nothing and answers true. False
+// when the state file could not be written (an alert is queued).
+bool closeEditorAndPlug() {
+    closeEditor();
+    return !gProgram.host || gProgram.host->shutdown();
+}
+
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_DESTROY:
-            closeEditor();
-            if (gProgram.host) gProgram.host->shutdown();
+            closeEditorAndPlug();
             gProgram.mainWindow = nullptr;
             PostQuitMessage(0);
+            return 0;
+        case WM_QUERYENDSESSION:
+            // Nothing to ask: the state is saved without a question when the session ends.
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session ends (log-off, shutdown, restart): once every window has answered, the
+            // system ends the process without WM_DESTROY, so the state is saved here as the close
+            // saves it. A state file that could not be written says so before the process goes.
+            if (w && !closeEditorAndPlug()) Alerts::instance().showPending();
             return 0;
         case WM_PAINT: {
             // The editor covers the client area.

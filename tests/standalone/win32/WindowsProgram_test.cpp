@@ -186,6 +186,47 @@ protected:
         return wintest::waitUntil([&] { return !child->running(); }, idle);
     }
 
+    // Clicks the header button that shows another page and waits until the editor shows it;
+    // `changed` is what the screen shows then.
+    void showSecondPage(wintest::ScreenPicture& changed) {
+        RECT editor{};
+        GetWindowRect(editorWindow(), &editor);
+        const wintest::ScreenPicture before = mainPicture();
+        ASSERT_TRUE(
+            wintest::xdotool({"mousemove", std::to_string(editor.left + product->secondPageX),
+                              std::to_string(editor.top + 16), "click", "1"}));
+        ASSERT_TRUE(wintest::waitUntil(
+            [&] {
+                changed = mainPicture();
+                return changed.pixels != before.pixels;
+            },
+            idle))
+            << "the page did not change";
+        wintest::pumpMessages(500);
+        changed = mainPicture();
+    }
+
+    // The restarted program shows what `changed` showed (but for 1 % of the pixels); a picture
+    // of it goes to `picture`.
+    void expectShowing(const wintest::ScreenPicture& changed, const std::string& picture) {
+        wintest::pumpMessages(500);
+        int differing = 0;
+        wintest::ScreenPicture again;
+        wintest::waitUntil(
+            [&] {
+                again = mainPicture();
+                if (again.width != changed.width || again.height != changed.height) return false;
+                differing = 0;
+                for (std::size_t i = 0; i < again.pixels.size(); ++i)
+                    if ((again.pixels[i] & 0xffffff) != (changed.pixels[i] & 0xffffff)) ++differing;
+                return differing < int(again.pixels.size() / 100);
+            },
+            idle);
+        EXPECT_LT(differing, int(again.pixels.size() / 100))
+            << "the restarted program does not show the page it was left on";
+        wintest::writePicture(again, picturePath(picture));
+    }
+
     std::unique_ptr<testsupport::IsolatedHome> home;
     std::unique_ptr<wintest::ChildProgram> child;
     const Product* product = nullptr;
@@ -303,21 +344,8 @@ TEST_P(EachWindowsProgram, ExitAndTheCloseButtonSaveTheStateAndAChangedPageComes
     // The close button, after a click on a header button that shows another page.
     DeleteFileW(state.c_str());
     start(p);
-    RECT editor{};
-    GetWindowRect(editorWindow(), &editor);
-    const wintest::ScreenPicture before = mainPicture();
-    ASSERT_TRUE(wintest::xdotool({"mousemove", std::to_string(editor.left + p.secondPageX),
-                                  std::to_string(editor.top + 16), "click", "1"}));
     wintest::ScreenPicture changed;
-    ASSERT_TRUE(wintest::waitUntil(
-        [&] {
-            changed = mainPicture();
-            return changed.pixels != before.pixels;
-        },
-        idle))
-        << "the page did not change";
-    wintest::pumpMessages(500);
-    changed = mainPicture();
+    ASSERT_NO_FATAL_FAILURE(showSecondPage(changed));
     // What the caption's close button sends.
     PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(waitExited()) << "the close button did not end the program";
@@ -326,22 +354,56 @@ TEST_P(EachWindowsProgram, ExitAndTheCloseButtonSaveTheStateAndAChangedPageComes
 
     // The next start shows the page it was left on.
     start(p);
-    wintest::pumpMessages(500);
-    int differing = 0;
-    wintest::ScreenPicture again;
-    wintest::waitUntil(
-        [&] {
-            again = mainPicture();
-            if (again.width != changed.width || again.height != changed.height) return false;
-            differing = 0;
-            for (std::size_t i = 0; i < again.pixels.size(); ++i)
-                if ((again.pixels[i] & 0xffffff) != (changed.pixels[i] & 0xffffff)) ++differing;
-            return differing < int(again.pixels.size() / 100);
-        },
-        idle);
-    EXPECT_LT(differing, int(again.pixels.size() / 100))
-        << "the restarted program does not show the page it was closed on";
-    wintest::writePicture(again, picturePath("win-" + lower() + "-restored.png"));
+    expectShowing(changed, "win-" + lower() + "-restored.png");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitExited());
+    main = nullptr;
+}
+
+// The end of the session (log-off, shutdown) asks each program's windows whether it may end
+// (WM_QUERYENDSESSION), tells them whether it does (WM_ENDSESSION) and then ends the programs
+// without closing their windows. Wine's `wineboot --end-session` does this to every program with
+// a window in the prefix, so the test runs only in a prefix of its own
+// (tests/windows/own_prefix.sh sets QV_OWN_WINEPREFIX).
+TEST_P(EachWindowsProgram, TheEndOfTheSessionSavesTheStateAndTheChangedPageComesBack) {
+    const char* own = std::getenv("QV_OWN_WINEPREFIX");
+    if (!own || !*own)
+        GTEST_SKIP() << "ends the Wine session of its prefix: runs only in a prefix of its own";
+    const Product& p = GetParam();
+    const std::wstring state = statePath(p);
+    DeleteFileW(state.c_str());
+    start(p);
+    wintest::ScreenPicture changed;
+    ASSERT_NO_FATAL_FAILURE(showSecondPage(changed));
+
+    // An end that another program refused: the program lets the session end, then is told that
+    // it goes on, and keeps its editor and the state unsaved.
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer),
+              0);
+    EXPECT_NE(answer, 0u) << "the program refused the end of the session";
+    ASSERT_NE(SendMessageTimeoutW(main, WM_ENDSESSION, FALSE, 0, SMTO_ABORTIFHUNG, 10000, &answer),
+              0);
+    wintest::pumpMessages(300);
+    EXPECT_TRUE(child->running());
+    EXPECT_NE(editorWindow(), nullptr) << "a session end called off closed the editor";
+    EXPECT_EQ(GetFileAttributesW(state.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a session end called off wrote the state file";
+
+    // The session ends.
+    wintest::ChildProgram wineboot;
+    ASSERT_TRUE(wineboot.start(L"wineboot.exe --end-session")) << "cannot start wineboot";
+    ASSERT_TRUE(
+        wintest::waitUntil([&] { return !wineboot.running(); }, idle, std::chrono::seconds(120)))
+        << "wineboot --end-session did not finish";
+    EXPECT_TRUE(waitExited()) << "the program outlived the end of the session";
+    main = nullptr;
+    EXPECT_NE(GetFileAttributesW(state.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "no state file after the end of the session";
+
+    // The next start shows the page the session ended on.
+    start(p);
+    expectShowing(changed, "win-" + lower() + "-session-restored.png");
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitExited());
     main = nullptr;
