@@ -3,8 +3,9 @@
 // packaged). Started under Wine on the test run's X display and driven from outside as a user
 // would, each product's: the main window with the editor and the native menu, About by the menu and
 // by Alt+?, MIDI Setup with its two port lists (empty here: these tests run without the MIDI test
-// double), File / Exit and the close button saving the state file, a changed page coming back at
-// the next start (an alert's box and the ports are tested with the MIDI tests, tests/windows/midi).
+// double), File / Exit, the close button and the end of the session (in a Wine prefix of its own)
+// saving the state file, a changed page coming back at the next start (an alert's box and the
+// ports are tested with the MIDI tests, tests/windows/midi).
 // Each test points the program's settings at a registry key of its own (deleted after it) and
 // leaves pictures of what it saw in $QV_LOG_DIR (win-*.png).
 
