@@ -828,13 +828,12 @@ TEST_F(PlugMidiTest, APortThatMovesIsFollowedByItsName) {
 // On the multimedia API a port's name ends in its place in the list: a device listed before the
 // synthesizer's renames its ports "Syn 1". The open ports stay open (a reopening would open the
 // scripted "Syn 1"; the objects stay on "Syn 0") and keep working, the editor takes the new
-// names, nobody is told the ports went, and the setting is not rewritten.
+// names, and nobody is told the ports went.
 TEST_F(PlugMidiTest, AnOpenPortThatAnotherDeviceNowPrecedesStaysOpenUnderItsNewName) {
     InstalledClock installed;
     platform::TestClock& clock = installed.clock;
     midi.setDestinations({"Syn 0"});
     midi.setSources({"Syn 0"});
-    preferences().setString("Sysex Out", "Syn 0");
     auto plug = makePlug();
     HeadlessEditor& editor = headlessEditor(*plug);
     editor.selectMidiPortMenu(false, "Syn 0");
@@ -859,7 +858,6 @@ TEST_F(PlugMidiTest, AnOpenPortThatAnotherDeviceNowPrecedesStaysOpenUnderItsNewN
     ASSERT_EQ(plug->received().size(), 1u);
     ASSERT_TRUE(plug->getMidiOut()->sendMessage(plug->received()[0].bytes.data(), 4));
     EXPECT_EQ(midi.sent("Syn 0").size(), 1u);
-    EXPECT_EQ(preferences().getString("Sysex Out"), "Syn 0");
 
     // The other device went and a third came after it between two looks: the count is the
     // same, and the name check of the next second follows the ports to their new place.

@@ -322,7 +322,7 @@ TEST_F(PortSyncTest, ASavedPortThatAnotherDeviceNowPrecedesOpensAtItsNewPlace) {
     // Unticked: the saved name that found the port goes with the shown one.
     ASSERT_TRUE(host->requestPort(true, 1, "Syn 1", false));
     advance(1);
-    EXPECT_EQ(midi.openCount("Syn 1"), 0);
+    EXPECT_EQ(host->portList(true), rows({{"Other 0", false}, {"Syn 1", false}}));
     EXPECT_EQ(host->enumDefaultPorts(true), std::vector<std::string>{});
     EXPECT_EQ(host->enumDefaultPorts(false), (std::vector<std::string>{"Syn 0", "Syn 2"}));
     EXPECT_TRUE(takeAlerts().empty());
