@@ -4,6 +4,7 @@
 
 #include "core/Alerts.h"
 #include "platform/Clock.h"
+#include "platform/MidiPortNames.h"
 
 namespace {
 
@@ -132,6 +133,15 @@ void DeviceMidiPorts::watch(bool input) {
     const std::int32_t selected = d.selected.load();
     if (!p || selected < 0) return;
 
+    // The editor's port, found at index found, is selected under its listed name. Listed under
+    // another name than the editor's, it is the open port itself at a new place (on the
+    // multimedia API the name carries the place): only its index follows, so the menu's opening
+    // finds it open there and leaves it open.
+    const auto follow = [&](std::int32_t found, const std::string& stored) {
+        const std::string listed = p->getPortName(static_cast<unsigned>(found));
+        if (listed != stored) d.selected = found;
+        selectPortByName(input, listed.c_str());
+    };
     const std::uint64_t errorsBefore = errorsOnThisThread;
     const unsigned count = p->getPortCount();
     if (errorsOnThisThread == errorsBefore) {
@@ -144,7 +154,7 @@ void DeviceMidiPorts::watch(bool input) {
             if (stored) {
                 const std::int32_t found = findPort(*p, *stored, count);
                 if (found >= 0 && found != selected) {
-                    selectPortByName(input, stored->c_str());
+                    follow(found, *stored);
                 } else if (found < 0) {
                     // The device went away: the user learns why the port changed to the host.
                     if (!stored->empty() && *stored != kHostPortName)
@@ -160,7 +170,10 @@ void DeviceMidiPorts::watch(bool input) {
                     // The editor's port is followed to where it moved; when it is not in the
                     // list, the editor takes the name of the port at the selected index.
                     const std::int32_t found = findPort(*p, *stored, count);
-                    selectPortByName(input, found >= 0 ? stored->c_str() : now.c_str());
+                    if (found >= 0)
+                        follow(found, *stored);
+                    else
+                        selectPortByName(input, now.c_str());
                 }
             }
         }
@@ -173,11 +186,15 @@ void DeviceMidiPorts::watch(bool input) {
     d.lastCount = static_cast<std::int64_t>(count);
 }
 
+// The exact name first; on the multimedia API, where a port's name ends in its place in the list,
+// a port that another device now precedes (or no longer does) is found under the same name with
+// the nearest position.
 std::int32_t DeviceMidiPorts::findPort(platform::MidiPort& p, const std::string& name,
                                        unsigned count) {
-    for (unsigned i = 0; i < count; ++i)
-        if (p.getPortName(i) == name) return static_cast<std::int32_t>(i);
-    return -1;
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (unsigned i = 0; i < count; ++i) names.push_back(p.getPortName(i));
+    return platform::findMidiPort(names, name);
 }
 
 void DeviceMidiPorts::pollInput(

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/GlobalPreferences.h"
 #include "device/DeviceMidiPorts.h"
@@ -17,6 +18,7 @@
 #include "framework/UiPrefsStore.h"
 #include "kit/gui/CFrame.h"
 #include "pages/PageEditor.h"
+#include "platform/MidiPortNames.h"
 #include "platform/MidiPorts.h"
 #include "tables/DrumKitTable.h"
 #include "tables/TobraceTable.h"
@@ -333,18 +335,23 @@ void PageEditor::applyUiPreferences() {
         if (!saved) continue;
         platform::MidiPort* ports = input ? static_cast<platform::MidiPort*>(deviceMidiIn())
                                           : static_cast<platform::MidiPort*>(deviceMidiOut());
-        bool found = false;
+        // The saved port as listed now: on the multimedia API it may have moved to another
+        // position, which is part of its name.
+        std::string listed;
         if (ports) {
+            std::vector<std::string> names;
             const unsigned count = ports->getPortCount();
-            for (unsigned i = 0; i < count && !found; ++i) found = ports->getPortName(i) == *saved;
+            for (unsigned i = 0; i < count; ++i) names.push_back(ports->getPortName(i));
+            const std::int32_t at = platform::findMidiPort(names, *saved);
+            if (at >= 0) listed = names[static_cast<std::size_t>(at)];
         }
-        const std::string wanted = found ? *saved : DeviceMidiPorts::kHostPortName;
+        const std::string wanted = !listed.empty() ? listed : DeviceMidiPorts::kHostPortName;
         if (wanted == midiPortName(input)) continue;
         std::string& refused = refusedPortSetting[input ? 0 : 1];
         if (found && refused == *saved) continue;  // refused before: the user was told once
         // A saved port that is not here now: the host's MIDI is used, the setting stays for the
-        // day the port is back.
-        keepPortSetting = !found;
+        // day the port is back. One found at another position keeps its setting as written too.
+        keepPortSetting = wanted != *saved;
         if (MidiPortSelectMenu* menu = input ? sysexInMenu : sysexOutMenu) menu->selectPort(wanted);
         keepPortSetting = false;
         if (found && midiPortName(input) != wanted) refused = *saved;

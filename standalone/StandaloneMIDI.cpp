@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/Alerts.h"
@@ -14,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/FineTimerResolution.h"
 #include "platform/KnownFolders.h"
+#include "platform/MidiPortNames.h"
 #include "platform/ReplaceFile.h"
 
 namespace standalone {
@@ -439,8 +441,25 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
             if (ports.size() > 1 || direction.lister) ports.erase(ports.begin() + j);
         }
     } else {
-        // Ports appeared: every new position gets an object; saved defaults open.
+        // Ports appeared: every new position gets an object; saved defaults open, found by
+        // their names as listed now (platform::matchMidiPorts: on the multimedia API a saved
+        // port another device now precedes is listed under its new position).
         const std::vector<std::string> defaults = enumDefaultPorts(isInput);
+        std::optional<std::vector<bool>> isDefault;
+        const auto opensAsDefault = [&](std::int32_t p) {
+            if (!isDefault) {
+                const std::vector<std::string>& current = systemNames();
+                isDefault.emplace(current.size(), false);
+                for (const std::int32_t at : platform::matchMidiPorts(current, defaults))
+                    if (at >= 0) (*isDefault)[static_cast<std::size_t>(at)] = true;
+                // Every port listed under a saved name opens, when several are.
+                for (std::size_t i = 0; i < current.size(); ++i)
+                    if (std::find(defaults.begin(), defaults.end(), current[i]) != defaults.end())
+                        (*isDefault)[i] = true;
+            }
+            return static_cast<std::size_t>(p) < isDefault->size() &&
+                   (*isDefault)[static_cast<std::size_t>(p)];
+        };
         std::int32_t j = 0;
         // Until every position has its object. On the Windows API the listing object becomes
         // port 0's when nothing was known; port 0 is new all the same (and may be a default).
@@ -478,9 +497,7 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
                              PortSlot{std::move(created), {}, false});
             }
             const std::vector<std::string>& current = systemNames();
-            if (static_cast<std::size_t>(p) < current.size() &&
-                std::find(defaults.begin(), defaults.end(), current[static_cast<std::size_t>(p)]) !=
-                    defaults.end() &&
+            if (static_cast<std::size_t>(p) < current.size() && opensAsDefault(p) &&
                 !factory_->isOwnPort(current[static_cast<std::size_t>(p)]) && !port->isPortOpen()) {
                 openPort(*port, static_cast<unsigned>(p), current[static_cast<std::size_t>(p)]);
             }
@@ -673,10 +690,24 @@ bool StandaloneMIDI::requestPort(bool isInput, std::int32_t index, const std::st
         showError(isInput ? "Error: could not process MIDI port enable request."
                           : "Error: could not process MIDI port disable request.");
     // The saved defaults follow the click even when the port cannot be opened or closed now.
-    if (enable)
+    if (enable) {
         addDefaultPort(name, isInput);
-    else
+    } else {
         removeDefaultPort(name, isInput);
+        // A saved name that finds this port at another place (platform::matchMidiPorts) goes
+        // too, or the port would open again at the next start.
+        std::vector<std::string> names;
+        {
+            std::lock_guard guard(portsLock);
+            const Direction& direction = isInput ? *inputs_ : *outputs_;
+            for (std::int32_t p = 0; p < direction.known && direction.listing(); ++p)
+                names.push_back(direction.listing()->getPortName(static_cast<unsigned>(p)));
+        }
+        const std::vector<std::string> saved = enumDefaultPorts(isInput);
+        const std::vector<std::int32_t> found = platform::matchMidiPorts(names, saved);
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            if (index >= 0 && found[i] == index) removeDefaultPort(saved[i], isInput);
+    }
     return queued;
 }
 

@@ -825,6 +825,68 @@ TEST_F(PlugMidiTest, APortThatMovesIsFollowedByItsName) {
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
 }
 
+// On the multimedia API a port's name ends in its place in the list: a device listed before the
+// synthesizer's renames its ports "Syn 1". The open ports stay open (a reopening would open the
+// scripted "Syn 1"; the objects stay on "Syn 0") and keep working, the editor takes the new
+// names, and nobody is told the ports went.
+TEST_F(PlugMidiTest, AnOpenPortThatAnotherDeviceNowPrecedesStaysOpenUnderItsNewName) {
+    InstalledClock installed;
+    platform::TestClock& clock = installed.clock;
+    midi.setDestinations({"Syn 0"});
+    midi.setSources({"Syn 0"});
+    auto plug = makePlug();
+    HeadlessEditor& editor = headlessEditor(*plug);
+    editor.selectMidiPortMenu(false, "Syn 0");
+    editor.selectMidiPortMenu(true, "Syn 0");
+    watch(*plug);
+    ASSERT_EQ(plug->getMidiPortIndex(false), 0);
+
+    midi.setDestinations({"Other 0", "Syn 1"});  // the count changed
+    midi.setSources({"Other 0", "Syn 1"});
+    watch(*plug);
+    EXPECT_TRUE(takeAlerts().empty());
+    for (const bool input : {false, true}) {
+        SCOPED_TRACE(input ? "input" : "output");
+        EXPECT_EQ(plug->getMidiPortIndex(input), 1);
+        EXPECT_EQ(editor.midiPortName(input), "Syn 1");
+    }
+    EXPECT_EQ(midi.openCount("Syn 0"), 2);
+    EXPECT_EQ(midi.openCount("Syn 1"), 0);
+    EXPECT_EQ(midi.openCount("Other 0"), 0);
+    midi.deliver("Syn 0", {0xF0, 0x7D, 0x01, 0xF7});
+    process(*plug);
+    ASSERT_EQ(plug->received().size(), 1u);
+    ASSERT_TRUE(plug->getMidiOut()->sendMessage(plug->received()[0].bytes.data(), 4));
+    EXPECT_EQ(midi.sent("Syn 0").size(), 1u);
+
+    // The other device went and a third came after it between two looks: the count is the
+    // same, and the name check of the next second follows the ports to their new place.
+    midi.setDestinations({"Syn 0", "Third 1"});
+    midi.setSources({"Syn 0", "Third 1"});
+    clock.advance(1000);
+    watch(*plug);
+    EXPECT_TRUE(takeAlerts().empty());
+    EXPECT_EQ(plug->getMidiPortIndex(false), 0);
+    EXPECT_EQ(plug->getMidiPortIndex(true), 0);
+    EXPECT_EQ(editor.midiPortName(false), "Syn 0");
+    EXPECT_EQ(midi.openCount("Syn 0"), 2);
+
+    // A second device alike, listed after the first: choosing it is a change of port.
+    midi.setDestinations({"Syn 0", "Syn 1"});
+    editor.selectMidiPortMenu(false, "Syn 1");
+    EXPECT_EQ(plug->getMidiPortIndex(false), 1);
+    EXPECT_EQ(midi.openCount("Syn 1"), 1);
+    EXPECT_EQ(midi.openCount("Syn 0"), 1);  // the input's
+
+    // The devices go and ports of another stem come: that is no move.
+    midi.setDestinations({"Synth 0", "Other 1", "Syn2 2"});
+    watch(*plug);
+    EXPECT_EQ(
+        takeAlerts(),
+        (std::vector<Alert>{{"Tobrace", "Error: the MIDI port Syn 1 is not there any more."}}));
+    EXPECT_EQ(plug->getMidiPortIndex(false), -1);
+}
+
 TEST_F(PlugMidiTest, APortOpenedWithoutTheEditorsMenuGivesTheEditorItsName) {
     midi.setDestinations({"Synth In"});
     auto plug = makePlug();

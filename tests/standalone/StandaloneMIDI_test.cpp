@@ -303,6 +303,52 @@ TEST_F(PortSyncTest, APortUnpluggedAndPluggedBackGetsANewObjectAndReopens) {
     EXPECT_TRUE(takeAlerts().empty());
 }
 
+// On the multimedia API a port's name ends in its place in the list: a device listed before the
+// synthesizer's moves it to "Syn 1". The saved "Syn 0" opens it at its new place at the start,
+// and the saved text is not rewritten; an open port that moves while the program runs stays open
+// as it is. Unticking the port forgets the name that found it.
+TEST_F(PortSyncTest, ASavedPortThatAnotherDeviceNowPrecedesOpensAtItsNewPlace) {
+    midi.setSources({"Other 0", "Syn 1"});
+    midi.setDestinations({"Other 0", "Syn 1", "Syn 2"});
+    const std::string saved = R"({"inputs":["Syn 0"],"outputs":["Syn 0","Syn 2"]})";
+    setStoredDefaults(saved);
+    start();
+    EXPECT_EQ(host->portList(true), rows({{"Other 0", false}, {"Syn 1", true}}));
+    // "Syn 2" is still there under its name: it keeps its port, and "Syn 0" takes the other.
+    EXPECT_EQ(host->portList(false), rows({{"Other 0", false}, {"Syn 1", true}, {"Syn 2", true}}));
+    EXPECT_EQ(midi.openCount("Other 0"), 0);
+    EXPECT_EQ(storedDefaults(), saved);
+
+    // Unticked: the saved name that found the port goes with the shown one.
+    ASSERT_TRUE(host->requestPort(true, 1, "Syn 1", false));
+    advance(1);
+    EXPECT_EQ(host->portList(true), rows({{"Other 0", false}, {"Syn 1", false}}));
+    EXPECT_EQ(host->enumDefaultPorts(true), std::vector<std::string>{});
+    EXPECT_EQ(host->enumDefaultPorts(false), (std::vector<std::string>{"Syn 0", "Syn 2"}));
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+TEST_F(PortSyncTest, AnOpenPortThatAnotherDeviceNowPrecedesStaysOpen) {
+    midi.setSources({"Syn 0"});
+    setStoredDefaults(R"({"inputs":["Syn 0"]})");
+    start();
+    ASSERT_EQ(host->portList(true), rows({{"Syn 0", true}}));
+
+    // The scripted port object stays open on the name it was opened under: a reopening would
+    // open "Syn 1".
+    midi.setSources({"Other 0", "Syn 1"});
+    advancePastPortPoll();
+    EXPECT_EQ(host->portList(true), rows({{"Other 0", false}, {"Syn 1", true}}));
+    EXPECT_EQ(midi.openCount("Syn 0"), 1);
+    EXPECT_EQ(midi.openCount("Syn 1"), 0);
+    EXPECT_EQ(midi.openCount("Other 0"), 0);
+    midi.deliver("Syn 0", {0x90, 0x40, 0x7F});
+    advance(1);
+    ASSERT_EQ(record.events.size(), 1u);
+    EXPECT_EQ(record.events[0].port, 1);
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
 // ---- Requests and saved defaults ---------------------------------------------------------------
 
 class PortRequestTest : public HostTest {};

@@ -1207,6 +1207,69 @@ int runMidiWalk(const std::string& path, const std::string& product, const std::
         check(alerts.count() == alertsBefore, "no alert for the transfers");
     }
 
+    // Each port's name ends in its place in the list: another device listed before the
+    // synthesizer's moves its ports to "<synth> 1". While an instance runs its open ports stay
+    // open (no alert that the port went) and a host edit still reaches the device; a new
+    // instance finds the "<synth> 0" of its settings at the new place and opens it.
+    {
+        configure("synth " + synth + model + "\n");
+        store.writeString(key, "globals", globals);
+        const std::size_t alertsBefore = alerts.count();
+        const int openedOut = log.count("open", "out " + synth);
+        const int openedIn = log.count("open", "in " + synth);
+        ParameterInfo parameter{};
+        {
+            MidiSession session(factory, info.cid);
+            check(session.ok(), "an instance with its editor open, for a port that moves");
+            check(session.until([&] {
+                return log.count("open", "out " + synth) > openedOut &&
+                       log.count("open", "in " + synth) > openedIn;
+            }),
+                  "the plug-in opens the double's output and input");
+            const int closedOut = log.count("close", "out " + synth);
+            const int closedIn = log.count("close", "in " + synth);
+            const std::string other = product + "First";
+            configureAndWait(session,
+                             "in " + other + "\nout " + other + "\nsynth " + synth + model + "\n");
+            // The watch looks every quarter second and checks names once a second.
+            const ULONGLONG settle = GetTickCount64() + 2500;
+            session.until([&] { return GetTickCount64() >= settle; });
+            check(alerts.count() == alertsBefore, "no alert when the ports only moved");
+            check(log.count("close", "out " + synth) == closedOut &&
+                      log.count("close", "in " + synth) == closedIn,
+                  "the ports that moved stay open");
+            check(log.count("open", "out " + other) == 0 && log.count("open", "in " + other) == 0,
+                  "the device now listed first is not opened");
+            session.controller->getParameterInfo(0, parameter);
+            const int storedBefore = log.count("handled", synth + " stored");
+            session.edit(parameter.id);
+            check(session.until(
+                      [&] { return log.count("handled", synth + " stored") > storedBefore; }),
+                  "a host edit reaches the device through the port that moved");
+        }
+        std::string kept;
+        store.readString(platform::Hive::CurrentUser, key, "globals", kept);
+        check(kept.find("\"Sysex Out\":\"" + listed + "\"") != std::string::npos,
+              "the setting still names " + listed + " (" + kept + ")");
+        const int reopenedOut = log.count("open", "out " + synth);
+        const int reopenedIn = log.count("open", "in " + synth);
+        {
+            MidiSession session(factory, info.cid);
+            check(session.ok(), "a new instance with the other device listed first");
+            check(session.until([&] {
+                return log.count("open", "out " + synth) > reopenedOut &&
+                       log.count("open", "in " + synth) > reopenedIn;
+            }),
+                  "the new instance opens the synthesizer's ports at their new place");
+            const int storedBefore = log.count("handled", synth + " stored");
+            session.edit(parameter.id);
+            check(session.until(
+                      [&] { return log.count("handled", synth + " stored") > storedBefore; }),
+                  "a host edit of the new instance reaches the device");
+            check(alerts.count() == alertsBefore, "no alert for the ports that moved");
+        }
+    }
+
     // Another program holds the output: a new instance cannot open it and says so. (The port's
     // departure may have left the settings on the host's MIDI: they name the port again.)
     configure("synth " + synth + model + "\n");

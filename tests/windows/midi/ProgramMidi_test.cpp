@@ -383,6 +383,26 @@ protected:
         return all;
     }
 
+    // A vertical drag on the first row's volume cell (the rack's part mixer, the keyboard's drum
+    // kit table, each product's first page, at the same place in its left column). The editor
+    // fills the client area from its top-left corner. The volume column spans x 420 to 548 of
+    // the table, which stands at x 16; the first row (24 px a row) starts 25 px under the
+    // table's top: y 72 on the rack's performance page, y 40 on the keyboard's drum kit page.
+    void dragFirstVolume() {
+        const bool keyboard = product().title == std::string("Parlune");
+        POINT at{16 + 484, (keyboard ? 40 : 72) + 25 + 12};
+        ASSERT_TRUE(ClientToScreen(main, &at));
+        std::vector<std::string> drag{"mousemove", std::to_string(at.x), std::to_string(at.y),
+                                      "mousedown", "1"};
+        // Up, then further down: the value changes whatever it was (the program's saved state
+        // of an earlier run may hold it at either end).
+        for (int i = 0; i < 30; ++i)
+            drag.insert(drag.end(),
+                        {"mousemove_relative", "--", "0", i < 10 ? "-2" : "2", "sleep", "0.02"});
+        drag.insert(drag.end(), {"mouseup", "1"});
+        ASSERT_TRUE(wintest::xdotool(drag));
+    }
+
     // Clicks the check box of the list's item titled text.
     void tick(HWND list, const std::string& text) {
         RemoteTree tree(list);
@@ -491,6 +511,72 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", later + " 1"})) << textsOf(outputs);
     EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
     closeSetup(setup);
+    stop();
+}
+
+// Each port's name ends in its place in the system's list: another device listed before the
+// synthesizer's moves its ports from "<synth> 0" to "<synth> 1". While the program runs, its open
+// ports stay open and an edit still reaches the device; at the next start the saved "<synth> 0"
+// opens the port at its new place, MIDI Setup shows it ticked, and the saved text stays as it
+// was written.
+TEST_P(ProgramMidi, APortThatAnotherDeviceNowPrecedesStaysOpenAndOpensAgainAtTheNextStart) {
+    const std::string synth = port("Moved"), other = port("First");
+    const std::string model = product().title == std::string("Parlune") ? " 2" : " 0";
+    configure({"synth " + synth + model, "byte-rate 0"});
+    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST"})");
+    const std::string saved =
+        R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})";
+    writeSettings("defaultPorts", saved);
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    ASSERT_TRUE(waitForLog("open", "in " + synth)) << logText();
+
+    // The other device comes first while the program runs.
+    configure({"in " + other, "out " + other, "synth " + synth + model, "byte-rate 0"});
+    HWND setup = openSetup();
+    ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
+    HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
+    HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
+    EXPECT_TRUE(waitForTexts(outputs, {other + " 0", synth + " 1"})) << textsOf(outputs);
+    EXPECT_TRUE(waitForTexts(inputs, {other + " 0", synth + " 1"})) << textsOf(inputs);
+    EXPECT_TRUE(ticked(outputs, synth + " 1"));
+    EXPECT_TRUE(ticked(inputs, synth + " 1"));
+    EXPECT_FALSE(ticked(outputs, other + " 0"));
+    closeSetup(setup);
+    EXPECT_EQ(logCount("close", "out " + synth), 0) << logText();
+    EXPECT_EQ(logCount("close", "in " + synth), 0) << logText();
+    EXPECT_EQ(logCount("open", "out " + other), 0) << logText();
+    const int before = logCount("handled", synth + " parameter");
+    ASSERT_NO_FATAL_FAILURE(dragFirstVolume());
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] { return logCount("handled", synth + " parameter") > before; }, idle))
+        << "no parameter message reached the device; the double's log:\n"
+        << logText();
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    stop();
+
+    // The next start, with the other device still first.
+    start();
+    EXPECT_TRUE(waitForLog("open", "out " + synth, 2)) << logText();
+    EXPECT_TRUE(waitForLog("open", "in " + synth, 2)) << logText();
+    setup = openSetup();
+    ASSERT_NE(setup, nullptr);
+    inputs = GetDlgItem(setup, standalone::resources::kInputList);
+    outputs = GetDlgItem(setup, standalone::resources::kOutputList);
+    EXPECT_TRUE(waitForTexts(outputs, {other + " 0", synth + " 1"})) << textsOf(outputs);
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] { return ticked(outputs, synth + " 1") && ticked(inputs, synth + " 1"); }, idle))
+        << "the reopened ports do not show ticked";
+    EXPECT_FALSE(ticked(outputs, other + " 0"));
+    EXPECT_FALSE(ticked(inputs, other + " 0"));
+    wintest::writePicture(wintest::readWindow(setup),
+                          std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
+                              build().name + "-moved-port-setup.png");
+    EXPECT_EQ(logCount("open", "out " + other), 0) << logText();
+    EXPECT_EQ(logCount("open", "in " + other), 0) << logText();
+    EXPECT_EQ(readSettings("defaultPorts"), saved);
+    closeSetup(setup);
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
     stop();
 }
 
@@ -613,22 +699,9 @@ TEST_P(ProgramMidi, AValueDraggedInTheEditorReachesTheDeviceAsSysEx) {
                   R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
     start();
     ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
-    // The editor fills the client area from its top-left corner. The volume column spans x 420
-    // to 548 of the table, which stands at x 16; the first row (24 px a row) starts 25 px under
-    // the table's top: y 72 on the rack's performance page, y 40 on the keyboard's drum kit page.
-    POINT at{16 + 484, (keyboard ? 40 : 72) + 25 + 12};
-    ASSERT_TRUE(ClientToScreen(main, &at));
     // No parameter reached the device before the edit.
     EXPECT_EQ(logCount("handled", synth + " parameter"), 0) << logText();
-    std::vector<std::string> drag{"mousemove", std::to_string(at.x), std::to_string(at.y),
-                                  "mousedown", "1"};
-    // Up, then further down: the value changes whatever it was (the program's saved state of an
-    // earlier run may hold it at either end).
-    for (int i = 0; i < 30; ++i)
-        drag.insert(drag.end(),
-                    {"mousemove_relative", "--", "0", i < 10 ? "-2" : "2", "sleep", "0.02"});
-    drag.insert(drag.end(), {"mouseup", "1"});
-    ASSERT_TRUE(wintest::xdotool(drag));
+    ASSERT_NO_FATAL_FAILURE(dragFirstVolume());
     EXPECT_TRUE(
         wintest::waitUntil([&] { return logCount("handled", synth + " parameter") > 0; }, idle))
         << "no parameter message reached the device; the double's log:\n"

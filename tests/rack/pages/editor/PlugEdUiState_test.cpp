@@ -314,6 +314,32 @@ TEST_F(RackUiState, ASavedPortOpensAndOneDifferingInCaseFallsBackToHostKeepingTh
     EXPECT_EQ(preferences().getString("Sysex In"), "Synth In");
 }
 
+// On the multimedia API a port's name ends in its place in the list: the saved "Syn 0" of a
+// device another one now precedes is found as "Syn 1" and opened, and the setting stays as it
+// was written. A saved name still listed is taken as it is.
+TEST_F(RackUiState, ASavedPortThatAnotherDeviceNowPrecedesOpensAtItsNewPlaceKeepingTheSetting) {
+    midi.setSources({"In 0", "In 1"});
+    midi.setDestinations({"Other 0", "Out 1"});
+    preferences().setString("Sysex In", "In 1");
+    preferences().setString("Sysex Out", "Out 0");
+    editor->applyUiPreferences();
+    EXPECT_EQ(editor->getSysexInPortName(), "In 1");
+    EXPECT_EQ(midi.openCount("In 1"), 1);
+    EXPECT_EQ(midi.openCount("In 0"), 0);
+    EXPECT_EQ(editor->getSysexOutPortName(), "Out 1");
+    EXPECT_EQ(Access::sysexOutMenu(*editor)->getCurrent()->getTitle(), "Out 1");
+    EXPECT_EQ(midi.openCount("Out 1"), 1);
+    EXPECT_EQ(plug->getMidiPortIndex(false), 1);
+    EXPECT_EQ(preferences().getString("Sysex In"), "In 1");
+    EXPECT_EQ(preferences().getString("Sysex Out"), "Out 0");
+    EXPECT_FALSE(editor->keepPortSetting);
+
+    // Applying again changes nothing.
+    editor->applyUiPreferences();
+    EXPECT_EQ(midi.openCount("Out 1"), 1);
+    EXPECT_EQ(preferences().getString("Sysex Out"), "Out 0");
+}
+
 // A choice in a port menu opens the port and becomes the setting; "HOST" closes it.
 TEST_F(RackUiState, AChoiceInAPortMenuOpensThePortAndStoresItsName) {
     midi.setDestinations({"A", "Synth Out"});
