@@ -338,15 +338,24 @@ void PageEditor::applyUiPreferences() {
         // The saved port as listed now: on the multimedia API it may have moved to another
         // position, which is part of its name.
         std::string listed;
+        std::vector<std::string> names;
+        std::int32_t at = -1;
         if (ports) {
-            std::vector<std::string> names;
             const unsigned count = ports->getPortCount();
             for (unsigned i = 0; i < count; ++i) names.push_back(ports->getPortName(i));
-            const std::int32_t at = platform::findMidiPort(names, *saved);
+            at = platform::findMidiPort(names, *saved);
             if (at >= 0) listed = names[static_cast<std::size_t>(at)];
         }
-        const std::string wanted = !listed.empty() ? listed : DeviceMidiPorts::kHostPortName;
-        if (wanted == midiPortName(input)) continue;
+        const bool found = !listed.empty();
+        const std::string wanted = found ? listed : DeviceMidiPorts::kHostPortName;
+        const std::string current = midiPortName(input);
+        if (wanted == current) continue;
+        // The port this editor holds has moved in the list and is that same port: the port watch
+        // follows it there without closing it; selecting it here would reopen it.
+        if (found && current != DeviceMidiPorts::kHostPortName &&
+            std::find(names.begin(), names.end(), current) == names.end() &&
+            platform::findMidiPort(names, current) == at)
+            continue;
         std::string& refused = refusedPortSetting[input ? 0 : 1];
         if (found && refused == *saved) continue;  // refused before: the user was told once
         // A saved port that is not here now: the host's MIDI is used, the setting stays for the
