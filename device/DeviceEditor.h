@@ -74,8 +74,8 @@ public:
 
     // ---- MIDI ports ------------------------------------------------------------------------
     // The port of the direction by name, as its port menu would choose it: rebuilds the list
-    // ("HOST", then the port object's ports), takes the entry titled name ("HOST" for null or a
-    // name not listed), keeps its title as the direction's port name and opens it with
+    // ("HOST", then the port object's ports; for null only "HOST"), takes the entry titled name
+    // ("HOST" for null or a name not listed), keeps its title as the direction's port name and opens it with
     // openDevicePort; an editor with views shows the name in its menu at its next idle. False,
     // doing nothing, when the editor has no menus or a menu is rebuilding its list.
     bool selectMidiPortMenu(bool input, const char* name);

@@ -289,14 +289,16 @@ void PageEditor::makePortMenus() {
         return n >= 0 ? kPreferenceTagBase + n : -1;
     };
     TrueTypeFont* font = getTrueTypeFont(kFontName);
+    // The ports are listed when a menu is shown or chooses a port: an instance whose ports stay
+    // on "HOST" makes no port of the MIDI system.
     if (!sysexInMenu)
         sysexInMenu = new MidiPortSelectMenu(
             CRect(), &preferenceListener, tagOf(kSysexIn), font, deviceMidiIn(),
-            [this] { return getSysexInPortName(); }, DeviceMidiPorts::kHostPortName);
+            [this] { return getSysexInPortName(); }, DeviceMidiPorts::kHostPortName, false);
     if (!sysexOutMenu)
         sysexOutMenu = new MidiPortSelectMenu(
             CRect(), &preferenceListener, tagOf(kSysexOut), font, deviceMidiOut(),
-            [this] { return getSysexOutPortName(); }, DeviceMidiPorts::kHostPortName);
+            [this] { return getSysexOutPortName(); }, DeviceMidiPorts::kHostPortName, false);
 }
 
 PageEditor::PortMenuRelease::~PortMenuRelease() {
@@ -332,7 +334,8 @@ void PageEditor::applyUiPreferences() {
         platform::MidiPort* ports = input ? static_cast<platform::MidiPort*>(deviceMidiIn())
                                           : static_cast<platform::MidiPort*>(deviceMidiOut());
         bool found = false;
-        if (ports) {
+        // "HOST" names no port: nothing to look up.
+        if (ports && *saved != DeviceMidiPorts::kHostPortName) {
             const unsigned count = ports->getPortCount();
             for (unsigned i = 0; i < count && !found; ++i) found = ports->getPortName(i) == *saved;
         }
