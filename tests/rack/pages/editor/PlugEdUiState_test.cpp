@@ -388,7 +388,9 @@ TEST_F(RackUiState, PortObjectsAreMadeWhenAPortIsChosenStoredOrListed) {
         EXPECT_EQ(midiPorts.made(true) - inBefore, c.in);
         EXPECT_EQ(midiPorts.made(false) - outBefore, c.out);
         EXPECT_EQ(midi.openCount("Synth Out") + midi.openCount("Synth In"), c.opened ? 1 : 0);
-        if (c.opened) EXPECT_EQ(midi.openCount(c.opened), 1);
+        if (c.opened) {
+            EXPECT_EQ(midi.openCount(c.opened), 1);
+        }
 
         // Listed again and again: each direction's object is made once.
         for (int i = 0; i < 2; ++i) {
