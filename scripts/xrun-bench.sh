@@ -33,6 +33,7 @@ stop_all() {
   PIDS=()
 }
 trap 'stop_all; rm -rf "$WORK"' EXIT
+trap 'exit 1' INT TERM
 
 # The counter and device stand-in: client "qvdevice" with MIDI ports "in" and "out"; prints the
 # xruns counted so far once a second.
