@@ -17,7 +17,9 @@ bool DeviceEditor::selectMidiPortMenu(bool input, const char* name) {
     AtomicFlag& rebuilding = portMenuRebuilding[input ? 0 : 1];
     if (rebuilding.testAndSet() != 0) return false;
     std::vector<std::string> titles{DeviceMidiPorts::kHostPortName};
-    if (platform::MidiPort* port = input ? static_cast<platform::MidiPort*>(midiIn_) : midiOut_) {
+    // Without a name the host is chosen: no port is looked up (nor made, see DeviceMidiPorts).
+    platform::MidiPort* port = input ? static_cast<platform::MidiPort*>(midiIn_) : midiOut_;
+    if (port && name) {
         const unsigned count = port->getPortCount();
         for (unsigned i = 0; i < count; ++i) titles.push_back(port->getPortName(i));
     }

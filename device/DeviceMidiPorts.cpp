@@ -18,6 +18,94 @@ thread_local const DeviceMidiPorts* watchOnThisThread = nullptr;
 // own calls failed.
 thread_local std::uint64_t errorsOnThisThread = 0;
 
+// A port object that stands for the port layer's and makes it when first needed: when asked for
+// its port list or to open a port. Before that (and for good when the port layer cannot make it)
+// it lists no port, is closed, and takes and sends nothing. The object is made once, under lock_;
+// the calls that only use a made object (the process call's, the sender's) read it through
+// made_ and take no lock.
+template <class Interface>
+class LazyPort : public Interface {
+public:
+    using Maker = std::function<std::unique_ptr<Interface>()>;
+    explicit LazyPort(Maker make) : make_(std::move(make)) {}
+
+    unsigned getPortCount() override {
+        Interface* p = make();
+        return p ? p->getPortCount() : 0;
+    }
+    std::string getPortName(unsigned index) override {
+        Interface* p = make();
+        return p ? p->getPortName(index) : std::string();
+    }
+    bool openPort(unsigned index, const std::string& portName,
+                  const std::string& expected) override {
+        Interface* p = make();
+        return p && p->openPort(index, portName, expected);
+    }
+    void closePort() override {
+        if (Interface* p = made()) p->closePort();
+    }
+    bool isPortOpen() const override {
+        const Interface* p = made();
+        return p && p->isPortOpen();
+    }
+    void setErrorCallback(platform::MidiErrorCallback callback, void* userData) override {
+        std::lock_guard hold(lock_);
+        callback_ = callback;
+        userData_ = userData;
+        if (owned_) owned_->setErrorCallback(callback, userData);
+    }
+
+protected:
+    // The port layer's object; null before it was made and when it could not be.
+    Interface* made() const { return made_.load(std::memory_order_acquire); }
+
+private:
+    Interface* make() {
+        if (Interface* p = made()) return p;
+        std::lock_guard hold(lock_);
+        if (!tried_) {
+            tried_ = true;
+            owned_ = make_();
+            if (owned_) {
+                owned_->setErrorCallback(callback_, userData_);
+                made_.store(owned_.get(), std::memory_order_release);
+            }
+        }
+        return owned_.get();
+    }
+
+    const Maker make_;
+    std::mutex lock_;  // held while the object is made; guards everything below but made_
+    bool tried_ = false;
+    std::unique_ptr<Interface> owned_;
+    platform::MidiErrorCallback callback_ = nullptr;
+    void* userData_ = nullptr;
+    std::atomic<Interface*> made_{nullptr};  // owned_, once it is made
+};
+
+class LazyMidiIn final : public LazyPort<platform::MidiIn> {
+public:
+    using LazyPort::LazyPort;
+    bool getMessage(std::vector<std::uint8_t>& message) override {
+        platform::MidiIn* p = made();
+        return p && p->getMessage(message);
+    }
+    std::uint64_t droppedMessages() const override {
+        const platform::MidiIn* p = made();
+        return p ? p->droppedMessages() : 0;
+    }
+};
+
+class LazyMidiOut final : public LazyPort<platform::MidiOut> {
+public:
+    using LazyPort::LazyPort;
+    bool sendMessage(const std::uint8_t* bytes, std::size_t count) override {
+        platform::MidiOut* p = made();
+        return p && p->sendMessage(bytes, count);
+    }
+};
+
 class WatchScope {
 public:
     explicit WatchScope(const DeviceMidiPorts* ports) : previous_(watchOnThisThread) {
@@ -38,16 +126,19 @@ void setMidiPortFactoryForTesting(MidiPortFactory* factory) {
 }
 
 DeviceMidiPorts::DeviceMidiPorts(DeviceMidiPortHooks hooks) : hooks_(std::move(hooks)) {
-    if (MidiPortFactory* factory = installedFactory.load()) {
-        in_ = factory->createIn(kInputClientName);
-        out_ = factory->createOut(kOutputClientName);
-    } else {
-        const platform::MidiBackend backend = platform::midiBackendFromEnvironment();
-        in_ = platform::createMidiIn(backend, kInputClientName);
-        out_ = platform::createMidiOut(backend, kOutputClientName);
-    }
-    if (in_) in_->setErrorCallback(&DeviceMidiPorts::onMidiPortError, this);
-    if (out_) out_->setErrorCallback(&DeviceMidiPorts::onMidiPortError, this);
+    MidiPortFactory* const factory = installedFactory.load();
+    const platform::MidiBackend backend = platform::midiBackendFromEnvironment();
+    in_ = std::make_unique<LazyMidiIn>([factory, backend]() -> std::unique_ptr<platform::MidiIn> {
+        if (factory) return factory->createIn(kInputClientName);
+        return platform::createMidiIn(backend, kInputClientName);
+    });
+    out_ =
+        std::make_unique<LazyMidiOut>([factory, backend]() -> std::unique_ptr<platform::MidiOut> {
+            if (factory) return factory->createOut(kOutputClientName);
+            return platform::createMidiOut(backend, kOutputClientName);
+        });
+    in_->setErrorCallback(&DeviceMidiPorts::onMidiPortError, this);
+    out_->setErrorCallback(&DeviceMidiPorts::onMidiPortError, this);
 }
 
 DeviceMidiPorts::~DeviceMidiPorts() {

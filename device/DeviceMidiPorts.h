@@ -13,6 +13,13 @@
 // an open-in-progress flag lets only one opening run at a time (a second caller returns at once).
 // The error callback runs the watch itself once a watch on another thread has ended; watches
 // never overlap.
+//
+// The port layer's objects are made only when needed: a direction's object the first time its
+// ports are listed (the editor's port menus, a stored port looked up) or one is opened. An
+// instance that stays on "HOST" makes none, so on JACK it opens no client of the server (every
+// client costs the server's cycle). The object is made on the thread of that call, under a lock
+// of the direction's own; the process call never takes it: it reads the made object through an
+// atomic pointer, published once and deleted only with the DeviceMidiPorts.
 
 #include <atomic>
 #include <cstdint>
@@ -61,14 +68,19 @@ public:
     // lists as often.
     static constexpr std::uint64_t kWatchPeriodMs = 250;
 
-    // Creates both port objects (not opened); one the port layer cannot create stays null and
-    // leaves its direction on "HOST" for good.
+    // Makes no port of the port layer yet (see above); the factory installed now (or the port
+    // layer with the backend the environment names now) makes them later. A port object the
+    // port layer cannot make leaves its direction on "HOST" for good, and is not asked for
+    // again.
     explicit DeviceMidiPorts(DeviceMidiPortHooks hooks);
     // Closes and deletes the ports; no callback runs any more once it returns.
     ~DeviceMidiPorts();
     DeviceMidiPorts(const DeviceMidiPorts&) = delete;
     DeviceMidiPorts& operator=(const DeviceMidiPorts&) = delete;
 
+    // The directions' port objects, never null. Each stands for the port layer's object, made
+    // the first time it is asked for its port list or to open a port; until then, and for good
+    // when it cannot be made, it lists no port, is closed, and takes and sends nothing.
     platform::MidiIn* input() const { return in_.get(); }
     platform::MidiOut* output() const { return out_.get(); }
     platform::MidiPort* port(bool input) const;

@@ -375,7 +375,8 @@ public:
     void selectMidiPortByName(bool input, const char* name);
     void reopenMidiPorts();
     std::int32_t getMidiPortIndex(bool input) const;
-    // The port objects; null in a scratch model or when the port layer could not make them.
+    // The port objects; null in a scratch model. The port layer's objects behind them are made
+    // when first asked to list or open ports (DeviceMidiPorts).
     platform::MidiIn* getMidiIn() const;
     platform::MidiOut* getMidiOut() const;
 

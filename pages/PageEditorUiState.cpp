@@ -291,14 +291,16 @@ void PageEditor::makePortMenus() {
         return n >= 0 ? kPreferenceTagBase + n : -1;
     };
     TrueTypeFont* font = getTrueTypeFont(kFontName);
+    // The ports are listed when a menu is shown or chooses a port: an instance whose ports stay
+    // on "HOST" makes no port of the MIDI system.
     if (!sysexInMenu)
         sysexInMenu = new MidiPortSelectMenu(
             CRect(), &preferenceListener, tagOf(kSysexIn), font, deviceMidiIn(),
-            [this] { return getSysexInPortName(); }, DeviceMidiPorts::kHostPortName);
+            [this] { return getSysexInPortName(); }, DeviceMidiPorts::kHostPortName, false);
     if (!sysexOutMenu)
         sysexOutMenu = new MidiPortSelectMenu(
             CRect(), &preferenceListener, tagOf(kSysexOut), font, deviceMidiOut(),
-            [this] { return getSysexOutPortName(); }, DeviceMidiPorts::kHostPortName);
+            [this] { return getSysexOutPortName(); }, DeviceMidiPorts::kHostPortName, false);
 }
 
 PageEditor::PortMenuRelease::~PortMenuRelease() {
@@ -336,11 +338,11 @@ void PageEditor::applyUiPreferences() {
         platform::MidiPort* ports = input ? static_cast<platform::MidiPort*>(deviceMidiIn())
                                           : static_cast<platform::MidiPort*>(deviceMidiOut());
         // The saved port as listed now: on the multimedia API it may have moved to another
-        // position, which is part of its name.
+        // position, which is part of its name. "HOST" names no port: nothing to look up.
         std::string listed;
         std::vector<std::string> names;
         std::int32_t at = -1;
-        if (ports) {
+        if (ports && *saved != DeviceMidiPorts::kHostPortName) {
             const unsigned count = ports->getPortCount();
             for (unsigned i = 0; i < count; ++i) names.push_back(ports->getPortName(i));
             at = platform::findMidiPort(names, *saved);

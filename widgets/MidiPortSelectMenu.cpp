@@ -11,14 +11,14 @@
 MidiPortSelectMenu::MidiPortSelectMenu(const CRect& size, CControlListener* listener,
                                        std::int32_t tag, const TrueTypeFont* font,
                                        platform::MidiPort* ports, CurrentPort currentPort,
-                                       const std::string& firstEntryTitle)
+                                       const std::string& firstEntryTitle, bool listPortsNow)
     : nOptionMenu(size, listener, tag, font, kTextLeft, kColour, standardTextSize.load(), kStyle,
                   nullptr, 0x8B3A0F, 0x5785A6, false),
       firstEntryTitle(firstEntryTitle),
       portSource(ports),
       currentPort(std::move(currentPort)),
       guiThread(std::this_thread::get_id()) {
-    rebuildPortList();  // chooses the port in use, raising the refresh request
+    rebuild(listPortsNow);  // chooses the port in use, raising the refresh request
 }
 
 MidiPortSelectMenu::~MidiPortSelectMenu() {
@@ -30,6 +30,10 @@ void MidiPortSelectMenu::assertGuiThread() const {
 }
 
 bool MidiPortSelectMenu::rebuildPortList() {
+    return rebuild(true);
+}
+
+bool MidiPortSelectMenu::rebuild(bool listPorts) {
     assertGuiThread();
     if (rebuilding.exchange(1) != 0) return false;
     looseFocus();
@@ -42,7 +46,7 @@ bool MidiPortSelectMenu::rebuildPortList() {
         checkEntry(0, true);
         ticked = true;
     }
-    if (portSource) {
+    if (portSource && listPorts) {
         const unsigned count = portSource->getPortCount();
         if (count > 0) addEntry(new CMenuItem("-"));
         for (unsigned i = 0; i < count; ++i) {

@@ -33,10 +33,12 @@ public:
     using CurrentPort = std::function<std::string()>;
 
     // ports: not owned, may be null (then only the first entry is listed). currentPort names the
-    // port in use.
+    // port in use. listPortsNow false lists only the first entry until the first rebuild (the
+    // pop-up, selectPort): a port object that makes its ports when first listed makes none for
+    // a menu that is never shown.
     MidiPortSelectMenu(const CRect& size, CControlListener* listener, std::int32_t tag,
                        const TrueTypeFont* font, platform::MidiPort* ports, CurrentPort currentPort,
-                       const std::string& firstEntryTitle);
+                       const std::string& firstEntryTitle, bool listPortsNow = true);
     ~MidiPortSelectMenu() override;
 
     void draw(CDrawContext* context) override;
@@ -69,6 +71,8 @@ public:
 
 private:
     void assertGuiThread() const;
+    // rebuildPortList, with the ports only when listPorts.
+    bool rebuild(bool listPorts);
 
     std::string firstEntryTitle;
     std::unique_ptr<char[]> portDisplayText;

@@ -208,9 +208,10 @@ TEST_F(ParlunePlugTest, ConstructsWhenThePortLayerMakesNoPortObjects) {
     setMidiPortFactoryForTesting(&noPorts);
     auto plug = makePlug();
     setMidiPortFactoryForTesting(&midiPorts);
-    EXPECT_EQ(plug->getMidiIn(), nullptr);
-    EXPECT_EQ(plug->getMidiOut(), nullptr);
+    midi.setDestinations({"Vexa76 Out"});
     plug->openMidiPort(0, "Vexa76 Out", false);  // nothing to open: stays on the host
+    EXPECT_EQ(plug->getMidiOut()->getPortCount(), 0u);
+    EXPECT_EQ(midiPorts.made(false), 0);
     EXPECT_EQ(plug->getMidiPortIndex(false), -1);
     EXPECT_FALSE(plug->isSysexSenderRunning());
 }

@@ -998,23 +998,79 @@ TEST_F(PlugMidiTest, ErrorsOnOtherThreadsRunTheWatchBetweenTheTicksWatches) {
     EXPECT_TRUE(takeAlerts().empty());
 }
 
+// The factory installed when the plug was made is asked, once per direction, when a port is
+// first needed; when it makes none the direction stays on the host for good.
 TEST_F(PlugMidiTest, APlugWithoutPortObjectsStaysOnTheHost) {
     class NoPorts : public MidiPortFactory {
-        std::unique_ptr<platform::MidiIn> createIn(const std::string&) override { return nullptr; }
-        std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
+    public:
+        std::unique_ptr<platform::MidiIn> createIn(const std::string&) override {
+            ++asked;
             return nullptr;
         }
+        std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
+            ++asked;
+            return nullptr;
+        }
+        int asked = 0;
     } none;
+    midi.setDestinations({"Synth In"});
+    midi.setSources({"Synth Out"});
     setMidiPortFactoryForTesting(&none);
     auto plug = makePlug();
     setMidiPortFactoryForTesting(&midiPorts);
-    EXPECT_EQ(plug->getMidiIn(), nullptr);
-    plug->openMidiPort(0, "Synth In", false);
-    plug->getPlugEd()->selectMidiPortMenu(true, "Synth Out");
-    EXPECT_EQ(plug->getMidiPortIndex(false), -1);
-    EXPECT_EQ(plug->getMidiPortIndex(true), -1);
+    EXPECT_EQ(none.asked, 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        plug->openMidiPort(0, "Synth In", false);
+        plug->getPlugEd()->selectMidiPortMenu(true, "Synth Out");
+        EXPECT_EQ(plug->getMidiPortIndex(false), -1);
+        EXPECT_EQ(plug->getMidiPortIndex(true), -1);
+        EXPECT_EQ(plug->getMidiIn()->getPortCount(), 0u);
+        EXPECT_FALSE(plug->getMidiOut()->isPortOpen());
+        const std::uint8_t clock = 0xF8;
+        EXPECT_FALSE(plug->getMidiOut()->sendMessage(&clock, 1));
+        process(*plug);
+        watch(*plug);
+    }
+    EXPECT_EQ(none.asked, 2);
+    EXPECT_EQ(midiPorts.made(true) + midiPorts.made(false), 0);
+    EXPECT_EQ(midi.openCount("Synth In") + midi.openCount("Synth Out"), 0);
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// On HOST the plug makes no port object, whatever runs; a port chosen makes its direction's.
+TEST_F(PlugMidiTest, PortObjectsAreMadeOnlyForAPortChosenOrListed) {
+    midi.setDestinations({"Synth In"});
+    midi.setSources({"Synth Out"});
+    auto plug = makePlug();
+    std::uint8_t sysex[] = {0xF0, 0x7D, 0x01, 0xF7};
+    EXPECT_TRUE(plug->sendSysex(sysex, 0)) << "to the host";
     process(*plug);
     watch(*plug);
+    plug->openMidiPort(-1, nullptr, true);
+    plug->getPlugEd()->selectMidiPortMenu(false, nullptr);
+    EXPECT_EQ(midiPorts.made(true), 0);
+    EXPECT_EQ(midiPorts.made(false), 0);
+    EXPECT_EQ(midi.listings(), 0);
+    EXPECT_FALSE(plug->getMidiIn()->isPortOpen());
+
+    plug->getPlugEd()->selectMidiPortMenu(false, "Synth In");
+    EXPECT_EQ(plug->getMidiPortIndex(false), 0);
+    EXPECT_EQ(midiPorts.made(true), 0);
+    EXPECT_EQ(midiPorts.made(false), 1);
+    EXPECT_TRUE(plug->sendSysex(sysex, 0));
+    const std::vector<MidiBytes> sent = midi.sent("Synth In");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), MidiBytes(sysex, sysex + 4));
+
+    EXPECT_EQ(plug->getMidiIn()->getPortCount(), 1u) << "listing makes the input's";
+    EXPECT_EQ(midiPorts.made(true), 1);
+    plug->openMidiPort(0, "Synth Out", true);
+    EXPECT_EQ(plug->getMidiPortIndex(true), 0);
+    midi.deliver("Synth Out", {0xF0, 0x7D, 0x02, 0xF7});
+    process(*plug);
+    ASSERT_EQ(plug->received().size(), 1u);
+    EXPECT_EQ(midiPorts.made(true), 1);
+    EXPECT_EQ(midiPorts.made(false), 1);
     EXPECT_TRUE(takeAlerts().empty());
 }
 
@@ -1047,6 +1103,51 @@ protected:
     JackPorts jackPorts;
     std::unique_ptr<JackMidiPeer> peer;
 };
+
+// The port layer on JACK as the environment names it: an instance on HOST opens no client of
+// the server, whatever runs; a port chosen opens its direction's client (one each), connected
+// to the device; the instance's end closes them.
+TEST_F(PlugMidiJackTest, AnInstanceOnTheHostOpensNoClientAndAChosenPortOpensItsOwn) {
+    testsupport::ScopedEnv env;
+    env.set("QORVANE_MIDI_API", "jack");
+    setMidiPortFactoryForTesting(nullptr);
+    const auto inputs = [this] { return peer->clientsNamed(DeviceMidiPorts::kInputClientName); };
+    const auto outputs = [this] { return peer->clientsNamed(DeviceMidiPorts::kOutputClientName); };
+    const int inputsBefore = inputs();
+    const int outputsBefore = outputs();
+
+    auto plug = makePlug();
+    process(*plug);
+    watch(*plug);
+    plug->openMidiPort(-1, nullptr, false);
+    std::uint8_t sysex[] = {0xF0, 0x7D, 0x01, 0xF7};
+    EXPECT_TRUE(plug->sendSysex(sysex, 0)) << "to the host";
+    EXPECT_EQ(inputs(), inputsBefore);
+    EXPECT_EQ(outputs(), outputsBefore);
+
+    plug->getPlugEd()->selectMidiPortMenu(false, peer->inPort().c_str());
+    ASSERT_GE(plug->getMidiPortIndex(false), 0);
+    EXPECT_EQ(outputs(), outputsBefore + 1);
+    EXPECT_EQ(inputs(), inputsBefore);
+    ASSERT_EQ(peer->waitForConnectionCount(peer->inPort(), 1), 1);
+    EXPECT_EQ(peer->connections(peer->inPort())[0].rfind(DeviceMidiPorts::kOutputClientName, 0),
+              0u);
+
+    plug->getPlugEd()->selectMidiPortMenu(true, peer->outPort().c_str());
+    ASSERT_GE(plug->getMidiPortIndex(true), 0);
+    EXPECT_EQ(inputs(), inputsBefore + 1);
+    EXPECT_EQ(outputs(), outputsBefore + 1);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->outPort(), 1), 1);
+    // Back to the host: the port closes, the client stays for the next choice.
+    plug->getPlugEd()->selectMidiPortMenu(false, nullptr);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->inPort(), 0), 0);
+    EXPECT_EQ(outputs(), outputsBefore + 1);
+    EXPECT_TRUE(takeAlerts().empty());
+
+    plug.reset();
+    EXPECT_EQ(inputs(), inputsBefore);
+    EXPECT_EQ(outputs(), outputsBefore);
+}
 
 TEST_F(PlugMidiJackTest, TwoInstancesCannotShareTheDevicesOutput) {
     auto first = makePlug();

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -262,6 +263,22 @@ std::vector<std::string> JackMidiPeer::connections(const std::string& port) cons
         jack_free(connected);
     }
     return names;
+}
+
+int JackMidiPeer::clientsNamed(const std::string& base) const {
+    if (!ok()) return 0;
+    int count = 0;
+    for (int n = 0; n < 100; ++n) {
+        char suffix[8] = "";
+        if (n > 0) std::snprintf(suffix, sizeof suffix, "-%02d", n);
+        // The server answers a client's id for its name, whether it has ports or not.
+        char* uuid = jack_get_uuid_for_client_name(state_->jack.client, (base + suffix).c_str());
+        if (uuid != nullptr) {
+            ++count;
+            jack_free(uuid);
+        }
+    }
+    return count;
 }
 
 int JackMidiPeer::waitForConnectionCount(const std::string& port, int expected,

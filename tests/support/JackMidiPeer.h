@@ -87,6 +87,10 @@ public:
     int waitForConnectionCount(const std::string& port, int expected,
                                std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
+    // How many clients of the server are called base, or base as the server renames a client
+    // whose name was taken ("base-01" up to "base-99"). A client without ports is counted too.
+    int clientsNamed(const std::string& base) const;
+
     // Closes the client: its ports leave the server. reappear() opens it again with the same
     // names (connections are not restored).
     void disappear();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,19 +90,24 @@ inline void writeMachineValue(const std::string& keyPath, const std::string& nam
 }
 
 // Plug-in objects of the tests get their ports from a scripted MIDI system, never from the
-// computer's.
+// computer's. It counts the port objects it was asked for.
 class FakeMidiPortFactory : public MidiPortFactory {
 public:
     explicit FakeMidiPortFactory(testsupport::FakeMidiSystem& system) : system_(system) {}
     std::unique_ptr<platform::MidiIn> createIn(const std::string&) override {
+        ++made_[0];
         return system_.createIn();
     }
     std::unique_ptr<platform::MidiOut> createOut(const std::string&) override {
+        ++made_[1];
         return system_.createOut();
     }
+    // How many input (or output) port objects were asked for so far.
+    int made(bool input) const { return made_[input ? 0 : 1].load(); }
 
 private:
     testsupport::FakeMidiSystem& system_;
+    std::atomic<int> made_[2] = {0, 0};
 };
 
 template <const ProductTestTraits& Product>

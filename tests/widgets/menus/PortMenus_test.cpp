@@ -89,6 +89,21 @@ TEST_F(PortMenuFixture, ListsTheFirstEntryASeparatorAndThePortsTickingThePortInU
     EXPECT_EQ(listing(*none), std::vector<std::string>{"HOST*"});
 }
 
+// Made to list its ports later, a menu asks its port object nothing until a rebuild (the pop-up,
+// a choice): a port object may make its system's port only when first listed.
+TEST_F(PortMenuFixture, AMenuThatListsLaterAsksForNoPortUntilItsFirstRebuild) {
+    system.setSources({"Desk"});
+    auto menu = std::make_unique<MidiPortSelectMenu>(
+        CRect(0, 0, 300, 20), &listener, 11, montserrat(), in.get(), [this] { return inUse; },
+        "HOST", false);
+    EXPECT_EQ(listing(*menu), std::vector<std::string>{"HOST*"});
+    EXPECT_EQ(menu->getPendingText(), "HOST");
+    EXPECT_EQ(system.listings(), 0);
+    EXPECT_TRUE(menu->rebuildPortList());
+    EXPECT_EQ(listing(*menu), (std::vector<std::string>{"HOST*", "-", "Desk"}));
+    EXPECT_EQ(system.listings(), 1);
+}
+
 TEST_F(PortMenuFixture, SelectPortChoosesTheFirstPortOfThatExactNameElseTheFirstEntry) {
     struct Case {
         std::string name;

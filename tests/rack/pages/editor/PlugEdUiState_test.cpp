@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -482,6 +483,76 @@ TEST_F(RackUiState, AfterAFallBackToTheHostThePageShowsItWithOneTickAndTheCurren
     EXPECT_EQ(rowText(*in), "HOST");
     EXPECT_EQ(rowText(*out), "HOST");
     EXPECT_EQ(preferences().getString("Sysex Out"), "Synth Out") << "kept for its return";
+
+// The MIDI system's port objects are made only when needed (on JACK each is a client of the
+// server, which every cycle costs): an instance on "HOST" makes none, whatever it is asked
+// that needs no port; a port chosen or stored makes its direction's; the editor listing the
+// ports (its setup page, a menu choosing) makes both. Each is made once.
+TEST_F(RackUiState, PortObjectsAreMadeWhenAPortIsChosenStoredOrListed) {
+    midi.setSources({"Synth Out"});
+    midi.setDestinations({"Synth In"});
+    EXPECT_EQ(midiPorts.made(true), 0) << "the fixture's instance is on HOST";
+    EXPECT_EQ(midiPorts.made(false), 0);
+    EXPECT_EQ(midi.listings(), 0);
+
+    using Step = std::function<void(tobrace::Plug&, PlugEd&)>;
+    struct Case {
+        const char* what;
+        const char* storedInput;  // the "Sysex In" setting when the instance is made
+        Step step;
+        int in, out;         // the port objects made by then
+        const char* opened;  // the port open by then
+    };
+    const Case cases[] = {
+        {"HOST: the tick, the process call, HOST chosen again", "HOST",
+         [this](tobrace::Plug& p, PlugEd& e) {
+             p.reopenMidiPorts();
+             p.processReplacing(nullptr, nullptr, 0);
+             p.openMidiPort(-1, nullptr, false);
+             p.readPreferences();
+             e.applyUiPreferences();
+             EXPECT_EQ(midi.listings(), 0);
+         },
+         0, 0, nullptr},
+        {"an output chosen", nullptr,
+         [](tobrace::Plug& p, PlugEd&) { p.openMidiPort(0, "Synth In", false); }, 0, 1,
+         "Synth In"},
+        {"an input chosen in its menu", nullptr,
+         [](tobrace::Plug&, PlugEd& e) { Access::sysexInMenu(e)->selectPort("Synth Out"); }, 1, 0,
+         "Synth Out"},
+        {"an input stored", "Synth Out", {}, 1, 0, "Synth Out"},
+        {"an input stored that is not there", "Gone", {}, 1, 0, nullptr},
+        {"the setup page built", nullptr,
+         [this](tobrace::Plug&, PlugEd& e) { ASSERT_TRUE(openOffscreen(e, clock)); }, 1, 1,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int inBefore = midiPorts.made(true);
+        const int outBefore = midiPorts.made(false);
+        if (c.storedInput) preferences().setString("Sysex In", c.storedInput);
+        auto other = std::make_unique<tobrace::Plug>(testsupport::FakeHost::callback);
+        preferences().setString("Sysex In", "HOST");
+        auto* otherEditor = dynamic_cast<PlugEd*>(other->getPlugEd());
+        ASSERT_NE(otherEditor, nullptr);
+        if (c.step) c.step(*other, *otherEditor);
+        EXPECT_EQ(midiPorts.made(true) - inBefore, c.in);
+        EXPECT_EQ(midiPorts.made(false) - outBefore, c.out);
+        EXPECT_EQ(midi.openCount("Synth Out") + midi.openCount("Synth In"), c.opened ? 1 : 0);
+        if (c.opened) {
+            EXPECT_EQ(midi.openCount(c.opened), 1);
+        }
+
+        // Listed again and again: each direction's object is made once.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(Access::sysexInMenu(*otherEditor)->rebuildPortList());
+            EXPECT_TRUE(Access::sysexOutMenu(*otherEditor)->rebuildPortList());
+        }
+        EXPECT_EQ(menuTitles(Access::sysexOutMenu(*otherEditor)),
+                  (std::vector<std::string>{"HOST", "-", "Synth In"}));
+        EXPECT_EQ(midiPorts.made(true) - inBefore, 1);
+        EXPECT_EQ(midiPorts.made(false) - outBefore, 1);
+    }
 }
 
 // ---- Setup page and about panel ---------------------------------------------------------------
