@@ -971,9 +971,10 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
     EXPECT_EQ(windowTroubleLines(run), std::vector<std::string>()) << "see " << run.transcript;
 }
 
-// An alert while the plug-in's editor is open: the port layer cannot reach the JACK server it is
-// told to use (none runs under that name), so the instance asks for a warning box, which the
-// editor's first idle shows. While the box is up Ardour draws and takes input: its main window
+// An alert while the plug-in's editor is open: the settings name device ports for the SysEx, and
+// the port layer cannot reach the JACK server it is told to use (none runs under that name) when
+// the editor looks for them, so the instance asks for a warning box, which the editor's idle
+// shows. While the box is up Ardour draws and takes input: its main window
 // turns from the mixer to the editor page at a click on its "Edit" button and back at "Mix". Then
 // the box's OK closes it and the editor's window closes at the window manager's request.
 TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
@@ -982,6 +983,19 @@ TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
     ASSERT_TRUE(scan().succeeded());
     const hosts::HostProduct& product = GetParam();
     home_->setEnv("JACK_DEFAULT_SERVER", "qv-no-server-" + std::to_string(::getpid()));
+    // The product's settings as the plug-in writes them, with device ports for both directions.
+    std::string key = product.name;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const fs::path settings = home_->configHome() / "qorvane-settings" / "software" / "qorvane" / key;
+    fs::create_directories(settings);
+    {
+        std::FILE* values = std::fopen((settings / "values.json").c_str(), "wb");
+        ASSERT_NE(values, nullptr);
+        std::fputs(R"({"globals":"{\"Sysex In\":\"Synth In\",\"Sysex Out\":\"Synth Out\"}"})",
+                   values);
+        std::fclose(values);
+    }
     ArdourGui gui(*home_, product, hosts::currentTestName());
     ASSERT_NO_FATAL_FAILURE(gui.start());
     _XDisplay* d = gui.d;
