@@ -341,6 +341,24 @@ TEST_F(RackUiState, ASavedPortThatAnotherDeviceNowPrecedesOpensAtItsNewPlaceKeep
     EXPECT_EQ(preferences().getString("Sysex Out"), "Out 0");
 }
 
+// The settings read again while the held port has moved in the list (another device came first)
+// and before the port watch has followed it: the port is not closed and opened again under its
+// new name, the watch's work is left to it, and the setting stays as written.
+TEST_F(RackUiState, SettingsReadAgainLeaveAHeldPortThatMovedInTheListOpen) {
+    midi.setDestinations({"Out 0"});
+    preferences().setString("Sysex Out", "Out 0");
+    editor->applyUiPreferences();
+    ASSERT_EQ(editor->getSysexOutPortName(), "Out 0");
+    ASSERT_EQ(midi.openCount("Out 0"), 1);
+
+    midi.setDestinations({"Other 0", "Out 1"});
+    editor->applyUiPreferences();
+    EXPECT_EQ(midi.openCount("Out 0"), 1) << "the held port was closed";
+    EXPECT_EQ(midi.openCount("Out 1"), 0) << "the port was opened again under its new name";
+    EXPECT_EQ(midi.openCount("Other 0"), 0);
+    EXPECT_EQ(preferences().getString("Sysex Out"), "Out 0");
+}
+
 // A choice in a port menu opens the port and becomes the setting; "HOST" closes it.
 TEST_F(RackUiState, AChoiceInAPortMenuOpensThePortAndStoresItsName) {
     midi.setDestinations({"A", "Synth Out"});
