@@ -403,6 +403,16 @@ protected:
         ASSERT_TRUE(wintest::xdotool(drag));
     }
 
+    // Clicks at a point of the main window's client area; the program's timers pass once before
+    // the next step.
+    void clickInEditor(POINT at) {
+        ASSERT_TRUE(ClientToScreen(main, &at));
+        ASSERT_TRUE(wintest::xdotool(
+            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
+        const ULONGLONG until = GetTickCount64() + 150;
+        wintest::waitUntil([&] { return GetTickCount64() >= until; }, idle);
+    }
+
     // Clicks the check box of the list's item titled text.
     void tick(HWND list, const std::string& text) {
         RemoteTree tree(list);
@@ -730,14 +740,7 @@ TEST_P(ProgramMidi, DumpsAndAWholeBankRequestedWithTheEditorsButtonsGoBackUnchan
     start();
     ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
     ASSERT_TRUE(waitForLog("open", "in " + synth)) << logText();
-    const auto click = [&](POINT at) {
-        ASSERT_TRUE(ClientToScreen(main, &at));
-        ASSERT_TRUE(wintest::xdotool(
-            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
-        // The program's timers pass once before the next click.
-        const ULONGLONG until = GetTickCount64() + 150;
-        wintest::waitUntil([&] { return GetTickCount64() >= until; }, idle);
-    };
+    const auto click = [&](POINT at) { clickInEditor(at); };
     const auto right = [](POINT at, int by) { return POINT{at.x + by, at.y}; };
     const auto dumpOf = [&](const char* outcome, const SysexAddress& address) {
         return doublelog::dumpOf(log(), synth, outcome, address);
@@ -844,14 +847,7 @@ TEST_P(ProgramMidi, APortHeldElsewhereChosenOnTheSetupPageIsNotSaved) {
     writeSettings("defaultPorts", R"({"inputs":[],"outputs":[")" + synth + R"( 0"]})");
     start();
     ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
-    const auto click = [&](POINT at) {
-        ASSERT_TRUE(ClientToScreen(main, &at));
-        ASSERT_TRUE(wintest::xdotool(
-            {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
-        // The program's timers pass once before the next step.
-        const ULONGLONG until = GetTickCount64() + 150;
-        wintest::waitUntil([&] { return GetTickCount64() >= until; }, idle);
-    };
+    const auto click = [&](POINT at) { clickInEditor(at); };
     // The SETUP button, then the Sysex Out row; its pop-up lists "HOST", a separator and the
     // port: the second entry down is the port.
     click({916, 16});

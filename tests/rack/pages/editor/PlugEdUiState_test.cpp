@@ -501,6 +501,7 @@ TEST_F(RackUiState, AfterAFallBackToTheHostThePageShowsItWithOneTickAndTheCurren
     EXPECT_EQ(rowText(*in), "HOST");
     EXPECT_EQ(rowText(*out), "HOST");
     EXPECT_EQ(preferences().getString("Sysex Out"), "Synth Out") << "kept for its return";
+}
 
 // The MIDI system's port objects are made only when needed (on JACK each is a client of the
 // server, which every cycle costs): an instance on "HOST" makes none, whatever it is asked
