@@ -340,10 +340,14 @@ TEST_F(PlugEdFilesTest, UnreadableAndOversizedFilesAreRefusedWithAnAlert) {
     EXPECT_EQ(plainOf(*plug, kSoundPBUpRange), 4.0f);
     EXPECT_EQ(takeAlerts(), (std::vector<plugtest::Alert>{{"Tobrace", "File too large"}}));
 
+    // Each refused with its alert; two identical alerts that wait together are shown once.
+    for (const std::int32_t button : {kGUILoadSound, kGUILoadSystem}) {
+        pressWithFile(button, file("missing.syx"));
+        EXPECT_EQ(takeAlerts(), (std::vector<plugtest::Alert>{{"Tobrace", "Couldn't open file"}}));
+    }
     pressWithFile(kGUILoadSound, file("missing.syx"));
     pressWithFile(kGUILoadSystem, file("missing.syx"));
-    EXPECT_EQ(takeAlerts(), (std::vector<plugtest::Alert>{{"Tobrace", "Couldn't open file"},
-                                                          {"Tobrace", "Couldn't open file"}}));
+    EXPECT_EQ(takeAlerts(), (std::vector<plugtest::Alert>{{"Tobrace", "Couldn't open file"}}));
     // An empty, dump-less or cut-off file is no error and changes nothing.
     const Bytes cutOff(dump.begin(), dump.end() - 10);
     for (const Bytes& bytes : {Bytes{}, Bytes{0x01, 0x02, 0xF7}, cutOff}) {
