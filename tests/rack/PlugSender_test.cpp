@@ -521,7 +521,8 @@ TEST_F(PlugSenderBankTest, ABankRequestWhoseRepliesStopIsAbandonedEverywhere) {
     EXPECT_EQ(other.lastDumpInProgress, 1.0f);
     EXPECT_EQ(headlessEditor(*plug).shownValue(kDumpInProgress), 1.0f);  // shown by the editor
 
-    const std::size_t alerts = Alerts::instance().pendingCount();
+    // An alert an earlier test left waiting would swallow this one's twin.
+    Alerts::instance().clear();
     clock.advance(5000);
     plug->pumpSysexOutput();
     EXPECT_TRUE(plug->sysexSender().bankTransferActive());
@@ -529,7 +530,7 @@ TEST_F(PlugSenderBankTest, ABankRequestWhoseRepliesStopIsAbandonedEverywhere) {
     plug->pumpSysexOutput();
     plug->pumpSysexOutput();
     EXPECT_FALSE(plug->sysexSender().bankTransferActive());
-    EXPECT_EQ(Alerts::instance().pendingCount(), alerts + 1);
+    EXPECT_EQ(Alerts::instance().pendingCount(), 1u);
     EXPECT_EQ(headlessEditor(*plug).shownValue(kDumpInProgress), 0.0f);
     plug->onModelTick();
     EXPECT_EQ(other.lastDumpInProgress, 0.0f);
