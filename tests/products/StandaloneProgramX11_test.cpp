@@ -279,8 +279,11 @@ protected:
         }
         return false;
     }
-    bool waitUntilGone(const std::string& title) {
-        return xtest::waitUntil([&] { return xtest::findTopLevel(display, title) == 0; });
+    ::testing::AssertionResult waitUntilGone(const std::string& title) {
+        if (xtest::waitUntil([&] { return xtest::findTopLevel(display, title) == 0; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "\"" << title << "\" stays up; " << xtest::describeScreen(display);
     }
 
     // Whether the window shows the program's face colour at (x, y) of it: it has painted.

@@ -147,6 +147,31 @@ unsigned long findTopLevel(Display* display, const std::string& title) {
     return 0;
 }
 
+std::string describeScreen(Display* display) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The top-level window that holds the focus (the focus may be one of its children).
+    ::Window focusTop = focus;
+    while (focusTop != 0 && focusTop != PointerRoot && focusTop != DefaultRootWindow(display)) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focusTop, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root) break;
+        focusTop = parent;
+    }
+    std::string out = "windows on the screen, bottom first:";
+    for (const auto& [window, attributes] : viewableTopLevels(display)) {
+        out += "\n  \"" + windowName(display, window) + "\"";
+        if (attributes.override_redirect) out += " (pop-up)";
+        if (window == focusTop) out += " (holds the focus)";
+    }
+    if (focus == PointerRoot) out += "\n  the focus follows the pointer";
+    else if (focus == 0 || focus == DefaultRootWindow(display)) out += "\n  no window holds the focus";
+    return out;
+}
+
 std::vector<unsigned long> popupWindows(Display* display) {
     std::vector<unsigned long> out;
     for (const auto& [window, attributes] : viewableTopLevels(display))

@@ -39,6 +39,10 @@ bool waitUntil(const std::function<bool()>& done, const std::function<void()>& s
 // The viewable top-level window with this title (_NET_WM_NAME, else WM_NAME), or 0.
 unsigned long findTopLevel(_XDisplay* display, const std::string& title);
 
+// What is on the screen, for a failure message: each viewable top-level window (title, pop-up or
+// not) and which of them holds the keyboard focus.
+std::string describeScreen(_XDisplay* display);
+
 // The viewable override-redirect top-level windows (pop-up menus, drag images), bottom first.
 std::vector<unsigned long> popupWindows(_XDisplay* display);
 // Presses Escape until no pop-up window is left (within waitUntil's deadline); false when one
