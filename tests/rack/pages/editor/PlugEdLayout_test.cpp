@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -279,7 +280,13 @@ TEST_F(PlugEdLayout, EveryPlacedControlCanBeReachedOnScreen) {
     // header's page buttons are checked like the rest.
     wanted.erase(kDumpInProgress);
     wanted.erase(kGUISetup);  // the setup page's own tag is also its button's
-    std::vector<std::pair<std::int32_t, int>> shown;
+    // Each control with the pages above it (tag and number).
+    struct Placed {
+        std::vector<std::pair<std::int32_t, int>> pages;
+        std::int32_t tag;
+        CControl* control;
+    };
+    std::vector<Placed> remaining;
     for (std::int32_t tag : wanted) {
         CControl* control = firstControl(tag);
         if (!control) continue;  // reported by the coverage test
@@ -289,20 +296,41 @@ TEST_F(PlugEdLayout, EveryPlacedControlCanBeReachedOnScreen) {
         for (CView* up = control->getParentView(); up; up = up->getParentView())
             inTable = inTable || dynamic_cast<nTable*>(up) != nullptr;
         if (inTable) continue;
-        SCOPED_TRACE(tag);
-        // Every page above the control shows its number (the idle runs when that changed).
-        std::vector<std::pair<std::int32_t, int>> pages;
+        Placed entry{{}, tag, control};
         for (CView* up = control->getParentView(); up; up = up->getParentView())
             if (auto* page = dynamic_cast<nPage*>(up); page && page->getTag() >= 0)
-                pages.emplace_back(page->getTag(), page->getPageNumber());
-        for (const auto& [pageTag, number] : pages)
+                entry.pages.emplace_back(page->getTag(), page->getPageNumber());
+        remaining.push_back(std::move(entry));
+    }
+    // In rounds: each round shows one number per page tag, taken by the first control that
+    // needs the tag, and checks every control whose pages agree with it; the idle runs once a
+    // round (it draws the whole editor when the pages change).
+    while (!remaining.empty()) {
+        std::map<std::int32_t, int> shown;
+        std::vector<Placed> now, later;
+        for (Placed& entry : remaining) {
+            const bool agrees = std::all_of(entry.pages.begin(), entry.pages.end(), [&](auto p) {
+                const auto at = shown.find(p.first);
+                return at == shown.end() || at->second == p.second;
+            });
+            if (!agrees) {
+                later.push_back(std::move(entry));
+                continue;
+            }
+            shown.insert(entry.pages.begin(), entry.pages.end());
+            now.push_back(std::move(entry));
+        }
+        for (const auto& [pageTag, number] : shown)
             editor->VGEditor::setParameter(pageTag, float(number));
-        if (pages != shown) idleCycle();
-        shown = pages;
-        const CRect r = frameRect(control);
-        const int x = int((r.left + r.right) / 2);
-        const int y = int((r.top + r.bottom) / 2);
-        EXPECT_EQ(tagAt(x, y), tag) << "at " << x << ", " << y << " in " << describe(r);
+        idleCycle();
+        for (const Placed& entry : now) {
+            SCOPED_TRACE(entry.tag);
+            const CRect r = frameRect(entry.control);
+            const int x = int((r.left + r.right) / 2);
+            const int y = int((r.top + r.bottom) / 2);
+            EXPECT_EQ(tagAt(x, y), entry.tag) << "at " << x << ", " << y << " in " << describe(r);
+        }
+        remaining = std::move(later);
     }
 }
 
