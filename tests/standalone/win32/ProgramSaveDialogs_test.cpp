@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/WinDisplay.h"
@@ -120,6 +121,11 @@ protected:
         // The program's preset folder, below which its file dialogs start.
         ASSERT_TRUE(platform::SettingsStore::fromEnvironment().writeString(
             GetParam().settingsKey, "PresetFolder", folder + "\\"));
+        // The program starts from no state of its own: the state an earlier test left in the
+        // documents folder may show another page, where the save button is not.
+        const std::string state = platform::documentsFolder() + "Qorvane\\" + GetParam().title +
+                                  "\\StandaloneState." + GetParam().title + "Preset";
+        DeleteFileW(wide(state).c_str());
     }
 
     void TearDown() override {
@@ -204,10 +210,7 @@ protected:
     std::function<void()> idle = [] { wintest::pumpMessages(20); };
 };
 
-// Disabled: run after the other program tests of this binary it finds no save dialog (probably:
-// their saved state starts the program on another page); it passes run alone. It must start from a
-// state of its own before it runs with the rest again.
-TEST_P(ProgramSaveDialog, DISABLED_ANameTypedWithoutExtensionIsSavedInTheProductsSpelling) {
+TEST_P(ProgramSaveDialog, ANameTypedWithoutExtensionIsSavedInTheProductsSpelling) {
     const SaveCase& p = GetParam();
     start();
     int emptyMenuHeight = 0;
@@ -239,10 +242,15 @@ TEST_P(ProgramSaveDialog, DISABLED_ANameTypedWithoutExtensionIsSavedInTheProduct
 
     const std::wstring expected = std::wstring(L"Live set") + p.extension;
     std::vector<std::wstring> names;
+    // The file is written whole under a temporary name beside it, then renamed: the folder is
+    // looked at once that name is gone.
+    const auto writing = [](const std::wstring& name) {
+        return name.size() > 4 && name.compare(name.size() - 4, 4, L".tmp") == 0;
+    };
     EXPECT_TRUE(wintest::waitUntil(
         [&] {
             names = namesIn(wide(folder));
-            return !names.empty();
+            return !names.empty() && std::none_of(names.begin(), names.end(), writing);
         },
         idle))
         << "nothing was saved";
