@@ -20,8 +20,8 @@ bool DeviceEditor::selectMidiPortMenu(bool input, const char* name) {
     // Without a name the host is chosen: no port is looked up (nor made, see DeviceMidiPorts).
     platform::MidiPort* port = input ? static_cast<platform::MidiPort*>(midiIn_) : midiOut_;
     if (port && name) {
-        const unsigned count = port->getPortCount();
-        for (unsigned i = 0; i < count; ++i) titles.push_back(port->getPortName(i));
+        const std::vector<std::string> listed = port->getPortNames();
+        titles.insert(titles.end(), listed.begin(), listed.end());
     }
     std::size_t entry = 0;
     for (std::size_t i = 0; name && i < titles.size() && entry == 0; ++i)

@@ -37,6 +37,10 @@ public:
         Interface* p = make();
         return p ? p->getPortName(index) : std::string();
     }
+    std::vector<std::string> getPortNames() override {
+        Interface* p = make();
+        return p ? p->getPortNames() : std::vector<std::string>();
+    }
     bool openPort(unsigned index, const std::string& portName,
                   const std::string& expected) override {
         Interface* p = make();
@@ -228,8 +232,8 @@ void DeviceMidiPorts::watch(bool input) {
     // another name than the editor's, it is the open port itself at a new place (on the
     // multimedia API the name carries the place): only its index follows, so the menu's opening
     // finds it open there and leaves it open.
+    std::string listed;
     const auto follow = [&](std::int32_t found, const std::string& stored) {
-        const std::string listed = p->getPortName(static_cast<unsigned>(found));
         if (listed != stored) d.selected = found;
         selectPortByName(input, listed.c_str());
     };
@@ -243,7 +247,7 @@ void DeviceMidiPorts::watch(bool input) {
             selectPortByName(input, nullptr);
         } else if (lastCount >= 0 && lastCount != static_cast<std::int64_t>(count)) {
             if (stored) {
-                const std::int32_t found = findPort(*p, *stored, count);
+                const std::int32_t found = findPort(*p, *stored, listed);
                 if (found >= 0 && found != selected) {
                     follow(found, *stored);
                 } else if (found < 0) {
@@ -260,7 +264,7 @@ void DeviceMidiPorts::watch(bool input) {
                 if (errorsOnThisThread == errorsBefore && now != *stored) {
                     // The editor's port is followed to where it moved; when it is not in the
                     // list, the editor takes the name of the port at the selected index.
-                    const std::int32_t found = findPort(*p, *stored, count);
+                    const std::int32_t found = findPort(*p, *stored, listed);
                     if (found >= 0)
                         follow(found, *stored);
                     else
@@ -281,11 +285,11 @@ void DeviceMidiPorts::watch(bool input) {
 // a port that another device now precedes (or no longer does) is found under the same name with
 // the nearest position.
 std::int32_t DeviceMidiPorts::findPort(platform::MidiPort& p, const std::string& name,
-                                       unsigned count) {
-    std::vector<std::string> names;
-    names.reserve(count);
-    for (unsigned i = 0; i < count; ++i) names.push_back(p.getPortName(i));
-    return platform::findMidiPort(names, name);
+                                       std::string& listed) {
+    const std::vector<std::string> names = p.getPortNames();
+    const std::int32_t found = platform::findMidiPort(names, name);
+    listed = found >= 0 ? names[static_cast<std::size_t>(found)] : std::string();
+    return found;
 }
 
 void DeviceMidiPorts::pollInput(

@@ -131,8 +131,10 @@ private:
 
     void watchLocked();  // both directions; watchLock_ held
     void watch(bool input);
-    // Index of the named port among the first count of the list, -1 when it is not there.
-    static std::int32_t findPort(platform::MidiPort& port, const std::string& name, unsigned count);
+    // Index of the named port in the list as it is now, -1 when it is not there; listed gets the
+    // name it is listed under.
+    static std::int32_t findPort(platform::MidiPort& port, const std::string& name,
+                                 std::string& listed);
     void alert(const std::string& text) const;
 
     const DeviceMidiPortHooks hooks_;

@@ -343,8 +343,7 @@ void PageEditor::applyUiPreferences() {
         std::vector<std::string> names;
         std::int32_t at = -1;
         if (ports && *saved != DeviceMidiPorts::kHostPortName) {
-            const unsigned count = ports->getPortCount();
-            for (unsigned i = 0; i < count; ++i) names.push_back(ports->getPortName(i));
+            names = ports->getPortNames();
             at = platform::findMidiPort(names, *saved);
             if (at >= 0) listed = names[static_cast<std::size_t>(at)];
         }

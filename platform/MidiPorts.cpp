@@ -53,15 +53,40 @@ void MidiErrorReporter::raise(MidiErrorType type, const std::string& text) noexc
                 reportedWarnings_.erase(reportedWarnings_.begin());
             reportedWarnings_.push_back(text);
         }
-        pending_.emplace_back(type, text);
+        pending_.push_back(Pending{type, text, raised_.load(std::memory_order_relaxed) + 1});
         raised_.fetch_add(1, std::memory_order_release);
     } catch (const std::bad_alloc&) {
         raised_.fetch_add(1, std::memory_order_release);  // the text is lost, the failure is not
     }
 }
 
+void MidiErrorReporter::withdrawSince(std::uint64_t mark) noexcept {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto at = pending_.begin(); at != pending_.end();) {
+        if (at->serial <= mark) {
+            ++at;
+            continue;
+        }
+        const auto known = std::find(reportedWarnings_.begin(), reportedWarnings_.end(), at->text);
+        if (known != reportedWarnings_.end()) reportedWarnings_.erase(known);
+        at = pending_.erase(at);
+    }
+}
+
+std::vector<std::string> MidiPort::getPortNames() {
+    std::vector<std::string> names;
+    const unsigned count = getPortCount();
+    names.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        std::string name = getPortName(i);
+        if (name.empty() && i >= getPortCount()) break;  // the list got shorter meanwhile
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 void MidiErrorReporter::deliver() noexcept {
-    std::vector<std::pair<MidiErrorType, std::string>> errors;
+    std::vector<Pending> errors;
     MidiErrorCallback callback;
     void* userData;
     {
@@ -72,9 +97,9 @@ void MidiErrorReporter::deliver() noexcept {
         userData = userData_;
     }
     if (callback == nullptr) return;
-    for (const auto& [type, text] : errors) {
+    for (const Pending& error : errors) {
         try {
-            callback(type, text, userData);
+            callback(error.type, error.text, userData);
         } catch (...) {
             // The callback is the caller's; an exception from it must not leave a MIDI call.
         }
@@ -303,6 +328,28 @@ public:
         }
         errors_.deliver();
         return name;
+    }
+
+    std::vector<std::string> getPortNames() override {
+        std::vector<std::string> names;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            const unsigned count = countLocked();
+            names.reserve(count);
+            for (unsigned i = 0; i < count; ++i) {
+                const std::uint64_t mark = errors_.raisedCount();
+                std::string name = nameLocked(i);
+                if (name.empty() && i >= countLocked()) {
+                    // The list got shorter since it was counted: it ends here, and RtMidi's
+                    // warning about the index is no error of the caller's.
+                    errors_.withdrawSince(mark);
+                    break;
+                }
+                names.push_back(std::move(name));
+            }
+        }
+        errors_.deliver();
+        return names;
     }
 
     bool openPort(unsigned index, const std::string& portName,

@@ -57,6 +57,10 @@ public:
     virtual unsigned getPortCount() = 0;
     // "" (and a warning) for an index that is not in the list.
     virtual std::string getPortName(unsigned index) = 0;
+    // The whole list as it is now. Ports come and go at any time: where the list gets shorter
+    // while it is read, it ends at the port that went, and that is no error (getPortName's
+    // warning for the index is not reported).
+    virtual std::vector<std::string> getPortNames();
     // Connects to port index of the list, this side's port being called portName. expected, when
     // not empty, is the name the caller saw at that index: the port of that name is opened even
     // when the list has changed since (ports come and go). A port that is open is closed first.
@@ -121,12 +125,20 @@ public:
     void forgetRepeats() noexcept;
     // How many errors were raised so far, to tell whether a call raised one.
     std::uint64_t raisedCount() const noexcept { return raised_.load(std::memory_order_acquire); }
+    // Takes back the errors raised after raisedCount() answered mark and not yet delivered, as
+    // if they had not been raised (a warning among them is reported again when it comes back).
+    void withdrawSince(std::uint64_t mark) noexcept;
 
 private:
     std::mutex lock_;  // guards everything below
     MidiErrorCallback callback_ = nullptr;
     void* userData_ = nullptr;
-    std::vector<std::pair<MidiErrorType, std::string>> pending_;
+    struct Pending {
+        MidiErrorType type;
+        std::string text;
+        std::uint64_t serial;  // raisedCount() once it was raised
+    };
+    std::vector<Pending> pending_;
     std::vector<std::string> reportedWarnings_;
     std::atomic<std::uint64_t> raised_{0};
 };

@@ -401,24 +401,20 @@ bool StandaloneMIDI::syncPorts(bool isInput) {
 bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
     auto& ports = direction.ports;
     if (!direction.listing()) return false;
-    const std::int32_t n = static_cast<std::int32_t>(
+    std::int32_t n = static_cast<std::int32_t>(
         std::min<unsigned>(direction.listing()->getPortCount(), INT32_MAX));
     const std::int32_t known = direction.known;
     bool changed = true;
 
-    // The system's names, read once per synchronisation and only when needed.
+    // The system's names, read once per synchronisation and only when the count changed. Ports
+    // may come and go between the count and the names: the names as read are the list.
     std::vector<std::string> names;
-    bool haveNames = false;
-    const auto systemNames = [&]() -> const std::vector<std::string>& {
-        if (!haveNames) {
-            haveNames = true;
-            for (std::int32_t i = 0; i < n && direction.listing(); ++i)
-                names.push_back(direction.listing()->getPortName(static_cast<unsigned>(i)));
-        }
-        return names;
-    };
+    if (n != known) {
+        names = direction.listing()->getPortNames();
+        n = static_cast<std::int32_t>(std::min<std::size_t>(names.size(), INT32_MAX));
+    }
     const auto displayName = [&](std::int32_t i) {
-        return portDisplayName(systemNames(), static_cast<std::size_t>(i));
+        return portDisplayName(names, static_cast<std::size_t>(i));
     };
 
     if (n == known) {
@@ -448,7 +444,7 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
         std::optional<std::vector<bool>> isDefault;
         const auto opensAsDefault = [&](std::int32_t p) {
             if (!isDefault) {
-                const std::vector<std::string>& current = systemNames();
+                const std::vector<std::string>& current = names;
                 isDefault.emplace(current.size(), false);
                 for (const std::int32_t at : platform::matchMidiPorts(current, defaults))
                     if (at >= 0) (*isDefault)[static_cast<std::size_t>(at)] = true;
@@ -496,7 +492,7 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
                 ports.insert(ports.begin() + static_cast<long>(at),
                              PortSlot{std::move(created), {}, false});
             }
-            const std::vector<std::string>& current = systemNames();
+            const std::vector<std::string>& current = names;
             if (static_cast<std::size_t>(p) < current.size() && opensAsDefault(p) &&
                 !factory_->isOwnPort(current[static_cast<std::size_t>(p)]) && !port->isPortOpen()) {
                 openPort(*port, static_cast<unsigned>(p), current[static_cast<std::size_t>(p)]);
@@ -518,17 +514,18 @@ bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& r
     auto& ports = direction.ports;
     if (request.index < 0 || static_cast<std::size_t>(request.index) >= ports.size()) return false;
     const auto index = static_cast<unsigned>(request.index);
-    const std::string systemName = direction.listing()->getPortName(index);
+    // The list as it is now; a port gone since the dialog showed it is not there.
+    const std::vector<std::string> listed = direction.listing()->getPortNames();
+    if (index >= listed.size()) return false;
+    const std::string& systemName = listed[index];
     // The row still names this port (the list may have changed since the dialog showed it): its
     // text begins with the port's name, or is the port's display name (which cuts a long name
     // that repeats an earlier one before its number).
     // The program's own ports are not offered; connecting one would loop its output back in.
     if (systemName.empty() || factory_->isOwnPort(systemName)) return false;
-    if (request.name.compare(0, systemName.size(), systemName) != 0) {
-        std::vector<std::string> names;
-        for (unsigned i = 0; i <= index; ++i) names.push_back(direction.listing()->getPortName(i));
-        if (request.name != portDisplayName(names, index)) return false;
-    }
+    if (request.name.compare(0, systemName.size(), systemName) != 0 &&
+        request.name != portDisplayName(listed, index))
+        return false;
     platform::MidiPort& port = *ports[index].port;
     if (request.enable) {
         if (!port.isPortOpen() && !openPort(port, index, systemName)) return false;
@@ -540,10 +537,10 @@ bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& r
 
 void StandaloneMIDI::rebuildList(Direction& direction) {
     direction.list.clear();
-    std::vector<std::string> names;
-    for (std::int32_t p = 0; p < direction.known; ++p)
-        names.push_back(direction.listing()->getPortName(static_cast<unsigned>(p)));
-    for (std::int32_t p = 0; p < direction.known; ++p) {
+    // A port gone since the count leaves its row out until the next synchronisation.
+    const std::vector<std::string> names = direction.listing()->getPortNames();
+    for (std::int32_t p = 0; p < direction.known && static_cast<std::size_t>(p) < names.size();
+         ++p) {
         const auto i = static_cast<std::size_t>(p);
         // The program's own ports are left out: ticking one would feed its output into its
         // own input.
@@ -700,8 +697,9 @@ bool StandaloneMIDI::requestPort(bool isInput, std::int32_t index, const std::st
         {
             std::lock_guard guard(portsLock);
             const Direction& direction = isInput ? *inputs_ : *outputs_;
-            for (std::int32_t p = 0; p < direction.known && direction.listing(); ++p)
-                names.push_back(direction.listing()->getPortName(static_cast<unsigned>(p)));
+            if (direction.listing()) names = direction.listing()->getPortNames();
+            if (names.size() > static_cast<std::size_t>(std::max(direction.known, 0)))
+                names.resize(static_cast<std::size_t>(std::max(direction.known, 0)));
         }
         const std::vector<std::string> saved = enumDefaultPorts(isInput);
         const std::vector<std::int32_t> found = platform::matchMidiPorts(names, saved);

@@ -161,6 +161,33 @@ TEST(MidiErrorReporter, DeliversInOrderReportsAWarningOnceAndSurvivesAThrowingCa
     EXPECT_NO_THROW(reporter.deliver());
 }
 
+// Errors raised after a mark are taken back before they are delivered; earlier ones stay, and a
+// warning taken back is reported again when it comes again.
+TEST(MidiErrorReporter, WithdrawnErrorsAreNotDeliveredAndAWithdrawnWarningComesAgain) {
+    platform::MidiErrorReporter errors;
+    std::vector<std::string> seen;
+    errors.setCallback(
+        [](platform::MidiErrorType, const std::string& text, void* to) {
+            static_cast<std::vector<std::string>*>(to)->push_back(text);
+        },
+        &seen);
+    errors.raise(platform::MidiErrorType::DriverError, "kept");
+    const std::uint64_t mark = errors.raisedCount();
+    errors.raise(platform::MidiErrorType::Warning, "index gone");
+    errors.raise(platform::MidiErrorType::DriverError, "also gone");
+    errors.withdrawSince(mark);
+    errors.deliver();
+    EXPECT_EQ(seen, std::vector<std::string>{"kept"});
+    // The same warning later is a warning of its own.
+    errors.raise(platform::MidiErrorType::Warning, "index gone");
+    errors.deliver();
+    EXPECT_EQ(seen, (std::vector<std::string>{"kept", "index gone"}));
+    // Withdrawing after delivery changes nothing.
+    errors.withdrawSince(0);
+    errors.deliver();
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(MidiPorts, AFailedBackendGivesNoPortAndAReasonInsteadOfThrowing) {
     // Whether the ALSA sequencer exists depends on the machine; either way nothing throws.
     std::string why;
@@ -371,6 +398,34 @@ TEST_F(JackMidiPortsTest, APortThatVanishesLeavesTheListAndComesBackUnderItsName
     EXPECT_GE(indexOf(*in, peer_->outPort()), 0);
     EXPECT_GE(indexOf(*out, peer_->inPort()), 0);
     EXPECT_EQ(peer_->connectionCount(peer_->outPort()), 0) << "nothing reconnects by itself";
+}
+
+// The whole list read while another client's ports come and go: it is read as it is (every name
+// a name), and a port that goes while it is read is no error, not even RtMidi's warning about
+// the index.
+TEST_F(JackMidiPortsTest, TheNamesReadWhilePortsComeAndGoGiveNoError) {
+    auto in = makeIn();
+    ASSERT_TRUE(in);
+    (void)errors_.take();
+    std::atomic<bool> done{false};
+    std::thread churn([&] {
+        for (int i = 0; i < 30 && !done; ++i) {
+            JackMidiPeer passing(JackMidiPeer::uniqueName("qvpass"));
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done || reads == 0) {
+        const std::vector<std::string> names = in->getPortNames();
+        EXPECT_TRUE(std::none_of(names.begin(), names.end(),
+                                 [](const std::string& n) { return n.empty(); }));
+        ++reads;
+    }
+    churn.join();
+    EXPECT_EQ(errors_.take(), std::vector<ErrorLog::Error>{});
+    // The peer of the fixture is listed.
+    const std::vector<std::string> names = in->getPortNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), peer_->outPort()), names.end());
 }
 
 TEST_F(JackMidiPortsTest, TheExpectedNameIsFollowedWhenTheListMovedAfterItWasRead) {

@@ -274,6 +274,35 @@ TEST_F(PortSyncTest, PortsThatComeAndGoAreNoticedAtTheNextLook) {
     EXPECT_EQ(host->portList(true), rows({{"B", false}}));
 }
 
+// A port that leaves between the count of a list and the reading of its names (another program
+// closing its client meanwhile) shortens the list; it is no error the user is told of. Each step
+// where the program reads a list: the look at the lists, the dialog's request, the rows.
+TEST_F(PortSyncTest, APortThatLeavesWhileTheListIsReadShortensItWithoutAnAlert) {
+    midi.setSources({"A"});
+    setStoredDefaults(R"({"inputs":["A"]})");
+    start();
+    ASSERT_EQ(host->portList(true), rows({{"A", true}}));
+    ASSERT_TRUE(takeAlerts().empty());
+
+    // The look finds a new port, which is gone again when the names are read.
+    midi.setSources({"A", "B", "C"});
+    midi.dropAfterNextCount("C");
+    advancePastPortPoll();
+    EXPECT_EQ(host->portList(true), rows({{"A", true}, {"B", false}}));
+    EXPECT_TRUE(takeAlerts().empty());
+
+    // A click on a row whose port leaves while the request is looked at.
+    ASSERT_TRUE(host->requestPort(true, 1, "B", true));
+    midi.dropAfterNextCount("B");
+    advance(1);
+    EXPECT_EQ(midi.openCount("B"), 0);
+    EXPECT_EQ(midi.openCount("A"), 1);
+    EXPECT_TRUE(takeAlerts().empty());
+    advancePastPortPoll();
+    EXPECT_EQ(host->portList(true), rows({{"A", true}}));
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
 // Unplugging the only interface and plugging it back: the port's object goes with it, and the
 // port that comes back gets a new one under the port layer's name, not the listing object.
 TEST_F(PortSyncTest, APortUnpluggedAndPluggedBackGetsANewObjectAndReopens) {

@@ -25,8 +25,7 @@ public:
         {
             std::lock_guard<std::mutex> hold(system_.lock_);
             takeFailureLocked();
-            ++system_.listings_;
-            n = static_cast<unsigned>(listLocked().size());
+            n = countLocked();
         }
         errors_.deliver();
         return n;
@@ -37,14 +36,32 @@ public:
         {
             std::lock_guard<std::mutex> hold(system_.lock_);
             takeFailureLocked();
-            if (index < listLocked().size())
-                name = listLocked()[index];
-            else
-                errors_.raise(MidiErrorType::Warning, "Fake MIDI: the port number " +
-                                                          std::to_string(index) + " is invalid.");
+            name = nameLocked(index);
         }
         errors_.deliver();
         return name;
+    }
+
+    // As the real ports: the names up to the count, ending where the list got shorter, without
+    // the warning about the index.
+    std::vector<std::string> names() {
+        std::vector<std::string> names;
+        {
+            std::lock_guard<std::mutex> hold(system_.lock_);
+            takeFailureLocked();
+            const unsigned n = countLocked();
+            for (unsigned i = 0; i < n; ++i) {
+                const std::uint64_t mark = errors_.raisedCount();
+                std::string name = nameLocked(i);
+                if (name.empty() && i >= listLocked().size()) {
+                    errors_.withdrawSince(mark);
+                    break;
+                }
+                names.push_back(std::move(name));
+            }
+        }
+        errors_.deliver();
+        return names;
     }
 
     bool open(unsigned index, const std::string& expected) {
@@ -102,6 +119,25 @@ public:
 protected:
     virtual void openedLocked() {}
 
+    unsigned countLocked() {
+        ++system_.listings_;
+        const auto n = static_cast<unsigned>(listLocked().size());
+        if (system_.dropAfterCount_) {
+            for (auto* list : {&system_.sources_, &system_.destinations_})
+                list->erase(std::remove(list->begin(), list->end(), *system_.dropAfterCount_),
+                            list->end());
+            system_.dropAfterCount_.reset();
+        }
+        return n;
+    }
+
+    std::string nameLocked(unsigned index) {
+        if (index < listLocked().size()) return listLocked()[index];
+        errors_.raise(MidiErrorType::Warning,
+                      "Fake MIDI: the port number " + std::to_string(index) + " is invalid.");
+        return {};
+    }
+
     // Raises the scripted failure, if one is waiting; true when it did.
     bool takeFailureLocked() {
         if (!system_.nextFailure_) return false;
@@ -127,6 +163,7 @@ public:
     using Core::Core;
     unsigned getPortCount() override { return this->count(); }
     std::string getPortName(unsigned index) override { return this->name(index); }
+    std::vector<std::string> getPortNames() override { return this->names(); }
     bool openPort(unsigned index, const std::string&, const std::string& expected) override {
         return this->open(index, expected);
     }
@@ -215,6 +252,11 @@ void FakeMidiSystem::holdDestination(const std::string& name, bool held) {
 void FakeMidiSystem::failNextCall(MidiErrorType type, const std::string& text) {
     std::lock_guard<std::mutex> hold(lock_);
     nextFailure_.emplace(type, text);
+}
+
+void FakeMidiSystem::dropAfterNextCount(const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock_);
+    dropAfterCount_ = name;
 }
 
 bool FakeMidiSystem::deliver(const std::string& source, const MidiBytes& bytes) {

@@ -38,6 +38,10 @@ public:
     // error; open and send then fail, count and name answer as usual.
     void failNextCall(platform::MidiErrorType type, const std::string& text);
 
+    // The port leaves both lists right after the next count of a list (getPortCount, or the
+    // count that begins getPortNames): a port that goes between the count and the names.
+    void dropAfterNextCount(const std::string& name);
+
     // Bytes (a message or a piece of a SysEx) arrive from the source at every input that has it
     // open; false when none has. One delivering thread at a time.
     bool deliver(const std::string& source, const MidiBytes& bytes);
@@ -60,6 +64,7 @@ private:
     std::vector<std::string> destinations_;
     std::set<std::string> held_;
     std::optional<std::pair<platform::MidiErrorType, std::string>> nextFailure_;
+    std::optional<std::string> dropAfterCount_;
     std::vector<std::pair<std::string, MidiBytes>> sent_;
     int listings_ = 0;
     std::vector<In*> inputs_;
