@@ -444,13 +444,12 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
         std::optional<std::vector<bool>> isDefault;
         const auto opensAsDefault = [&](std::int32_t p) {
             if (!isDefault) {
-                const std::vector<std::string>& current = names;
-                isDefault.emplace(current.size(), false);
-                for (const std::int32_t at : platform::matchMidiPorts(current, defaults))
+                isDefault.emplace(names.size(), false);
+                for (const std::int32_t at : platform::matchMidiPorts(names, defaults))
                     if (at >= 0) (*isDefault)[static_cast<std::size_t>(at)] = true;
                 // Every port listed under a saved name opens, when several are.
-                for (std::size_t i = 0; i < current.size(); ++i)
-                    if (std::find(defaults.begin(), defaults.end(), current[i]) != defaults.end())
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    if (std::find(defaults.begin(), defaults.end(), names[i]) != defaults.end())
                         (*isDefault)[i] = true;
             }
             return static_cast<std::size_t>(p) < isDefault->size() &&
@@ -492,10 +491,9 @@ bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
                 ports.insert(ports.begin() + static_cast<long>(at),
                              PortSlot{std::move(created), {}, false});
             }
-            const std::vector<std::string>& current = names;
-            if (static_cast<std::size_t>(p) < current.size() && opensAsDefault(p) &&
-                !factory_->isOwnPort(current[static_cast<std::size_t>(p)]) && !port->isPortOpen()) {
-                openPort(*port, static_cast<unsigned>(p), current[static_cast<std::size_t>(p)]);
+            if (static_cast<std::size_t>(p) < names.size() && opensAsDefault(p) &&
+                !factory_->isOwnPort(names[static_cast<std::size_t>(p)]) && !port->isPortOpen()) {
+                openPort(*port, static_cast<unsigned>(p), names[static_cast<std::size_t>(p)]);
             }
         }
     }
