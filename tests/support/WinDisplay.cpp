@@ -7,6 +7,7 @@
 
 #include "editor/CDIB.h"
 #include "editor/PngWriter.h"
+#include "platform/KnownFolders.h"
 #include "support/GlTestContext.h"
 
 namespace wintest {
@@ -56,6 +57,11 @@ std::string programsSkipReason() {
     if (folder && *folder) return {};
     const char* why = std::getenv("QV_WINE32_MISSING");
     return why && *why ? why : "";
+}
+
+std::string programStatePath(const std::string& title) {
+    return platform::documentsFolder() + "Qorvane\\" + title + "\\StandaloneState." + title +
+           "Preset";
 }
 
 bool xdotool(const std::vector<std::string>& arguments) {

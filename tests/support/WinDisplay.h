@@ -78,4 +78,9 @@ std::wstring programFolder();
 std::wstring programsUnderTest(const std::wstring& deliverables);
 std::string programsSkipReason();
 
+// The state file a standalone program (by its product title) keeps in the documents folder,
+// which all tests of a Wine prefix share: the page and the values an earlier test left there
+// come back at the next start.
+std::string programStatePath(const std::string& title);
+
 }  // namespace wintest

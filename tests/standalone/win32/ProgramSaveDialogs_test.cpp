@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/WinDisplay.h"
@@ -123,9 +122,7 @@ protected:
             GetParam().settingsKey, "PresetFolder", folder + "\\"));
         // The program starts from no state of its own: the state an earlier test left in the
         // documents folder may show another page, where the save button is not.
-        const std::string state = platform::documentsFolder() + "Qorvane\\" + GetParam().title +
-                                  "\\StandaloneState." + GetParam().title + "Preset";
-        DeleteFileW(wide(state).c_str());
+        DeleteFileW(wide(wintest::programStatePath(GetParam().title)).c_str());
     }
 
     void TearDown() override {

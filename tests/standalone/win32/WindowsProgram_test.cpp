@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/WinDisplay.h"
@@ -95,9 +94,8 @@ protected:
 
     // The state file the program writes (in the documents folder, as the Linux program).
     std::wstring statePath(const Product& p) const {
-        const std::string folder = platform::documentsFolder() + "Qorvane/" + p.title +
-                                   "/StandaloneState." + p.title + "Preset";
-        return std::wstring(folder.begin(), folder.end());
+        const std::string path = wintest::programStatePath(p.title);
+        return std::wstring(path.begin(), path.end());
     }
 
     // Starts the program and waits until its main window shows the editor.

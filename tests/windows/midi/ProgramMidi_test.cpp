@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/SettingsStore.h"
 #include "standalone/windows/WindowsProgram.h"
 #include "support/TestEnvironment.h"
@@ -226,6 +227,11 @@ protected:
         const std::wstring wineKey = L"Software\\Wine\\AppDefaults\\" + copyName() + L"\\X11 Driver";
         const wchar_t no[] = L"N";
         RegSetKeyValueW(HKEY_CURRENT_USER, wineKey.c_str(), L"Managed", REG_SZ, no, sizeof no);
+        // The program starts from no state of its own: the one an earlier test left in the
+        // documents folder may show another page (the dumps' SYSTEM page, say), where the first
+        // page's controls are not.
+        std::filesystem::remove(platform::fsPath(wintest::programStatePath(product().title)),
+                                ignored);
         configPath = folder + L"\\double.conf";
         logPath = folder + L"\\double.log";
         SetEnvironmentVariableW(L"QV_WINMM_DOUBLE", configPath.c_str());
@@ -526,8 +532,9 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
 
 // Each port's name ends in its place in the system's list: another device listed before the
 // synthesizer's moves its ports from "<synth> 0" to "<synth> 1". While the program runs, its open
-// ports stay open and none other opens; at the next start the saved "<synth> 0" opens the port
-// at its new place, MIDI Setup shows it ticked, and the saved text stays as it was written.
+// ports stay open, none other opens and an edit still reaches the device; at the next start the
+// saved "<synth> 0" opens the port at its new place, MIDI Setup shows it ticked, and the saved
+// text stays as it was written.
 TEST_P(ProgramMidi, APortThatAnotherDeviceNowPrecedesStaysOpenAndOpensAgainAtTheNextStart) {
     const std::string synth = port("Moved"), other = port("First");
     const std::string model = product().title == std::string("Parlune") ? " 2" : " 0";
@@ -555,10 +562,18 @@ TEST_P(ProgramMidi, APortThatAnotherDeviceNowPrecedesStaysOpenAndOpensAgainAtThe
     EXPECT_EQ(logCount("close", "out " + synth), 0) << logText();
     EXPECT_EQ(logCount("close", "in " + synth), 0) << logText();
     EXPECT_EQ(logCount("open", "out " + other), 0) << logText();
-    // Not checked here yet: an edit made after the move reaching the device. In the whole test
-    // run from a clean clone a value dragged at this point reached the double with nothing at
-    // all (its log: the two opens, the new configuration, nothing handled); run alone, and in
-    // the Wine label of an existing build, it did reach it. The cause is not found.
+    // An edit made now reaches the device through the port at its new place.
+    ASSERT_NO_FATAL_FAILURE(dragFirstVolume());
+    const bool reached =
+        wintest::waitUntil([&] { return logCount("handled", synth + " parameter") > 0; }, idle);
+    if (!reached)
+        wintest::writePicture(wintest::readScreen(0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                                  GetSystemMetrics(SM_CYSCREEN)),
+                              std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
+                                  build().name + "-moved-edit-failed.png");
+    EXPECT_TRUE(reached) << "no parameter message reached the device after the move; the "
+                            "double's log:\n"
+                         << logText() << "\nthe program's windows: " << programWindows();
     EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
     stop();
 
