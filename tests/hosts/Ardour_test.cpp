@@ -1002,6 +1002,9 @@ TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
     using Clock = ArdourGui::Clock;
 
     // The plug-in's editor opens, and the box with the product's name as its title over it.
+    // Without a window manager nothing keeps the box above Ardour's plug-in window, which Ardour
+    // may raise after the box came up (on a slow machine it does): a box that is there but not
+    // drawn is raised, as a user would bring it up from a window list.
     Clock::time_point clicked = gui.doubleClick(false);
     unsigned long box = 0;
     ASSERT_TRUE(xtest::waitUntil(
@@ -1009,7 +1012,11 @@ TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
             box = xtest::findTopLevel(d, product.name);
             return box != 0 && xtest::bandPainted(d, box, 200, 60);
         },
-        [&] { gui.clickAgainWhileNoWindow(false, clicked); }, std::chrono::seconds(180)))
+        [&] {
+            gui.clickAgainWhileNoWindow(false, clicked);
+            if (box != 0) xtest::xdotool({"windowraise", std::to_string(box)});
+        },
+        std::chrono::seconds(180)))
         << "no warning box over the editor; see " << gui.shot("alert");
     const unsigned long editor = hosts::findTopLevelStartingWith(d, gui.title());
     ASSERT_NE(editor, 0ul);
