@@ -219,8 +219,8 @@ namespace {
 #define QV_TRACK_STEPS                                                                         \
     "-2\\n-15/8\\n-7/4\\n-13/8\\n-3/2\\n-11/8\\n-5/4\\n-9/8\\n-1\\n-7/8\\n-3/4\\n-5/8\\n"      \
     "-1/2\\n-3/8\\n-1/4\\n-1/8\\nOFF\\n+1/8\\n+1/4\\n+3/8\\n+1/2\\n+5/8\\n+3/4\\n+7/8\\n+1\\n" \
-    "+9/8\\n+5/4\\n+11/8\\n+3/2\\n+13/8\\n+7/4\\n+15/8\\n+2\\n"
-constexpr const char* kKeyTrackList = QV_TRACK_STEPS "PITCH TABLE";
+    "+9/8\\n+5/4\\n+11/8\\n+3/2\\n+13/8\\n+7/4\\n+15/8\\n+2"
+constexpr const char* kKeyTrackList = QV_TRACK_STEPS "\\nPITCH TABLE";
 constexpr const char* kFilterTrackList = QV_TRACK_STEPS;
 #undef QV_TRACK_STEPS
 constexpr const char* kSyncList = QV_SECTION_SYNC_STEPS;
@@ -284,7 +284,7 @@ constexpr Row kLfoRows[] = {
 };
 constexpr Row kNoiseRows[] = {
     {"RATE", kLayerColNoiseRate, kFader},
-    {"SYNC", kLayerColNoiseSync, kMenu, kSyncList},
+    {"SYNC", kLayerColNoiseSync, kMenu, kOffOn},
 };
 
 constexpr Row kModWaveRows[] = {

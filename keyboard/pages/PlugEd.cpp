@@ -21,7 +21,8 @@ namespace {
 // ---- PageEditorEdits.cpp: the central handler's id lists ----
 // System parameters whose controls carry plain values (menus and switches).
 constexpr std::int32_t kPlainSystemParams[] = {
-    kSysPBDownRange, kSysPBUpRange, kSysPitchTable, kSysClockSource, kSysWriteProtect,
+    kSysPBDownRange, kSysPBUpRange,    kSysPitchTable,
+    kSysClockSource, kSysWriteProtect, kSysBaseChan,
 };
 // Effect, sound and dump-target ids set as the control delivers them.
 constexpr PageIdRun kDirectParams[] = {
@@ -33,7 +34,6 @@ constexpr PageIdRun kDirectParams[] = {
     {kSFXChorusMix, 1, 3},
     {kDrumKitDumpBank, 1, 2},
     {kSoundDumpBank, 1, 2},
-    {kKeyboardChan, 1, 1},
 };
 // Both algorithm menus show "none" first: the kit's as the sound's.
 constexpr std::int32_t kAlgorithmMenus[] = {kKFXInsertFXAlgo, kSFXInsertFXAlgo};
@@ -44,12 +44,11 @@ constexpr std::int32_t kCommandOnlyTags[] = {kGUISaveDefaultSound};
 // ---- PageEditorShowValue.cpp: what the value display sets as it comes ----
 constexpr PageIdRun kShownAsTheyCome[] = {{kKFXModSourceMin, 1, 2}, {kKFXChorusMix, 1, 3}};
 constexpr PageIdRun kShownWithUndo[] = {
-    {kSysFineTune, 1, 1},      {kSysBaseChan, 1, kSysCtrl4 - kSysBaseChan + 1},
+    {kSysFineTune, 1, 1},      {kSysCtrl1, 1, kSysCtrl4 - kSysCtrl1 + 1},
     {kSoundReStrikeLim, 1, 1}, {kSFXModSourceMin, 1, 2},
     {kSFXChorusMix, 1, 3},
 };
-constexpr PageIdRun kShownDeviceParams[] = {
-    {kDrumKitDumpBank, 1, 2}, {kSoundDumpBank, 1, 2}, {kKeyboardChan, 1, 1}};
+constexpr PageIdRun kShownDeviceParams[] = {{kDrumKitDumpBank, 1, 2}, {kSoundDumpBank, 1, 2}};
 // ---- end PageEditorShowValue.cpp ----
 
 // ---- PageEditorElements.cpp: the keyboard's elements and menus ----

@@ -29,7 +29,7 @@ namespace {
 // System parameters whose controls carry plain values (menus and switches).
 constexpr std::int32_t kPlainSystemParams[] = {
     kSysPBDownRange,  kSysPBUpRange,  kSysPitchTable,   kSysClockSource,
-    kSysAuditionMode, kSysWakeUpMode, kSysWriteProtect,
+    kSysAuditionMode, kSysWakeUpMode, kSysWriteProtect, kSysStakChan,
 };
 // Effect, sound and dump-target ids set as the control delivers them.
 constexpr PageIdRun kDirectParams[] = {
@@ -42,7 +42,6 @@ constexpr PageIdRun kDirectParams[] = {
     {kPerfDumpBank, 1, 2},
     {kDrumKitDumpBank, 1, 2},
     {kSoundDumpBank, 1, 2},
-    {kKeyboardChan, 1, 1},
 };
 constexpr std::int32_t kAlgorithmMenus[] = {kSFXInsertFXAlgo};
 // ---- end PageEditorEdits.cpp ----
@@ -56,7 +55,7 @@ constexpr PageIdRun kShownAsTheyCome[] = {
 constexpr PageIdRun kShownWithUndo[] = {
     {kSysFineTune, 1, 1},
     {kSysTempo, 1, 1},
-    {kSysStakChan, 1, kSysCtrl4 - kSysStakChan + 1},
+    {kSysCtrl1, 1, kSysCtrl4 - kSysCtrl1 + 1},
     {kSoundReStrikeLim, 1, 1},
     {kSFXModSourceMin, 1, 2},
     {kSFXChorusMix, 1, 3},
@@ -65,7 +64,6 @@ constexpr PageIdRun kShownDeviceParams[] = {
     {kPerfDumpBank, 1, 2},
     {kDrumKitDumpBank, 1, 2},
     {kSoundDumpBank, 1, 2},
-    {kKeyboardChan, 1, 1},
 };
 // ---- end PageEditorShowValue.cpp ----
 

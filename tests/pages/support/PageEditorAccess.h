@@ -10,4 +10,7 @@ struct PageEditorTestAccess {
     // The help bar: whether it is shown, and the view the texts go to.
     static bool helpBarShown(PageEditor& e) { return e.helpBarShown; }
     static nToolTips*& toolTipsView(PageEditor& e) { return e.toolTipsView; }
+    // The product's id layout, and the drum-kit table (null: the layout has none).
+    static const PageProfile& profile(PageEditor& e) { return e.profile; }
+    static DrumKitTable* drumKitTable(PageEditor& e) { return e.drumKitTable; }
 };

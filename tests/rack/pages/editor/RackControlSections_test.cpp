@@ -288,7 +288,7 @@ TEST_F(RackControlSections, MenusAndButtonsCarryTheirLabelLists) {
         {layer, kLayer1FilterMode, 4, "2LP/2HP", "3LP/1LP"},
         {layer, kLayer1LFOWave, 7, "TRIANGLE", "SQUARE"},
         {layer, kLayer1LFOTimebase, 12, "NORMAL", "1/32"},
-        {layer, kLayer1NoiseSync, 12, "NORMAL", "1/32"},
+        {layer, kLayer1NoiseSync, 2, "OFF", "ON"},  // a two-state parameter
         {layer, kLayer1PitchModSrc, 23, "OFF", "SYS CTRL 4"},
         {layer, kLayer1AmpModSrc, 23, "OFF", "SYS CTRL 4"},
         {layer, kLayer1Env2Mode, 3, "NORMAL", "REPEAT"},
