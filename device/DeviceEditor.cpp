@@ -23,9 +23,10 @@ bool DeviceEditor::selectMidiPortMenu(bool input, const char* name) {
         const std::vector<std::string> listed = port->getPortNames();
         titles.insert(titles.end(), listed.begin(), listed.end());
     }
+    // The ports this process holds itself are not in the menus: a name of one finds "HOST".
     std::size_t entry = 0;
-    for (std::size_t i = 0; name && i < titles.size() && entry == 0; ++i)
-        if (titles[i] == name) entry = i;
+    for (std::size_t i = 1; name && i < titles.size() && entry == 0; ++i)
+        if (titles[i] == name && !port->isOwnPort(titles[i])) entry = i;
     rebuilding.testAndClear();
     setMidiPortName(input, titles[entry]);
     // Entry 0 is the host, entry n port n - 1.

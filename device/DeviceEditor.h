@@ -74,11 +74,11 @@ public:
 
     // ---- MIDI ports ------------------------------------------------------------------------
     // The port of the direction by name, as its port menu would choose it: rebuilds the list
-    // ("HOST", then the port object's ports; for null only "HOST"), takes the entry titled name
-    // ("HOST" for null or a name not listed), keeps its title as the direction's port name and
-    // opens it with openDevicePort; a port that does not open leaves the name "HOST". An editor
-    // with views shows the name in its menu at its next idle. False, doing nothing, when the
-    // editor has no menus or a menu is rebuilding its list.
+    // ("HOST", then the port object's ports but this process's own; for null only "HOST"),
+    // takes the entry titled name ("HOST" for null or a name not listed), keeps its title as the
+    // direction's port name and opens it with openDevicePort; a port that does not open leaves
+    // the name "HOST". An editor with views shows the name in its menu at its next idle. False,
+    // doing nothing, when the editor has no menus or a menu is rebuilding its list.
     bool selectMidiPortMenu(bool input, const char* name);
     // The port name kept for the direction ("HOST" at first).
     std::string midiPortName(bool input) const;

@@ -41,6 +41,12 @@ public:
         Interface* p = make();
         return p ? p->getPortNames() : std::vector<std::string>();
     }
+    // Names come from a list, which made the object: before that no name is this one's to
+    // judge.
+    bool isOwnPort(const std::string& listedName) const override {
+        const Interface* p = made();
+        return p && p->isOwnPort(listedName);
+    }
     bool openPort(unsigned index, const std::string& portName,
                   const std::string& expected) override {
         Interface* p = make();

@@ -338,12 +338,17 @@ void PageEditor::applyUiPreferences() {
         platform::MidiPort* ports = input ? static_cast<platform::MidiPort*>(deviceMidiIn())
                                           : static_cast<platform::MidiPort*>(deviceMidiOut());
         // The saved port as listed now: on the multimedia API it may have moved to another
-        // position, which is part of its name. "HOST" names no port: nothing to look up.
+        // position, which is part of its name. "HOST" names no port: nothing to look up. The
+        // ports this process holds itself are not in the menus, and a saved one is not there.
         std::string listed;
         std::vector<std::string> names;
         std::int32_t at = -1;
         if (ports && *saved != DeviceMidiPorts::kHostPortName) {
             names = ports->getPortNames();
+            names.erase(
+                std::remove_if(names.begin(), names.end(),
+                               [ports](const std::string& name) { return ports->isOwnPort(name); }),
+                names.end());
             at = platform::findMidiPort(names, *saved);
             if (at >= 0) listed = names[static_cast<std::size_t>(at)];
         }
@@ -467,9 +472,8 @@ void PageEditor::portSettingChanged(CControl* control, std::int32_t n, bool inpu
     const std::string chosen = current ? current->getTitle() : DeviceMidiPorts::kHostPortName;
     const std::string before = midiPortName(input);
     setMidiPortName(input, chosen);
-    const float value = control->getValue();
-    // Entries 0 and 1 are the host and the separator; entry k is port k - 2.
-    const auto index = static_cast<std::int32_t>(value) - 2;
+    // The host and the separator stand for no port.
+    const std::int32_t index = menu->portIndexOf(static_cast<std::int32_t>(control->getValue()));
     if (chosen != before || (index >= 0 && !holdsDevicePort(input)))
         openDevicePort(index < 0 ? -1 : index, index < 0 ? "" : chosen.c_str(), input);
     if (index >= 0 && !holdsDevicePort(input)) {

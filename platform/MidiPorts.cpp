@@ -85,6 +85,10 @@ std::vector<std::string> MidiPort::getPortNames() {
     return names;
 }
 
+bool MidiPort::isOwnPort(const std::string& /*listedName*/) const {
+    return false;
+}
+
 void MidiErrorReporter::deliver() noexcept {
     std::vector<Pending> errors;
     MidiErrorCallback callback;
@@ -328,6 +332,10 @@ public:
         }
         errors_.deliver();
         return name;
+    }
+
+    bool isOwnPort(const std::string& listedName) const override {
+        return OwnPorts::instance().holds(backend_, listedName);
     }
 
     std::vector<std::string> getPortNames() override {

@@ -61,6 +61,10 @@ public:
     // while it is read, it ends at the port that went, and that is no error (getPortName's
     // warning for the index is not reported).
     virtual std::vector<std::string> getPortNames();
+    // Whether a name of this object's port list is a port that a port object of this process
+    // has open on the same MIDI system (isOwnMidiPort below): connecting to it would feed this
+    // process's output into its own input. False from an object that cannot tell.
+    virtual bool isOwnPort(const std::string& listedName) const;
     // Connects to port index of the list, this side's port being called portName. expected, when
     // not empty, is the name the caller saw at that index: the port of that name is opened even
     // when the list has changed since (ports come and go). A port that is open is closed first.

@@ -46,15 +46,25 @@ bool MidiPortSelectMenu::rebuild(bool listPorts) {
         checkEntry(0, true);
         ticked = true;
     }
+    entryPorts.assign(1, -1);
     if (portSource && listPorts) {
         const unsigned count = portSource->getPortCount();
-        if (count > 0) addEntry(new CMenuItem("-"));
         for (unsigned i = 0; i < count; ++i) {
             // The port layer answers an empty name (and reports an error) when it cannot read
             // one, for example when the port left the list since it was counted.
             std::string name = portSource->getPortName(i);
-            if (name.empty()) name = kUnknownPortName;
+            if (name.empty()) {
+                name = kUnknownPortName;
+            } else if (portSource->isOwnPort(name)) {
+                // This process's own port: connecting to it would loop the traffic back.
+                continue;
+            }
+            if (entryPorts.size() == 1) {
+                addEntry(new CMenuItem("-"));
+                entryPorts.push_back(-1);
+            }
             CMenuItem* item = addEntry(new CMenuItem(name));
+            entryPorts.push_back(static_cast<std::int32_t>(i));
             // A port may be called "-": it is still a port, not a separator.
             item->setIsSeparator(false);
             if (!ticked && name == inUse) {
@@ -69,6 +79,11 @@ bool MidiPortSelectMenu::rebuild(bool listPorts) {
     setValue(float(inUseEntry));
     rebuilding.store(0);
     return true;
+}
+
+std::int32_t MidiPortSelectMenu::portIndexOf(std::int32_t entry) const {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= entryPorts.size()) return -1;
+    return entryPorts[static_cast<std::size_t>(entry)];
 }
 
 bool MidiPortSelectMenu::selectPort(const std::string& name) {

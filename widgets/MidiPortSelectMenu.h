@@ -1,6 +1,7 @@
 #pragma once
 // The option menu that chooses a MIDI port for the SysEx traffic: a fixed first entry (the
-// host's own MIDI, "HOST" for the rack), a separator and the ports of one port object; the port
+// host's own MIDI, "HOST" for the rack), a separator and the ports of one port object but those
+// this process has open itself; the port
 // in use carries the tick and is the chosen entry, whose title is shown upper-cased, shortened to
 // fit.
 //
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "widgets/nOptionMenu.h"
 
@@ -50,9 +52,14 @@ public:
     void setValue(float value) override;
 
     // Lists the first entry, a separator and the ports (no separator without ports), ticking the
-    // port in use, and chooses its entry (the first entry when it is not listed). False, with
-    // nothing changed, when called during a rebuild.
+    // port in use, and chooses its entry (the first entry when it is not listed). The ports of
+    // this process's own port objects (MidiPort::isOwnPort) are left out. False, with nothing
+    // changed, when called during a rebuild.
     bool rebuildPortList();
+    // The index in the port object's list of the port that entry stands for; -1 for the first
+    // entry, the separator and an entry that is not there. Own ports left out, entry k is not
+    // always port k - 2.
+    std::int32_t portIndexOf(std::int32_t entry) const;
     // The chosen title upper-cased and shortened to the width, handed to the next draw.
     void updateDisplayText();
     // Lists the ports and chooses the first port (from the third entry on) named exactly name,
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<char[]> portDisplayText;
     std::atomic<char*> pendingText{nullptr};
     platform::MidiPort* portSource;
+    std::vector<std::int32_t> entryPorts;  // per entry, portIndexOf's answer
     CurrentPort currentPort;
     std::atomic<std::int32_t> rebuilding{0};
     std::thread::id guiThread;

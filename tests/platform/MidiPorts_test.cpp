@@ -308,6 +308,9 @@ TEST_F(JackMidiPortsTest, ThisProcesssOwnOpenPortsAreToldApart) {
     for (unsigned i = 0; i < out->getPortCount(); ++i) {
         const std::string name = out->getPortName(i);
         (platform::isOwnMidiPort(platform::MidiBackend::Jack, name) ? own : others).push_back(name);
+        // The port object of the lists answers the same for its own system.
+        EXPECT_EQ(out->isOwnPort(name), platform::isOwnMidiPort(platform::MidiBackend::Jack, name))
+            << name;
     }
     // The client's own name first, then the renamed one (longer).
     std::sort(own.begin(), own.end(),
@@ -326,6 +329,7 @@ TEST_F(JackMidiPortsTest, ThisProcesssOwnOpenPortsAreToldApart) {
     second->closePort();
     EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, own[0]));
     EXPECT_FALSE(platform::isOwnMidiPort(platform::MidiBackend::Jack, own[1]));
+    EXPECT_FALSE(out->isOwnPort(own[0]));
 }
 
 TEST_F(JackMidiPortsTest, MessagesSentReachThePeerWholeAndInOrder) {

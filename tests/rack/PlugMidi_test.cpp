@@ -1149,6 +1149,34 @@ TEST_F(PlugMidiJackTest, AnInstanceOnTheHostOpensNoClientAndAChosenPortOpensItsO
     EXPECT_EQ(outputs(), outputsBefore);
 }
 
+// On JACK as the environment names it, under the product's client names: the input another
+// instance holds is in this instance's list of outputs' ports, but no choice by name opens it
+// (its traffic would loop back into this process); the device's input is chosen as before.
+TEST_F(PlugMidiJackTest, AnotherInstancesOpenInputIsNotChosenAsAnOutput) {
+    testsupport::ScopedEnv env;
+    env.set("QORVANE_MIDI_API", "jack");
+    setMidiPortFactoryForTesting(nullptr);
+    auto first = makePlug();
+    auto second = makePlug();
+    second->getPlugEd()->selectMidiPortMenu(true, peer->outPort().c_str());
+    ASSERT_GE(second->getMidiPortIndex(true), 0);
+
+    std::vector<std::string> own;
+    for (const std::string& name : first->getMidiOut()->getPortNames())
+        if (name.rfind(DeviceMidiPorts::kInputClientName, 0) == 0) own.push_back(name);
+    ASSERT_FALSE(own.empty());
+    for (const std::string& name : own) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(first->getPlugEd()->selectMidiPortMenu(false, name.c_str()));
+        EXPECT_EQ(first->getMidiPortIndex(false), -1);
+        EXPECT_EQ(first->getPlugEd()->midiPortName(false), DeviceMidiPorts::kHostPortName);
+    }
+    first->getPlugEd()->selectMidiPortMenu(false, peer->inPort().c_str());
+    EXPECT_GE(first->getMidiPortIndex(false), 0);
+    EXPECT_EQ(peer->waitForConnectionCount(peer->inPort(), 1), 1);
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
 TEST_F(PlugMidiJackTest, TwoInstancesCannotShareTheDevicesOutput) {
     auto first = makePlug();
     auto second = makePlug();

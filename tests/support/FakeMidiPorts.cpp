@@ -113,6 +113,11 @@ public:
         errors_.setCallback(callback, userData);
     }
 
+    bool isOwn(const std::string& listedName) const {
+        std::lock_guard<std::mutex> hold(system_.lock_);
+        return system_.own_.count(listedName) != 0;
+    }
+
     const std::optional<std::string>& targetLocked() const { return target_; }
     bool isInput() const { return input_; }
 
@@ -164,6 +169,7 @@ public:
     unsigned getPortCount() override { return this->count(); }
     std::string getPortName(unsigned index) override { return this->name(index); }
     std::vector<std::string> getPortNames() override { return this->names(); }
+    bool isOwnPort(const std::string& listedName) const override { return this->isOwn(listedName); }
     bool openPort(unsigned index, const std::string&, const std::string& expected) override {
         return this->open(index, expected);
     }
@@ -239,6 +245,11 @@ void FakeMidiSystem::setSources(std::vector<std::string> names) {
 void FakeMidiSystem::setDestinations(std::vector<std::string> names) {
     std::lock_guard<std::mutex> hold(lock_);
     destinations_ = std::move(names);
+}
+
+void FakeMidiSystem::setOwnPorts(std::set<std::string> names) {
+    std::lock_guard<std::mutex> hold(lock_);
+    own_ = std::move(names);
 }
 
 void FakeMidiSystem::holdDestination(const std::string& name, bool held) {

@@ -32,6 +32,10 @@ public:
     void setSources(std::vector<std::string> names);
     void setDestinations(std::vector<std::string> names);
 
+    // Names of either list that every port object of this system takes for this process's own
+    // ports (MidiPort::isOwnPort), as the port layer does for the ports it has open.
+    void setOwnPorts(std::set<std::string> names);
+
     // The destination is held by someone else: opening it gives the in-use error.
     void holdDestination(const std::string& name, bool held = true);
     // The next call on any port of this system (count, name, open, close or send) raises this
@@ -63,6 +67,7 @@ private:
     std::vector<std::string> sources_;
     std::vector<std::string> destinations_;
     std::set<std::string> held_;
+    std::set<std::string> own_;
     std::optional<std::pair<platform::MidiErrorType, std::string>> nextFailure_;
     std::optional<std::string> dropAfterCount_;
     std::vector<std::pair<std::string, MidiBytes>> sent_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,47 @@ TEST_F(PortMenuFixture, AMenuThatListsLaterAsksForNoPortUntilItsFirstRebuild) {
     EXPECT_TRUE(menu->rebuildPortList());
     EXPECT_EQ(listing(*menu), (std::vector<std::string>{"HOST*", "-", "Desk"}));
     EXPECT_EQ(system.listings(), 1);
+}
+
+// The ports this process has open itself are left out (a list of them alone holds no
+// separator), and each entry keeps the place of its port in the port object's list; the port in
+// use under an own port's name is not listed and so not ticked, nor found by name.
+TEST_F(PortMenuFixture, OwnPortsAreLeftOutAndEachEntryKeepsItsPortsPlace) {
+    struct Case {
+        std::vector<std::string> ports;
+        std::set<std::string> own;
+        std::string inUse;
+        std::vector<std::string> expected;
+        std::vector<std::int32_t> places;  // portIndexOf of each entry
+    };
+    const Case cases[] = {
+        {{"own:a", "Desk", "own-01:a", "Synth"},
+         {"own:a", "own-01:a"},
+         "Synth",
+         {"HOST", "-", "Desk", "Synth*"},
+         {-1, -1, 1, 3}},
+        {{"Desk", "own:a"}, {"own:a"}, "own:a", {"HOST", "-", "Desk"}, {-1, -1, 0}},
+        {{"own:a", "own:b"}, {"own:a", "own:b"}, "HOST", {"HOST*"}, {-1}},
+        {{"Desk", "Synth"}, {}, "HOST", {"HOST*", "-", "Desk", "Synth"}, {-1, -1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.ports));
+        system.setSources(c.ports);
+        system.setOwnPorts(c.own);
+        inUse = c.inUse;
+        auto menu = make(in.get());
+        EXPECT_EQ(listing(*menu), c.expected);
+        std::vector<std::int32_t> places;
+        for (std::int32_t i = 0; i < menu->getNbEntries(); ++i)
+            places.push_back(menu->portIndexOf(i));
+        EXPECT_EQ(places, c.places);
+        EXPECT_EQ(menu->portIndexOf(menu->getNbEntries()), -1);
+        EXPECT_EQ(menu->portIndexOf(-1), -1);
+        for (const std::string& own : c.own) {
+            EXPECT_TRUE(menu->selectPort(own));
+            EXPECT_EQ(menu->getValue(), 0.0f) << own;
+        }
+    }
 }
 
 TEST_F(PortMenuFixture, SelectPortChoosesTheFirstPortOfThatExactNameElseTheFirstEntry) {

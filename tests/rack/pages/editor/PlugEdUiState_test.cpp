@@ -503,6 +503,85 @@ TEST_F(RackUiState, AfterAFallBackToTheHostThePageShowsItWithOneTickAndTheCurren
     EXPECT_EQ(preferences().getString("Sysex Out"), "Synth Out") << "kept for its return";
 }
 
+// The lists hold this process's own ports (other instances' and this one's other direction,
+// under the port layer's client names, as JACK renames a client name it knew already): the menus
+// leave them out, a port listed after them opens at its own place in the list whichever way it
+// is chosen, and one of them that a setting or the port watch names opens nothing (the host's
+// MIDI is used, as for a port that is not listed).
+TEST_F(RackUiState, TheMenusLeaveOutThisProcesssOwnPortsAndTheOthersOpenAtTheirPlace) {
+    const std::string ownIn = "RtMidi Input Client:Tobrace";
+    const std::string renamedIn = "RtMidi Input Client-01:Tobrace";
+    const std::string otherIn = "RtMidi Input Client-02:Parlune";
+    const std::string ownOut = "RtMidi Output Client:Tobrace";
+    midi.setSources({ownOut, "Synth Out", "Desk Out"});
+    midi.setDestinations({ownIn, renamedIn, "Synth In", otherIn, "Desk In"});
+    midi.setOwnPorts({ownIn, renamedIn, otherIn, ownOut});
+    MidiPortSelectMenu* in = Access::sysexInMenu(*editor);
+    MidiPortSelectMenu* out = Access::sysexOutMenu(*editor);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(in->rebuildPortList());
+    ASSERT_TRUE(out->rebuildPortList());
+    EXPECT_EQ(portEntries(*in), (std::vector<std::string>{">HOST*", "-", "Synth Out", "Desk Out"}));
+    EXPECT_EQ(portEntries(*out), (std::vector<std::string>{">HOST*", "-", "Synth In", "Desk In"}));
+
+    const auto saved = [this](const char* setting, const std::string& name) {
+        preferences().setString(setting, name.c_str());
+        editor->applyUiPreferences();
+    };
+    struct Case {
+        const char* what;
+        bool input;
+        std::function<void()> choose;
+        std::int32_t index;   // the direction's port index in the system's list then
+        const char* name;     // and its name in the editor
+        const char* setting;  // the direction's setting then
+    };
+    const Case cases[] = {
+        {"the output menu's first port", false, [&] { out->selectPort("Synth In"); }, 2, "Synth In",
+         "Synth In"},
+        {"the output menu's port after another own one", false, [&] { out->selectPort("Desk In"); },
+         4, "Desk In", "Desk In"},
+        {"the input menu's port after an own one", true, [&] { in->selectPort("Synth Out"); }, 1,
+         "Synth Out", "Synth Out"},
+        {"an entry chosen in the pop-up", false,
+         [&] {
+             out->rebuildPortList();
+             out->setValue(3.0f);
+             out->getListener()->valueChanged(out);
+         },
+         4, "Desk In", "Desk In"},
+        {"an own port's name in the menu", false, [&] { out->selectPort(renamedIn); }, -1, "HOST",
+         "HOST"},
+        {"the port watch naming a port after own ones", false,
+         [&] { editor->selectMidiPortMenu(false, "Desk In"); }, 4, "Desk In", "HOST"},
+        {"the port watch naming an own port", true,
+         [&] { editor->selectMidiPortMenu(true, ownOut.c_str()); }, -1, "HOST", "HOST"},
+        {"a saved port after own ones", false, [&] { saved("Sysex Out", "Desk In"); }, 4, "Desk In",
+         "Desk In"},
+        {"a saved own output port", false, [&] { saved("Sysex Out", otherIn); }, -1, "HOST",
+         otherIn.c_str()},
+        {"a saved own input port", true, [&] { saved("Sysex In", ownOut); }, -1, "HOST",
+         ownOut.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(in->selectPort("HOST"));
+        ASSERT_TRUE(out->selectPort("HOST"));
+        c.choose();
+        EXPECT_EQ(plug->getMidiPortIndex(c.input), c.index);
+        EXPECT_EQ(c.input ? editor->getSysexInPortName() : editor->getSysexOutPortName(), c.name);
+        EXPECT_EQ(preferences().getString(c.input ? "Sysex In" : "Sysex Out"), c.setting);
+        EXPECT_EQ(plug->getMidiPortIndex(!c.input), -1);
+        for (const std::string& own : {ownIn, renamedIn, otherIn, ownOut})
+            EXPECT_EQ(midi.openCount(own), 0) << own;
+        if (c.index >= 0) {
+            EXPECT_EQ(midi.openCount(c.name), 1);
+        }
+    }
+    EXPECT_TRUE(plugtest::takeAlerts().empty());
+}
+
 // The MIDI system's port objects are made only when needed (on JACK each is a client of the
 // server, which every cycle costs): an instance on "HOST" makes none, whatever it is asked
 // that needs no port; a port chosen or stored makes its direction's; the editor listing the

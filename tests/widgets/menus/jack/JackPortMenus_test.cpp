@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,42 @@ TEST_F(JackPortMenu, ListsThePortLayersPortsInOrderAndTicksThePortInUse) {
     if (in->getPortCount() == 0) {
         EXPECT_EQ(menu->getNbEntries(), 1);
     }
+}
+
+// Two instances' inputs of this process under the same client name (the server renames the
+// second) have their ports open: an output's menu leaves both out and lists the peer's input, at
+// its place in the output's list.
+TEST_F(JackPortMenu, AnOutputsMenuLeavesOutTheInputsThisProcessHasOpen) {
+    const std::string client = JackMidiPeer::uniqueName("qvmenuown");
+    std::string why;
+    auto first = platform::createMidiIn(platform::MidiBackend::Jack, client, {}, &why);
+    auto second = platform::createMidiIn(platform::MidiBackend::Jack, client, {}, &why);
+    auto out = platform::createMidiOut(platform::MidiBackend::Jack,
+                                       JackMidiPeer::uniqueName("qvmenuout"), &why);
+    ASSERT_TRUE(first && second && out) << why;
+    for (platform::MidiIn* input : {first.get(), second.get()}) {
+        const std::vector<std::string> sources = input->getPortNames();
+        const auto at = std::find(sources.begin(), sources.end(), peer->outPort());
+        ASSERT_NE(at, sources.end());
+        ASSERT_TRUE(input->openPort(static_cast<unsigned>(at - sources.begin()), "Sysex In",
+                                    peer->outPort()));
+    }
+    std::vector<std::string> own;
+    for (const std::string& name : out->getPortNames())
+        if (name.rfind(client, 0) == 0) own.push_back(name);
+    ASSERT_EQ(own.size(), 2u) << testing::PrintToString(own);
+
+    auto menu = std::make_unique<MidiPortSelectMenu>(
+        CRect(0, 0, 600, 20), &listener, 11, getTrueTypeFont("Montserrat-Bold"), out.get(),
+        [] { return std::string("HOST"); }, "HOST");
+    for (const std::string& name : own) EXPECT_EQ(indexOf(*menu, name), -1) << name;
+    const int at = indexOf(*menu, peer->inPort());
+    ASSERT_GE(at, 2);
+    const std::vector<std::string> destinations = out->getPortNames();
+    ASSERT_LT(menu->portIndexOf(at), static_cast<std::int32_t>(destinations.size()));
+    EXPECT_EQ(destinations[static_cast<std::size_t>(menu->portIndexOf(at))], peer->inPort());
+    EXPECT_TRUE(menu->selectPort(own[1]));
+    EXPECT_EQ(menu->getValue(), 0.0f) << "an own port is not found by name";
 }
 
 TEST_F(JackPortMenu, APortNamedLikeTheFirstEntryIsChosenAsThePortNotTheEntry) {
