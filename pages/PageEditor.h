@@ -205,6 +205,8 @@ protected:
     // The port menus live as long as the editor (each holds one reference).
     MidiPortSelectMenu* sysexInMenu = nullptr;
     MidiPortSelectMenu* sysexOutMenu = nullptr;
+    // The setup page showed at the last idle (followPortNames).
+    bool portsListedForSetup = false;
 
     // Remembered submenus: per layer of the waveform menu, per drum key of the drum-key sound
     // menu.
@@ -349,7 +351,8 @@ protected:
     // told).
     void showPortInMenu(MidiPortSelectMenu* menu);
     // Idle: a menu whose chosen entry is not the ticked direction's port name (the port went,
-    // the watch fell back to "HOST", or a choice was made since the last listing) lists again.
+    // the watch fell back to "HOST", or a choice was made since the last listing) lists again;
+    // both list again when the setup page has come up since the last idle.
     void followPortNames();
     // A port menu's change: the port opens under its new name, the setting keeps it. A port
     // that does not open leaves the direction on "HOST" and the setting as it was.

@@ -317,11 +317,16 @@ void PageEditor::showPortInMenu(MidiPortSelectMenu* menu) {
 }
 
 void PageEditor::followPortNames() {
+    // The setup page came up since the last idle: its rows show the ports as they are now.
+    const bool setupCameUp = setupShown && !portsListedForSetup;
+    portsListedForSetup = setupShown;
     for (const bool input : {true, false}) {
         MidiPortSelectMenu* menu = input ? sysexInMenu : sysexOutMenu;
         if (!menu) continue;
         const CMenuItem* current = menu->getCurrent();
-        if (current && current->isChecked() && current->getTitle() == midiPortName(input)) continue;
+        if (!setupCameUp && current && current->isChecked() &&
+            current->getTitle() == midiPortName(input))
+            continue;
         showPortInMenu(menu);
     }
 }
@@ -388,7 +393,10 @@ CView* PageEditor::buildSetupPage(std::int32_t n, const CRect& rowRect, CControl
         auto* row =
             new MidiPortSelectControl(rowRect, nullptr, tag, container, this,
                                       getTrueTypeFont(kFontName), name, valueWidth, nullptr);
-        showPortInMenu(menu);
+        // The layout builds the setup page whichever page shows: a hidden one lists the ports
+        // when it comes up (followPortNames), so that an editor on "HOST" opened on another
+        // page makes no port of the MIDI system.
+        if (setupShown) showPortInMenu(menu);
         row->setMenu(menu);
         return row;
     }

@@ -16,6 +16,7 @@
 #include "tables/TobraceTable.h"
 #include "widgets/CJSONMenu.h"
 #include "widgets/CStaticTextLabel.h"
+#include "widgets/MidiPortSelectMenu.h"
 #include "widgets/nQorControlText.h"
 
 namespace pagestest {
@@ -198,6 +199,48 @@ TEST_F(KeyboardUiState, TheAboutPanelIsOneLineOfProductAndVersion) {
     EXPECT_EQ(lines[0]->getText(), "Parlune 1.02");
     EXPECT_EQ(lines[0]->getViewSize(), CRect(192, 106, 552, 128));
     EXPECT_EQ(lines[0]->getColour(), 0xFF808080u);
+}
+
+// An editor on "HOST" opened on the System page, as often as a host opens it, makes no port
+// object of the MIDI system (on JACK each is a client of the server, and one without a server
+// says so at every opening); the setup page coming up lists the ports, each time as they are
+// then.
+TEST_F(KeyboardUiState, AnEditorOnTheHostMakesNoPortObjectUntilTheSetupPageShows) {
+    midi.setSources({"Synth Out"});
+    midi.setDestinations({"Synth In"});
+    Access::setUiMode(*editor, 2);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(open());
+        idleCycle();
+        EXPECT_EQ(Access::uiMode(*editor), 2);
+        EXPECT_FALSE(Access::setupShown(*editor));
+        editor->close();
+    }
+    EXPECT_EQ(midiPorts.made(true), 0);
+    EXPECT_EQ(midiPorts.made(false), 0);
+    EXPECT_EQ(midi.listings(), 0);
+
+    ASSERT_TRUE(open());
+    editor->setParameter(kGUISetup, 1.0f);
+    idleCycle();
+    ASSERT_TRUE(Access::setupShown(*editor));
+    EXPECT_EQ(midiPorts.made(true), 1);
+    EXPECT_EQ(midiPorts.made(false), 1);
+    EXPECT_EQ(menuTitles(Access::sysexInMenu(*editor)),
+              (std::vector<std::string>{"HOST", "-", "Synth Out"}));
+    EXPECT_EQ(menuTitles(Access::sysexOutMenu(*editor)),
+              (std::vector<std::string>{"HOST", "-", "Synth In"}));
+
+    editor->setParameter(kGUISetup, 0.0f);
+    idleCycle();
+    midi.setDestinations({"Synth In", "Late In"});
+    editor->setParameter(kGUISetup, 1.0f);
+    idleCycle();
+    EXPECT_EQ(menuTitles(Access::sysexOutMenu(*editor)),
+              (std::vector<std::string>{"HOST", "-", "Synth In", "Late In"}));
+    EXPECT_EQ(midiPorts.made(true), 1);
+    EXPECT_EQ(midiPorts.made(false), 1);
 }
 
 // The setup page's "Save Links" block: its row moved up, the kit's and the sound's Save rows

@@ -584,8 +584,9 @@ TEST_F(RackUiState, TheMenusLeaveOutThisProcesssOwnPortsAndTheOthersOpenAtTheirP
 
 // The MIDI system's port objects are made only when needed (on JACK each is a client of the
 // server, which every cycle costs): an instance on "HOST" makes none, whatever it is asked
-// that needs no port; a port chosen or stored makes its direction's; the editor listing the
-// ports (its setup page, a menu choosing) makes both. Each is made once.
+// that needs no port, its editor opened on another page than the setup page included; a port
+// chosen or stored makes its direction's; the editor listing the ports (its setup page shown, a
+// menu choosing) makes both. Each is made once.
 TEST_F(RackUiState, PortObjectsAreMadeWhenAPortIsChosenStoredOrListed) {
     midi.setSources({"Synth Out"});
     midi.setDestinations({"Synth In"});
@@ -613,16 +614,33 @@ TEST_F(RackUiState, PortObjectsAreMadeWhenAPortIsChosenStoredOrListed) {
          },
          0, 0, nullptr},
         {"an output chosen", nullptr,
-         [](tobrace::Plug& p, PlugEd&) { p.openMidiPort(0, "Synth In", false); }, 0, 1,
-         "Synth In"},
+         [](tobrace::Plug& p, PlugEd&) { p.openMidiPort(0, "Synth In", false); }, 0, 1, "Synth In"},
         {"an input chosen in its menu", nullptr,
          [](tobrace::Plug&, PlugEd& e) { Access::sysexInMenu(e)->selectPort("Synth Out"); }, 1, 0,
          "Synth Out"},
         {"an input stored", "Synth Out", {}, 1, 0, "Synth Out"},
         {"an input stored that is not there", "Gone", {}, 1, 0, nullptr},
-        {"the setup page built", nullptr,
-         [this](tobrace::Plug&, PlugEd& e) { ASSERT_TRUE(openOffscreen(e, clock)); }, 1, 1,
-         nullptr},
+        {"the editor opened on another page", nullptr,
+         [this](tobrace::Plug&, PlugEd& e) {
+             const int listings = midi.listings();
+             ASSERT_TRUE(openOffscreen(e, clock));
+             editorIdleCycle(e, clock);
+             EXPECT_FALSE(Access::setupShown(e));
+             EXPECT_EQ(midi.listings(), listings);
+         },
+         0, 0, nullptr},
+        {"the setup page shown", nullptr,
+         [this](tobrace::Plug&, PlugEd& e) {
+             ASSERT_TRUE(openOffscreen(e, clock));
+             e.setParameter(kGUISetup, 1.0f);
+             editorIdleCycle(e, clock);
+             ASSERT_TRUE(Access::setupShown(e));
+             EXPECT_EQ(menuTitles(Access::sysexInMenu(e)),
+                       (std::vector<std::string>{"HOST", "-", "Synth Out"}));
+             EXPECT_EQ(menuTitles(Access::sysexOutMenu(e)),
+                       (std::vector<std::string>{"HOST", "-", "Synth In"}));
+         },
+         1, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
