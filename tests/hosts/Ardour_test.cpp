@@ -4,8 +4,9 @@
 // again. The checks read what the tools print and the plug-in state inside both session files.
 // Last, Ardour's own window (on the test run's X server, driven with xdotool as a user would)
 // opens the plug-in's editors from its mixer: the generic one, then the plug-in's own, closed and
-// opened again, its pixels read each time; and with a warning box over the plug-in's editor,
-// Ardour's window is seen to redraw and take input while the box is up.
+// opened again, its pixels read each time; with a warning box over the plug-in's editor,
+// Ardour's window is seen to redraw and take input while the box is up; and a menu choice made in
+// the plug-in's editor comes back when the session Ardour saved is loaded again.
 //
 // Ardour keeps a VST 3 plug-in's state in the session file as the base64 text of a preset
 // container (the public .vstpreset layout): "VST3", a 32-bit version, the class id as 32 hex
@@ -460,27 +461,43 @@ TEST_P(ArdourHost, ScannerCacheDescribesTheBundle) {
     }
 }
 
-// The plug-in's state in a session file, decoded; null with a failure added when it cannot be.
-JsonPtr sessionState(const fs::path& file, const std::string& classIdHex) {
-    std::string error;
+// The plug-in's state in a session file, decoded; null with the reason in `error` when it cannot
+// be.
+JsonPtr readSessionState(const fs::path& file, const std::string& classIdHex, std::string& error) {
     const auto text = readSessionChunk(testsupport::readFile(file.string()), classIdHex, error);
-    if (!text) {
-        ADD_FAILURE() << file << ": " << error;
-        return nullptr;
-    }
+    if (!text) return nullptr;
     const auto bytes = hosts::fromBase64(*text);
     if (!bytes) {
-        ADD_FAILURE() << file << ": the chunk is no base64 text";
+        error = "the chunk is no base64 text";
         return nullptr;
     }
     const auto container = parsePresetContainer(*bytes, error);
     if (!container || container->classId != classIdHex || !container->entries.count("Comp")) {
-        ADD_FAILURE() << file << ": " << (container ? "no component state of our class" : error);
+        if (container) error = "no component state of our class";
         return nullptr;
     }
     JsonPtr document = hosts::decodeStateChunk(container->entries.at("Comp"), &error);
-    if (!document) ADD_FAILURE() << file << ": the component state is no state chunk: " << error;
+    if (!document) error = "the component state is no state chunk: " + error;
     return document;
+}
+
+// The same, with a failure added when it cannot be read.
+JsonPtr sessionState(const fs::path& file, const std::string& classIdHex) {
+    std::string error;
+    JsonPtr document = readSessionState(file, classIdHex, error);
+    if (!document) ADD_FAILURE() << file << ": " << error;
+    return document;
+}
+
+// The normalised value of a parameter in a decoded state (its current program's values), if
+// the state holds one.
+std::optional<double> stateValue(const cJSON* state, const char* identifier) {
+    const cJSON* presets = jsonArrayMember(state, "presets");
+    const cJSON* values =
+        jsonObjectMember(presets ? cJSON_GetArrayItem(presets, 0) : nullptr, "parameters");
+    const cJSON* value = values ? jsonNumberMember(values, identifier) : nullptr;
+    if (!value) return std::nullopt;
+    return value->valuedouble;
 }
 
 TEST_P(ArdourHost, LuaSessionKeepsParametersAndState) {
@@ -669,6 +686,13 @@ bool reddish(long pixel) {
     const long g = (pixel >> 8) & 0xFF;
     const long b = pixel & 0xFF;
     return pixel >= 0 && r > g + 25 && r > b + 25;
+}
+
+std::unique_ptr<CDIB> copyOf(const CDIB& picture) {
+    auto copy = std::make_unique<CDIB>(picture.getWidth(), picture.getHeight(), false);
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x) copy->setPixel(x, y, picture.getPixel(x, y));
+    return copy;
 }
 
 bool samePicture(const CDIB& a, const CDIB& b) {
@@ -874,6 +898,39 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
+    // Opens the plug-in's own editor with a double click on the entry and waits until the
+    // plug-in's window fills Ardour's below its bar, moved to the screen's corner, drawn: the same
+    // picture twice in a row, or the picture `expected` when given. False, with what was seen in
+    // `sight`, when it did not within the deadline.
+    bool showCustomEditor(EditorSight& sight, const CDIB* expected = nullptr) {
+        Clock::time_point clicked = doubleClick(false);
+        std::unique_ptr<CDIB> previous;
+        return xtest::waitUntil(
+            [&] {
+                sight = lookAtEditor(d, title_);
+                if (!sight.picture || sight.windowRect.x != 0 || sight.windowRect.y != 0 ||
+                    sight.pluginRect.width < 600 || sight.pluginRect.height < 400 ||
+                    coloursIn(*sight.picture, 16) < 16)
+                    return false;
+                if (expected) return samePicture(*sight.picture, *expected);
+                // The same picture twice in a row: the editor has finished drawing.
+                const bool settled = previous && samePicture(*sight.picture, *previous);
+                previous = copyOf(*sight.picture);
+                return settled;
+            },
+            [&] {
+                // Ardour puts a window it shows at the pointer; moved to the screen's corner
+                // (as a user would drag it) the editor is whole on the screen every time.
+                if (sight.window && (sight.windowRect.x != 0 || sight.windowRect.y != 0))
+                    xtest::xdotool({"windowmove", std::to_string(sight.window), "0", "0"});
+                clickAgainWhileNoWindow(false, clicked);
+            },
+            std::chrono::seconds(150));
+    }
+
+    // The session file Ardour's window has open (and saves to).
+    fs::path sessionFile() const { return home_.root() / "gui" / "gui.ardour"; }
+
     // Ends Ardour and answers what it printed.
     const hosts::ChildResult& end() { return ardour_->end(); }
 
@@ -928,34 +985,8 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
     std::unique_ptr<CDIB> first;
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE("opening " + std::to_string(round));
-        clicked = gui.doubleClick(false);
         EditorSight sight;
-        std::unique_ptr<CDIB> previous;
-        const bool drawn = xtest::waitUntil(
-            [&] {
-                sight = lookAtEditor(d, title);
-                if (!sight.picture || sight.windowRect.x != 0 || sight.windowRect.y != 0 ||
-                    sight.pluginRect.width < 600 || sight.pluginRect.height < 400 ||
-                    coloursIn(*sight.picture, 16) < 16)
-                    return false;
-                // The same picture twice in a row: the editor has finished drawing.
-                if (first) return samePicture(*sight.picture, *first);
-                const bool settled = previous && samePicture(*sight.picture, *previous);
-                previous = std::make_unique<CDIB>(sight.picture->getWidth(),
-                                                  sight.picture->getHeight(), false);
-                for (int y = 0; y < sight.picture->getHeight(); ++y)
-                    for (int x = 0; x < sight.picture->getWidth(); ++x)
-                        previous->setPixel(x, y, sight.picture->getPixel(x, y));
-                return settled;
-            },
-            [&] {
-                // Ardour puts a window it shows at the pointer; moved to the screen's corner
-                // (as a user would drag it) the editor is whole on the screen every time.
-                if (sight.window && (sight.windowRect.x != 0 || sight.windowRect.y != 0))
-                    xtest::xdotool({"windowmove", std::to_string(sight.window), "0", "0"});
-                gui.clickAgainWhileNoWindow(false, clicked);
-            },
-            std::chrono::seconds(150));
+        const bool drawn = gui.showCustomEditor(sight, first.get());
         const fs::path path = gui.shot("custom" + std::to_string(round));
         ASSERT_TRUE(drawn) << sight.describe() << "; see " << path;
         EXPECT_GE(sight.windowRect.height, sight.pluginRect.height) << sight.describe();
@@ -969,6 +1000,151 @@ TEST_P(ArdourHost, CustomEditorShowsAfterTheGenericOneAndAfterEveryClose) {
 
     const hosts::ChildResult& run = gui.end();
     EXPECT_EQ(windowTroubleLines(run), std::vector<std::string>()) << "see " << run.transcript;
+}
+
+// Waits until the screen area shows a picture other than `before`, the same on two looks in a
+// row (the drawing is over), and answers it; null when it did not within the deadline.
+std::unique_ptr<CDIB> waitForNewPicture(_XDisplay* d, const xtest::ScreenRect& area,
+                                        const CDIB& before) {
+    std::unique_ptr<CDIB> seen;
+    std::unique_ptr<CDIB> previous;
+    const bool changed = xtest::waitUntil(
+        [&] {
+            seen = xtest::screenPicture(d, area);
+            if (!seen || samePicture(*seen, before)) return false;
+            const bool settled = previous && samePicture(*seen, *previous);
+            previous = copyOf(*seen);
+            return settled;
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
+        std::chrono::seconds(60));
+    return changed ? std::move(seen) : nullptr;
+}
+
+// A value chosen in the plug-in's own editor comes back with the saved session. On the SYSTEM
+// page the MIDI channel menu (entries "1" to "16") is turned up two steps with the mouse wheel,
+// as a user would, from channel 1 to 3; Ardour saves the session (Ctrl+S in its main window) and
+// is ended. The plug-in's state in the session file holds the channel as the parameter's
+// normalised value, like every other value; Ardour's headless Lua tool then loads the session,
+// reads channel 3 (the plain value 2) and saves it again with the same value.
+TEST_P(ArdourHost, ChannelChosenInTheEditorComesBackWithTheSavedSession) {
+    if (const std::string why = xtest::skipReason(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(fs::exists(kArdour)) << "Ardour 7 is not installed";
+    const hosts::HostProduct& product = GetParam();
+    const hosts::EditorMenu& menu = product.channelMenu;
+    const std::unique_ptr<PlugBase> model = product.makeModel();
+    PlugBase& plug = *model;
+    const char* identifier = product.identifier(menu.id);
+    constexpr float kChannel3 = 2.0f;  // the plain value of the menu's third entry
+    const double chosen = plug.plainToNormalized(menu.id, kChannel3);
+    ASSERT_EQ(plug.getParameterPlain(menu.id), 0.0f) << identifier << " starts on channel 1";
+    ASSERT_TRUE(scan().succeeded());
+    const std::string test = hosts::currentTestName();
+    ArdourGui gui(*home_, product, test);
+    ASSERT_NO_FATAL_FAILURE(gui.start());
+    _XDisplay* d = gui.d;
+
+    EditorSight sight;
+    ASSERT_TRUE(gui.showCustomEditor(sight)) << sight.describe() << "; see " << gui.shot("custom");
+    // The layout's points on the screen: the editor may be zoomed (both layouts are 1184 wide).
+    const double zoom = sight.pluginRect.width / 1184.0;
+    const auto screenX = [&](int x) { return sight.pluginRect.x + static_cast<int>(x * zoom); };
+    const auto screenY = [&](int y) { return sight.pluginRect.y + static_cast<int>(y * zoom); };
+    const auto pointAt = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", std::to_string(screenX(x)),
+                                        std::to_string(screenY(y))};
+    };
+    const auto pointAway = std::vector<std::string>{"mousemove", "1919", "1199"};
+    const auto withPointerBack = [&](std::vector<std::string> args) {
+        args.insert(args.end(), pointAway.begin(), pointAway.end());
+        return xtest::xdotool(args);
+    };
+
+    // The SYSTEM page: the editor changes at a click on its button.
+    std::vector<std::string> click = pointAt(menu.pageButtonX, menu.pageButtonY);
+    click.insert(click.end(), {"click", "1"});
+    ASSERT_TRUE(withPointerBack(click));
+    ASSERT_TRUE(waitForNewPicture(d, sight.pluginRect, *sight.picture))
+        << "the SYSTEM page did not show; see " << gui.shot("system");
+
+    // Two steps of the wheel up over the menu's value, each waited for until the value cell
+    // shows it: one step the editor had not taken yet would save channel 2.
+    const xtest::ScreenRect cell{screenX(menu.valueX), screenY(menu.valueY),
+                                 static_cast<int>(menu.valueWidth * zoom),
+                                 static_cast<int>(menu.valueHeight * zoom)};
+    std::unique_ptr<CDIB> shown = xtest::screenPicture(d, cell);
+    ASSERT_TRUE(shown);
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE("wheel step " + std::to_string(step));
+        std::vector<std::string> wheel =
+            pointAt(menu.valueX + menu.valueWidth / 2, menu.valueY + menu.valueHeight / 2);
+        wheel.insert(wheel.end(), {"click", "4"});
+        ASSERT_TRUE(withPointerBack(wheel));
+        shown = waitForNewPicture(d, cell, *shown);
+        ASSERT_TRUE(shown) << "the menu's value did not change; see " << gui.shot("wheel");
+    }
+    gui.shot("system-channel");
+
+    // Ctrl+S in Ardour's main window saves the session (asked again every 10 s, as a busy
+    // machine may drop one): the file is written anew and holds the plug-in's state.
+    const fs::path session = gui.sessionFile();
+    std::error_code failed;
+    const fs::file_time_type before = fs::last_write_time(session, failed);
+    ASSERT_FALSE(failed) << session << ": " << failed.message();
+    std::optional<double> saved;
+    std::string error = "not written since the edit";
+    auto lastAsk = ArdourGui::Clock::time_point{};
+    const bool written = xtest::waitUntil(
+        [&] {
+            const fs::file_time_type now = fs::last_write_time(session, failed);
+            if (failed || now == before) return false;
+            const JsonPtr state = readSessionState(session, product.classIdHex, error);
+            saved = state ? stateValue(state.get(), identifier) : std::nullopt;
+            if (state && !saved) error = std::string("no ") + identifier + " in the state";
+            return saved.has_value();
+        },
+        [&] {
+            if (ArdourGui::Clock::now() - lastAsk > std::chrono::seconds(10)) {
+                lastAsk = ArdourGui::Clock::now();
+                xtest::xdotool({"key", "--window", std::to_string(gui.main), "ctrl+s"});
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        },
+        std::chrono::seconds(120));
+    const hosts::ChildResult& run = gui.end();
+    hosts::keepFile(session, test + ".gui.ardour");
+    ASSERT_TRUE(written) << "Ardour did not save the session at Ctrl+S: " << error << "; see "
+                         << run.transcript;
+    EXPECT_EQ(windowTroubleLines(run), std::vector<std::string>()) << "see " << run.transcript;
+
+    // The channel in the saved state is the parameter's normalised value.
+    EXPECT_NEAR(*saved, chosen, 1e-6) << identifier << " in the saved state";
+
+    // Loaded again, the parameter reads channel 3, and the session saved then holds it too.
+    const fs::path folder = session.parent_path();
+    const hosts::ChildResult reload =
+        hosts::runChild(*home_,
+                        {kLuaTool.string(), "--", QV_ARDOUR_SESSION_SCRIPT, folder.string(), "gui",
+                         product.name, "VST3", "--load", parameterName(plug, menu.id)},
+                        test + ".reload");
+    if (fs::exists(folder / "reloaded.ardour"))
+        hosts::keepFile(folder / "reloaded.ardour", test + ".reloaded.ardour");
+    ASSERT_TRUE(reload.succeeded() && reload.out.find("\ndone") != std::string::npos)
+        << reload.describe() << "; see " << reload.transcript;
+    EXPECT_EQ(errorLines(reload), std::vector<std::string>());
+    std::vector<Record> reread;
+    for (const std::string& line : hosts::splitLines(reload.out)) {
+        const Record fields = hosts::splitTabs(line);
+        if (fields.size() == 4 && fields[0] == "reread") reread.push_back(fields);
+    }
+    ASSERT_EQ(reread.size(), 1u) << "see " << reload.transcript;
+    EXPECT_NEAR(std::stod(reread[0][3]), kChannel3, 1e-4)
+        << "the reopened session's " << reread[0][2];
+    const JsonPtr resaved = sessionState(folder / "reloaded.ardour", product.classIdHex);
+    ASSERT_TRUE(resaved);
+    const std::optional<double> kept = stateValue(resaved.get(), identifier);
+    ASSERT_TRUE(kept) << "no " << identifier << " in the state saved after loading";
+    EXPECT_NEAR(*kept, chosen, 1e-6) << identifier << " in the state saved after loading";
 }
 
 // An alert while the plug-in's editor is open: the settings name device ports for the SysEx, and
@@ -987,7 +1163,8 @@ TEST_P(ArdourHost, AlertOverTheEditorLeavesArdourDrawingAndTakingInput) {
     std::string key = product.name;
     std::transform(key.begin(), key.end(), key.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const fs::path settings = home_->configHome() / "qorvane-settings" / "software" / "qorvane" / key;
+    const fs::path settings =
+        home_->configHome() / "qorvane-settings" / "software" / "qorvane" / key;
     fs::create_directories(settings);
     {
         std::FILE* values = std::fopen((settings / "values.json").c_str(), "wb");

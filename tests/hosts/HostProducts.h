@@ -28,6 +28,18 @@ struct PlainEdit {
     double plain;
 };
 
+// A menu of the plug-in's editor as a user reaches it: the page button that shows its page, and
+// the menu's value cell, in the editor's layout (resources/<product>/ui.xml, at zoom 1).
+struct EditorMenu {
+    std::int32_t id;  // the parameter the menu edits
+    int pageButtonX;  // the middle of the page's button in the header
+    int pageButtonY;
+    int valueX;  // the value cell, right of the label's colon
+    int valueY;
+    int valueWidth;
+    int valueHeight;
+};
+
 struct HostProduct {
     std::string name;        // "Tobrace": the class, the bundle <name>.vst3, its <name>.so
     std::string classIdHex;  // the class id as Linux hosts write it
@@ -40,6 +52,8 @@ struct HostProduct {
     std::vector<PlainEdit> edits;
     // Values on the host's step grid, none the default, that a saved state must carry.
     std::vector<PlainEdit> stateEdits;
+    // The SYSTEM page's MIDI channel menu, entries "1" to "16" (plain values 0 to 15).
+    EditorMenu channelMenu;
 };
 
 inline const std::vector<HostProduct>& hostProducts() {
@@ -55,7 +69,8 @@ inline const std::vector<HostProduct>& hostProducts() {
           {tobrace::kSysAllNotesOffRcv, 0}},
          {{tobrace::kPart1Vol, 95},
           {tobrace::kPart1Pan + 7 * tobrace::kPartParams.stride, 31},
-          {tobrace::kSysTempo, 193}}},
+          {tobrace::kSysTempo, 193}},
+         {tobrace::kSysStakChan, 616, 16, 1032, 270, 128, 20}},
         {"Parlune",
          "56534551504C585061726C756E650000",
          2308,
@@ -67,7 +82,8 @@ inline const std::vector<HostProduct>& hostProducts() {
           {parlune::kSysAllNotesOffRcv, 0}},
          {{parlune::kDrumKeyParams.idOf(4, parlune::kDrumKey1Vol - parlune::kDrumKey1Bank), -20},
           {parlune::kDrumKeyParams.idOf(8, parlune::kDrumKey1Pan - parlune::kDrumKey1Bank), 31},
-          {parlune::kSysPBUpRange, 5}}},
+          {parlune::kSysPBUpRange, 5}},
+         {parlune::kSysBaseChan, 616, 16, 1032, 204, 128, 20}},
     };
     return products;
 }

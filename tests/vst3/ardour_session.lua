@@ -9,12 +9,17 @@
 -- Usage: ardour7-lua -- ardour_session.lua <folder> <session name> <plug-in name> <type>
 --                       <parameter name> <value> [<parameter name> <value> ...]
 --        ardour7-lua -- ardour_session.lua <folder> <session name> <plug-in name> <type> --add-only
+--        ardour7-lua -- ardour_session.lua <folder> <session name> <plug-in name> <type> --load
+--                       <parameter name> [<parameter name> ...]
 -- ("--" ends the tool's own options, so that a negative value is not taken for one.)
 -- <type> is a member of ARDOUR.PluginType ("VST3", "LV2"); values are in the range Ardour shows
 -- for the parameter. The session is saved twice: "<session name>.ardour" before closing and
 -- "reloaded.ardour" after loading it again. With --add-only the script stops once the plug-in is
 -- on its track and the session is saved ("saved" and "done" follow "plugin"): a session for
--- Ardour's own window to open.
+-- Ardour's own window to open. With --load the script makes nothing: it loads the session
+-- <session name> that Ardour's own window saved in <folder>, reads the named parameters of the
+-- plug-in on the track "Plug" back ("reread", no "param" lines) and saves it as
+-- "reloaded.ardour".
 --
 -- Every line for the caller starts with a keyword and separates fields with tabs:
 --   plugin <name> <maker> <category> <unique id>
@@ -34,23 +39,91 @@ end
 
 local folder, name, plugin_name, type_name = arg[1], arg[2], arg[3], arg[4]
 local add_only = #arg == 5 and arg[5] == "--add-only"
+local load_only = #arg >= 6 and arg[5] == "--load"
 if not (folder and name and plugin_name and type_name) or
-	(not add_only and (#arg < 6 or #arg % 2 ~= 0)) then
-	fail("usage: <folder> <session name> <plug-in name> <type> (<parameter> <value>)... | --add-only")
+	(not add_only and not load_only and (#arg < 6 or #arg % 2 ~= 0)) then
+	fail("usage: <folder> <session name> <plug-in name> <type> (<parameter> <value>)... | " ..
+		"--add-only | --load <parameter>...")
 end
 local plugin_type = ARDOUR.PluginType[type_name]
 if plugin_type == nil then fail("unknown plug-in type " .. type_name) end
 
 local wanted = {}
-for i = 5, add_only and 0 or #arg, 2 do
-	local value = tonumber(arg[i + 1])
-	if value == nil then fail("not a number: " .. arg[i + 1]) end
-	wanted[#wanted + 1] = { name = arg[i], value = value }
+if load_only then
+	for i = 6, #arg do wanted[#wanted + 1] = { name = arg[i] } end
+else
+	for i = 5, add_only and 0 or #arg, 2 do
+		local value = tonumber(arg[i + 1])
+		if value == nil then fail("not a number: " .. arg[i + 1]) end
+		wanted[#wanted + 1] = { name = arg[i], value = value }
+	end
+end
+
+-- Input controls as set_processor_param and get_processor_param count them.
+local function controls(processor)
+	local plugin = processor:to_insert():plugin(0)
+	local list = {}
+	for j = 0, plugin:parameter_count() - 1 do
+		if plugin:parameter_is_input(j) and plugin:parameter_is_control(j) then
+			local _, t = plugin:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
+			list[#list + 1] = { name = plugin:parameter_label(j), desc = t[2] }
+		end
+	end
+	return list
+end
+
+-- Finds each wanted parameter's control index; with `listed`, prints a "param" line for every
+-- control first.
+local function find_wanted(processor, listed)
+	local index_of = {}
+	for i, control in ipairs(controls(processor)) do
+		local which = i - 1
+		if listed then
+			print(string.format("param\t%d\t%s\t%.9g\t%.9g\t%.9g", which, control.name,
+				control.desc.lower, control.desc.upper, control.desc.normal))
+		end
+		if index_of[control.name] == nil then index_of[control.name] = which end
+	end
+	for _, w in ipairs(wanted) do
+		w.which = index_of[w.name]
+		if w.which == nil then fail("no parameter named " .. w.name) end
+	end
+end
+
+local function read_back(keyword, processor)
+	for _, w in ipairs(wanted) do
+		local value, ok = ARDOUR.LuaAPI.get_processor_param(processor, w.which)
+		if not ok then fail("cannot read " .. w.name) end
+		print(string.format("%s\t%d\t%s\t%.9g", keyword, w.which, w.name, value))
+	end
+end
+
+-- Loads the saved session, reads the wanted parameters back, saves it as reloaded.ardour and
+-- ends the script.
+local function reload()
+	if load_session(folder, name) == nil then fail("the session did not load") end
+	local route = Session:route_by_name("Plug")
+	if route:isnil() then fail("the track is missing after loading") end
+	local processor = route:nth_plugin(0)
+	if processor:isnil() then fail("the plug-in is missing after loading") end
+	if load_only then find_wanted(processor, false) end
+	read_back("reread", processor)
+
+	if Session:save_state("reloaded", false, false, false, false, false) ~= 0 then
+		fail("second save")
+	end
+	print("saved\treloaded.ardour")
+	processor = nil
+	route = nil
+	close_session()
+	print("done")
+	os.exit(0)
 end
 
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 if backend == nil then fail("no dummy backend") end
 if AudioEngine:start(false) ~= 0 then fail("the audio engine did not start") end
+if load_only then reload() end
 
 if create_session(folder, name, 48000) == nil then fail("no session created in " .. folder) end
 
@@ -99,39 +172,7 @@ if add_only then
 	os.exit(0)
 end
 
--- Input controls as set_processor_param and get_processor_param count them.
-local function controls(processor)
-	local plugin = processor:to_insert():plugin(0)
-	local list = {}
-	for j = 0, plugin:parameter_count() - 1 do
-		if plugin:parameter_is_input(j) and plugin:parameter_is_control(j) then
-			local _, t = plugin:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
-			list[#list + 1] = { name = plugin:parameter_label(j), desc = t[2] }
-		end
-	end
-	return list
-end
-
-local list = controls(processor)
-local index_of = {}
-for i, control in ipairs(list) do
-	local which = i - 1
-	print(string.format("param\t%d\t%s\t%.9g\t%.9g\t%.9g", which, control.name, control.desc.lower,
-		control.desc.upper, control.desc.normal))
-	if index_of[control.name] == nil then index_of[control.name] = which end
-end
-for _, w in ipairs(wanted) do
-	w.which = index_of[w.name]
-	if w.which == nil then fail("no parameter named " .. w.name) end
-end
-
-local function read_back(keyword, processor)
-	for _, w in ipairs(wanted) do
-		local value, ok = ARDOUR.LuaAPI.get_processor_param(processor, w.which)
-		if not ok then fail("cannot read " .. w.name) end
-		print(string.format("%s\t%d\t%s\t%.9g", keyword, w.which, w.name, value))
-	end
-end
+find_wanted(processor, true)
 
 for _, w in ipairs(wanted) do
 	if not ARDOUR.LuaAPI.set_processor_param(processor, w.which, w.value) then
@@ -159,18 +200,4 @@ route = nil
 tracks = nil
 close_session()
 
-if load_session(folder, name) == nil then fail("the session did not load") end
-route = Session:route_by_name("Plug")
-if route:isnil() then fail("the track is missing after loading") end
-processor = route:nth_plugin(0)
-if processor:isnil() then fail("the plug-in is missing after loading") end
-read_back("reread", processor)
-
-if Session:save_state("reloaded", false, false, false, false, false) ~= 0 then
-	fail("second save")
-end
-print("saved\treloaded.ardour")
-processor = nil
-route = nil
-close_session()
-print("done")
+reload()
