@@ -1131,7 +1131,13 @@ TEST_P(ArdourHost, ChannelChosenInTheEditorComesBackWithTheSavedSession) {
         hosts::keepFile(folder / "reloaded.ardour", test + ".reloaded.ardour");
     ASSERT_TRUE(reload.succeeded() && reload.out.find("\ndone") != std::string::npos)
         << reload.describe() << "; see " << reload.transcript;
-    EXPECT_EQ(errorLines(reload), std::vector<std::string>());
+    // Ardour's window, ended by a signal, may leave its sound-file database (an RDF file of
+    // Ardour's own settings) empty; the tool's RDF library then says so when it starts. That
+    // file is Ardour's, not the plug-in's: its complaint is no error of the check.
+    std::vector<std::string> errors = errorLines(reload);
+    std::erase_if(errors,
+                  [](const std::string& line) { return line.rfind("liblrdf: error", 0) == 0; });
+    EXPECT_EQ(errors, std::vector<std::string>());
     std::vector<Record> reread;
     for (const std::string& line : hosts::splitLines(reload.out)) {
         const Record fields = hosts::splitTabs(line);
