@@ -84,6 +84,35 @@ bool readWholeFile(const std::string& path, std::vector<char>& data) {
     return true;
 }
 
+// Where each port of the last look is listed now, -1 for one that is gone: the first port of
+// its exact name that no earlier one took; otherwise, for a name that ends in its place in the
+// list (the multimedia API's), the port of the same stem nearest its old place
+// (platform::findMidiPort) that no name of the last look has exactly, so a port that moved never
+// takes the place of one that is still there. Names without a place (ALSA, JACK) only ever match
+// exactly.
+std::vector<std::int32_t> followKnownPorts(std::span<const std::string> now,
+                                           std::span<const std::string> before) {
+    std::vector<std::int32_t> at(before.size(), -1);
+    std::vector<bool> taken(now.size(), false);
+    const std::size_t count = std::min<std::size_t>(now.size(), INT32_MAX);
+    for (std::size_t k = 0; k < before.size(); ++k)
+        for (std::size_t p = 0; p < count; ++p)
+            if (!taken[p] && now[p] == before[k]) {
+                at[k] = static_cast<std::int32_t>(p);
+                taken[p] = true;
+                break;
+            }
+    for (std::size_t p = 0; p < count; ++p)
+        if (std::find(before.begin(), before.end(), now[p]) != before.end()) taken[p] = true;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        // A name still listed, whose ports earlier ones of that name took: this one is gone.
+        if (at[k] >= 0 || std::find(now.begin(), now.end(), before[k]) != now.end()) continue;
+        at[k] = platform::findMidiPort(now, before[k], taken);
+        if (at[k] >= 0) taken[static_cast<std::size_t>(at[k])] = true;
+    }
+    return at;
+}
+
 }  // namespace
 
 std::unique_ptr<MidiPortFactory> makeSystemMidiPortFactory() {
@@ -101,6 +130,28 @@ std::string portDisplayName(std::span<const std::string> systemNames, std::size_
     return name.substr(0, keep) + " (" + std::to_string(k) + ")";
 }
 
+namespace {
+
+// The place in names of the port a MIDI Setup row names: the row's own place while its text
+// still names the port there (it begins with the port's name, or is the port's display name,
+// which cuts a long name that repeats an earlier one before its number); otherwise the place of
+// the port whose display name the row shows, which has moved. -1 when no port has it.
+std::int32_t rowPosition(std::span<const std::string> names, std::int32_t index,
+                         const std::string& text) {
+    if (index >= 0 && static_cast<std::size_t>(index) < names.size()) {
+        const auto at = static_cast<std::size_t>(index);
+        const std::string& name = names[at];
+        if (!name.empty() &&
+            (text.compare(0, name.size(), name) == 0 || text == portDisplayName(names, at)))
+            return index;
+    }
+    for (std::size_t p = 0; p < names.size() && p <= INT32_MAX; ++p)
+        if (portDisplayName(names, p) == text) return static_cast<std::int32_t>(p);
+    return -1;
+}
+
+}  // namespace
+
 // ---- Port bookkeeping -------------------------------------------------------------------------
 
 struct StandaloneMIDI::PortSlot {
@@ -111,9 +162,9 @@ struct StandaloneMIDI::PortSlot {
     bool skipping = false;
 };
 
-// Everything of one direction; guarded by portsLock.
+// Everything of one direction; guarded by portsLock (but relist).
 struct StandaloneMIDI::Direction {
-    // Object i belongs to system port i.
+    // Object i belongs to system port i; a port whose object could not be made has none yet.
     std::vector<PortSlot> ports;
     // The object made at start, under the program's client name, which answers the system's
     // port count and names. On the Windows API it becomes port 0's object the first time ports
@@ -122,10 +173,16 @@ struct StandaloneMIDI::Direction {
     std::unique_ptr<platform::MidiPort> lister;
     platform::MidiPort* listing() const {
         if (lister) return lister.get();
-        return ports.empty() ? nullptr : ports.front().port.get();
+        for (const PortSlot& slot : ports)
+            if (slot.port) return slot.port.get();
+        return nullptr;
     }
     std::vector<PortListEntry> list;
-    std::int32_t known = 0;
+    // The system's names as the last look read them; ports follows them.
+    std::vector<std::string> names;
+    // The next tick reads the names and refills the dialog (MIDI Setup opened, or a click on a
+    // port that had gone). Set on the main thread.
+    std::atomic<bool> relist{false};
     // The last failure to create a port object, so one that keeps failing is reported once.
     std::string lastCreateError;
 };
@@ -247,11 +304,11 @@ void StandaloneMIDI::closePorts() {
     std::lock_guard guard(portsLock);
     for (Direction* direction : {inputs_.get(), outputs_.get()}) {
         for (PortSlot& slot : direction->ports)
-            if (slot.port->isPortOpen()) slot.port->closePort();
+            if (slot.port && slot.port->isPortOpen()) slot.port->closePort();
         direction->ports.clear();
         direction->lister.reset();
         direction->list.clear();
-        direction->known = 0;
+        direction->names.clear();
     }
 }
 
@@ -308,9 +365,11 @@ void StandaloneMIDI::tick(std::uint64_t elapsedMs) {
     // A clock that went back (a test's) starts the interval again.
     const bool pollDue = elapsedMs < lastPortPoll_ || elapsedMs - lastPortPoll_ >= kPortPollMs;
     if (pollDue) lastPortPoll_ = elapsedMs;
-    // A click in the dialog is answered at the next tick, not at the next look.
-    const bool inputsChanged = (pollDue || inputRequests.waiting()) && syncPorts(true);
-    const bool outputsChanged = (pollDue || outputRequests.waiting()) && syncPorts(false);
+    // A click in the dialog, or its opening, is answered at the next tick, not at the next look.
+    const bool inputsChanged =
+        (pollDue || inputRequests.waiting() || inputs_->relist.load()) && syncPorts(true);
+    const bool outputsChanged =
+        (pollDue || outputRequests.waiting() || outputs_->relist.load()) && syncPorts(false);
     if (inputsChanged || outputsChanged) notifyPortsChanged();
 
     // 44.1 samples a millisecond, truncated; in integers, so no count is ever off by rounding.
@@ -399,134 +458,144 @@ bool StandaloneMIDI::syncPorts(bool isInput) {
 }
 
 bool StandaloneMIDI::syncDirection(Direction& direction, bool isInput) {
-    auto& ports = direction.ports;
+    const bool relist = direction.relist.exchange(false);
     if (!direction.listing()) return false;
-    std::int32_t n = static_cast<std::int32_t>(
-        std::min<unsigned>(direction.listing()->getPortCount(), INT32_MAX));
-    const std::int32_t known = direction.known;
-    bool changed = true;
-
-    // The system's names, read once per synchronisation and only when the count changed. Ports
-    // may come and go between the count and the names: the names as read are the list.
-    std::vector<std::string> names;
-    if (n != known) {
-        names = direction.listing()->getPortNames();
-        n = static_cast<std::int32_t>(std::min<std::size_t>(names.size(), INT32_MAX));
-    }
-    const auto displayName = [&](std::int32_t i) {
-        return portDisplayName(names, static_cast<std::size_t>(i));
-    };
-
-    if (n == known) {
-        changed = false;
-    } else if (n < known) {
-        // Ports went away: walk the old rows beside the current positions; an old row that is
-        // not at the current position belongs to a vanished port, whose object goes.
-        std::int32_t j = 0;
-        for (std::int32_t k = 0; k < known; ++k) {
-            if (n > 0 && j < n &&
-                (static_cast<std::size_t>(k) >= direction.list.size() ||
-                 direction.list[static_cast<std::size_t>(k)].name == displayName(j))) {
-                ++j;
-                continue;
-            }
-            if (static_cast<std::size_t>(j) >= ports.size()) continue;
-            platform::MidiPort& port = *ports[static_cast<std::size_t>(j)].port;
-            if (port.isPortOpen()) port.closePort();
-            // The last object stays while it is also the one that lists.
-            if (ports.size() > 1 || direction.lister) ports.erase(ports.begin() + j);
-        }
-    } else {
-        // Ports appeared: every new position gets an object; saved defaults open, found by
-        // their names as listed now (platform::matchMidiPorts: on the multimedia API a saved
-        // port another device now precedes is listed under its new position).
-        const std::vector<std::string> defaults = enumDefaultPorts(isInput);
-        std::optional<std::vector<bool>> isDefault;
-        const auto opensAsDefault = [&](std::int32_t p) {
-            if (!isDefault) {
-                isDefault.emplace(names.size(), false);
-                for (const std::int32_t at : platform::matchMidiPorts(names, defaults))
-                    if (at >= 0) (*isDefault)[static_cast<std::size_t>(at)] = true;
-                // Every port listed under a saved name opens, when several are.
-                for (std::size_t i = 0; i < names.size(); ++i)
-                    if (std::find(defaults.begin(), defaults.end(), names[i]) != defaults.end())
-                        (*isDefault)[i] = true;
-            }
-            return static_cast<std::size_t>(p) < isDefault->size() &&
-                   (*isDefault)[static_cast<std::size_t>(p)];
-        };
-        std::int32_t j = 0;
-        // Until every position has its object. On the Windows API the listing object becomes
-        // port 0's when nothing was known; port 0 is new all the same (and may be a default).
-        for (std::int32_t p = 0;
-             p < n && (ports.size() < static_cast<std::size_t>(n) || (known == 0 && p == 0)); ++p) {
-            if (p < known && (static_cast<std::size_t>(j) >= direction.list.size() ||
-                              direction.list[static_cast<std::size_t>(j)].name == displayName(p))) {
-                ++j;
-                continue;
-            }
-            platform::MidiPort* port = nullptr;
-            if (known == 0 && p == 0 && kListerIsFirstPort && !ports.empty()) {
-                port = ports.front().port.get();  // already the listing object
-            } else if (known == 0 && p == 0 && kListerIsFirstPort) {
-                ports.insert(ports.begin(), PortSlot{std::move(direction.lister), {}, false});
-                port = ports.front().port.get();
-            } else {
-                std::string why;
-                std::unique_ptr<platform::MidiPort> created;
-                if (isInput)
-                    created = factory_->createIn(kInputClientName, &why);
-                else
-                    created = factory_->createOut(kOutputClientName, &why);
-                if (!created) {
-                    // The walk ends here; the next synchronisation tries again.
-                    if (why != direction.lastCreateError) showError(why);
-                    direction.lastCreateError = why;
-                    break;
-                }
-                direction.lastCreateError.clear();
-                created->setErrorCallback(&rtMidiErrorCallback, this);
-                port = created.get();
-                const std::size_t at = std::min(static_cast<std::size_t>(p), ports.size());
-                ports.insert(ports.begin() + static_cast<long>(at),
-                             PortSlot{std::move(created), {}, false});
-            }
-            if (static_cast<std::size_t>(p) < names.size() && opensAsDefault(p) &&
-                !factory_->isOwnPort(names[static_cast<std::size_t>(p)]) && !port->isPortOpen()) {
-                openPort(*port, static_cast<unsigned>(p), names[static_cast<std::size_t>(p)]);
-            }
-        }
-    }
-
     PortRequestQueue& queue = isInput ? inputRequests : outputRequests;
+    const bool missing = std::any_of(direction.ports.begin(), direction.ports.end(),
+                                     [](const PortSlot& slot) { return !slot.port; });
+    // The system's names, read at most once per synchronisation: when the count changed, while
+    // MIDI Setup is open (a port swapped for another between two looks leaves the count as it
+    // was), for a click (which must find its port) and to make an object that could not be made.
+    // Otherwise the count alone is read, for cost. Ports may come and go between the count and
+    // the names: the names as read are the list.
+    std::vector<std::string> names;
+    bool namesRead = false;
+    const auto readNames = [&] {
+        names = direction.listing()->getPortNames();
+        if (names.size() > INT32_MAX) names.resize(INT32_MAX);
+        namesRead = true;
+    };
+    if (relist || missing || portListShown_.load() || queue.waiting()) {
+        readNames();
+    } else if (std::min<std::size_t>(direction.listing()->getPortCount(), INT32_MAX) !=
+               direction.names.size()) {
+        readNames();
+    }
+
+    bool changed = relist;
+    if (namesRead && (missing || names != direction.names)) {
+        followPorts(direction, names, isInput);
+        changed = true;
+    }
+
     PortRequest request;
     while (queue.pop(request))
         if (applyPortRequest(direction, request)) changed = true;
 
-    direction.known = n > 0 ? static_cast<std::int32_t>(ports.size()) : 0;
     if (changed) rebuildList(direction);
     return changed;
 }
 
-bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& request) {
+// The objects follow the system's list: a port still listed (under its name, or on the
+// multimedia API under its name's stem at another place) keeps its object, open or not; a port
+// no longer listed has its object closed and deleted; a port new in the list gets an object,
+// opened when it is a saved default.
+void StandaloneMIDI::followPorts(Direction& direction, const std::vector<std::string>& names,
+                                 bool isInput) {
     auto& ports = direction.ports;
-    if (request.index < 0 || static_cast<std::size_t>(request.index) >= ports.size()) return false;
-    const auto index = static_cast<unsigned>(request.index);
-    // The list as it is now; a port gone since the dialog showed it is not there.
-    const std::vector<std::string> listed = direction.listing()->getPortNames();
-    if (index >= listed.size()) return false;
-    const std::string& systemName = listed[index];
-    // The row still names this port (the list may have changed since the dialog showed it): its
-    // text begins with the port's name, or is the port's display name (which cuts a long name
-    // that repeats an earlier one before its number).
+    const std::size_t n = names.size();
+    const std::vector<std::int32_t> at = followKnownPorts(names, direction.names);
+    const bool nothingKnown = direction.names.empty();
+    std::vector<PortSlot> next(n);
+    std::vector<std::unique_ptr<platform::MidiPort>> gone;
+    for (std::size_t k = 0; k < ports.size(); ++k) {
+        if (!ports[k].port) continue;
+        const std::int32_t p = k < at.size() ? at[k] : -1;
+        if (p >= 0) {
+            next[static_cast<std::size_t>(p)] = std::move(ports[k]);
+            continue;
+        }
+        if (ports[k].port->isPortOpen()) ports[k].port->closePort();
+        gone.push_back(std::move(ports[k].port));
+    }
+
+    // Saved defaults open, found by their names as listed now (platform::matchMidiPorts: on the
+    // multimedia API a saved port another device now precedes is listed under its new place).
+    std::optional<std::vector<bool>> isDefault;
+    const auto opensAsDefault = [&](std::size_t p) {
+        if (!isDefault) {
+            const std::vector<std::string> defaults = enumDefaultPorts(isInput);
+            isDefault.emplace(n, false);
+            for (const std::int32_t found : platform::matchMidiPorts(names, defaults))
+                if (found >= 0) (*isDefault)[static_cast<std::size_t>(found)] = true;
+            // Every port listed under a saved name opens, when several are.
+            for (std::size_t i = 0; i < n; ++i)
+                if (std::find(defaults.begin(), defaults.end(), names[i]) != defaults.end())
+                    (*isDefault)[i] = true;
+        }
+        return (*isDefault)[p];
+    };
+    bool createFailed = false;
+    for (std::size_t p = 0; p < n; ++p) {
+        if (next[p].port) continue;
+        std::unique_ptr<platform::MidiPort> object;
+        if (kListerIsFirstPort && nothingKnown && p == 0) {
+            // On the Windows API the listing object becomes port 0's when nothing was listed.
+            if (direction.lister) {
+                object = std::move(direction.lister);
+            } else if (!gone.empty()) {
+                object = std::move(gone.back());
+                gone.pop_back();
+            }
+        }
+        if (!object && !createFailed) {
+            std::string why;
+            if (isInput)
+                object = factory_->createIn(kInputClientName, &why);
+            else
+                object = factory_->createOut(kOutputClientName, &why);
+            if (!object) {
+                // The rest waits for the next synchronisation, which tries again.
+                if (why != direction.lastCreateError) showError(why);
+                direction.lastCreateError = why;
+                createFailed = true;
+                continue;
+            }
+            direction.lastCreateError.clear();
+            object->setErrorCallback(&rtMidiErrorCallback, this);
+        }
+        if (!object) continue;
+        next[p].port = std::move(object);
+        platform::MidiPort& port = *next[p].port;
+        if (opensAsDefault(p) && !factory_->isOwnPort(names[p]) && !port.isPortOpen())
+            openPort(port, static_cast<unsigned>(p), names[p]);
+    }
+    // Where the objects list the ports (the Windows API), one object stays when none is left.
+    if (!direction.lister && !gone.empty() &&
+        std::none_of(next.begin(), next.end(),
+                     [](const PortSlot& slot) { return slot.port != nullptr; })) {
+        if (n == 0) next.emplace_back();
+        next.front().port = std::move(gone.back());
+    }
+    ports = std::move(next);
+    direction.names = names;
+}
+
+bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& request) {
+    const std::vector<std::string>& names = direction.names;
+    // The port the row names, at its place or where it moved since the dialog showed it. A port
+    // gone since is not there: the rows are made again.
+    const std::int32_t at = rowPosition(names, request.index, request.name);
+    if (at < 0) return true;
+    const auto index = static_cast<std::size_t>(at);
     // The program's own ports are not offered; connecting one would loop its output back in.
-    if (systemName.empty() || factory_->isOwnPort(systemName)) return false;
-    if (request.name.compare(0, systemName.size(), systemName) != 0 &&
-        request.name != portDisplayName(listed, index))
+    if (index >= direction.ports.size() || !direction.ports[index].port ||
+        factory_->isOwnPort(names[index]))
         return false;
-    platform::MidiPort& port = *ports[index].port;
+    platform::MidiPort& port = *direction.ports[index].port;
     if (request.enable) {
-        if (!port.isPortOpen() && !openPort(port, index, systemName)) return false;
+        if (!port.isPortOpen() && !openPort(port, static_cast<unsigned>(index), names[index]))
+            return false;
     } else if (port.isPortOpen()) {
         port.closePort();
     }
@@ -535,22 +604,27 @@ bool StandaloneMIDI::applyPortRequest(Direction& direction, const PortRequest& r
 
 void StandaloneMIDI::rebuildList(Direction& direction) {
     direction.list.clear();
-    // A port gone since the count leaves its row out until the next synchronisation.
-    const std::vector<std::string> names = direction.listing()->getPortNames();
-    for (std::int32_t p = 0; p < direction.known && static_cast<std::size_t>(p) < names.size();
-         ++p) {
-        const auto i = static_cast<std::size_t>(p);
+    const std::vector<std::string>& names = direction.names;
+    for (std::size_t i = 0; i < names.size() && i < direction.ports.size(); ++i) {
         // The program's own ports are left out: ticking one would feed its output into its
-        // own input.
-        if (factory_->isOwnPort(names[i])) continue;
-        const bool open = i < direction.ports.size() && direction.ports[i].port->isPortOpen();
-        direction.list.push_back(PortListEntry{portDisplayName(names, i), open, p});
+        // own input. A port whose object could not be made yet has no row.
+        if (factory_->isOwnPort(names[i]) || !direction.ports[i].port) continue;
+        direction.list.push_back(PortListEntry{portDisplayName(names, i),
+                                               direction.ports[i].port->isPortOpen(),
+                                               static_cast<std::int32_t>(i)});
     }
 }
 
 std::vector<PortListEntry> StandaloneMIDI::portList(bool isInput) const {
     std::lock_guard guard(portsLock);
     return (isInput ? inputs_ : outputs_)->list;
+}
+
+void StandaloneMIDI::setPortListShown(bool shown) {
+    portListShown_.store(shown);
+    if (!shown) return;
+    inputs_->relist.store(true);
+    outputs_->relist.store(true);
 }
 
 VstEventList* StandaloneMIDI::pollInputs() {
@@ -563,6 +637,7 @@ VstEventList* StandaloneMIDI::pollInputs() {
     std::vector<std::uint8_t> message;
     for (std::size_t i = 0; i < inputs_->ports.size(); ++i) {
         PortSlot& slot = inputs_->ports[i];
+        if (!slot.port) continue;
         auto& in = static_cast<platform::MidiIn&>(*slot.port);
         if (!in.isPortOpen()) continue;
         while (in.getMessage(message) && !message.empty()) {
@@ -665,7 +740,7 @@ VstInt32 StandaloneMIDI::sendEvents(const VstEvents* events) {
             port = static_cast<signed char>(midi->reserved1);
         }
         for (std::size_t i = 0; i < outputs.size(); ++i) {
-            if (port >= 0 && static_cast<std::size_t>(port) != i) continue;
+            if ((port >= 0 && static_cast<std::size_t>(port) != i) || !outputs[i].port) continue;
             auto& out = static_cast<platform::MidiOut&>(*outputs[i].port);
             if (!out.isPortOpen()) continue;
             // An empty message is refused without an error; a refused send stops the list.
@@ -679,7 +754,22 @@ VstInt32 StandaloneMIDI::sendEvents(const VstEvents* events) {
 
 bool StandaloneMIDI::requestPort(bool isInput, std::int32_t index, const std::string& name,
                                  bool enable) {
-    const bool queued = requests(isInput).push(PortRequest{index, name, enable});
+    // The port the row names, in the system's list as it is now.
+    std::vector<std::string> names;
+    std::int32_t at = -1;
+    {
+        std::lock_guard guard(portsLock);
+        Direction& direction = isInput ? *inputs_ : *outputs_;
+        if (direction.listing()) names = direction.listing()->getPortNames();
+        at = rowPosition(names, index, name);
+        if (at < 0) {
+            // Gone since the dialog was filled: nothing to open or close, and its name is not
+            // saved; the dialog gets the list as it is.
+            direction.relist.store(true);
+            return false;
+        }
+    }
+    const bool queued = requests(isInput).push(PortRequest{at, name, enable});
     // The alert names the list whose queue is full, not what the click asked for.
     if (!queued)
         showError(isInput ? "Error: could not process MIDI port enable request."
@@ -691,18 +781,10 @@ bool StandaloneMIDI::requestPort(bool isInput, std::int32_t index, const std::st
         removeDefaultPort(name, isInput);
         // A saved name that finds this port at another place (platform::matchMidiPorts) goes
         // too, or the port would open again at the next start.
-        std::vector<std::string> names;
-        {
-            std::lock_guard guard(portsLock);
-            const Direction& direction = isInput ? *inputs_ : *outputs_;
-            if (direction.listing()) names = direction.listing()->getPortNames();
-            if (names.size() > static_cast<std::size_t>(std::max(direction.known, 0)))
-                names.resize(static_cast<std::size_t>(std::max(direction.known, 0)));
-        }
         const std::vector<std::string> saved = enumDefaultPorts(isInput);
         const std::vector<std::int32_t> found = platform::matchMidiPorts(names, saved);
         for (std::size_t i = 0; i < saved.size(); ++i)
-            if (index >= 0 && found[i] == index) removeDefaultPort(saved[i], isInput);
+            if (found[i] == at) removeDefaultPort(saved[i], isInput);
     }
     return queued;
 }

@@ -130,7 +130,8 @@ public:
 
     // The clock's work for `elapsedMs` milliseconds since the clock started: synchronise both
     // directions when kPortPollMs have passed since the last look (init's counts as one at 0) or
-    // when the dialog's requests of a direction wait, raise the ports-changed notification, and
+    // when the dialog's requests of a direction wait or it asked for the lists again (its
+    // opening, a click on a port that had gone), raise the ports-changed notification, and
     // when the frame count moved, hand the plug the input events and the new sample count. The
     // clock thread calls it; tests call it with a clock of their own (with startClock off).
     void tick(std::uint64_t elapsedMs);
@@ -148,7 +149,11 @@ public:
 
     // ---- Ports ------------------------------------------------------------------------------
     // Synchronises one direction with the system's port list and applies its waiting requests;
-    // true when the displayed list was rebuilt. Clock thread (and init).
+    // true when the displayed list was rebuilt. A port still listed keeps its object, open or
+    // not, wherever it is listed now (on the multimedia API, where a name ends in its place, a
+    // port that moved is found by its name's stem nearest its old place); a port no longer
+    // listed has its object closed and deleted; a new one gets an object, opened when it is a
+    // saved default. Clock thread (and init).
     bool syncPorts(bool isInput);
     // Reads every open input into the event list; null while no event was ever added to it.
     // Clock thread.
@@ -158,14 +163,20 @@ public:
     VstInt32 sendEvents(const VstEvents* events);
     // A copy of the displayed list of one direction, taken under portsLock (the dialog's fill).
     std::vector<PortListEntry> portList(bool isInput) const;
+    // Main thread: MIDI Setup opened (true) or closed (false). While it is open, every look at
+    // the port lists reads the names as well as the counts, so a port swapped for another
+    // between two looks is listed as it is; its opening asks for such a look at the next tick.
+    void setPortListShown(bool shown);
 
     // ---- Requests and saved defaults (the dialog's side) ---------------------------------------
     PortRequestQueue& requests(bool isInput) { return isInput ? inputRequests : outputRequests; }
     // A click on a port's box (main thread): queues the request for the clock thread and adds
-    // the name to or removes it from the saved defaults. A full queue takes no request and
-    // queues the alert of its list, "Error: could not process MIDI port enable request." for
-    // the inputs and "... disable request." for the outputs, whatever the click asked; the saved
-    // defaults change all the same. True when the request was queued.
+    // the name to or removes it from the saved defaults. A row whose port the system no longer
+    // lists under the row's name (it left since the dialog was filled) queues nothing and saves
+    // nothing; the lists are read again at the next tick and the dialog is refilled. A full
+    // queue takes no request and queues the alert of its list, "Error: could not process MIDI
+    // port enable request." for the inputs and "... disable request." for the outputs, whatever
+    // the click asked; the saved defaults change all the same. True when the request was queued.
     bool requestPort(bool isInput, std::int32_t index, const std::string& name, bool enable);
     // "defaultPorts" under the product key: {"inputs":[...],"outputs":[...]}.
     void addDefaultPort(const std::string& name, bool isInput);
@@ -219,6 +230,7 @@ private:
     void clockThreadMain();
     void notifyPortsChanged();
     bool syncDirection(Direction& direction, bool isInput);
+    void followPorts(Direction& direction, const std::vector<std::string>& names, bool isInput);
     bool applyPortRequest(Direction& direction, const PortRequest& request);
     void rebuildList(Direction& direction);
     bool openPort(platform::MidiPort& port, unsigned index, const std::string& expected);
@@ -245,6 +257,7 @@ private:
     std::unique_ptr<Direction> outputs_;
     PortRequestQueue inputRequests;
     PortRequestQueue outputRequests;
+    std::atomic<bool> portListShown_{false};  // MIDI Setup is open
 
     // Clock thread only.
     VstEventList inputEvents;

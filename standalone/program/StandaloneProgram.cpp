@@ -288,6 +288,9 @@ void StandaloneProgram::openDialog(int kind) {
             };
         }
         refillMidiSetup();
+        // While the dialog is up the host compares the port names too, and refills it at once
+        // with the system's list as it is now.
+        host_->setPortListShown(true);
     }
 }
 
@@ -300,6 +303,7 @@ void StandaloneProgram::refillMidiSetup() {
 }
 
 void StandaloneProgram::closeDialog() {
+    if (dialogKind_ == kCommandMidiSetup && host_) host_->setPortListShown(false);
     dialog_.reset();
     dialogKind_ = 0;
     dialogEnded_ = false;

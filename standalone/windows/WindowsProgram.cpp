@@ -175,6 +175,9 @@ INT_PTR CALLBACK midiSetupDialogProc(HWND dialog, UINT message, WPARAM w, LPARAM
             ShowWindow(inputs, SW_SHOW);
             ShowWindow(outputs, SW_SHOW);
             gProgram.midiSetupDialog.store(dialog);
+            // While the dialog is up the host compares the port names too, and refills it at
+            // once with the system's list as it is now.
+            if (gProgram.host) gProgram.host->setPortListShown(true);
             return TRUE;
         }
         case WM_NOTIFY: {
@@ -191,6 +194,7 @@ INT_PTR CALLBACK midiSetupDialogProc(HWND dialog, UINT message, WPARAM w, LPARAM
         case WM_COMMAND:
             if (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL) {
                 gProgram.midiSetupDialog.store(nullptr);
+                if (gProgram.host) gProgram.host->setPortListShown(false);
                 EndDialog(dialog, LOWORD(w));
                 return TRUE;
             }
@@ -268,6 +272,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
                                     MAKEINTRESOURCEW(resources::kMidiSetupDialog), window,
                                     midiSetupDialogProc, 0);
                     gProgram.midiSetupDialog.store(nullptr);
+                    if (gProgram.host) gProgram.host->setPortListShown(false);
                     return 0;
                 default:
                     break;

@@ -30,7 +30,7 @@ using Alert = std::pair<std::string, std::string>;
 
 constexpr const char* kCaption = "Qorvane Tobrace";
 
-std::vector<PortListEntry> rows(std::initializer_list<std::pair<const char*, bool>> list) {
+std::vector<PortListEntry> rows(const std::vector<std::pair<const char*, bool>>& list) {
     std::vector<PortListEntry> out;
     for (const auto& [name, open] : list)
         out.push_back({name, open, static_cast<std::int32_t>(out.size())});
@@ -162,20 +162,67 @@ TEST_F(PortSyncTest, PortsThatComeLaterAreListedAndTheMainLoopIsWoken) {
     EXPECT_EQ(host->portList(false), rows({{"Y", true}}));
 }
 
-TEST_F(PortSyncTest, ARequestWhoseIndexNowNamesAnotherPortIsIgnored) {
-    midi.setSources({"A", "B"});
-    start();
-    ASSERT_TRUE(host->requestPort(true, 1, "B", true));
-    midi.setSources({"A", "C"});  // same count: the rows are not rebuilt before the request
-    advance(1);
-    EXPECT_EQ(midi.openCount("B"), 0);
-    EXPECT_EQ(midi.openCount("C"), 0);
-    EXPECT_FALSE(host->takePortsChanged());
-    // Past the list: ignored too.
-    ASSERT_TRUE(host->requestPort(true, 7, "A", true));
-    advance(1);
-    EXPECT_EQ(midi.openCount("A"), 0);
-    EXPECT_TRUE(takeAlerts().empty());
+// A click acts on the port its row names, wherever the system lists it now; a row whose port has
+// gone since the dialog was filled opens nothing, saves nothing, and the rows are made again
+// from the system's list. Each case clicks a row the dialog showed before the list changed.
+TEST_F(PortSyncTest, AClickActsOnThePortItsRowNamesOrRelistsWhenThatPortIsGone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, now;
+        std::int32_t row;
+        const char* name;
+        bool queued;
+        std::vector<std::pair<const char*, bool>> rows;  // after the click's tick
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"swapped for another at the same count",
+         {"A", "B"},
+         {"A", "C"},
+         1,
+         "B",
+         false,
+         {{"A", false}, {"C", false}},
+         "{}"},
+        {"its place now names another port",
+         {"Old 0", "Syn 1"},
+         {"New 0", "Syn 1"},
+         0,
+         "Old 0",
+         false,
+         {{"New 0", false}, {"Syn 1", false}},
+         "{}"},
+        {"moved down by a port that left",
+         {"A", "B"},
+         {"B"},
+         1,
+         "B",
+         true,
+         {{"B", true}},
+         R"({"inputs":["B"]})"},
+        {"a row past the list", {"A"}, {"A"}, 7, "A", true, {{"A", true}}, R"({"inputs":["A"]})"},
+        {"gone, and nothing at its place", {"A", "B"}, {"A"}, 1, "B", false, {{"A", false}}, "{}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        setStoredDefaults("{}");
+        midi.setSources(c.before);
+        start();
+        takeAlerts();
+        host->takePortsChanged();
+        midi.setSources(c.now);  // not looked at yet: the dialog shows the rows of before
+        EXPECT_EQ(host->requestPort(true, c.row, c.name, true), c.queued);
+        EXPECT_EQ(storedDefaults(), c.saved);
+        advance(1);
+        EXPECT_EQ(host->portList(true), rows(c.rows));
+        EXPECT_TRUE(host->takePortsChanged()) << "the dialog is not refilled";
+        for (const std::string& name : c.now)
+            if (name != c.name) {
+                EXPECT_EQ(midi.openCount(name), 0) << name;
+            }
+        EXPECT_TRUE(takeAlerts().empty());
+    }
 }
 
 TEST_F(PortSyncTest, ARepeatedLongNameCanBeTickedUnderItsDisplayName) {
@@ -216,7 +263,9 @@ TEST_F(PortSyncTest, WithoutAMidiSystemTheHostRunsWithoutPortsAndSaysSoOnce) {
     ASSERT_EQ(host->init(), StartResult::Running);
     advance(3);
     EXPECT_TRUE(host->portList(true).empty());
-    EXPECT_TRUE(host->requestPort(true, 0, "A", true));
+    // No port is listed: a click (which no row offers) opens and saves nothing.
+    EXPECT_FALSE(host->requestPort(true, 0, "A", true));
+    EXPECT_EQ(storedDefaults(), "");
     advance(1);
     EXPECT_EQ(takeAlerts(), (std::vector<Alert>{{kCaption, "Fake MIDI: no MIDI system."}}));
     std::uint64_t before = record.samples;
@@ -376,6 +425,101 @@ TEST_F(PortSyncTest, AnOpenPortThatAnotherDeviceNowPrecedesStaysOpen) {
     ASSERT_EQ(record.events.size(), 1u);
     EXPECT_EQ(record.events[0].port, 1);
     EXPECT_TRUE(takeAlerts().empty());
+}
+
+// On the multimedia API a port's name ends in its place in the list, so it keeps its name only
+// while the ports before it stay. The synthesizer's pair of ports (a source and a destination of
+// the same name), ticked, while other devices come, go or are swapped for others: after each
+// change both keep their objects, open on the ports they were opened on (never closed and opened
+// again), the rows show the system's list with the synthesizer's ticked at its place, what the
+// plug sends to that place reaches the synthesizer and what the synthesizer sends comes in from
+// that place. A swap at the same count is seen while MIDI Setup is open.
+TEST_F(PortSyncTest, TheSynthesizersPortsStayOpenWhileOtherDevicesComeGoOrAreSwapped) {
+    struct Step {
+        std::vector<std::string> ports;
+        std::size_t synth;  // its place in the list
+    };
+    struct Case {
+        const char* what;
+        bool setupOpen;
+        std::vector<Step> steps;  // the first is the list at the start
+    };
+    const Case cases[] = {
+        {"a device before it comes and goes",
+         false,
+         {{{"Syn 0"}, 0}, {{"Other 0", "Syn 1"}, 1}, {{"Syn 0"}, 0}}},
+        {"a device before it comes and goes, MIDI Setup open",
+         true,
+         {{{"Syn 0"}, 0}, {{"Other 0", "Syn 1"}, 1}, {{"Syn 0"}, 0}}},
+        {"two before it go one by one",
+         false,
+         {{{"A 0", "B 1", "Syn 2"}, 2}, {{"B 0", "Syn 1"}, 1}, {{"Syn 0"}, 0}}},
+        {"one after it goes, one before it comes",
+         false,
+         {{{"Syn 0", "A 1"}, 0}, {{"Syn 0"}, 0}, {{"B 0", "Syn 1"}, 1}}},
+        {"the device before it swapped for another, MIDI Setup open",
+         true,
+         {{{"Old 0", "Syn 1"}, 1}, {{"New 0", "Syn 1"}, 1}}},
+        {"the device before it swapped for one after it, MIDI Setup open",
+         true,
+         {{{"Old 0", "Syn 1"}, 1}, {{"Syn 0", "New 1"}, 0}}},
+        {"names without a place: the device before it goes",
+         false,
+         {{{"Other", "Syn"}, 1}, {{"Syn"}, 0}}},
+    };
+    std::uint8_t note = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        const Step& first = c.steps.front();
+        const std::string synth = first.ports[first.synth];  // the name it is opened under
+        midi.setSources(first.ports);
+        midi.setDestinations(first.ports);
+        setStoredDefaults(R"({"inputs":[")" + synth + R"("],"outputs":[")" + synth + R"("]})");
+        const int openings = midi.openings(synth);
+        start();
+        if (c.setupOpen) host->setPortListShown(true);
+        for (std::size_t s = 0; s < c.steps.size(); ++s) {
+            const Step& step = c.steps[s];
+            SCOPED_TRACE(s);
+            midi.setSources(step.ports);
+            midi.setDestinations(step.ports);
+            advancePastPortPoll();
+            std::vector<PortListEntry> shown;
+            for (std::size_t i = 0; i < step.ports.size(); ++i)
+                shown.push_back({step.ports[i], i == step.synth, static_cast<std::int32_t>(i)});
+            EXPECT_EQ(host->portList(true), shown);
+            EXPECT_EQ(host->portList(false), shown);
+            EXPECT_EQ(midi.openCount(synth), 2) << "the synthesizer's pair is not open";
+            EXPECT_EQ(midi.openings(synth), openings + 2) << "closed and opened again";
+            for (const std::string& name : step.ports)
+                if (name != synth) {
+                    EXPECT_EQ(midi.openCount(name), 0) << name;
+                }
+
+            // An edit for the synthesizer's place reaches it; its answer comes in from there.
+            const std::size_t sent = midi.sent(synth).size();
+            VstMidiEvent edit{};
+            edit.type = kVstMidiType;
+            edit.byteSize = sizeof edit;
+            edit.midiData[0] = static_cast<char>(0xB0);
+            edit.midiData[1] = 0x07;
+            edit.midiData[2] = static_cast<char>(++note);
+            edit.reserved1 = static_cast<char>(step.synth);
+            VstEvents events{};
+            events.numEvents = 1;
+            vstEventSlot(&events, 0) = reinterpret_cast<VstEvent*>(&edit);
+            EXPECT_EQ(host->sendEvents(&events), 1);
+            const auto reached = midi.sent(synth);
+            ASSERT_EQ(reached.size(), sent + 1) << "the edit did not reach the synthesizer";
+            EXPECT_EQ(reached.back(), (MidiBytes{0xB0, 0x07, note}));
+            ASSERT_TRUE(midi.deliver(synth, {0x90, 0x40, note}));
+            advance(1);
+            ASSERT_FALSE(record.events.empty());
+            EXPECT_EQ(record.events.back().port, static_cast<std::int64_t>(step.synth));
+        }
+        EXPECT_TRUE(takeAlerts().empty());
+    }
 }
 
 // ---- Requests and saved defaults ---------------------------------------------------------------

@@ -91,6 +91,7 @@ public:
     }
     unsigned getPortCount() override { return inner_->getPortCount(); }
     std::string getPortName(unsigned index) override { return inner_->getPortName(index); }
+    std::vector<std::string> getPortNames() override { return inner_->getPortNames(); }
     bool openPort(unsigned index, const std::string& portName,
                   const std::string& expected) override {
         return inner_->openPort(index, portName, expected);

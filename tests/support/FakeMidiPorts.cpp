@@ -86,6 +86,7 @@ public:
                 errors_.raise(MidiErrorType::DriverError, platform::kMidiPortInUseText);
             } else {
                 target_ = target;
+                ++system_.openings_[target];
                 opened = true;
                 errors_.forgetRepeats();
                 openedLocked();
@@ -294,6 +295,12 @@ int FakeMidiSystem::openCount(const std::string& name) const {
     return static_cast<int>(std::count_if(ports_.begin(), ports_.end(), [&](const Port* port) {
         return port->targetLocked() == name;
     }));
+}
+
+int FakeMidiSystem::openings(const std::string& name) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto found = openings_.find(name);
+    return found == openings_.end() ? 0 : found->second;
 }
 
 int FakeMidiSystem::listings() const {

@@ -4,6 +4,7 @@
 // texts, errors handed to the callback after the call let go of its lock, an output refused while
 // another port holds it, a port that stays open when its name leaves the list.
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,8 @@ public:
     std::vector<MidiBytes> sent(const std::string& destination) const;
     // How many ports of this system have the source or destination open now.
     int openCount(const std::string& name) const;
+    // How many times a port object of this system opened the source or destination so far.
+    int openings(const std::string& name) const;
     // How many times a port object asked for the length of a port list (getPortCount): what
     // listing the system's ports costs is counted in these.
     int listings() const;
@@ -72,6 +75,7 @@ private:
     std::optional<std::string> dropAfterCount_;
     std::vector<std::pair<std::string, MidiBytes>> sent_;
     int listings_ = 0;
+    std::map<std::string, int> openings_;
     std::vector<In*> inputs_;
     std::vector<Port*> ports_;
 };

@@ -602,6 +602,111 @@ TEST_P(ProgramMidi, APortThatAnotherDeviceNowPrecedesStaysOpenAndOpensAgainAtThe
     stop();
 }
 
+// A device that comes before the synthesizer's and goes again while the program runs: its ports
+// move from "<synth> 0" to "<synth> 1" and back. They stay open throughout (the double logs no
+// close), MIDI Setup shows them ticked at their place, and an edit made after each change reaches
+// the device. The first change comes while MIDI Setup is closed, the second while it is open.
+TEST_P(ProgramMidi, APortStaysOpenWhileADeviceBeforeItComesAndGoes) {
+    const std::string synth = port("Stays"), other = port("Passing");
+    const std::string model = product().title == std::string("Parlune") ? " 2" : " 0";
+    configure({"synth " + synth + model, "byte-rate 0"});
+    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST"})");
+    writeSettings("defaultPorts",
+                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    ASSERT_TRUE(waitForLog("open", "in " + synth)) << logText();
+
+    const auto checkSetup = [&](HWND setup, const std::vector<std::string>& names,
+                                const std::string& shown) {
+        HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
+        HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
+        EXPECT_TRUE(waitForTexts(outputs, names)) << textsOf(outputs);
+        EXPECT_TRUE(waitForTexts(inputs, names)) << textsOf(inputs);
+        EXPECT_TRUE(wintest::waitUntil(
+            [&] { return ticked(outputs, shown) && ticked(inputs, shown); }, idle))
+            << "the synthesizer's ports do not show ticked as " << shown;
+        for (const std::string& name : names)
+            if (name != shown) {
+                EXPECT_FALSE(ticked(outputs, name)) << name;
+            }
+    };
+    const auto editReaches = [&](const char* after) {
+        const int before = logCount("handled", synth + " parameter");
+        ASSERT_NO_FATAL_FAILURE(dragFirstVolume());
+        EXPECT_TRUE(wintest::waitUntil(
+            [&] { return logCount("handled", synth + " parameter") > before; }, idle))
+            << "no parameter message reached the device after " << after << "; the double's log:\n"
+            << logText();
+    };
+
+    // The other device comes first, MIDI Setup closed.
+    configure({"in " + other, "out " + other, "synth " + synth + model, "byte-rate 0"});
+    HWND setup = openSetup();
+    ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
+    checkSetup(setup, {other + " 0", synth + " 1"}, synth + " 1");
+    closeSetup(setup);
+    ASSERT_NO_FATAL_FAILURE(editReaches("the other device came"));
+
+    // It goes again, MIDI Setup open.
+    setup = openSetup();
+    ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
+    checkSetup(setup, {other + " 0", synth + " 1"}, synth + " 1");
+    configure({"synth " + synth + model, "byte-rate 0"});
+    checkSetup(setup, {synth + " 0"}, synth + " 0");
+    closeSetup(setup);
+    ASSERT_NO_FATAL_FAILURE(editReaches("the other device went"));
+
+    EXPECT_EQ(logCount("close", "out " + synth), 0) << logText();
+    EXPECT_EQ(logCount("close", "in " + synth), 0) << logText();
+    EXPECT_EQ(logCount("open", "out " + synth), 1) << logText();
+    EXPECT_EQ(logCount("open", "in " + synth), 1) << logText();
+    EXPECT_EQ(logCount("open", "out " + other), 0) << logText();
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    stop();
+}
+
+// A device swapped for another between two looks leaves the number of ports as it was: MIDI
+// Setup, open meanwhile, shows the new device's name at the old one's place, the synthesizer's
+// ports stay open and ticked, and a tick on the new device's row opens that port and saves its
+// name.
+TEST_P(ProgramMidi, ADeviceSwappedForAnotherAtTheSameCountShowsInMidiSetup) {
+    // Names of other lengths, so the double's configuration changes size.
+    const std::string synth = port("Kept"), gone = port("Gone"), came = port("Arrived");
+    const std::string model = product().title == std::string("Parlune") ? " 2" : " 0";
+    configure({"in " + gone, "out " + gone, "synth " + synth + model});
+    writeSettings("defaultPorts",
+                  R"({"inputs":[")" + synth + R"( 1"],"outputs":[")" + synth + R"( 1"]})");
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    ASSERT_TRUE(waitForLog("open", "in " + synth)) << logText();
+    HWND setup = openSetup();
+    ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
+    HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
+    HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
+    EXPECT_TRUE(waitForTexts(outputs, {gone + " 0", synth + " 1"})) << textsOf(outputs);
+
+    configure({"in " + came, "out " + came, "synth " + synth + model});
+    EXPECT_TRUE(waitForTexts(outputs, {came + " 0", synth + " 1"})) << textsOf(outputs);
+    EXPECT_TRUE(waitForTexts(inputs, {came + " 0", synth + " 1"})) << textsOf(inputs);
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] { return ticked(outputs, synth + " 1") && ticked(inputs, synth + " 1"); }, idle))
+        << "the synthesizer's ports do not show ticked";
+    EXPECT_FALSE(ticked(outputs, came + " 0"));
+
+    tick(outputs, came + " 0");
+    EXPECT_TRUE(waitForLog("open", "out " + came)) << logText();
+    EXPECT_TRUE(wintest::waitUntil([&] { return ticked(outputs, came + " 0"); }, idle));
+    const std::string defaults = readSettings("defaultPorts");
+    EXPECT_NE(defaults.find(came + " 0"), std::string::npos) << defaults;
+    EXPECT_EQ(defaults.find(gone), std::string::npos) << defaults;
+    closeSetup(setup);
+    EXPECT_EQ(logCount("close", "out " + synth), 0) << logText();
+    EXPECT_EQ(logCount("close", "in " + synth), 0) << logText();
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    stop();
+}
+
 // An output port that another program holds: the program's one alert says so, and the program
 // runs on.
 TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRunsOn) {
