@@ -141,10 +141,11 @@ TEST_F(KeyboardEditsTest, LayerLinkSwitchesActOnTheFocusColumn) {
 // framework's path, which reads an integer parameter's control value as a plain value. A value the
 // two read differently tells the paths apart.
 TEST_F(KeyboardEditsTest, EachIdIsSetDirectlyOrThroughTheFrameworksPath) {
-    std::vector<std::int32_t> direct = {2,   6,    7,    8,    9,    10,   418,  419,
-                                        422, 423,  424,  2260, 2261, 2265, 2266, 2267,
-                                        464, 2301, 2302, 2304, 2305, 2307};
-    std::vector<std::int32_t> generic = {0, 1, 3, 4, 5};
+    std::vector<std::int32_t> direct = {2,   7,   8,    9,    10,   418,  419,  422,  423,
+                                        424, 2260, 2261, 2265, 2266, 2267, 464, 2301, 2302,
+                                        2304, 2305};
+    // The base channel and the keyboard channel are menus: their entries are plain values.
+    std::vector<std::int32_t> generic = {0, 1, 3, 4, 5, 6, 2307};
     for (std::int32_t id = 11; id <= 31; ++id) generic.push_back(id);
 
     std::int32_t toldApart = 0;

@@ -520,19 +520,20 @@ TEST_F(EditorEditsTest, ControlEditsSetTheirParametersAndWhatIsLinkedToThem) {
          kSoundDumpProg,
          0.5f,
          {.expect = {{C::kNormalised, kSoundDumpProg, 0.5f}}, .automated = {kSoundDumpProg}}},
+        // The channel menu's entry is the channel's plain value (entry 16: STAK).
         {"keyboard channel",
          kKeyboardChan,
-         0.25f,
-         {.expect = {{C::kNormalised, kKeyboardChan, 0.25f}}, .automated = {kKeyboardChan}}},
+         4.0f,
+         {.expect = {{C::kPlainOf, kKeyboardChan, 4.0f}}, .automated = {kKeyboardChan}}},
     };
     for (const Case& c : cases) run(c);
 }
 
 TEST_F(EditorEditsTest, SystemParametersTakePlainValuesFromMenusAndNormalisedOnesOtherwise) {
-    // Menus and switches (0, 1, 3, 5-8) deliver plain values; the rest of 0-13 normalised ones.
-    const std::int32_t plainIds[] = {kSysPBDownRange, kSysPBUpRange,    kSysPitchTable,
-                                     kSysClockSource, kSysAuditionMode, kSysWakeUpMode,
-                                     kSysWriteProtect};
+    // Menus and switches (0, 1, 3, 5-9) deliver plain values; the rest of 0-13 normalised ones.
+    const std::int32_t plainIds[] = {kSysPBDownRange,  kSysPBUpRange,    kSysPitchTable,
+                                     kSysClockSource,  kSysAuditionMode, kSysWakeUpMode,
+                                     kSysWriteProtect, kSysStakChan};
     for (std::int32_t id = 0; id <= kSysCtrl4; ++id) {
         const bool plain =
             std::find(std::begin(plainIds), std::end(plainIds), id) != std::end(plainIds);
