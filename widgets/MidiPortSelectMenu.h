@@ -1,9 +1,8 @@
 #pragma once
 // The option menu that chooses a MIDI port for the SysEx traffic: a fixed first entry (the
 // host's own MIDI, "HOST" for the rack), a separator and the ports of one port object but those
-// this process has open itself; the port
-// in use carries the tick and is the chosen entry, whose title is shown upper-cased, shortened to
-// fit.
+// this process has open itself; the port in use carries the tick and is the chosen entry, whose
+// title is shown upper-cased, shortened to fit.
 //
 // The menu, its entries and its pop-up belong to the GUI thread (asserted in debug builds); the
 // text it shows reaches the drawing side (possibly the OpenGL render thread) through an atomic
