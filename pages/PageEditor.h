@@ -369,6 +369,10 @@ public:
     // Serves the refresh requests, under the frame's view lock; a request whose work cannot be
     // done yet is raised again for a later tick.
     void doIdleStuff() override;
+    // The host's idle (GUI thread): the framework's, then the port menus follow the ports. The
+    // menus belong to the GUI thread; on the OpenGL path the views' idle runs on the drawing
+    // thread.
+    void idle() override;
     // Edit gestures: the focus column and the layer pages follow the touched parameter; linked
     // layers (links in the editor only) and the selected drum keys move along, in one undo step.
     void beginEdit(std::int32_t tag) override;

@@ -176,6 +176,13 @@ void PageEditor::doIdleStuff() {
     }
     if (frame && linkDisplayChanged.testAndClear()) serveLinkDisplayChanged();
     if (learnDisplayChanged.testAndClear()) refreshLearnMarks();
+}
+
+void PageEditor::idle() {
+    QorEd::idle();
+    if (!frame || !isLayoutOpen() || isClosed()) return;
+    auto lock = lockViews(frame);
+    if (!isLayoutOpen() || isClosed()) return;
     followPortNames();
 }
 
