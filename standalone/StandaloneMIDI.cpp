@@ -84,24 +84,51 @@ bool readWholeFile(const std::string& path, std::vector<char>& data) {
     return true;
 }
 
-// Where each port of the last look is listed now, -1 for one that is gone: the first port of
-// its exact name that no earlier one took; otherwise, for a name that ends in its place in the
-// list (the multimedia API's), the port of the same stem nearest its old place
-// (platform::findMidiPort) that no name of the last look has exactly, so a port that moved never
-// takes the place of one that is still there. Names without a place (ALSA, JACK) only ever match
-// exactly.
+// Where each port of the last look is listed now, -1 for one that is gone. Names that end in
+// their place in the list (the multimedia API's) are paired stem by stem first: where a stem is
+// listed as often as before, its ports keep their order, so two units of one name ("Syn 0",
+// "Syn 1") that a device listed before both renamed ("Syn 1", "Syn 2") are followed each to its
+// own new place, although the second unit's old name now names the first. The other ports go to
+// the first port of their exact name that no earlier one took; otherwise to the port of the same
+// stem nearest their old place (platform::findMidiPort) that no name of the last look has
+// exactly, so a port that moved never takes the place of one that is still there. Names without
+// a place (ALSA, JACK) only ever match exactly.
 std::vector<std::int32_t> followKnownPorts(std::span<const std::string> now,
                                            std::span<const std::string> before) {
     std::vector<std::int32_t> at(before.size(), -1);
     std::vector<bool> taken(now.size(), false);
     const std::size_t count = std::min<std::size_t>(now.size(), INT32_MAX);
-    for (std::size_t k = 0; k < before.size(); ++k)
+    std::vector<bool> stemSeen(before.size(), false);
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        const auto split = platform::splitMidiPortPosition(before[k]);
+        if (stemSeen[k] || !split) continue;
+        const auto sameStem = [&](const std::string& name) {
+            const auto other = platform::splitMidiPortPosition(name);
+            return other && other->stem == split->stem;
+        };
+        std::vector<std::size_t> olds, news;
+        for (std::size_t j = k; j < before.size(); ++j)
+            if (sameStem(before[j])) {
+                olds.push_back(j);
+                stemSeen[j] = true;
+            }
+        for (std::size_t p = 0; p < count; ++p)
+            if (sameStem(now[p])) news.push_back(p);
+        if (olds.size() != news.size()) continue;
+        for (std::size_t i = 0; i < olds.size(); ++i) {
+            at[olds[i]] = static_cast<std::int32_t>(news[i]);
+            taken[news[i]] = true;
+        }
+    }
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        if (at[k] >= 0) continue;
         for (std::size_t p = 0; p < count; ++p)
             if (!taken[p] && now[p] == before[k]) {
                 at[k] = static_cast<std::int32_t>(p);
                 taken[p] = true;
                 break;
             }
+    }
     for (std::size_t p = 0; p < count; ++p)
         if (std::find(before.begin(), before.end(), now[p]) != before.end()) taken[p] = true;
     for (std::size_t k = 0; k < before.size(); ++k) {
@@ -133,17 +160,14 @@ std::string portDisplayName(std::span<const std::string> systemNames, std::size_
 namespace {
 
 // The place in names of the port a MIDI Setup row names: the row's own place while its text
-// still names the port there (it begins with the port's name, or is the port's display name,
-// which cuts a long name that repeats an earlier one before its number); otherwise the place of
-// the port whose display name the row shows, which has moved. -1 when no port has it.
+// still names the port there (the whole of its display name, which is the port's name or, for a
+// name that repeats an earlier one, that name cut before its number); otherwise the place of the
+// port whose display name the row shows, which has moved. -1 when no port has it.
 std::int32_t rowPosition(std::span<const std::string> names, std::int32_t index,
                          const std::string& text) {
     if (index >= 0 && static_cast<std::size_t>(index) < names.size()) {
         const auto at = static_cast<std::size_t>(index);
-        const std::string& name = names[at];
-        if (!name.empty() &&
-            (text.compare(0, name.size(), name) == 0 || text == portDisplayName(names, at)))
-            return index;
+        if (!names[at].empty() && text == portDisplayName(names, at)) return index;
     }
     for (std::size_t p = 0; p < names.size() && p <= INT32_MAX; ++p)
         if (portDisplayName(names, p) == text) return static_cast<std::int32_t>(p);

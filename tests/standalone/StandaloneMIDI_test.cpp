@@ -64,7 +64,35 @@ TEST(PortDisplayName, NumbersRepeatedNamesAndKeepsThemWithin31Bytes) {
 
 // ---- Synchronising the port lists -------------------------------------------------------------
 
-class PortSyncTest : public HostTest {};
+class PortSyncTest : public HostTest {
+protected:
+    // A controller message for the port at `place` reaches the destination opened as `name` and
+    // no other; a note from the source opened as `name` comes in marked with `place`.
+    void checkPortAt(std::size_t place, const std::string& name) {
+        const std::size_t sent = midi.sent(name).size();
+        ++note;
+        VstMidiEvent edit{};
+        edit.type = kVstMidiType;
+        edit.byteSize = sizeof edit;
+        edit.midiData[0] = static_cast<char>(0xB0);
+        edit.midiData[1] = 0x07;
+        edit.midiData[2] = static_cast<char>(note);
+        edit.reserved1 = static_cast<char>(place);
+        VstEvents events{};
+        events.numEvents = 1;
+        vstEventSlot(&events, 0) = reinterpret_cast<VstEvent*>(&edit);
+        EXPECT_EQ(host->sendEvents(&events), 1);
+        const auto reached = midi.sent(name);
+        ASSERT_EQ(reached.size(), sent + 1) << "the edit for place " << place << " missed " << name;
+        EXPECT_EQ(reached.back(), (MidiBytes{0xB0, 0x07, note}));
+        ASSERT_TRUE(midi.deliver(name, {0x90, 0x40, note}));
+        advance(1);
+        ASSERT_FALSE(record.events.empty());
+        EXPECT_EQ(record.events.back().port, static_cast<std::int64_t>(place)) << name;
+    }
+
+    std::uint8_t note = 0;
+};
 
 TEST_F(PortSyncTest, StartOpensTheSavedDefaultsOfEachDirection) {
     midi.setSources({"A", "B", "C"});
@@ -202,6 +230,22 @@ TEST_F(PortSyncTest, AClickActsOnThePortItsRowNamesOrRelistsWhenThatPortIsGone) 
          R"({"inputs":["B"]})"},
         {"a row past the list", {"A"}, {"A"}, 7, "A", true, {{"A", true}}, R"({"inputs":["A"]})"},
         {"gone, and nothing at its place", {"A", "B"}, {"A"}, 1, "B", false, {{"A", false}}, "{}"},
+        {"its place now names a port whose name begins its own",
+         {"USB MIDI"},
+         {"USB", "USB MIDI"},
+         0,
+         "USB MIDI",
+         true,
+         {{"USB", false}, {"USB MIDI", true}},
+         R"({"inputs":["USB MIDI"]})"},
+        {"its place now names a port whose name is its own less a digit",
+         {"midi_capture_10"},
+         {"midi_capture_1", "midi_capture_10"},
+         0,
+         "midi_capture_10",
+         true,
+         {{"midi_capture_1", false}, {"midi_capture_10", true}},
+         R"({"inputs":["midi_capture_10"]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -467,7 +511,6 @@ TEST_F(PortSyncTest, TheSynthesizersPortsStayOpenWhileOtherDevicesComeGoOrAreSwa
          false,
          {{{"Other", "Syn"}, 1}, {{"Syn"}, 0}}},
     };
-    std::uint8_t note = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.reset();
@@ -498,26 +541,55 @@ TEST_F(PortSyncTest, TheSynthesizersPortsStayOpenWhileOtherDevicesComeGoOrAreSwa
                 }
 
             // An edit for the synthesizer's place reaches it; its answer comes in from there.
-            const std::size_t sent = midi.sent(synth).size();
-            VstMidiEvent edit{};
-            edit.type = kVstMidiType;
-            edit.byteSize = sizeof edit;
-            edit.midiData[0] = static_cast<char>(0xB0);
-            edit.midiData[1] = 0x07;
-            edit.midiData[2] = static_cast<char>(++note);
-            edit.reserved1 = static_cast<char>(step.synth);
-            VstEvents events{};
-            events.numEvents = 1;
-            vstEventSlot(&events, 0) = reinterpret_cast<VstEvent*>(&edit);
-            EXPECT_EQ(host->sendEvents(&events), 1);
-            const auto reached = midi.sent(synth);
-            ASSERT_EQ(reached.size(), sent + 1) << "the edit did not reach the synthesizer";
-            EXPECT_EQ(reached.back(), (MidiBytes{0xB0, 0x07, note}));
-            ASSERT_TRUE(midi.deliver(synth, {0x90, 0x40, note}));
-            advance(1);
-            ASSERT_FALSE(record.events.empty());
-            EXPECT_EQ(record.events.back().port, static_cast<std::int64_t>(step.synth));
+            ASSERT_NO_FATAL_FAILURE(checkPortAt(step.synth, synth));
         }
+        EXPECT_TRUE(takeAlerts().empty());
+    }
+}
+
+// Two units of one name, listed by the multimedia API as "Syn 0" and "Syn 1": a device that comes
+// before both (or between them, or goes) renames them, and the second unit's old name may now
+// name the first. Each port object follows its own unit: both stay open, neither is opened
+// again, an edit for a unit's new place reaches that unit and its input comes in from there.
+TEST_F(PortSyncTest, TwoUnitsOfOneNameKeepTheirOwnPortsWhenTheListShifts) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, now;
+        std::size_t first, second;  // the units' places now
+    };
+    const Case cases[] = {
+        {"a device before both comes", {"Syn 0", "Syn 1"}, {"Other 0", "Syn 1", "Syn 2"}, 1, 2},
+        {"a device before both goes", {"Other 0", "Syn 1", "Syn 2"}, {"Syn 0", "Syn 1"}, 0, 1},
+        {"a device between them comes", {"Syn 0", "Syn 1"}, {"Syn 0", "Other 1", "Syn 2"}, 0, 2},
+        {"a device between them goes", {"Syn 0", "Other 1", "Syn 2"}, {"Syn 0", "Syn 1"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.reset();
+        std::vector<std::string> units;  // the names they are opened under
+        for (const std::string& name : c.before)
+            if (name.rfind("Syn ", 0) == 0) units.push_back(name);
+        ASSERT_EQ(units.size(), 2u);
+        midi.setSources(c.before);
+        midi.setDestinations(c.before);
+        const std::string both = R"([")" + units[0] + R"(",")" + units[1] + R"("])";
+        setStoredDefaults(R"({"inputs":)" + both + R"(,"outputs":)" + both + "}");
+        const int openings[] = {midi.openings(units[0]), midi.openings(units[1])};
+        start();
+        midi.setSources(c.now);
+        midi.setDestinations(c.now);
+        advancePastPortPoll();
+        std::vector<PortListEntry> shown;
+        for (std::size_t i = 0; i < c.now.size(); ++i)
+            shown.push_back({c.now[i], i == c.first || i == c.second, static_cast<std::int32_t>(i)});
+        EXPECT_EQ(host->portList(true), shown);
+        EXPECT_EQ(host->portList(false), shown);
+        for (std::size_t u = 0; u < 2; ++u) {
+            EXPECT_EQ(midi.openCount(units[u]), 2) << units[u];
+            EXPECT_EQ(midi.openings(units[u]), openings[u] + 2) << units[u] << " opened again";
+        }
+        ASSERT_NO_FATAL_FAILURE(checkPortAt(c.first, units[0]));
+        ASSERT_NO_FATAL_FAILURE(checkPortAt(c.second, units[1]));
         EXPECT_TRUE(takeAlerts().empty());
     }
 }
