@@ -150,8 +150,10 @@ void portBoxClicked(HWND list, bool isInput) {
     data.cchTextMax = kMaxItemChars;
     data.stateMask = TVIS_STATEIMAGEMASK;
     if (!SendMessageW(list, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return;
+    // The item's port place, which may be past the row count: ports without an object have no
+    // row. The host checks it against the list as it is now.
     const auto index = static_cast<std::int32_t>(data.lParam);
-    if (index < 0 || index >= std::int32_t(TreeView_GetCount(list))) return;
+    if (index < 0) return;
     // The click ticks a clear box and clears a ticked one.
     const bool enable = ((data.state & TVIS_STATEIMAGEMASK) >> 12) == 1;
     // The name goes into the saved defaults: one that does not convert cleanly is not taken.
