@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,6 +25,12 @@ namespace pagestest {
 
 // One way of choosing an entry.
 enum class MenuChoice { kPopup, kWheelUp, kWheelDown };
+
+inline const char* wayName(MenuChoice how) {
+    return how == MenuChoice::kPopup     ? "pop-up"
+           : how == MenuChoice::kWheelUp ? "wheel up"
+                                         : "wheel down";
+}
 
 // The sweep over the menus of a product's editor fixture (EditorTest, opened).
 template <typename EditorTest>
@@ -196,18 +203,23 @@ protected:
             for (const std::int32_t entry : menu ? choosable(menu) : std::vector<std::int32_t>{})
                 if (menu->getEntry(entry)->getTitle().empty()) {
                     ADD_FAILURE() << "menu of tag " << keys[n].tag << " offers an empty entry "
-                                  << entry << " after \"" << menu->getEntry(entry - 1)->getTitle()
-                                  << "\"";
+                                  << entry
+                                  << (entry > 0 ? " after \"" + titleOf(menu, entry - 1) + "\""
+                                                : std::string(" first"));
                     failed[n] = true;
                 }
         }
 
+        // How often each menu was chosen each way, and whether it had entries enough for it:
+        // the wheel needs two, one to stand on and one to turn onto.
+        constexpr MenuChoice kWays[] = {MenuChoice::kPopup, MenuChoice::kWheelUp,
+                                        MenuChoice::kWheelDown};
+        std::vector<std::array<int, 3>> made(keys.size(), {0, 0, 0});
+        std::vector<std::size_t> mostEntries(keys.size(), 0);
         for (const int pick : {0, 1, 2}) {
-            for (const MenuChoice how :
-                 {MenuChoice::kPopup, MenuChoice::kWheelUp, MenuChoice::kWheelDown}) {
-                const char* way = how == MenuChoice::kPopup     ? "pop-up"
-                                  : how == MenuChoice::kWheelUp ? "wheel up"
-                                                                : "wheel down";
+            for (std::size_t w = 0; w < std::size(kWays); ++w) {
+                const MenuChoice how = kWays[w];
+                const char* way = wayName(how);
                 // The entry chosen last for each parameter, by the menu that chose it.
                 std::map<std::int32_t, std::pair<std::size_t, std::int32_t>> chosen;
                 for (std::size_t n = 0; n < keys.size(); ++n) {
@@ -215,6 +227,7 @@ protected:
                     COptionMenu* menu = menuOf(keys[n]);
                     if (!menu) continue;
                     const std::vector<std::int32_t> entries = choosable(menu);
+                    mostEntries[n] = std::max(mostEntries[n], entries.size());
                     if (entries.empty()) continue;
                     const std::int32_t entry = pick == 0   ? entries.front()
                                                : pick == 1 ? entries[entries.size() / 2]
@@ -226,6 +239,7 @@ protected:
                                               std::to_string(entry) + " \"" +
                                               menu->getEntry(entry)->getTitle() + "\" by " + way;
                     if (!choose(keys[n], entry, how)) continue;
+                    ++made[n][w];
                     const float heard = this->plug->getParameter(tag);
                     if (!(heard >= 0.0f && heard <= 1.0f)) {
                         ADD_FAILURE() << where << ": the host heard " << heard;
@@ -260,6 +274,17 @@ protected:
                                   << this->plug->getParameter(tag) << ")";
                     failed[n] = true;
                 }
+            }
+        }
+
+        // A menu the walk found with entries to choose was chosen each way at least once.
+        for (std::size_t n = 0; n < keys.size(); ++n) {
+            if (failed[n] || mostEntries[n] == 0) continue;
+            for (std::size_t w = 0; w < std::size(kWays); ++w) {
+                if (made[n][w] > 0 || (kWays[w] != MenuChoice::kPopup && mostEntries[n] < 2))
+                    continue;
+                ADD_FAILURE() << "menu of tag " << keys[n].tag << " (" << mostEntries[n]
+                              << " entries) was never chosen by " << wayName(kWays[w]);
             }
         }
     }
