@@ -22,7 +22,7 @@ packages=(
   # libraries the Windows builds compile from Debian's sources.
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 libz-mingw-w64-dev wine wine64 wine32:i386 dpkg-dev
-  googletest zip
+  googletest zip patch
 )
 
 SUDO=""

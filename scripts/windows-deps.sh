@@ -72,6 +72,28 @@ build() {
   touch "$stamp"
 }
 
+# patched_copy <source folder> <prefix>: a copy of the source with every patch of
+# scripts/windows-patches whose name begins with <prefix> applied, made anew each time; prints
+# its folder.
+patches=$(cd "$(dirname "${BASH_SOURCE[0]}")/windows-patches" && pwd)
+patched_copy() {
+  local source=$1 prefix=$2 copy patch
+  copy=$folder/patched/$(basename "$source")
+  rm -rf "$copy"
+  mkdir -p "$folder/patched"
+  cp -a "$source" "$copy"
+  for patch in "$patches/$prefix"*.patch; do
+    [[ -f "$patch" ]] || continue
+    patch -s -p1 -d "$copy" <"$patch" >&2 || fail "the patch $(basename "$patch") does not apply"
+  done
+  echo "$copy"
+}
+
+# patches_hash <prefix>: a short hash of the patches patched_copy applies.
+patches_hash() {
+  cat "$patches/$1"*.patch 2>/dev/null | md5sum | cut -c1-8
+}
+
 debian_version() {
   apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | head -n 1
 }
@@ -86,8 +108,11 @@ build cjson "$(debian_version cjson)" "$cjson" \
   -DENABLE_CJSON_TEST=OFF -DENABLE_CJSON_UTILS=OFF -DBUILD_SHARED_AND_STATIC_LIBS=OFF \
   -DENABLE_CUSTOM_COMPILER_FLAGS=OFF -DENABLE_PUBLIC_SYMBOLS=OFF -DENABLE_HIDDEN_SYMBOLS=ON
 
-rtmidi=$(source_folder rtmidi)
-build rtmidi "$(debian_version rtmidi)" "$rtmidi" \
+# RtMidi with our mends of its Windows input (scripts/windows-patches, each file's head says
+# why), applied to a copy of Debian's source; the version names them, so that a changed patch
+# builds the library again.
+rtmidi=$(patched_copy "$(source_folder rtmidi)" rtmidi-)
+build rtmidi "$(debian_version rtmidi)+$(patches_hash rtmidi-)" "$rtmidi" \
   -DRTMIDI_API_WINMM=ON -DRTMIDI_API_JACK=OFF -DRTMIDI_API_ALSA=OFF -DRTMIDI_BUILD_TESTING=OFF \
   -DCMAKE_CXX_FLAGS=-URTMIDI_EXPORT
 

@@ -9,7 +9,10 @@
 #include <mmsystem.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +34,7 @@
 #include "support/MidiErrorLog.h"
 #include "support/MidiTestBytes.h"
 #include "support/SimPorts.h"
+#include "tests/windows/winmm/WinmmDoubleControl.h"
 #include "tools/synthsim/SynthSim.h"
 
 namespace {
@@ -159,6 +163,44 @@ TEST_F(WinmmPortsTest, SysexLongerThanTheBuffersArrivesWholeWhileTheConsumerWait
                                        << " bytes came as " << got[i].size();
     EXPECT_TRUE(receive(*in, 1, 100ms).empty());
     EXPECT_EQ(in->droppedMessages(), 0u);
+}
+
+// An input closed while a SysEx message is on its way in: the system hands over the buffer it
+// is filling before the close returns (the double holds each piece a while between filling the
+// buffer and the callback, as a busy system thread would). The close neither hangs nor returns
+// before the piece is in; the message waits in the input's queue, and the port object goes
+// safely after, with nothing of it called later. Each round closes while a piece is held.
+TEST_F(WinmmPortsTest, AnInputClosedWhileSysexArrivesTakesThePieceUnderWayAndEnds) {
+    constexpr int kHoldMs = 300;
+    for (std::uint8_t round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto in = openIn();
+        ASSERT_TRUE(in);
+        const int holds = qvDoubleHoldInput(kHoldMs);
+        const MidiBytes message = testSysex(1767, round);
+        sim->send(message);
+        ASSERT_TRUE(waitFor([&] { return qvDoubleHoldInput(kHoldMs) > holds; }))
+            << "the message never reached the input";
+        // On a thread of its own: a close that never ends fails the run instead of hanging it.
+        std::promise<void> closed;
+        std::future<void> done = closed.get_future();
+        std::thread closer([&] {
+            in->closePort();
+            closed.set_value();
+        });
+        if (done.wait_for(60s) != std::future_status::ready) {
+            std::fprintf(stderr, "FAILED: closing the input while SysEx arrived never ended\n");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        closer.join();
+        qvDoubleHoldInput(0);
+        EXPECT_FALSE(in->isPortOpen());
+        EXPECT_EQ(receive(*in, 1, 0ms), std::vector<MidiBytes>{message})
+            << "the piece under way was not in when the close returned";
+        in.reset();
+    }
+    EXPECT_TRUE(sim->waitUntilSent(30s));
 }
 
 // A consumer that takes nothing: the input queue holds what its limit allows, drops the rest and

@@ -228,6 +228,35 @@ struct InHandle {
     bool started = false;
     DWORD startTime = 0;
     bool closed = false;
+    // Held by the thread that hands the program data, from taking a buffer (or a short message)
+    // to the callback's return. Stopping, resetting and closing wait for it, as the system's
+    // calls do: once they return, no callback with data for the handle runs, and the program may
+    // free its buffers. Taken before the double's lock, never while holding it.
+    std::mutex delivering;
+    std::atomic<DWORD> deliveringThread{0};
+};
+
+// Waits for the delivery to the handle under way on another thread, and keeps the next from
+// starting while it is held. On the delivering thread itself (a program that stops or resets
+// from its callback, which the system forbids) it waits for nothing.
+std::unique_lock<std::mutex> waitForDelivery(InHandle& handle) {
+    if (handle.deliveringThread.load() == ::GetCurrentThreadId()) return {};
+    return std::unique_lock<std::mutex>(handle.delivering);
+}
+
+// A delivery in progress on this thread.
+class Delivery {
+public:
+    explicit Delivery(InHandle& handle) : handle_(handle), hold_(handle.delivering) {
+        handle_.deliveringThread.store(::GetCurrentThreadId());
+    }
+    ~Delivery() { handle_.deliveringThread.store(0); }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+private:
+    InHandle& handle_;
+    std::lock_guard<std::mutex> hold_;
 };
 
 struct OutHandle {
@@ -284,9 +313,13 @@ public:
     MMRESULT closeOut(HMIDIOUT handle);
     MMRESULT addBuffer(HMIDIIN handle, MIDIHDR* header, UINT size);
     MMRESULT resetIn(HMIDIIN handle);
+    MMRESULT stopIn(HMIDIIN handle);
     MMRESULT shortMsg(HMIDIOUT handle, DWORD message);
     MMRESULT longMsg(HMIDIOUT handle, MIDIHDR* header, UINT size);
     MMRESULT resetOut(HMIDIOUT handle);
+
+    void setInputHold(long ms) { inputHold_.store(std::max(0L, ms)); }
+    int inputHolds() const { return inputHolds_.load(); }
 
 private:
     struct Entry {
@@ -337,6 +370,8 @@ private:
     std::vector<std::shared_ptr<Endpoint>> registered_;
     std::vector<Port> ins_, outs_;
     long byteRate_ = 3125;
+    std::atomic<long> inputHold_{0};  // ms a delivery waits between taking a buffer and the callback
+    std::atomic<int> inputHolds_{0};  // deliveries that began such a wait
     int nextSynthId_ = 1;
     UINT_PTR nextHandle_ = 0x4d00;
     std::map<UINT_PTR, std::shared_ptr<InHandle>> inHandles_;
@@ -691,6 +726,7 @@ void Double::deliverTo(const std::shared_ptr<InHandle>& handle, const Bytes& byt
             at += length;
             Callback callback;
             DWORD time = 0;
+            const Delivery delivery(*handle);
             {
                 std::lock_guard<std::recursive_mutex> hold(lock_);
                 if (handle->closed) return;
@@ -717,6 +753,9 @@ void Double::deliverTo(const std::shared_ptr<InHandle>& handle, const Bytes& byt
             Callback callback;
             MIDIHDR* header = nullptr;
             DWORD time = 0;
+            long holdMs = 0;
+            std::size_t piece = 0;
+            const Delivery delivery(*handle);
             {
                 std::lock_guard<std::recursive_mutex> hold(lock_);
                 if (handle->closed) return;
@@ -734,12 +773,23 @@ void Double::deliverTo(const std::shared_ptr<InHandle>& handle, const Bytes& byt
                 header->dwBytesRecorded += static_cast<DWORD>(count);
                 at += count;
                 sent += count;
+                piece = count;
                 header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
                 callback = handle->callback;
                 time = milliseconds() - handle->startTime;
+                holdMs = inputHold_.load();
+            }
+            if (holdMs > 0) {
+                // The buffer is the program's again only once the callback has it: a stop, reset
+                // or close meanwhile waits for this delivery.
+                writeLog("holding " + handle->name + " " + std::to_string(holdMs));
+                inputHolds_.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
             }
             // Outside the lock: the program queues the buffer again from its callback.
             callback(asHandle(handle->id), MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header), time);
+            // Still within the delivery: a stop, reset or close that waited returns after this.
+            writeLog("delivered " + handle->name + " " + std::to_string(piece));
         }
         if (sent > 0) writeLog("sent " + handle->name + " " + std::to_string(sent));
     }
@@ -841,11 +891,12 @@ std::shared_ptr<OutHandle> Double::findOut(HMIDIOUT handle) {
 }
 
 MMRESULT Double::closeIn(HMIDIIN id) {
-    std::shared_ptr<InHandle> handle;
+    std::shared_ptr<InHandle> handle = findIn(id);
+    if (!handle) return MMSYSERR_INVALHANDLE;
+    const auto delivered = waitForDelivery(*handle);
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
-        handle = findIn(id);
-        if (!handle) return MMSYSERR_INVALHANDLE;
+        if (!findIn(id)) return MMSYSERR_INVALHANDLE;
         if (!handle->buffers.empty()) return MIDIERR_STILLPLAYING;
         handle->closed = true;
         inHandles_.erase(handle->id);
@@ -886,13 +937,24 @@ MMRESULT Double::addBuffer(HMIDIIN id, MIDIHDR* header, UINT size) {
     return MMSYSERR_NOERROR;
 }
 
+MMRESULT Double::stopIn(HMIDIIN id) {
+    const std::shared_ptr<InHandle> handle = findIn(id);
+    if (!handle) return MMSYSERR_INVALHANDLE;
+    const auto delivered = waitForDelivery(*handle);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    handle->started = false;
+    return MMSYSERR_NOERROR;
+}
+
 MMRESULT Double::resetIn(HMIDIIN id) {
-    std::shared_ptr<InHandle> handle;
+    const std::shared_ptr<InHandle> handle = findIn(id);
+    if (!handle) return MMSYSERR_INVALHANDLE;
+    // The buffer a delivery holds comes back through its own callback first.
+    const auto delivered = waitForDelivery(*handle);
     std::deque<MIDIHDR*> returned;
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
-        handle = findIn(id);
-        if (!handle) return MMSYSERR_INVALHANDLE;
+        if (!findIn(id)) return MMSYSERR_INVALHANDLE;
         handle->started = false;
         returned.swap(handle->buffers);
         for (MIDIHDR* header : returned)
@@ -1152,12 +1214,7 @@ MMRESULT WINAPI midiInStart(HMIDIIN id) {
 }
 
 MMRESULT WINAPI midiInStop(HMIDIIN id) {
-    Double& d = theDouble();
-    std::lock_guard<std::recursive_mutex> hold(d.lock());
-    const auto handle = d.findIn(id);
-    if (!handle) return MMSYSERR_INVALHANDLE;
-    handle->started = false;
-    return MMSYSERR_NOERROR;
+    return theDouble().stopIn(id);
 }
 
 MMRESULT WINAPI midiInReset(HMIDIIN handle) {
@@ -1350,6 +1407,12 @@ int qvDoubleSynthSend(int id, const unsigned char* data, size_t size) {
 
 void qvDoubleLog(const char* line) {
     if (line) writeLog(line);
+}
+
+int qvDoubleHoldInput(int milliseconds) {
+    Double& d = theDouble();
+    d.setInputHold(milliseconds);
+    return d.inputHolds();
 }
 
 int qvDoubleVersion(void) {

@@ -40,6 +40,11 @@ QV_WINMM_DOUBLE_API void qvDoubleUnregisterSynth(int id);
 QV_WINMM_DOUBLE_API int qvDoubleSynthSend(int id, const unsigned char* data, size_t size);
 // Writes one line to the double's log: "<event> <details>".
 QV_WINMM_DOUBLE_API void qvDoubleLog(const char* line);
+// From now on each piece of SysEx input waits `milliseconds` (0: none) between taking the buffer
+// it fills and the program's callback, as a busy system thread would; a stop, reset or close of
+// the input meanwhile waits for the callback to return. Answers how many pieces began such a
+// wait so far.
+QV_WINMM_DOUBLE_API int qvDoubleHoldInput(int milliseconds);
 // The interface version (1): a program can tell the double from the system's winmm.dll.
 QV_WINMM_DOUBLE_API int qvDoubleVersion(void);
 
@@ -47,6 +52,7 @@ typedef int (*QvDoubleRegisterSynthFn)(const char*, const QvDoubleSynth*);
 typedef void (*QvDoubleUnregisterSynthFn)(int);
 typedef int (*QvDoubleSynthSendFn)(int, const unsigned char*, size_t);
 typedef void (*QvDoubleLogFn)(const char*);
+typedef int (*QvDoubleHoldInputFn)(int);
 typedef int (*QvDoubleVersionFn)(void);
 
 #ifdef __cplusplus

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "device/SysexCodec.h"
+#include "tests/windows/winmm/WinmmDoubleControl.h"
 #include "tools/synthsim/SynthDevice.h"
 #include "tools/synthsim/SynthSim.h"
 
@@ -92,6 +93,14 @@ UINT indexOf(const std::vector<std::string>& names, const std::string& name) {
         if (names[i] == name) return static_cast<UINT>(i);
     ADD_FAILURE() << "no port " << name;
     return 0xFFFF;
+}
+
+// The double's hold of SysEx input (qvDoubleHoldInput), found as a program finds it.
+int holdInput(int milliseconds) {
+    static const auto hold = reinterpret_cast<QvDoubleHoldInputFn>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"winmm.dll"), "qvDoubleHoldInput")));
+    EXPECT_NE(hold, nullptr) << "the double has no qvDoubleHoldInput";
+    return hold ? hold(milliseconds) : 0;
 }
 
 // An input port opened with a function callback, with prepared buffers of its own; it records
@@ -495,6 +504,31 @@ TEST_F(WinmmDouble, ResetHandsBackEveryQueuedBufferEmpty) {
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(returned[i].buffer, i);
         EXPECT_TRUE(returned[i].bytes.empty());
+    }
+}
+
+// A stop or a reset while the double's thread is handing a filled buffer over (held between
+// taking the buffer and the callback) returns only once that callback has returned: the
+// program may free its buffers as soon as the call is back, as with the system's own.
+TEST_F(WinmmDouble, StopAndResetWaitForTheCallbackUnderWay) {
+    writeConfig("");
+    synthsim::SynthSim sim("Held");
+    ASSERT_TRUE(sim.ok());
+    const struct {
+        const char* what;
+        MMRESULT (*call)(HMIDIIN);
+    } calls[] = {{"stop", &midiInStop}, {"reset", &midiInReset}};
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        Input in("Held", 2, 512, false);
+        const int holds = holdInput(300);
+        const SysexBytes message = sysexOf(100, 3);
+        sim.send(message);
+        ASSERT_TRUE(waitFor([&] { return holdInput(300) > holds; }));
+        EXPECT_EQ(c.call(in.handle()), MMSYSERR_NOERROR);
+        // Nothing is waited for here: the piece must be in already.
+        EXPECT_EQ(in.sysex(), message);
+        holdInput(0);
     }
 }
 
