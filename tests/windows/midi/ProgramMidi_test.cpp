@@ -95,18 +95,34 @@ std::wstring childTexts(HWND parent) {
 
 
 // A tree view of another process, read through memory of that process (the control's messages
-// that carry pointers take addresses of the process that owns it).
+// that carry pointers take addresses of the process that owns it, and records laid out as that
+// process's width lays them out). A tree whose process cannot be opened, or whose width cannot be
+// told, is not read at all: error() says why.
 class RemoteTree {
 public:
     explicit RemoteTree(HWND tree) : tree_(tree) {
         DWORD pid = 0;
         GetWindowThreadProcessId(tree, &pid);
-        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        // The query right too: without it the width cannot be asked for.
+        process_ = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_OPERATION |
+                                   PROCESS_VM_READ | PROCESS_VM_WRITE,
+                               FALSE, pid);
+        if (!process_) {
+            error_ = "cannot open the process " + std::to_string(pid) + " of the tree (error " +
+                     std::to_string(GetLastError()) + ")";
+            return;
+        }
         BOOL wow64 = FALSE;
-        if (process_ && IsWow64Process(process_, &wow64)) is32_ = wow64 != FALSE;
-        if (process_)
-            memory_ = VirtualAllocEx(process_, nullptr, 4096, MEM_COMMIT | MEM_RESERVE,
-                                     PAGE_READWRITE);
+        if (!IsWow64Process(process_, &wow64)) {
+            error_ = "cannot tell whether the process " + std::to_string(pid) +
+                     " of the tree is a 32-bit one (error " + std::to_string(GetLastError()) + ")";
+            return;
+        }
+        is32_ = wow64 != FALSE;
+        memory_ = VirtualAllocEx(process_, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!memory_)
+            error_ = "cannot allocate memory in the process " + std::to_string(pid) + " (error " +
+                     std::to_string(GetLastError()) + ")";
     }
     ~RemoteTree() {
         if (memory_) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
@@ -114,6 +130,9 @@ public:
     }
     RemoteTree(const RemoteTree&) = delete;
     RemoteTree& operator=(const RemoteTree&) = delete;
+
+    // Empty when the tree can be read.
+    const std::string& error() const { return error_; }
 
     struct Item {
         HTREEITEM handle;
@@ -192,6 +211,7 @@ private:
     HANDLE process_ = nullptr;
     void* memory_ = nullptr;
     bool is32_ = false;
+    std::string error_;
 };
 
 class ProgramMidi : public ::testing::TestWithParam<std::tuple<Product, Build>> {
@@ -378,14 +398,22 @@ protected:
         return setup;
     }
 
+    // Until the list shows these texts, in this order. A list that cannot be read fails at once,
+    // saying why: no wait could see it change.
     bool waitForTexts(HWND list, const std::vector<std::string>& wanted) {
         RemoteTree tree(list);
+        if (!tree.error().empty()) {
+            ADD_FAILURE() << "MIDI Setup's list cannot be read: " << tree.error();
+            return false;
+        }
         return wintest::waitUntil([&] { return tree.texts() == wanted; }, idle);
     }
 
     std::string textsOf(HWND list) const {
+        const RemoteTree tree(list);
+        if (!tree.error().empty()) return "(not read: " + tree.error() + ")";
         std::string all;
-        for (const std::string& t : RemoteTree(list).texts()) all += "\"" + t + "\" ";
+        for (const std::string& t : tree.texts()) all += "\"" + t + "\" ";
         return all;
     }
 
@@ -422,6 +450,7 @@ protected:
     // Clicks the check box of the list's item titled text.
     void tick(HWND list, const std::string& text) {
         RemoteTree tree(list);
+        ASSERT_EQ(tree.error(), "") << "MIDI Setup's list cannot be read";
         POINT box{};
         bool found = false;
         for (const RemoteTree::Item& item : tree.items())
@@ -473,8 +502,8 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
     HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
     // RtMidi numbers the names by their place in the system's list.
-    EXPECT_TRUE(waitForTexts(inputs, {synth + " 0", in + " 1"})) << textsOf(inputs);
-    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1"})) << textsOf(outputs);
+    ASSERT_TRUE(waitForTexts(inputs, {synth + " 0", in + " 1"})) << textsOf(inputs);
+    ASSERT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1"})) << textsOf(outputs);
 
     tick(outputs, synth + " 0");
     EXPECT_TRUE(waitForLog("open", "out " + synth)) << logText();
@@ -508,8 +537,8 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     // in the number of ports: an input goes, an output comes.)
     const std::string later = port("Later");
     configure({"synth " + synth, "out " + out, "out " + later});
-    EXPECT_TRUE(waitForTexts(inputs, {synth + " 0"})) << textsOf(inputs);
-    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1", later + " 2"}))
+    ASSERT_TRUE(waitForTexts(inputs, {synth + " 0"})) << textsOf(inputs);
+    ASSERT_TRUE(waitForTexts(outputs, {synth + " 0", out + " 1", later + " 2"}))
         << textsOf(outputs);
     EXPECT_TRUE(ticked(outputs, synth + " 0"));
 
@@ -517,14 +546,14 @@ TEST_P(ProgramMidi, MidiSetupOpensTickedPortsKeepsThemAndFollowsThePortList) {
     configure({"out " + later});
     EXPECT_TRUE(waitForLog("close", "out " + synth, 2)) << logText();
     EXPECT_TRUE(waitForLog("close", "in " + synth, 2)) << logText();
-    EXPECT_TRUE(waitForTexts(inputs, {})) << textsOf(inputs);
-    EXPECT_TRUE(waitForTexts(outputs, {later + " 0"})) << textsOf(outputs);
+    ASSERT_TRUE(waitForTexts(inputs, {})) << textsOf(inputs);
+    ASSERT_TRUE(waitForTexts(outputs, {later + " 0"})) << textsOf(outputs);
 
     // It comes back: the saved defaults open it again.
     configure({"synth " + synth, "out " + later});
     EXPECT_TRUE(waitForLog("open", "out " + synth, 3)) << logText();
     EXPECT_TRUE(waitForLog("open", "in " + synth, 3)) << logText();
-    EXPECT_TRUE(waitForTexts(outputs, {synth + " 0", later + " 1"})) << textsOf(outputs);
+    ASSERT_TRUE(waitForTexts(outputs, {synth + " 0", later + " 1"})) << textsOf(outputs);
     EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
     closeSetup(setup);
     stop();
@@ -553,8 +582,8 @@ TEST_P(ProgramMidi, APortThatAnotherDeviceNowPrecedesStaysOpenAndOpensAgainAtThe
     ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
     HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
     HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
-    EXPECT_TRUE(waitForTexts(outputs, {other + " 0", synth + " 1"})) << textsOf(outputs);
-    EXPECT_TRUE(waitForTexts(inputs, {other + " 0", synth + " 1"})) << textsOf(inputs);
+    ASSERT_TRUE(waitForTexts(outputs, {other + " 0", synth + " 1"})) << textsOf(outputs);
+    ASSERT_TRUE(waitForTexts(inputs, {other + " 0", synth + " 1"})) << textsOf(inputs);
     EXPECT_TRUE(ticked(outputs, synth + " 1"));
     EXPECT_TRUE(ticked(inputs, synth + " 1"));
     EXPECT_FALSE(ticked(outputs, other + " 0"));
@@ -585,7 +614,7 @@ TEST_P(ProgramMidi, APortThatAnotherDeviceNowPrecedesStaysOpenAndOpensAgainAtThe
     ASSERT_NE(setup, nullptr);
     inputs = GetDlgItem(setup, standalone::resources::kInputList);
     outputs = GetDlgItem(setup, standalone::resources::kOutputList);
-    EXPECT_TRUE(waitForTexts(outputs, {other + " 0", synth + " 1"})) << textsOf(outputs);
+    ASSERT_TRUE(waitForTexts(outputs, {other + " 0", synth + " 1"})) << textsOf(outputs);
     EXPECT_TRUE(wintest::waitUntil(
         [&] { return ticked(outputs, synth + " 1") && ticked(inputs, synth + " 1"); }, idle))
         << "the reopened ports do not show ticked";
@@ -621,8 +650,8 @@ TEST_P(ProgramMidi, APortStaysOpenWhileADeviceBeforeItComesAndGoes) {
                                 const std::string& shown) {
         HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
         HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
-        EXPECT_TRUE(waitForTexts(outputs, names)) << textsOf(outputs);
-        EXPECT_TRUE(waitForTexts(inputs, names)) << textsOf(inputs);
+        ASSERT_TRUE(waitForTexts(outputs, names)) << textsOf(outputs);
+        ASSERT_TRUE(waitForTexts(inputs, names)) << textsOf(inputs);
         EXPECT_TRUE(wintest::waitUntil(
             [&] { return ticked(outputs, shown) && ticked(inputs, shown); }, idle))
             << "the synthesizer's ports do not show ticked as " << shown;
@@ -644,16 +673,16 @@ TEST_P(ProgramMidi, APortStaysOpenWhileADeviceBeforeItComesAndGoes) {
     configure({"in " + other, "out " + other, "synth " + synth + model, "byte-rate 0"});
     HWND setup = openSetup();
     ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
-    checkSetup(setup, {other + " 0", synth + " 1"}, synth + " 1");
+    ASSERT_NO_FATAL_FAILURE(checkSetup(setup, {other + " 0", synth + " 1"}, synth + " 1"));
     closeSetup(setup);
     ASSERT_NO_FATAL_FAILURE(editReaches("the other device came"));
 
     // It goes again, MIDI Setup open.
     setup = openSetup();
     ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
-    checkSetup(setup, {other + " 0", synth + " 1"}, synth + " 1");
+    ASSERT_NO_FATAL_FAILURE(checkSetup(setup, {other + " 0", synth + " 1"}, synth + " 1"));
     configure({"synth " + synth + model, "byte-rate 0"});
-    checkSetup(setup, {synth + " 0"}, synth + " 0");
+    ASSERT_NO_FATAL_FAILURE(checkSetup(setup, {synth + " 0"}, synth + " 0"));
     closeSetup(setup);
     ASSERT_NO_FATAL_FAILURE(editReaches("the other device went"));
 
@@ -684,11 +713,11 @@ TEST_P(ProgramMidi, ADeviceSwappedForAnotherAtTheSameCountShowsInMidiSetup) {
     ASSERT_NE(setup, nullptr) << "no MIDI Setup dialog";
     HWND inputs = GetDlgItem(setup, standalone::resources::kInputList);
     HWND outputs = GetDlgItem(setup, standalone::resources::kOutputList);
-    EXPECT_TRUE(waitForTexts(outputs, {gone + " 0", synth + " 1"})) << textsOf(outputs);
+    ASSERT_TRUE(waitForTexts(outputs, {gone + " 0", synth + " 1"})) << textsOf(outputs);
 
     configure({"in " + came, "out " + came, "synth " + synth + model});
-    EXPECT_TRUE(waitForTexts(outputs, {came + " 0", synth + " 1"})) << textsOf(outputs);
-    EXPECT_TRUE(waitForTexts(inputs, {came + " 0", synth + " 1"})) << textsOf(inputs);
+    ASSERT_TRUE(waitForTexts(outputs, {came + " 0", synth + " 1"})) << textsOf(outputs);
+    ASSERT_TRUE(waitForTexts(inputs, {came + " 0", synth + " 1"})) << textsOf(inputs);
     EXPECT_TRUE(wintest::waitUntil(
         [&] { return ticked(outputs, synth + " 1") && ticked(inputs, synth + " 1"); }, idle))
         << "the synthesizer's ports do not show ticked";
@@ -712,9 +741,13 @@ TEST_P(ProgramMidi, ADeviceSwappedForAnotherAtTheSameCountShowsInMidiSetup) {
 TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRunsOn) {
     const std::string held = port("Held");
     configure({"out " + held});
-    // The other program: this test process, through the double's own functions.
-    HMODULE winmm = LoadLibraryW((folder + L"\\winmm.dll").c_str());
-    ASSERT_NE(winmm, nullptr);
+    // The other program: this test process, through the functions of the double of its own
+    // width (a 64-bit process cannot load the 32-bit one beside a 32-bit program). The double
+    // marks an open output for every process of the Wine session, whatever their width.
+    const std::wstring holderDouble = folder + L"\\holder-winmm.dll";
+    ASSERT_TRUE(CopyFileW(backslashed(kBuild64.winmm).c_str(), holderDouble.c_str(), FALSE));
+    HMODULE winmm = LoadLibraryW(holderDouble.c_str());
+    ASSERT_NE(winmm, nullptr) << "cannot load " << narrow(holderDouble);
     using OpenFunction = MMRESULT(WINAPI*)(LPHMIDIOUT, UINT, DWORD_PTR, DWORD_PTR, DWORD);
     using CloseFunction = MMRESULT(WINAPI*)(HMIDIOUT);
     const auto openOut = reinterpret_cast<OpenFunction>(
@@ -756,7 +789,7 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
     // The program answers: MIDI Setup opens and shows the port, unticked; no second box came.
     HWND setup = openSetup();
     ASSERT_NE(setup, nullptr) << "the program does not answer after the alert";
-    EXPECT_TRUE(waitForTexts(GetDlgItem(setup, standalone::resources::kOutputList), {held + " 0"}));
+    ASSERT_TRUE(waitForTexts(GetDlgItem(setup, standalone::resources::kOutputList), {held + " 0"}));
     EXPECT_FALSE(ticked(GetDlgItem(setup, standalone::resources::kOutputList), held + " 0"));
     EXPECT_EQ(alertBox(), nullptr) << "a second warning box came up";
     closeSetup(setup);
