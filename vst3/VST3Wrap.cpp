@@ -261,7 +261,9 @@ tresult PLUGIN_API VST3Wrap::setState(IBStream* state) {
     applyingState.store(false, std::memory_order_release);
 
     refreshValueCache();
-    restartComponent(kParamValuesChanged);
+    // Not from inside the host's call: a host that holds a lock of its own while it sets the
+    // state (Ardour loading a preset) waits on that lock when told of the restart.
+    handlerQueue->restartComponentLater(kParamValuesChanged);
     return kResultOk;
 }
 

@@ -126,6 +126,13 @@ tresult HandlerQueue::restartComponent(int32 flags) {
     return submit({Report::kRestart, 0, 0.0, flags});
 }
 
+tresult HandlerQueue::restartComponentLater(int32 flags) {
+    const Report report{Report::kRestart, 0, 0.0, flags};
+    if (timerActive.load(std::memory_order_acquire))
+        return pending->reports.enqueue(report) ? kResultOk : kOutOfMemory;
+    return submit(report);
+}
+
 tresult HandlerQueue::submit(const Report& report) {
     if (onUiThread()) {
         // Reports raised elsewhere earlier go first.

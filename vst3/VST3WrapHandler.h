@@ -38,6 +38,10 @@ public:
     tresult performEdit(ParamID id, ParamValue value);
     tresult endEdit(ParamID id);
     tresult restartComponent(int32 flags);
+    // A restart request raised inside a call of the host's (setState): it never reaches the
+    // host before that call has returned. While a loop carries the timer it goes out at the
+    // timer's next turn, on the UI thread; without one, at once, as there is no later turn.
+    tresult restartComponentLater(int32 flags);
 
     // Delivers every queued report (UI thread; the timer calls it).
     void deliverPending();

@@ -464,6 +464,32 @@ TEST(VST3WrapState, HostsRestoreIsNotReportedBackAndEndsInOneRestart) {
     wrap->terminate();
 }
 
+// A host that holds a lock of its own while it sets the state (Ardour loading a preset) and
+// takes it again when told of a restart: with a run loop to deliver on, the restart never comes
+// from inside setState but at the loop's next turn, on the host's UI thread.
+TEST(VST3WrapState, TheRestartAfterTheHostsRestoreComesAtTheLoopsNextTurn) {
+    WrapHandle source;
+    source.plug->setParameter(kLevel, 0.5f);
+    const std::string bytes = savedState(source.wrap);
+
+    WrapHandle wrap;
+    wrap.host.loop = &wrap.loop;
+    ASSERT_EQ(wrap->initialize(&wrap.host), kResultOk);
+    ASSERT_EQ(wrap->setComponentHandler(&wrap.handler), kResultOk);
+    ASSERT_EQ(wrap.loop.timerCount(), 1u);
+    MemoryStream stream(bytes);
+    ASSERT_EQ(wrap->setState(&stream), kResultOk);
+    EXPECT_EQ(wrap.handler.size(), 0u) << "the host was called back from inside setState";
+    EXPECT_DOUBLE_EQ(wrap->getParamNormalized(kLevel), 0.5);
+    wrap.loop.fire();
+    const auto calls = wrap.handler.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, "restart");
+    EXPECT_EQ(calls[0].id, static_cast<ParamID>(kParamValuesChanged));
+    EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
+    wrap->terminate();
+}
+
 TEST(VST3WrapState, GetStateFailsWhenTheStreamTakesFewerBytes) {
     WrapHandle wrap;
     MemoryStream stream;
