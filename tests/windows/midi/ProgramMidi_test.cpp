@@ -800,6 +800,60 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
     FreeLibrary(winmm);
 }
 
+// A warning that comes up while the user drags a value in the editor (the device gives no
+// handshake reply to the edits) stands in front of the main window and takes the keyboard once
+// the drag ends, as the program's alerts do when nothing else happens; the main window stays
+// enabled.
+TEST_P(ProgramMidi, AnAlertThatComesUpDuringADragStandsInFront) {
+    const std::string synth = port("Mute");
+    const bool keyboard = product().title == std::string("Parlune");
+    configure({"synth " + synth + (keyboard ? " 2" : " 0"), "reply-mode silent", "byte-rate 0"});
+    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST","Use Handshake":"On"})");
+    writeSettings("defaultPorts",
+                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    // The first row's volume cell, as dragFirstVolume finds it; the button is held until the
+    // warning is up (the device's silence is noticed some 5 s after the first edit).
+    POINT at{16 + 484, (keyboard ? 40 : 72) + 25 + 12};
+    ASSERT_TRUE(ClientToScreen(main, &at));
+    ASSERT_TRUE(wintest::xdotool(
+        {"mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", "1"}));
+    HWND box = nullptr;
+    const ULONGLONG until = GetTickCount64() + 30000;
+    for (int step = 0; GetTickCount64() < until; ++step) {
+        ASSERT_TRUE(wintest::xdotool(
+            {"mousemove_relative", "--", "0", step % 20 < 10 ? "-2" : "2", "sleep", "0.05"}));
+        wintest::pumpMessages(10);
+        if ((box = alertBox()) != nullptr) break;
+    }
+    // A few moves more with the warning up, then the button goes up.
+    for (int step = 0; step < 5; ++step)
+        wintest::xdotool({"mousemove_relative", "--", "0", "2", "sleep", "0.05"});
+    ASSERT_TRUE(wintest::xdotool({"mouseup", "1"}));
+    ASSERT_NE(box, nullptr) << "no warning box while dragging; the program's windows: "
+                            << programWindows() << "\nthe double's log:\n"
+                            << logText();
+    EXPECT_NE(childTexts(box).find(L"Error: no handshake reply received from hardware."),
+              std::wstring::npos)
+        << narrow(childTexts(box));
+    EXPECT_TRUE(IsWindowEnabled(main)) << "the box disabled the main window";
+    EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
+        << "the box never became the active window";
+    RECT r{};
+    GetWindowRect(box, &r);
+    const HWND shown = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (!(shown == box || IsChild(box, shown)))
+        wintest::writePicture(wintest::readScreen(0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                                  GetSystemMetrics(SM_CYSCREEN)),
+                              std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
+                                  build().name + "-drag-alert.png");
+    EXPECT_TRUE(shown == box || IsChild(box, shown)) << "the box is behind another window";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
+    stop();
+}
+
 // The SysEx of the program's plug-in object goes through the program's ports (its "Sysex In" and
 // "Sysex Out" on the host): the first state load asks the device for its system settings and
 // the answer comes in; with a device that rejects what it gets, the one request gives one alert.

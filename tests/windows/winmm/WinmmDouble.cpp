@@ -754,7 +754,6 @@ void Double::deliverTo(const std::shared_ptr<InHandle>& handle, const Bytes& byt
             MIDIHDR* header = nullptr;
             DWORD time = 0;
             long holdMs = 0;
-            std::size_t piece = 0;
             const Delivery delivery(*handle);
             {
                 std::lock_guard<std::recursive_mutex> hold(lock_);
@@ -773,7 +772,6 @@ void Double::deliverTo(const std::shared_ptr<InHandle>& handle, const Bytes& byt
                 header->dwBytesRecorded += static_cast<DWORD>(count);
                 at += count;
                 sent += count;
-                piece = count;
                 header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
                 callback = handle->callback;
                 time = milliseconds() - handle->startTime;
@@ -788,8 +786,6 @@ void Double::deliverTo(const std::shared_ptr<InHandle>& handle, const Bytes& byt
             }
             // Outside the lock: the program queues the buffer again from its callback.
             callback(asHandle(handle->id), MIM_LONGDATA, reinterpret_cast<DWORD_PTR>(header), time);
-            // Still within the delivery: a stop, reset or close that waited returns after this.
-            writeLog("delivered " + handle->name + " " + std::to_string(piece));
         }
         if (sent > 0) writeLog("sent " + handle->name + " " + std::to_string(sent));
     }
