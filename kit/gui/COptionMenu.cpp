@@ -4,6 +4,7 @@
 #include "kit/gui/CDrawContext.h"
 #include "kit/gui/CFrame.h"
 #include "kit/gui/PopupMenu.h"
+#include "kit/gui/VSTGUIEditorInterface.h"
 
 #include <cstring>
 #include <mutex>
@@ -267,7 +268,15 @@ bool COptionMenu::popup() {
 }
 
 void COptionMenu::reportChoice(std::int32_t index) {
+    // One edit gesture around the change, as the wheel and the mouse make: the editor notes the
+    // value before it (the undo step) and tells the host. The listener may delete or rebuild the
+    // menu, so the gesture ends through the editor and the tag taken before.
+    CFrame* frame = getFrame();
+    VSTGUIEditorInterface* editor = frame ? frame->getEditor() : nullptr;
+    const std::int32_t gestureTag = getTag();
+    if (editor) editor->beginEdit(gestureTag);
     setValue(float(index));
     setDirty();
     if (listener) listener->valueChanged(this);
+    if (editor) editor->endEdit(gestureTag);
 }

@@ -161,6 +161,9 @@ protected:
         if (!menu) return false;
         switch (how) {
             case MenuChoice::kPopup:
+                // The wheel gesture of an earlier choice has ended, as it does 250 ms after the
+                // wheel's last step: while it is open (with its undo group) nothing undoes.
+                CControl::checkWheelGestureEnd(true);
                 popups.answer({entry});
                 return menu->popup();
             case MenuChoice::kWheelUp:
@@ -181,13 +184,47 @@ protected:
         return false;
     }
 
+    // A choice that changed its parameter is one undo step: one undo gives the value before it
+    // back and leaves the parameters chosen earlier as they are; a redo makes the choice again.
+    template <typename Chosen>
+    bool undoesAlone(std::int32_t tag, float before, float after, const Chosen& earlier,
+                     const std::string& where) {
+        std::map<std::int32_t, float> others;
+        for (const auto& entry : earlier)
+            if (entry.first != tag) others[entry.first] = this->plug->getParameter(entry.first);
+        if (!this->plug->canUndo()) {
+            ADD_FAILURE() << where << ": no undo step";
+            return false;
+        }
+        this->plug->undo();
+        bool alone = true;
+        if (this->plug->getParameter(tag) != before) {
+            ADD_FAILURE() << where << ": one undo gave " << this->plug->getParameter(tag)
+                          << ", not the value before the choice, " << before;
+            alone = false;
+        }
+        for (const auto& [other, value] : others)
+            if (this->plug->getParameter(other) != value) {
+                ADD_FAILURE() << where << ": one undo also changed parameter " << other;
+                alone = false;
+            }
+        this->plug->redo();
+        if (this->plug->getParameter(tag) != after) {
+            ADD_FAILURE() << where << ": the redo gave " << this->plug->getParameter(tag)
+                          << ", not the choice, " << after;
+            alone = false;
+        }
+        return alone;
+    }
+
     // The walk, in nine rounds: the first, a middle and the last entry of every device menu of
     // the layout as it opened, each by the pop-up, the wheel turned up onto it and the wheel
     // turned down onto it. A menu is found again before each choice (a choice may build a
     // section anew, whose menus are then left alone); a drum key's row is selected first, as a
     // user picks a key before its bus. After each choice the host's value lies within 0..1 and
     // after the round's choices and an idle every menu shows the last entry chosen for its
-    // parameter, and again once the state went through the host's save and load.
+    // parameter, and again once the state went through the host's save and load. Every pop-up
+    // choice that changed its parameter undoes alone (undoesAlone).
     // Failures name the menu by its tag and the entry by its title; a menu that failed once is
     // left out of the later rounds.
     void sweep() {
@@ -238,11 +275,18 @@ protected:
                     const std::string where = "menu of tag " + std::to_string(tag) + ", entry " +
                                               std::to_string(entry) + " \"" +
                                               menu->getEntry(entry)->getTitle() + "\" by " + way;
+                    const float before = this->plug->getParameter(tag);
                     if (!choose(keys[n], entry, how)) continue;
                     ++made[n][w];
                     const float heard = this->plug->getParameter(tag);
                     if (!(heard >= 0.0f && heard <= 1.0f)) {
                         ADD_FAILURE() << where << ": the host heard " << heard;
+                        failed[n] = true;
+                        continue;
+                    }
+                    // (The wheel's gesture stays open until its timer ends it.)
+                    if (how == MenuChoice::kPopup && heard != before &&
+                        !undoesAlone(tag, before, heard, chosen, where)) {
                         failed[n] = true;
                         continue;
                     }
