@@ -47,6 +47,10 @@ public:
     // Applies pending requests (horizontal, then vertical), draws the children unless hidden,
     // then the bars.
     void drawRect(CDrawContext* context, const CRect& update) override;
+    // A requested position not yet applied: a frame that draws only what changed draws the box.
+    bool hasPendingDrawing() const override {
+        return scrollXPending.isSet() || scrollYPending.isSet();
+    }
     // A press in a bar strip of a scrollable direction starts dragging that bar (a press inside
     // both strips drags only the vertical bar) and is handled as a move; else the container's.
     CMouseEventResult onMouseDown(CPoint& where, const std::int32_t& buttons) override;

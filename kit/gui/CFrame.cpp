@@ -232,14 +232,14 @@ void CFrame::invalidateDirtyViews() {
                     continue;
                 }
                 if (v->isContainer()) {
-                    if (v->CView::isDirty()) {
+                    if (v->CView::isDirty() || v->hasPendingDrawing()) {
                         v->invalid();
                         v->CView::setDirty(false);
                         ++found;
                     } else {
                         found += run(frame, static_cast<CViewContainer*>(v));
                     }
-                } else if (v->isDirty()) {
+                } else if (v->isDirty() || v->hasPendingDrawing()) {
                     v->invalid();
                     v->setDirty(false);
                     ++found;

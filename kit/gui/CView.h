@@ -57,6 +57,9 @@ public:
     // Any thread may read or count.
     static std::uint64_t changeCount();
     static void noteChange();
+    // Whether the view holds a change that only its drawing applies (a position handed over
+    // from another thread): the frame's walk after a counted change draws it as a dirty one.
+    virtual bool hasPendingDrawing() const { return false; }
     // Asks the frame to repaint the view's rectangle (or rect, in parent coordinates).
     virtual void invalid();
     virtual void invalidRect(const CRect& rect);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "editor/CDIB.h"
 #include "editor/EditorGlobals.h"
 #include "kit/gui/CDrawContext.h"
+#include "kit/gui/CFrame.h"
 #include "support/ScriptedFrame.h"
 #include "tables/nScrollBox.h"
 
@@ -670,6 +672,70 @@ TEST(ScrollBoxEdges, GetViewAtAnswersTheBoxStrictlyInsideAShownStrip) {
 
 // Requests come from any thread while the drawing thread applies them: the hand-over is the
 // atomic position and the pending flag only, and the last request wins.
+// ---- in a frame that draws only what changed ----------------------------------------------------
+
+// Fills its rectangle with one colour.
+class Fill : public CView {
+public:
+    Fill(const CRect& size, CColor colour) : CView(size), colour_(colour) {}
+    void draw(CDrawContext* context) override {
+        context->setFillColor(colour_);
+        context->fillRect(size);
+        setDirty(false);
+    }
+
+private:
+    CColor colour_;
+};
+
+// The drawing without OpenGL: the frame's idle draws into its picture only the views that
+// changed. A scroll made by the wheel, by the bar or by a request shows there at the next idle,
+// the rows and the thumb, with nothing else drawn to make it show.
+TEST(ScrollBoxInAFrame, AScrollShowsAtTheFramesNextIdle) {
+    // Ten rows of 30 in a box 100 high at (10, 20): row i is red 20 * i.
+    const auto rowColour = [](int row) { return CColor(std::uint8_t(20 * row), 0, 200); };
+    const auto shownRowAt = [&](const CFrame& frame, int y) {
+        const CBitmap* back = frame.getBackBuffer();
+        if (!back) return -1;
+        const std::uint8_t* p = back->getPixels() + (std::size_t(y) * back->getWidth() + 15) * 4;
+        for (int row = 0; row < 10; ++row)
+            if (p[2] == rowColour(row).red && p[0] == 200) return row;
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nScrollBox&)> scroll;
+        int topRow;  // the row at the box's top now
+    };
+    const Case cases[] = {
+        {"the wheel, five steps down",
+         [](nScrollBox& box) { box.onWheel(CPoint(40, 60), kMouseWheelAxisY, -5.0f, 0); }, 3},
+        {"a request for the end", [](nScrollBox& box) { box.setScrollPositionY(1.0f); }, 6},
+        {"the bar dragged to its middle",
+         [](nScrollBox& box) {
+             CPoint press(10 + 80 - 2, 20 + 4 + 46);
+             box.onMouseDown(press, kLButton);
+             box.onMouseUp(press, kLButton);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame frame(CRect(0, 0, 120, 140), nullptr, nullptr);
+        auto* box = new nScrollBox(CRect(10, 20, 90, 120), nullptr, 7, nullptr, false);
+        for (int i = 0; i < 10; ++i)
+            box->addView(new Fill(CRect(0, i * 30, 80, (i + 1) * 30), rowColour(i)));
+        frame.addView(box);
+        frame.idle();
+        frame.idle();  // the bar shows after the first drawing
+        ASSERT_TRUE(box->hasVerticalBar());
+        ASSERT_EQ(shownRowAt(frame, 25), 0);
+        c.scroll(*box);
+        frame.idle();
+        EXPECT_EQ(shownRowAt(frame, 25), c.topRow) << "the picture still shows the old rows";
+    }
+}
+
 TEST(ScrollBoxThreads, RequestsFromAnotherThreadWhileDrawingHandOverWithoutARace) {
     auto box = columnBox(80, 100, 10, 80, 30);
     draw(*box);
