@@ -1,6 +1,7 @@
 #include "standalone/windows/WindowsProgram.h"
 
 #include <windows.h>
+#include <windowsx.h>
 #include <commctrl.h>
 
 #include <atomic>
@@ -280,6 +281,24 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
                     break;
             }
             break;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL: {
+            // Where the wheel goes to the window with the keyboard focus (Windows before 10,
+            // Wine), the main window gets it for the editor: the editor's window under the
+            // pointer takes it, as where the wheel follows the pointer.
+            // A child that hands it back up (the system's default) is not asked again.
+            static bool forwarding = false;
+            const DWORD where = GetMessagePos();
+            const POINT at{GET_X_LPARAM(LPARAM(where)), GET_Y_LPARAM(LPARAM(where))};
+            HWND under = WindowFromPoint(at);
+            if (!forwarding && under && under != window && IsChild(window, under)) {
+                forwarding = true;
+                const LRESULT result = SendMessageW(under, message, w, l);
+                forwarding = false;
+                return result;
+            }
+            break;
+        }
         case kPortsChangedMessage:
             if (gProgram.host && gProgram.host->takePortsChanged()) {
                 if (HWND dialog = gProgram.midiSetupDialog.load())

@@ -926,6 +926,45 @@ TEST_P(ProgramMidi, AValueDraggedInTheEditorReachesTheDeviceAsSysEx) {
     stop();
 }
 
+// The wheel turned over a value in the editor where the system hands the wheel to the window
+// with the keyboard focus (Windows before 10, and Wine with a window manager): the main window
+// gets it, as the test posts it there. The value under the pointer changes at once and the edit
+// reaches the device, with no press of a mouse button.
+TEST_P(ProgramMidi, AWheelTurnOverTheEditorActsAtOnce) {
+    const std::string synth = port("Wheel");
+    const bool keyboard = product().title == std::string("Parlune");
+    configure({"synth " + synth + (keyboard ? " 2" : " 0"), "byte-rate 0"});
+    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST"})");
+    writeSettings("defaultPorts",
+                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+    start();
+    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    EXPECT_EQ(logCount("handled", synth + " parameter"), 0) << logText();
+    // Over a fader of the first page outside the scrolling tables (the rack's first volume
+    // cell, as dragFirstVolume finds it; the keyboard's kit CHORUS send, below its drum kit
+    // table, which the wheel scrolls); down, then up, so that the value moves whatever it was.
+    POINT at = keyboard ? POINT{800, 749} : POINT{16 + 484, 72 + 25 + 12};
+    ASSERT_TRUE(ClientToScreen(main, &at));
+    ASSERT_TRUE(wintest::xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)}));
+    ASSERT_TRUE(wintest::waitUntil(
+        [&] {
+            POINT now{};
+            return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+        },
+        idle));
+    for (const int notches : {-3, 6})
+        for (int i = 0; i < std::abs(notches); ++i)
+            PostMessageW(main, WM_MOUSEWHEEL,
+                         MAKEWPARAM(0, notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA),
+                         MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(
+        wintest::waitUntil([&] { return logCount("handled", synth + " parameter") > 0; }, idle))
+        << "no parameter message reached the device; the double's log:\n"
+        << logText();
+    EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
+    stop();
+}
+
 // The requests and the sends of the editors' own buttons, through the double's ports at MIDI's
 // byte rate with the handshake on: the performance (the keyboard's drum kit) and the sound the
 // device answers with come back unchanged when sent, and so does a whole bank of 128 sounds,
