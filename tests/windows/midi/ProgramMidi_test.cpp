@@ -334,6 +334,25 @@ protected:
         return text;
     }
 
+    // The program started on the simulated synthesizer `stem` behind both of its saved ports,
+    // the plug-in object on the program's ports ("HOST", with `globals` besides), at the double's
+    // instant byte rate and with the configuration lines `extra`; once its output is open.
+    // Answers the synthesizer's port name.
+    std::string startOnSynth(const std::string& stem, const std::vector<std::string>& extra = {},
+                             const std::string& globals = "") {
+        const std::string synth = port(stem);
+        const bool keyboard = product().title == std::string("Parlune");
+        std::vector<std::string> lines{"synth " + synth + (keyboard ? " 2" : " 0"), "byte-rate 0"};
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        configure(lines);
+        writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST")" + globals + "}");
+        writeSettings("defaultPorts",
+                      R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
+        start();
+        EXPECT_TRUE(waitForLog("open", "out " + synth)) << logText();
+        return synth;
+    }
+
     void start() {
         child = std::make_unique<wintest::ChildProgram>();
         ASSERT_TRUE(child->start(L"\"" + folder + L"\\" + copyName() + L"\""))
@@ -805,14 +824,9 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
 // the drag ends, as the program's alerts do when nothing else happens; the main window stays
 // enabled.
 TEST_P(ProgramMidi, AnAlertThatComesUpDuringADragStandsInFront) {
-    const std::string synth = port("Mute");
+    startOnSynth("Mute", {"reply-mode silent"}, R"(,"Use Handshake":"On")");
+    ASSERT_FALSE(HasFailure());
     const bool keyboard = product().title == std::string("Parlune");
-    configure({"synth " + synth + (keyboard ? " 2" : " 0"), "reply-mode silent", "byte-rate 0"});
-    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST","Use Handshake":"On"})");
-    writeSettings("defaultPorts",
-                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
-    start();
-    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
     // The first row's volume cell, as dragFirstVolume finds it; the button is held until the
     // warning is up (the device's silence is noticed some 5 s after the first edit).
     POINT at{16 + 484, (keyboard ? 40 : 72) + 25 + 12};
@@ -905,14 +919,8 @@ TEST_P(ProgramMidi, TheLoadRequestIsAnsweredAndARejectionGivesOneAlert) {
 // vertical drag on the first row's volume cell (the rack's part mixer, the keyboard's drum kit
 // table, each product's first page, at the same place in its left column).
 TEST_P(ProgramMidi, AValueDraggedInTheEditorReachesTheDeviceAsSysEx) {
-    const std::string synth = port("Edit");
-    const bool keyboard = product().title == std::string("Parlune");
-    configure({"synth " + synth + (keyboard ? " 2" : " 0"), "byte-rate 0"});
-    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST"})");
-    writeSettings("defaultPorts",
-                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
-    start();
-    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
+    const std::string synth = startOnSynth("Edit");
+    ASSERT_FALSE(HasFailure());
     // No parameter reached the device before the edit.
     EXPECT_EQ(logCount("handled", synth + " parameter"), 0) << logText();
     ASSERT_NO_FATAL_FAILURE(dragFirstVolume());
@@ -931,18 +939,13 @@ TEST_P(ProgramMidi, AValueDraggedInTheEditorReachesTheDeviceAsSysEx) {
 // gets it, as the test posts it there. The value under the pointer changes at once and the edit
 // reaches the device, with no press of a mouse button.
 TEST_P(ProgramMidi, AWheelTurnOverTheEditorActsAtOnce) {
-    const std::string synth = port("Wheel");
+    const std::string synth = startOnSynth("Wheel");
+    ASSERT_FALSE(HasFailure());
     const bool keyboard = product().title == std::string("Parlune");
-    configure({"synth " + synth + (keyboard ? " 2" : " 0"), "byte-rate 0"});
-    writeSettings("globals", R"({"Sysex In":"HOST","Sysex Out":"HOST"})");
-    writeSettings("defaultPorts",
-                  R"({"inputs":[")" + synth + R"( 0"],"outputs":[")" + synth + R"( 0"]})");
-    start();
-    ASSERT_TRUE(waitForLog("open", "out " + synth)) << logText();
     EXPECT_EQ(logCount("handled", synth + " parameter"), 0) << logText();
     // Over a fader of the first page outside the scrolling tables (the rack's first volume
     // cell, as dragFirstVolume finds it; the keyboard's kit CHORUS send, below its drum kit
-    // table, which the wheel scrolls); down, then up, so that the value moves whatever it was.
+    // table, which the wheel scrolls).
     POINT at = keyboard ? POINT{800, 749} : POINT{16 + 484, 72 + 25 + 12};
     ASSERT_TRUE(ClientToScreen(main, &at));
     ASSERT_TRUE(wintest::xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y)}));
@@ -952,13 +955,22 @@ TEST_P(ProgramMidi, AWheelTurnOverTheEditorActsAtOnce) {
             return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
         },
         idle));
-    for (const int notches : {-3, 6})
-        for (int i = 0; i < std::abs(notches); ++i)
-            PostMessageW(main, WM_MOUSEWHEEL,
-                         MAKEWPARAM(0, notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA),
-                         MAKELPARAM(at.x, at.y));
-    EXPECT_TRUE(
-        wintest::waitUntil([&] { return logCount("handled", synth + " parameter") > 0; }, idle))
+    // A notch down and one up in turn (one of them moves the value, wherever it stands), a
+    // notch every 200 ms until an edit arrives.
+    int notches = 0;
+    ULONGLONG next = 0;
+    EXPECT_TRUE(wintest::waitUntil(
+        [&] {
+            if (logCount("handled", synth + " parameter") > 0) return true;
+            if (GetTickCount64() >= next) {
+                PostMessageW(main, WM_MOUSEWHEEL,
+                             MAKEWPARAM(0, notches++ % 2 == 0 ? -WHEEL_DELTA : WHEEL_DELTA),
+                             MAKELPARAM(at.x, at.y));
+                next = GetTickCount64() + 200;
+            }
+            return false;
+        },
+        idle))
         << "no parameter message reached the device; the double's log:\n"
         << logText();
     EXPECT_EQ(alertBox(), nullptr) << "a warning box came up";
