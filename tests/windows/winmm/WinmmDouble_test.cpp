@@ -516,7 +516,7 @@ TEST_F(WinmmDouble, StopAndResetWaitForTheCallbackUnderWay) {
     ASSERT_TRUE(sim.ok());
     const struct {
         const char* what;
-        MMRESULT (*call)(HMIDIIN);
+        MMRESULT(WINAPI* call)(HMIDIIN);
     } calls[] = {{"stop", &midiInStop}, {"reset", &midiInReset}};
     for (const auto& c : calls) {
         SCOPED_TRACE(c.what);
