@@ -485,6 +485,28 @@ protected:
         return false;
     }
 
+    // The program's warning box is enabled beside the main window, becomes the active window and
+    // stands in front (else, with `picture` given, the screen is written to that file of the
+    // pictures' folder); then it is answered and goes.
+    void expectBoxInFrontAndClose(HWND box, const std::string& picture = "") {
+        if (main) {
+            EXPECT_TRUE(IsWindowEnabled(main)) << "the box disabled the main window";
+        }
+        EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
+            << "the box never became the active window";
+        RECT r{};
+        GetWindowRect(box, &r);
+        const HWND shown = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        const bool inFront = shown == box || IsChild(box, shown);
+        if (!inFront && !picture.empty())
+            wintest::writePicture(wintest::readScreen(0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                                      GetSystemMetrics(SM_CYSCREEN)),
+                                  std::string(QV_SCREENSHOT_DIR) + "/" + picture);
+        EXPECT_TRUE(inFront) << "the box is behind another window";
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
+    }
+
     void closeSetup(HWND setup) {
         PostMessageW(setup, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(wintest::waitUntil([&] { return !IsWindow(setup); }, idle));
@@ -792,17 +814,7 @@ TEST_P(ProgramMidi, AnOutputPortAnotherProgramHoldsGivesOneAlertAndTheProgramRun
         // The system's warning box, owned by no window, in front of the main window and taking
         // the keyboard.
         EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "the box has an owner window";
-        if (main) {
-            EXPECT_TRUE(IsWindowEnabled(main)) << "the box disabled the main window";
-        }
-        EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
-            << "the box never became the active window";
-        RECT r{};
-        GetWindowRect(box, &r);
-        const HWND shown = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        EXPECT_TRUE(shown == box || IsChild(box, shown)) << "the box is behind another window";
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
+        expectBoxInFrontAndClose(box);
     }
     EXPECT_GE(logCount("refused", "out " + held + " allocated"), 1) << logText();
     // The program answers: MIDI Setup opens and shows the port, unticked; no second box came.
@@ -851,20 +863,8 @@ TEST_P(ProgramMidi, AnAlertThatComesUpDuringADragStandsInFront) {
     EXPECT_NE(childTexts(box).find(L"Error: no handshake reply received from hardware."),
               std::wstring::npos)
         << narrow(childTexts(box));
-    EXPECT_TRUE(IsWindowEnabled(main)) << "the box disabled the main window";
-    EXPECT_TRUE(wintest::waitUntil([&] { return GetForegroundWindow() == box; }, idle))
-        << "the box never became the active window";
-    RECT r{};
-    GetWindowRect(box, &r);
-    const HWND shown = WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    if (!(shown == box || IsChild(box, shown)))
-        wintest::writePicture(wintest::readScreen(0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                                  GetSystemMetrics(SM_CYSCREEN)),
-                              std::string(QV_SCREENSHOT_DIR) + "/win-midi-" + product().title +
-                                  build().name + "-drag-alert.png");
-    EXPECT_TRUE(shown == box || IsChild(box, shown)) << "the box is behind another window";
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(wintest::waitUntil([&] { return !IsWindow(box); }, idle));
+    expectBoxInFrontAndClose(box, "win-midi-" + std::string(product().title) + build().name +
+                                      "-drag-alert.png");
     stop();
 }
 
